@@ -12,7 +12,9 @@ fi
 
 seconds="${FUZZ_SECONDS:-20}"
 cmake --preset fuzz >/dev/null
-cmake --build build/fuzz -j "$jobs"
+targets=()
+for src in tests/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
+cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
 
 work="$root/build/fuzz/corpus"
 status=0
@@ -21,7 +23,7 @@ for src in tests/fuzz/fuzz_*.cpp; do
   corpus="$work/$name"
   rm -rf "$corpus"
   mkdir -p "$corpus"
-  # Each target writes its own seeds when asked (see tests/fuzz/README.md).
+  # Each target writes its own seeds when asked (see tests/fuzz/fuzz_seeds.h).
   ZARK_FUZZ_WRITE_SEEDS="$corpus" "build/fuzz/$name" -runs=0 >/dev/null 2>&1 || true
   echo "fuzzing $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
   if ! "build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
