@@ -2,19 +2,17 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_layer.h"
 #include "platform/handles.h"
 
 namespace {
 
 constexpr png_uint_32 kMaxMaskSide = 16384;
 constexpr std::size_t kMaxMaskPixels = std::size_t{1} << 25;
-constexpr long kMaxMaskFileBytes = 256L << 20;
 
 struct MaskImage {
   int width = 0;
@@ -25,23 +23,6 @@ struct MaskImage {
 std::unordered_map<int, MaskImage> gMaskImages;
 // Slot indices only grow, so a deleted mask's handle never names another.
 int gNextMaskIndex = 0;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Plain stdio until mask files come through the file layer.
-std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::string& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return std::nullopt;
-  const long size = std::ftell(file.get());
-  if (size <= 0 || size > kMaxMaskFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return std::nullopt;
-  return bytes;
-}
 
 std::optional<MaskImage> DecodePngMask(const std::vector<std::uint8_t>& bytes) {
   png_image image{};
@@ -80,8 +61,14 @@ MaskImage* FindMask(int handle) {
 }  // namespace
 
 int LoadMaskFromFile(const std::string& path) {
+  // A mask handle exists only after a load, so registering here is early
+  // enough for CloseLibraryHandle.
+  static const bool registered = (RegisterHandleCloser(HandleKind::kMask, &DeleteMask), true);
+  (void)registered;
+
   if (gNextMaskIndex > kHandleIndexMask) return -1;
-  const std::optional<std::vector<std::uint8_t>> bytes = ReadFileBytes(path);
+  // Through the file layer, so archives serve mask images too.
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFileToMemory(path);
   if (!bytes) return -1;
   std::optional<MaskImage> mask = DecodePngMask(*bytes);
   if (!mask) return -1;

@@ -9,15 +9,17 @@
 #include <cstdint>
 #include <string>
 
-// Loads a mask image from a PNG file (any colour type). Returns the mask
-// handle, or -1 when the file cannot be read or decoded or is larger than
-// 16384 pixels in either direction.
+// Loads a mask image from a PNG file (any colour type), read through the file
+// layer (file_layer.h). Returns the mask handle, or -1 when the file cannot be
+// read or decoded or is larger than 16384 pixels in either direction or 2^25
+// pixels in all.
 [[nodiscard]] int LoadMaskFromFile(const std::string& path);
 
 // Writes the mask's size; -1 (outputs untouched) for an unknown handle.
 int QueryMaskSize(int mask, int* width, int* height);
 
 // Deletes one mask image; -1 for an unknown or already deleted handle.
+// CloseLibraryHandle dispatches mask handles here.
 int DeleteMask(int mask);
 // Deletes every mask image. Their handles are never handed out again.
 int DeleteAllMasks();

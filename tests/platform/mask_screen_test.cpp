@@ -178,6 +178,9 @@ TEST_F(MaskScreenTest, MaskHandlesDieOnceAndFailuresGiveMinusOne) {
   const int third = LoadMaskFromFile(path);
   EXPECT_NE(third, first);
   EXPECT_NE(third, second);
+  EXPECT_EQ(CloseLibraryHandle(third), 0);  // the one release call reaches masks
+  EXPECT_EQ(QueryMaskSize(third, &width, nullptr), -1);
+  EXPECT_EQ(CloseLibraryHandle(third), -1);
 
   EXPECT_EQ(LoadMaskFromFile(dir_.Text() + "no_such_mask.png"), -1);
   const std::string junk = dir_.Text() + "junk_mask.png";
