@@ -66,7 +66,7 @@ void ApplyWindowSize() {
 // A plain built-in icon: a rounded dark square with a light "Z".
 void ApplyIcon() {
   if (gWindow == nullptr || !gSettings.iconWanted) return;
-  std::array<std::uint32_t, kIconSize * kIconSize> pixels{};
+  std::array<std::uint32_t, std::size_t{kIconSize} * kIconSize> pixels{};
   for (int y = 0; y < kIconSize; ++y) {
     for (int x = 0; x < kIconSize; ++x) {
       const bool corner = (x < 2 || x > kIconSize - 3) && (y < 2 || y > kIconSize - 3);

@@ -34,9 +34,9 @@ void SetWindowResizable(int flag, int fit);
 // Filter of the scaled present, inverted: 0 = smooth (bilinear), any other
 // value = nearest neighbour (the default). `second` is kept only.
 void SetScreenStretchFilter(int filter, int second);
-// 1 (non-zero): a window; 0: full screen on the desktop's mode, the back
-// screen scaled and letterboxed. Nothing drawn is lost by a switch. -1 when
-// the window system refuses the change.
+// 1 (non-zero): a window, sized by the current rates; 0: full screen on the
+// desktop's mode, the back screen scaled and letterboxed. Nothing drawn is
+// lost by a switch. -1 when the window system refuses the change.
 int ChangeWindowMode(int windowed);
 int GetWindowMode();
 

@@ -123,18 +123,16 @@ TEST_F(PresentTest, WiderWindowIsLetterboxedAndShowsTheFrameAgainAfterTheResize)
 }
 
 TEST_F(PresentTest, FullScreenShowsTheScreenScaledIntoTheDesktop) {
-  Open(8, 6, 1.0);
+  Open(8, 2, 1.0);  // wider than any desktop: bars above and below
   ASSERT_EQ(ChangeWindowMode(0), 0);
   BackScreen().Fill(0xFF102030);
   ASSERT_EQ(PresentScreen(), 0);
   SDL_Surface* surface = WindowSurface();
-  // The frame is centred: the middle shows it, the letterbox corners do not.
+  ASSERT_LT(surface->w * 2, surface->h * 8);
   EXPECT_EQ(WindowPixel(surface->w / 2, surface->h / 2), 0x102030u);
-  const SDL_Rect box = {0, 0, surface->w, surface->h};
-  const bool bars_left_right = box.w * 6 > box.h * 8;
-  if (bars_left_right) {
-    EXPECT_EQ(WindowPixel(0, surface->h / 2), 0u);
-  }
+  EXPECT_EQ(WindowPixel(0, surface->h / 2), 0x102030u);
+  EXPECT_EQ(WindowPixel(surface->w / 2, 0), 0u);
+  EXPECT_EQ(WindowPixel(surface->w / 2, surface->h - 1), 0u);
 }
 
 TEST(PresentWithoutWindow, Fails) {
