@@ -92,8 +92,9 @@ void CopyBitmap(const FT_Bitmap& bitmap, int left, int top, CoverageImage& out) 
     std::uint8_t* dest = out.pixels.data() + static_cast<size_t>(y) * width;
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
       const int levels = std::max(2, static_cast<int>(bitmap.num_grays));
-      for (int x = 0; x < width; ++x)
+      for (int x = 0; x < width; ++x) {
         dest[x] = static_cast<std::uint8_t>(row[x] * 255 / (levels - 1));
+      }
     } else {
       for (int x = 0; x < width; ++x) dest[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
     }
@@ -138,8 +139,9 @@ struct FontInstance::Face {
     const double emPixels = pixelSize * unitsPerEm / cell;
     if (FT_Set_Char_Size(made->face, 0, std::lround(emPixels * 64), 72, 72) != 0) return nullptr;
     if (baseline != nullptr) *baseline = static_cast<int>(std::lround(pixelSize * ascender / cell));
-    if (choice.synthesizeBold)
+    if (choice.synthesizeBold) {
       made->embolden = std::max<FT_Pos>(32, std::lround(emPixels * 64 / 24));
+    }
     made->oblique = choice.synthesizeItalic;
     return made;
   }

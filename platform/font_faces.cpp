@@ -210,6 +210,11 @@ bool AddToFontconfig(const std::string& file) {
 
 }  // namespace
 
+// fontconfig's configuration loading loses a few hundred bytes once per
+// process (a bare FcInit shows it). Not ours to mend; kept out of the leak
+// reports of sanitizer builds, which read this hook when it is linked in.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 std::optional<FaceChoice> ResolveFontFace(std::string_view face, int charset, int weight,
                                           bool italic) {
   FaceIndex& index = Index();

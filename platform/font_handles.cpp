@@ -31,6 +31,9 @@ FontTable& Table() {
 }
 
 int AddFont(std::unique_ptr<FontInstance> font) {
+  // CloseLibraryHandle reaches fonts once there are any.
+  static const bool registered = (RegisterHandleCloser(HandleKind::kFont, &CloseFontHandle), true);
+  (void)registered;
   FontTable& table = Table();
   if (table.fonts.size() >= static_cast<size_t>(kHandleIndexMask)) return -1;
   while (table.fonts.contains(table.nextIndex)) {

@@ -31,11 +31,13 @@ int DrawRun(int x, int y, std::string_view text, std::uint32_t colour, FontInsta
   TextRun run;
   LayOutText(*font, text, run);
   if (font->Edged()) {
-    for (const PlacedGlyph& placed : run.glyphs)
+    for (const PlacedGlyph& placed : run.glyphs) {
       Blend(static_cast<long long>(x) + placed.penX, y, placed.glyph->edge, edgeColour);
+    }
   }
-  for (const PlacedGlyph& placed : run.glyphs)
+  for (const PlacedGlyph& placed : run.glyphs) {
     Blend(static_cast<long long>(x) + placed.penX, y, placed.glyph->ink, colour);
+  }
   return 0;
 }
 
@@ -76,4 +78,9 @@ int DrawRotatedTextWithFont(double x, double y, double scaleX, double scaleY, do
                             std::uint32_t edgeColour) {
   return DrawTransformed(x, y, scaleX, scaleY, angle, text, colour, FindFontInstance(font),
                          edgeColour);
+}
+
+int DrawFormattedText(int x, int y, std::uint32_t colour, std::string_view format,
+                      std::initializer_list<FormatArg> args) {
+  return DrawRun(x, y, FormatText(format, args), colour, DefaultFontInstance(), 0);
 }

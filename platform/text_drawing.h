@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
+
+#include "platform/format.h"
 
 int DrawTextWithFont(int x, int y, std::string_view text, std::uint32_t colour, int font,
                      std::uint32_t edgeColour = 0);
@@ -24,3 +27,9 @@ int DrawScaledTextWithFont(double x, double y, double scaleX, double scaleY, std
 int DrawRotatedTextWithFont(double x, double y, double scaleX, double scaleY, double angle,
                             std::string_view text, std::uint32_t colour, int font,
                             std::uint32_t edgeColour = 0);
+
+// `format` filled with `args` by FormatText (platform/format.h: "%d", "%s",
+// "%5d", "%.2i", "%I64d", ...; mismatched arguments never fail) and drawn with
+// the default font, its edge (if any) in black.
+int DrawFormattedText(int x, int y, std::uint32_t colour, std::string_view format,
+                      std::initializer_list<FormatArg> args = {});

@@ -50,6 +50,10 @@ TEST_F(Fonts, HandlesLiveUntilDeletedOrReset) {
   const int next = CreateFontToHandle("MS Gothic", 16, 5, 2, 7, 0, 0, -1);
   EXPECT_NE(next, font);
   EXPECT_EQ(CloseFontHandle(next), 0);
+  const int closed = CreateFontToHandle("MS Gothic", 16, 5, 2, 7, 0, 0, -1);
+  EXPECT_EQ(CloseLibraryHandle(closed), 0);
+  EXPECT_EQ(IsValidFontHandle(closed), 0);
+  EXPECT_EQ(CloseLibraryHandle(closed), -1);
 
   const int a = CreateFontToHandle("Arial", 12, 5, 0, -1, 0, 0);
   const int b = CreateFontToHandle("Meiryo", 20, 5, 35, 7, 3, 0);
