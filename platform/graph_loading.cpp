@@ -1,27 +1,13 @@
 // Graphs made from image files and image bytes.
-#include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "platform/file_layer.h"
 #include "platform/graph_store.h"
 #include "platform/graphs.h"
 #include "platform/image_codecs.h"
 
 namespace {
-
-std::optional<std::vector<std::uint8_t>> ReadImageFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[65536];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  return bytes;
-}
 
 std::shared_ptr<PixelStore> StoreFromImage(DecodedImage&& image) {
   auto store = std::make_shared<PixelStore>();
@@ -57,7 +43,7 @@ int RedecodeInto(const std::uint8_t* bytes, std::size_t size, int graph) {
 }  // namespace
 
 int LoadGraphFromFile(const std::string& path, int) {
-  const auto bytes = ReadImageFile(path);
+  const auto bytes = ReadWholeFileToMemory(path);
   if (!bytes) return -1;
   return GraphFromBytes(bytes->data(), bytes->size());
 }
@@ -73,13 +59,13 @@ int RecreateGraphFromImageInMemory(const void* bytes, std::size_t size, int grap
 
 int ReloadGraphFromFile(const std::string& path, int graph, int) {
   if (FindGraph(graph) == nullptr) return -1;
-  const auto bytes = ReadImageFile(path);
+  const auto bytes = ReadWholeFileToMemory(path);
   if (!bytes) return -1;
   return RedecodeInto(bytes->data(), bytes->size(), graph);
 }
 
 int LoadBlendImageFile(const std::string& path) {
-  const auto bytes = ReadImageFile(path);
+  const auto bytes = ReadWholeFileToMemory(path);
   if (!bytes) return -1;
   std::optional<DecodedImage> image = DecodeImage(bytes->data(), bytes->size());
   if (!image) return -1;

@@ -44,7 +44,12 @@ Slot* FindSlot(int graph) {
   return &s;
 }
 
+int ReleaseGraph(int graph);
+
 int AddView(GraphView view) {
+  // CloseLibraryHandle serves graph handles too.
+  static const bool registered = (RegisterHandleCloser(HandleKind::kGraph, &ReleaseGraph), true);
+  (void)registered;
   int slot;
   if (!gFreeGraphSlots.empty()) {
     slot = gFreeGraphSlots.back();
@@ -65,6 +70,13 @@ void ReleaseSlot(Slot& s, int slot) {
   s.generation = (s.generation + 1) % kGenerationCount;
   gFreeGraphSlots.push_back(slot);
   --gGraphCount;
+}
+
+int ReleaseGraph(int graph) {
+  Slot* s = FindSlot(graph);
+  if (s == nullptr) return -1;
+  ReleaseSlot(*s, static_cast<int>(s - gGraphSlots.data()));
+  return 0;
 }
 
 }  // namespace
@@ -171,11 +183,8 @@ int QueryGraphSize(int graph, int* width, int* height) {
 }
 
 int ReleaseLibraryHandle(int handle, int) {
-  if (KindOfHandle(handle) != HandleKind::kGraph) return -1;
-  Slot* s = FindSlot(handle);
-  if (s == nullptr) return -1;
-  ReleaseSlot(*s, static_cast<int>(s - gGraphSlots.data()));
-  return 0;
+  if (KindOfHandle(handle) != HandleKind::kGraph) return CloseLibraryHandle(handle);
+  return ReleaseGraph(handle);
 }
 
 int DeleteAllGraphs(int) {
