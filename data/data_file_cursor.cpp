@@ -131,6 +131,7 @@ void DataFileCursor::Seek(std::int64_t offset) {
 bool DataFileCursor::ReadHeader(DataFileLayout layout, char kindLetter, std::string_view path,
                                 DataFileHeader& header) {
   header = DataFileHeader();
+  header.layout = layout;
   header.bodyStart = DataFileHeaderSize(layout);
   if (failed_) return false;
   if (Size() < header.bodyStart) {
@@ -185,6 +186,7 @@ bool DataFileCursor::ReadHeader(DataFileLayout layout, char kindLetter, std::str
 
 bool DataFileCursor::VerifyChecksum(const DataFileHeader& header, std::string_view path) {
   if (failed_) return false;
+  if (header.layout == DataFileLayout::kGameDat) return true;
   if (header.keys == std::array<std::uint8_t, 3>{}) return true;
   std::uint8_t checkByte = header.checkByte;
   return DescrambleDataFile(buffer_, header.bodyStart, position_, {}, 3, &checkByte, path);

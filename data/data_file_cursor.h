@@ -38,6 +38,7 @@ inline constexpr std::int32_t kMapFileHeaderSize = 20;
 std::int32_t DataFileHeaderSize(DataFileLayout layout);
 
 struct DataFileHeader {
+  DataFileLayout layout = DataFileLayout::kCommon;
   DataFileForm form = DataFileForm::kScrambled;
   std::array<std::uint8_t, 3> keys{};  // key bytes 1, 2 and 3
   std::uint8_t checkByte = 0;          // 0 in the Game.dat layout, which has none
@@ -94,7 +95,8 @@ class DataFileCursor {
   // The closing check: when any key byte is non-zero, the 8-bit sum of the
   // body from its start up to the position must equal the check byte, else
   // the file is damaged (HandleDamagedDataFile: rename, report, program end)
-  // and the result is false. False without a check after a failed read.
+  // and the result is false. False without a check after a failed read; true
+  // for the Game.dat layout, which has no check byte.
   [[nodiscard]] bool VerifyChecksum(const DataFileHeader& header, std::string_view path);
 
   // Marks the data malformed for a reason the reader found itself.
