@@ -42,3 +42,14 @@ GameDatReadResult ReadGameDatBytes(BasicInfo& info, std::vector<std::uint8_t> by
 
 // Reads the file through the platform's file layer (archives included).
 GameDatReadResult ReadGameDatFile(BasicInfo& info, std::string_view path);
+
+// The game's read of "Game.dat": 1 when it was read, 0 otherwise.
+//   - A file that cannot be opened: with `warn` set, a message box (OK and
+//     Cancel, answer unused) names the path; nothing else happens.
+//   - Data newer than the program (value 18 above kProgramFileVersion), with
+//     `warn` set: a message box gives both versions as "%d.%02d", and the
+//     read goes on.
+//   - Damaged data: the damaged-Game.dat message through the shell's error
+//     report (which shows nothing before the game scene runs), whatever
+//     `warn` says.
+int LoadGameDat(BasicInfo& info, std::string_view path, int warn);
