@@ -65,7 +65,7 @@ TEST_F(DamagedDataFile, TakesTheFirstFreeNameAndKeepsOlderBrokenFiles) {
       {{}, "a.dat.broken"},
       {{"a.dat.broken"}, "a.dat.brokenx"},
       {{"a.dat.broken", "a.dat.brokenx"}, "a.dat.brokenxx"},
-      // Taken in another letter case counts as taken, as on the original system.
+      // Taken in another letter case counts as taken, as on Windows.
       {{"A.DAT.BROKEN"}, "a.dat.brokenx"},
   };
   for (const Case& c : cases) {

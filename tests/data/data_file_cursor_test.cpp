@@ -13,7 +13,7 @@
 namespace {
 
 using zark::test::ByteWriter;
-using zark::test::DataFileHeaderSpec;
+using zark::test::DataFileHeaderOptions;
 using zark::test::TempDir;
 using zark::test::WriteDataFile;
 using Bytes = std::vector<std::uint8_t>;
@@ -77,7 +77,7 @@ TEST_F(DataFileCursorTest, ReadsEveryLayoutAndFormBack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << static_cast<int>(c.layout) << "/" << static_cast<int>(c.form));
-    DataFileHeaderSpec spec{c.layout, c.kind, c.form, c.keys, c.utf8, {0xEE, 0xFF}};
+    DataFileHeaderOptions written{c.layout, c.kind, c.form, c.keys, c.utf8, {0xEE, 0xFF}};
     Bytes body = SampleBody();
     if (!c.utf8) body = {};  // the text below is written in the code page
     ByteWriter plainBody(body);
@@ -87,7 +87,7 @@ TEST_F(DataFileCursorTest, ReadsEveryLayoutAndFormBack) {
       plainBody.Byte(0xAB);
       plainBody.Text(Utf8ToCodePage("日本語", GameLocale()));
     }
-    DataFileCursor cursor(WriteDataFile(spec, plainBody.Data()));
+    DataFileCursor cursor(WriteDataFile(written, plainBody.Data()));
     DataFileHeader header;
     ASSERT_TRUE(cursor.ReadHeader(c.layout, c.kind, "", header));
     EXPECT_EQ(header.form, c.form);
@@ -107,8 +107,9 @@ TEST_F(DataFileCursorTest, ReadsEveryLayoutAndFormBack) {
 }
 
 TEST_F(DataFileCursorTest, AnotherKindLetterIsNotThePlainForm) {
-  const DataFileHeaderSpec spec{DataFileLayout::kCommon, 'C', DataFileForm::kPlain, {}, true, {}};
-  DataFileCursor cursor(WriteDataFile(spec, SampleBody()));
+  const DataFileHeaderOptions written{
+      DataFileLayout::kCommon, 'C', DataFileForm::kPlain, {}, true, {}};
+  DataFileCursor cursor(WriteDataFile(written, SampleBody()));
   DataFileHeader header;
   ASSERT_TRUE(cursor.ReadHeader(DataFileLayout::kCommon, 'M', "", header));
   EXPECT_EQ(header.form, DataFileForm::kScrambled);
@@ -117,9 +118,9 @@ TEST_F(DataFileCursorTest, AnotherKindLetterIsNotThePlainForm) {
 }
 
 TEST_F(DataFileCursorTest, EmptyProtectedBlockTakesNineBytes) {
-  const DataFileHeaderSpec spec{
+  const DataFileHeaderOptions written{
       DataFileLayout::kCommon, 'M', DataFileForm::kProtected, {3, 4, 5}, true, {}};
-  DataFileCursor cursor(WriteDataFile(spec, SampleBody()));
+  DataFileCursor cursor(WriteDataFile(written, SampleBody()));
   DataFileHeader header;
   ASSERT_TRUE(cursor.ReadHeader(DataFileLayout::kCommon, 'M', "", header));
   EXPECT_EQ(cursor.Position(), 19);
@@ -135,9 +136,10 @@ TEST_F(DataFileCursorTest, HeadersThatCannotBeReadFail) {
   EXPECT_FALSE(shortMap.ReadHeader(DataFileLayout::kMap, 'M', "", header));
 
   // A protected block whose count runs past the end.
-  DataFileHeaderSpec spec{DataFileLayout::kCommon, 'M', DataFileForm::kProtected, {}, true, {}};
-  spec.protectedData = Bytes(40, 1);
-  Bytes file = WriteDataFile(spec, {});
+  DataFileHeaderOptions written{
+      DataFileLayout::kCommon, 'M', DataFileForm::kProtected, {}, true, {}};
+  written.protectedData = Bytes(40, 1);
+  Bytes file = WriteDataFile(written, {});
   file.resize(file.size() - 1);
   DataFileCursor cut(file);
   EXPECT_FALSE(cut.ReadHeader(DataFileLayout::kCommon, 'M', "", header));
@@ -211,12 +213,13 @@ TEST_F(DataFileCursorTest, TextsAreCutAtTheirFirstZeroAndHeldToTheLimit) {
 }
 
 TEST_F(DataFileCursorTest, TextsOfCodePageFilesAreConvertedWithTheGameCharacterSet) {
-  const DataFileHeaderSpec spec{DataFileLayout::kCommon, 'M', DataFileForm::kPlain, {}, false, {}};
+  const DataFileHeaderOptions written{
+      DataFileLayout::kCommon, 'M', DataFileForm::kPlain, {}, false, {}};
   ByteWriter body;
   body.Text("\x93\xFA\x96\x7B");  // 日本 in Shift-JIS
   body.Text("\xC7\xD1");          // 한 in the Korean code page
   gCharacterSet = 1;
-  DataFileCursor cursor(WriteDataFile(spec, body.Data()));
+  DataFileCursor cursor(WriteDataFile(written, body.Data()));
   DataFileHeader header;
   ASSERT_TRUE(cursor.ReadHeader(DataFileLayout::kCommon, 'M', "", header));
   EXPECT_EQ(cursor.ReadText(512), "日本");
@@ -243,8 +246,8 @@ TEST_F(DataFileCursorTest, ChecksTheSumOfWhatWasReadWhenKeysAreSet) {
   };
   for (const Case& c : cases) {
     gDamageReports = 0;
-    const DataFileHeaderSpec spec{DataFileLayout::kCommon, 'M', c.form, c.keys, true, {}};
-    Bytes file = WriteDataFile(spec, SampleBody());
+    const DataFileHeaderOptions written{DataFileLayout::kCommon, 'M', c.form, c.keys, true, {}};
+    Bytes file = WriteDataFile(written, SampleBody());
     if (c.damage) file[2] ^= 0x40;  // the check byte
     dir.Write("a.dat", zark::test::AsText(file));
     DataFileCursor cursor(file);
@@ -261,9 +264,9 @@ TEST_F(DataFileCursorTest, ChecksTheSumOfWhatWasReadWhenKeysAreSet) {
 TEST_F(DataFileCursorTest, BytesAfterTheLastFieldAreNotChecked) {
   ByteWriter body;
   body.Int32(42);
-  const DataFileHeaderSpec spec{
+  const DataFileHeaderOptions written{
       DataFileLayout::kCommon, 'M', DataFileForm::kScrambled, {1, 2, 3}, true, {}};
-  Bytes file = WriteDataFile(spec, body.Data());
+  Bytes file = WriteDataFile(written, body.Data());
   file.push_back(0x55);  // outside the writer's sum
   DataFileCursor cursor(file);
   DataFileHeader header;
@@ -276,9 +279,9 @@ TEST_F(DataFileCursorTest, BytesAfterTheLastFieldAreNotChecked) {
 
 TEST_F(DataFileCursorTest, ATruncatedBodyFailsWithoutACheckOrARename) {
   TempDir dir;
-  const DataFileHeaderSpec spec{
+  const DataFileHeaderOptions written{
       DataFileLayout::kCommon, 'M', DataFileForm::kScrambled, {1, 2, 3}, true, {}};
-  Bytes file = WriteDataFile(spec, SampleBody());
+  Bytes file = WriteDataFile(written, SampleBody());
   file.resize(file.size() - 3);
   dir.Write("a.dat", zark::test::AsText(file));
   DataFileCursor cursor;

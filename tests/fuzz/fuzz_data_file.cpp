@@ -17,7 +17,7 @@
 namespace {
 
 using zark::test::AsText;
-using zark::test::DataFileHeaderSpec;
+using zark::test::DataFileHeaderOptions;
 
 std::vector<std::string> Seeds() {
   std::vector<std::string> seeds;
@@ -37,18 +37,19 @@ std::vector<std::string> Seeds() {
   body.Text("name");
   body.Int16(-5);
   body.Byte(1);
-  for (const DataFileHeaderSpec& spec : {
-           DataFileHeaderSpec{
+  for (const DataFileHeaderOptions& header : {
+           DataFileHeaderOptions{
                DataFileLayout::kCommon, 'M', DataFileForm::kPlain, {1, 2, 3}, true, {}},
-           DataFileHeaderSpec{
+           DataFileHeaderOptions{
                DataFileLayout::kCommon, 'C', DataFileForm::kProtected, {4, 5, 6}, true, {7, 7}},
-           DataFileHeaderSpec{
+           DataFileHeaderOptions{
                DataFileLayout::kCommon, 'M', DataFileForm::kScrambled, {0, 9, 0}, false, {}},
-           DataFileHeaderSpec{DataFileLayout::kMap, 'M', DataFileForm::kPlain, {1, 1, 1}, true, {}},
-           DataFileHeaderSpec{
+           DataFileHeaderOptions{
+               DataFileLayout::kMap, 'M', DataFileForm::kPlain, {1, 1, 1}, true, {}},
+           DataFileHeaderOptions{
                DataFileLayout::kMap, 'M', DataFileForm::kScrambled, {8, 0, 2}, true, {}},
        }) {
-    seeds.push_back(AsText(zark::test::WriteDataFile(spec, body.Data())));
+    seeds.push_back(AsText(zark::test::WriteDataFile(header, body.Data())));
   }
   return seeds;
 }

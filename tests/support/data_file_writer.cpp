@@ -54,77 +54,77 @@ void ScrambleBytes(std::span<std::uint8_t> bytes, std::span<const std::uint8_t> 
   }
 }
 
-std::vector<std::uint8_t> BeginDataFile(const DataFileHeaderSpec& spec) {
-  const bool plain = spec.form == DataFileForm::kPlain;
-  const bool protectedForm = spec.form == DataFileForm::kProtected;
-  std::vector<std::uint8_t> file(static_cast<std::size_t>(DataFileHeaderSize(spec.layout)), 0);
-  switch (spec.layout) {
+std::vector<std::uint8_t> BeginDataFile(const DataFileHeaderOptions& header) {
+  const bool plain = header.form == DataFileForm::kPlain;
+  const bool protectedForm = header.form == DataFileForm::kProtected;
+  std::vector<std::uint8_t> file(static_cast<std::size_t>(DataFileHeaderSize(header.layout)), 0);
+  switch (header.layout) {
     case DataFileLayout::kGameDat:
-      file[0] = spec.keys[0];
-      file[6] = spec.keys[2];
-      file[8] = spec.keys[1];
+      file[0] = header.keys[0];
+      file[6] = header.keys[2];
+      file[8] = header.keys[1];
       file[7] = 'K';
       if (plain) {
         file[1] = 'Z';
         file[4] = 'A';
         file[5] = 'R';
-        file[8] = static_cast<std::uint8_t>(spec.kindLetter);
+        file[8] = static_cast<std::uint8_t>(header.kindLetter);
       } else if (protectedForm) {
         file[1] = 'P';
         file[5] = 'T';
       }
-      file[9] = spec.utf8 ? 'U' : 0;
+      file[9] = header.utf8 ? 'U' : 0;
       break;
     case DataFileLayout::kCommon:
-      file[0] = spec.keys[0];
-      file[3] = spec.keys[1];
-      file[9] = spec.keys[2];
-      file[6] = spec.utf8 ? 'U' : 0;
+      file[0] = header.keys[0];
+      file[3] = header.keys[1];
+      file[9] = header.keys[2];
+      file[6] = header.utf8 ? 'U' : 0;
       file[7] = 'K';
       if (plain) {
         file[1] = 'Z';
         file[4] = 'A';
         file[5] = 'R';
-        file[8] = static_cast<std::uint8_t>(spec.kindLetter);
+        file[8] = static_cast<std::uint8_t>(header.kindLetter);
       } else if (protectedForm) {
         file[1] = 'P';
         file[5] = 'T';
       }
       break;
     case DataFileLayout::kMap:
-      file[0] = spec.keys[0];
-      file[3] = spec.keys[1];
-      file[9] = spec.keys[2];
+      file[0] = header.keys[0];
+      file[3] = header.keys[1];
+      file[9] = header.keys[2];
       if (plain) std::memcpy(&file[10], "ZARKM", 5);
-      file[16] = spec.utf8 ? 'U' : 0;
+      file[16] = header.utf8 ? 'U' : 0;
       break;
   }
   if (protectedForm) {
     ByteWriter block(std::move(file));
     block.Bytes(std::string_view("\0\0\0\0\0", 5));
-    block.Int32(static_cast<std::int32_t>(spec.protectedData.size()));
-    block.Bytes(spec.protectedData);
+    block.Int32(static_cast<std::int32_t>(header.protectedData.size()));
+    block.Bytes(header.protectedData);
     file = std::move(block.Data());
   }
   return file;
 }
 
-void FinishDataFile(const DataFileHeaderSpec& spec, std::vector<std::uint8_t>& file) {
-  const std::size_t bodyStart = static_cast<std::size_t>(DataFileHeaderSize(spec.layout));
+void FinishDataFile(const DataFileHeaderOptions& header, std::vector<std::uint8_t>& file) {
+  const std::size_t bodyStart = static_cast<std::size_t>(DataFileHeaderSize(header.layout));
   const std::span<std::uint8_t> body = std::span(file).subspan(bodyStart);
-  if (spec.layout != DataFileLayout::kGameDat) {
+  if (header.layout != DataFileLayout::kGameDat) {
     std::uint8_t sum = 0;
     for (const std::uint8_t byte : body) sum = static_cast<std::uint8_t>(sum + byte);
     file[2] = sum;
   }
-  if (spec.form != DataFileForm::kPlain) ScrambleBytes(body, spec.keys);
+  if (header.form != DataFileForm::kPlain) ScrambleBytes(body, header.keys);
 }
 
-std::vector<std::uint8_t> WriteDataFile(const DataFileHeaderSpec& spec,
+std::vector<std::uint8_t> WriteDataFile(const DataFileHeaderOptions& header,
                                         std::span<const std::uint8_t> body) {
-  ByteWriter file(BeginDataFile(spec));
+  ByteWriter file(BeginDataFile(header));
   file.Bytes(body);
-  FinishDataFile(spec, file.Data());
+  FinishDataFile(header, file.Data());
   return std::move(file.Data());
 }
 
@@ -139,16 +139,17 @@ GameDatContents DefaultGameDatContents() {
   return contents;
 }
 
-DataFileHeaderSpec GameDatHeader(DataFileForm form, bool utf8) {
-  DataFileHeaderSpec spec;
-  spec.layout = DataFileLayout::kGameDat;
-  spec.kindLetter = 'M';
-  spec.form = form;
-  spec.utf8 = utf8;
-  return spec;
+DataFileHeaderOptions GameDatHeader(DataFileForm form, bool utf8) {
+  DataFileHeaderOptions header;
+  header.layout = DataFileLayout::kGameDat;
+  header.kindLetter = 'M';
+  header.form = form;
+  header.utf8 = utf8;
+  return header;
 }
 
-std::vector<std::uint8_t> WriteGameDat(const GameDatContents& contents, DataFileHeaderSpec header) {
+std::vector<std::uint8_t> WriteGameDat(const GameDatContents& contents,
+                                       DataFileHeaderOptions header) {
   header.layout = DataFileLayout::kGameDat;
   int characterSet = contents.options.size() > 17 ? contents.options[17] : 1;
   characterSet = std::max(characterSet, 1);

@@ -43,7 +43,7 @@ class ByteWriter {
 };
 
 // How a data file's header is written.
-struct DataFileHeaderSpec {
+struct DataFileHeaderOptions {
   DataFileLayout layout = DataFileLayout::kCommon;
   char kindLetter = 'M';  // the plain form's kind letter (not used by map files)
   DataFileForm form = DataFileForm::kScrambled;
@@ -55,15 +55,15 @@ struct DataFileHeaderSpec {
 // The header and, in the protected form, the protected block (5 zero bytes,
 // n, the n bytes), all plain. The body is appended after it, then
 // FinishDataFile.
-std::vector<std::uint8_t> BeginDataFile(const DataFileHeaderSpec& spec);
+std::vector<std::uint8_t> BeginDataFile(const DataFileHeaderOptions& header);
 
 // Stores the check byte of the plain body (from the header's end to the end
 // of the file) where the layout keeps one, then scrambles the body unless the
 // form is plain.
-void FinishDataFile(const DataFileHeaderSpec& spec, std::vector<std::uint8_t>& file);
+void FinishDataFile(const DataFileHeaderOptions& header, std::vector<std::uint8_t>& file);
 
 // BeginDataFile, the body, FinishDataFile.
-std::vector<std::uint8_t> WriteDataFile(const DataFileHeaderSpec& spec,
+std::vector<std::uint8_t> WriteDataFile(const DataFileHeaderOptions& header,
                                         std::span<const std::uint8_t> body);
 
 // The scrambling passes over `bytes` with the first `keyCount` keys: pass k
@@ -85,12 +85,12 @@ struct GameDatContents {
 // Every slot with the record's default, a title and no scattered text.
 GameDatContents DefaultGameDatContents();
 
-// The header spec of a "Game.dat": scrambled, UTF-8.
-DataFileHeaderSpec GameDatHeader(DataFileForm form = DataFileForm::kScrambled, bool utf8 = true);
+// The header options of a "Game.dat": scrambled, UTF-8.
+DataFileHeaderOptions GameDatHeader(DataFileForm form = DataFileForm::kScrambled, bool utf8 = true);
 
 // A whole "Game.dat" (the header in the Game.dat layout, kind letter 'M').
 std::vector<std::uint8_t> WriteGameDat(const GameDatContents& contents,
-                                       DataFileHeaderSpec header = GameDatHeader());
+                                       DataFileHeaderOptions header = GameDatHeader());
 
 // Bytes as a string, as TempDir::Write and the fuzz seeds take them.
 std::string AsText(std::span<const std::uint8_t> bytes);

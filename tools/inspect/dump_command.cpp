@@ -78,6 +78,6 @@ int RunDump(const std::vector<std::string>& args) {
   return complete ? 0 : 1;
 }
 
-const InspectCommandRegistration kDumpRegistration({"dump", "dump PATH [--json]", RunDump});
+const InspectCommandRegistration gDumpRegistration({"dump", "dump PATH [--json]", RunDump});
 
 }  // namespace
