@@ -2,7 +2,7 @@
 // information and the desktop.
 #pragma once
 
-#include "data/basic_info_pending.h"
+#include "data/basic_info.h"
 
 // The largest side the back screen takes.
 inline constexpr int kMaxScreenSide = 16384;

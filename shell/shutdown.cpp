@@ -4,11 +4,14 @@
 
 #include "data/archive_layer_pending.h"
 #include "platform/clock.h"
-#include "platform/fonts_pending.h"
-#include "platform/graphs_pending.h"
+#include "platform/draw_state.h"
+#include "platform/fonts.h"
+#include "platform/graphs.h"
 #include "platform/mask_screen.h"
 #include "platform/plain_files.h"
 #include "platform/platform.h"
+#include "platform/private_fonts.h"
+#include "platform/soft_images.h"
 #include "platform/sounds.h"
 #include "presentation/sound_manager.h"
 #include "save/save_manager.h"
@@ -23,7 +26,9 @@ namespace {
 constexpr int kShutdownPauseMilliseconds = 100;
 }  // namespace
 
-void ShutdownGame() {
+void ShutdownGame() { ShutdownGameWithCode(0); }
+
+void ShutdownGameWithCode(int exitCode) {
   if (gDebugWindow != nullptr) DestroyDebugWindow();
   AbortDownload();
   for (const std::string& path : gPreloadedArchives) (void)ReleasePreloadedArchive(path);
@@ -38,5 +43,5 @@ void ShutdownGame() {
   if (!gGameFolder.empty()) (void)ChangeCurrentDirectory(Utf8ToWide(gGameFolder));
   for (const std::string& font : gAddedFontFiles) (void)RemovePrivateFontFile(font);
   ShutDownPlatform();
-  std::exit(0);
+  std::exit(exitCode);
 }

@@ -10,3 +10,7 @@ extern bool gSettingsFileRead;
 // and sounds, writes the settings back (once they were read), removes the
 // private fonts, ends the platform and exits with code 0. Never returns.
 [[noreturn]] void ShutdownGame();
+
+// The same order, ending with `exitCode`: the end a data reader asks for
+// after a damaged file (exit code 1).
+[[noreturn]] void ShutdownGameWithCode(int exitCode);

@@ -6,22 +6,27 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/archive_layer_pending.h"
-#include "data/basic_info_pending.h"
+#include "data/basic_info.h"
+#include "data/data_services.h"
 #include "data/databases.h"
+#include "data/game_dat.h"
 #include "platform/clipboard.h"
 #include "platform/crt_random.h"
 #include "platform/display.h"
+#include "platform/draw_state.h"
 #include "platform/file_layer.h"
 #include "platform/files.h"
 #include "platform/folder_listing.h"
-#include "platform/fonts_pending.h"
+#include "platform/fonts.h"
 #include "platform/format.h"
-#include "platform/graphs_pending.h"
+#include "platform/graphs.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/platform_log.h"
+#include "platform/private_fonts.h"
+#include "platform/soft_images.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
 #include "platform/windows_paths.h"
@@ -146,6 +151,11 @@ void ForgetKeyText(std::string& keyText) {
 }  // namespace
 
 int StartUp(const std::string& commandLine) {
+  // The data readers end the program through the orderly shutdown.
+  DataServices services;
+  services.endProgram = [](int exitCode) { ShutdownGameWithCode(exitCode); };
+  SetDataServices(services);
+
   // 1-3: command line, own version, command-line words.
   gCommandLine = commandLine;
   gTestPlay = 0;
