@@ -85,7 +85,8 @@ std::string ProgramFolder() {
 
 std::u16string ProgramFolderWide() { return Utf8ToUtf16(ProgramFolder()); }
 
-std::string CreateSubfolders(std::string path, std::string base) {
+std::string CreateSubfolders(std::string path,
+                             std::string base) {  // NOLINT(performance-unnecessary-value-param)
   path = RemoveAll(ToSlashSeparators(path), "..");
   std::string folder = base;
   while (Contains(folder, "//")) folder = ReplaceAll(std::move(folder), "//", "/");
@@ -142,7 +143,7 @@ bool IsSafeRelativePath(int strict, std::string path) {
   return !HasLinkLeadingOutside(ProgramFolder(), path);
 }
 
-bool IsMovieFileName(std::string name) {
+bool IsMovieFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
   if (name.size() < 4) return false;
   const std::string_view ending = std::string_view(name).substr(name.size() - 4);
   for (const std::string_view movie : {".AVI", ".MP4", ".MPG", ".OGV"}) {
