@@ -42,10 +42,12 @@ std::string CreateSubfolders(std::string path, std::string base);
 // are, and so are symbolic links to folders (moving their contents would
 // delete files outside the folder).
 // 1 when everything was moved; 0 when a text is missing, the source does not
-// exist or cannot be listed, source and destination name the same folder
-// (compared ignoring letter case and the kind of separator, or found to be
-// the same folder on disk), or a copy or a sub-folder fails. A failure stops
-// at once; what was moved before it stays moved.
+// exist or cannot be listed, the two texts name the same folder (compared
+// ignoring letter case and the kind of separator), or a copy or a sub-folder
+// fails. A failure stops at once; what was moved before it stays moved.
+// Other texts for one folder ("a//b") lose nothing: a file is never copied
+// onto itself, so the first copy fails.
+// Texts are UTF-8, the system's narrow encoding here.
 int MoveFolder(const char* source, const char* destination);
 
 // Whether a path named by a game's event may be used: false for paths that
