@@ -165,6 +165,7 @@ TEST(Paths, MoveFolderRefusals) {
 
   EXPECT_EQ(MoveFolder(src.c_str(), (dir.Text() + "SRC").c_str()), 0);  // the same folder
   EXPECT_EQ(MoveFolder(src.c_str(), (dir.Text() + "src\\").c_str()), 0);
+  EXPECT_EQ(MoveFolder(src.c_str(), (dir.Text() + "src//").c_str()), 0);  // found on copying
   EXPECT_EQ(MoveFolder((dir.Text() + "missing").c_str(), (dir.Text() + "dst").c_str()), 0);
   EXPECT_EQ(MoveFolder(nullptr, src.c_str()), 0);
   EXPECT_EQ(MoveFolder(src.c_str(), nullptr), 0);
