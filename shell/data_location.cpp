@@ -4,7 +4,7 @@
 #include "platform/folder_listing.h"
 #include "platform/format.h"
 #include "platform/plain_files.h"
-#include "shell/common/program_folder.h"
+#include "shell/common/paths.h"
 #include "shell/common/text_encoding.h"
 
 namespace {

@@ -35,7 +35,7 @@
 #include "save/save_manager.h"
 #include "shell/command_line.h"
 #include "shell/common/game_setup.h"
-#include "shell/common/program_folder.h"
+#include "shell/common/paths.h"
 #include "shell/common/settings_file.h"
 #include "shell/common/string_utils.h"
 #include "shell/common/text_encoding.h"
@@ -155,6 +155,7 @@ int StartUp(const std::string& commandLine) {
   DataServices services;
   services.endProgram = [](int exitCode) { ShutdownGameWithCode(exitCode); };
   SetDataServices(services);
+  SetSettingsTextLookup(TranslateTextUtf8);
 
   // 1-3: command line, own version, command-line words.
   gCommandLine = commandLine;

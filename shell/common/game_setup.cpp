@@ -3,7 +3,6 @@
 std::string gCommandLine;
 int gExeVersion = 0;
 int gTestPlay = 0;
-std::string gDataFolder = "Data/";
 std::string gGameFolder;
 std::string gGameDataPath;
 std::string gArchiveExtension = ".zark";
@@ -14,6 +13,7 @@ int gWindowScale = 1;
 int gScreenWidth = 640;
 int gScreenHeight = 480;
 int gFramePeriod = 1;
+int gFrameSkip = 0;
 
 int gMidiEnabled = 0;
 ScreenRect gDisplayRect;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/screen_geometry.h"
+// gDataFolder, the data folder, lives with the paths.
+#include "shell/common/paths.h"
 
 // The whole command line as the entry point received it (words joined by
 // single spaces).
@@ -16,8 +18,6 @@ extern std::string gCommandLine;
 extern int gExeVersion;
 // 1 in test play (the word "Test_Of_Main").
 extern int gTestPlay;
-// "Data/" unless "-f" named another folder; always ends in "/".
-extern std::string gDataFolder;
 // The program's folder with "/" separators, ending in "/".
 extern std::string gGameFolder;
 // gGameFolder + gDataFolder.
@@ -36,6 +36,9 @@ extern int gScreenWidth;
 extern int gScreenHeight;
 // Frames of 1/60 s per game frame: 60 / frame rate, 1 to 60.
 extern int gFramePeriod;
+// The frame-skip level in force, 0..2 (SetFrameSkipLevel keeps it equal to
+// gFrameSkipSetting of the settings file).
+extern int gFrameSkip;
 
 // 1 while MIDI playback may be used; 0 when the MIDI player is missing.
 extern int gMidiEnabled;

@@ -174,8 +174,10 @@ TEST(PlayerRunTest, RunsSetFramesAndShutsDownCleanly) {
   EXPECT_LT(started, basics) << log;
   EXPECT_LT(basics, title) << log;
   EXPECT_NE(title, std::string::npos) << log;
-  // Nothing of the player's settings is lost.
+  // The settings are written back: the start finished, and nothing of the
+  // player's own settings is lost.
   const std::string settings = game.Read("Game.ini");
+  EXPECT_NE(settings.find("Start=0\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("SEandBGM=1"), std::string::npos) << settings;
   EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
 }
