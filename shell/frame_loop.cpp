@@ -114,8 +114,14 @@ void CloseWindowsAndSounds(GameScene& scene) {
 
 }  // namespace
 
-int BaseFrameBudget(int framePeriod) { return static_cast<int>(framePeriod * 16.6 + 0.5); }
-int ThreeFrameBudget(int framePeriod) { return static_cast<int>(framePeriod * 16.6 * 3.0 + 0.5); }
+// The budgets are rounded this way on purpose (the period is positive), so
+// that they match what the game's data were made for.
+int BaseFrameBudget(int framePeriod) {
+  return static_cast<int>(framePeriod * 16.6 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+}
+int ThreeFrameBudget(int framePeriod) {
+  return static_cast<int>(framePeriod * 16.6 * 3.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+}
 
 FrameLoopCalls DefaultFrameLoopCalls() {
   return FrameLoopCalls{PollInput, StepGameFrame, PresentScreen, HandleFunctionKeys};

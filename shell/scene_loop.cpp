@@ -30,6 +30,7 @@
 #include "shell/graphic_cache.h"
 #include "shell/loading_screen.h"
 #include "shell/run_control.h"
+#include "shell/screen_setup.h"
 #include "shell/shutdown.h"
 #include "shell/window_title.h"
 #include "world/map_state.h"
@@ -90,10 +91,10 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
     (void)LoadGameDat(gBasicInfo, gGameFolder + "Game.dat", 1);
   }
 
-  gSmoothDrawing = gBasicInfo.options[kSmoothDrawingOption];
+  gSmoothDrawing = SignedOption(gBasicInfo, kSmoothDrawingOption);
   DrawLoadingScreen(30);
-  SetRunWhileInactive(gBasicInfo.options[kRunWhileInactiveOption]);
-  gRunWhileInactive = gBasicInfo.options[kRunWhileInactiveOption];
+  gRunWhileInactive = SignedOption(gBasicInfo, kRunWhileInactiveOption);
+  SetRunWhileInactive(gRunWhileInactive);
   SetMouseCursorVisible(gMouseCursorShown);
 
   gCallByNameCache.clear();

@@ -11,7 +11,7 @@ ScreenSetup ChooseScreenSetup(const BasicInfo& info, int desktopDepth) {
   ScreenSetup setup;
   setup.colorDepth = desktopDepth == 16 ? 16 : 32;
 
-  const int tileUnit = info.options[kOptionTileUnit];
+  const int tileUnit = SignedOption(info, kOptionTileUnit);
   if (tileUnit == 48 || tileUnit == 40 || tileUnit == 32 || tileUnit == 16) {
     setup.tileSize = tileUnit;
   }
@@ -22,8 +22,9 @@ ScreenSetup ChooseScreenSetup(const BasicInfo& info, int desktopDepth) {
     width = 640;
     height = 480;
   }
-  int scale = info.options[kWindowScaleOption];
-  if (info.options[kOptionScreenSizeFromValues] == 1 && width == 320 && height == 240) scale = 2;
+  int scale = SignedOption(info, kWindowScaleOption);
+  if (SignedOption(info, kOptionScreenSizeFromValues) == 1 && width == 320 && height == 240)
+    scale = 2;
   // A scale below 1 would give an empty screen.
   scale = std::max(1, scale);
   scale = std::min(scale, kMaxScreenSide / std::max(width, height));
@@ -32,9 +33,9 @@ ScreenSetup ChooseScreenSetup(const BasicInfo& info, int desktopDepth) {
   setup.screenWidth = width * scale;
   setup.screenHeight = height * scale;
 
-  setup.stretchFilter = info.options[kSmoothStretchOption] == 1 ? 0 : 1;
+  setup.stretchFilter = SignedOption(info, kSmoothStretchOption) == 1 ? 0 : 1;
 
-  const int rate = std::max(1, static_cast<int>(info.options[kOptionFrameRate]));
+  const int rate = std::max(1, SignedOption(info, kOptionFrameRate));
   // Above 60 frames per second the division would give 0, which nothing that
   // divides by the period can use.
   setup.framePeriod = std::max(1, 60 / rate);

@@ -7,6 +7,12 @@
 // The largest side the back screen takes.
 inline constexpr int kMaxScreenSide = 16384;
 
+// Option byte n of the basic information, read as a signed byte, as the
+// options are meant (a frame rate of -5 counts as below 1).
+inline int SignedOption(const BasicInfo& info, int n) {
+  return info.options[static_cast<std::size_t>(n)];  // NOLINT(bugprone-signed-char-misuse)
+}
+
 struct ScreenSetup {
   int colorDepth = 32;
   int tileSize = 32;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "catalogue/message_catalogue.h"
@@ -11,7 +12,7 @@
 #include "data/databases.h"
 #include "data/game_dat.h"
 #include "platform/clipboard.h"
-#include "platform/crt_random.h"
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/draw_state.h"
 #include "platform/file_layer.h"
@@ -142,9 +143,13 @@ void PreloadArchives() {
 }
 
 // The key text stays with the archive layer only: start-up's copy is
-// overwritten with generator output.
+// overwritten with generator output. A generator of its own, so the C
+// runtime's sequence that the game draws from is not moved; written through
+// volatile so the stores are not dropped as dead.
 void ForgetKeyText(std::string& keyText) {
-  for (char& c : keyText) c = static_cast<char>(CrtRand());
+  std::minstd_rand generator(GetTickCount());
+  volatile char* bytes = keyText.data();
+  for (std::size_t i = 0; i < keyText.size(); ++i) bytes[i] = static_cast<char>(generator());
   keyText.clear();
 }
 
@@ -297,14 +302,15 @@ int StartUp(const std::string& commandLine) {
 
   // 32-34: the debug window, the MIDI player, start-up has succeeded.
   if (options.useDebugWindow && gWindowMode != 0) CreateDebugWindow();
-  if (gBasicInfo.options[kMidiLibraryOption] == 1) {
+  if (SignedOption(gBasicInfo, kMidiLibraryOption) == 1) {
     if (LoadMidiDll() != 0) {
       ShowStartupBox(TranslateTextWide(u"実行ファイルの場所に「 GuruGuruSMF4.dll "
                                        u"」が見つかりませんでした。\r\nMIDI再生なしで起動します。"),
                      TranslateTextWide(u"初期化失敗"), MessageBoxButtons::kOkCancel);
       gMidiEnabled = 0;
     } else {
-      MidiOpenDevice(GetMidiPlayer(), gBasicInfo.options[kMidiDeviceOption] == 0 ? -1 : -1100);
+      MidiOpenDevice(GetMidiPlayer(),
+                     SignedOption(gBasicInfo, kMidiDeviceOption) == 0 ? -1 : -1100);
     }
   }
   (void)WriteGameIni(0, 0);
