@@ -160,7 +160,6 @@ int StartUp(const std::string& commandLine) {
   DataServices services;
   services.endProgram = [](int exitCode) { ShutdownGameWithCode(exitCode); };
   SetDataServices(services);
-  SetSettingsTextLookup(TranslateTextUtf8);
 
   // 1-3: command line, own version, command-line words.
   gCommandLine = commandLine;

@@ -1,5 +1,7 @@
 #include "shell/common/settings_file.h"
 
+#include "catalogue/message_catalogue.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -30,8 +32,6 @@ int gSelectedTextToClipboard = 0;
 
 namespace {
 
-SettingsTextLookup gTextLookup = nullptr;
-
 constexpr std::string_view kFileName = "Game.ini";
 
 // A hand-made file can be of any size; nothing useful lies this far in.
@@ -57,9 +57,7 @@ constexpr std::u16string_view kWriteErrorCaption = u"書き込みエラー";
 constexpr std::u16string_view kWriteErrorText =
     u"Game.iniに書き込めませんでした。\r\nアクセス権限などをご確認下さい。";
 
-std::string LookUp(std::u16string_view key) {
-  return gTextLookup != nullptr ? gTextLookup(key) : WideToUtf8(key);
-}
+std::string LookUp(std::u16string_view key) { return TranslateTextUtf8(key); }
 
 std::string ReadSettingsText(const std::string& path) {
   const int handle = OpenFileForRead(path);
@@ -118,8 +116,6 @@ std::string WithCrLf(std::string_view text) {
 }
 
 }  // namespace
-
-void SetSettingsTextLookup(SettingsTextLookup lookup) { gTextLookup = lookup; }
 
 int ReadGameIni(int* startMarker, int* softMode, int* windowMode, int* soundSetting,
                 int* frameSkipLevel) {

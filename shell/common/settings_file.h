@@ -55,10 +55,3 @@ int ReadGameIni(int* startMarker, int* softMode, int* windowMode, int* soundSett
 // after a message box ("書き込みエラー") when it cannot be written, with the
 // old file left as it was.
 bool WriteGameIni(int startMarker, int frameSkipLevel);
-
-// The message catalogue sits above this layer: start-up hands its lookup in
-// (TranslateTextUtf8) so that the written comment and the error box follow
-// the message language. Until then, and with nullptr, the Japanese texts
-// are used as they are.
-using SettingsTextLookup = std::string (*)(std::u16string_view japaneseKey);
-void SetSettingsTextLookup(SettingsTextLookup lookup);

@@ -1,4 +1,4 @@
-// Writes game-data list files as the game tool does, so that tests of the
+// Writes game-data list files in the format start-up reads, so that tests of the
 // search and of start-up can place them beside a test game.
 #pragma once
 

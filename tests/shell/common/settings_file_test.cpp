@@ -71,7 +71,6 @@ class SettingsFile : public ::testing::Test {
   SettingsFile() : program_(dir_.Text()) {}
   ~SettingsFile() override {
     StoreGlobals(Defaults());
-    SetSettingsTextLookup(nullptr);
     gLanguage = kLanguageEnglish;
   }
 
@@ -114,7 +113,8 @@ TEST_F(SettingsFile, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(ReadBack(), expected);
 }
 
-TEST_F(SettingsFile, WritesTheFileAsTheGameToolReadsIt) {
+TEST_F(SettingsFile, WritesEveryKeyInTextMode) {
+  gLanguage = kLanguageJapanese;
   StoreGlobals({0, 0, 1, 2, 0, "proxy.example.com", "8080", 0, 0, 2, 1, 0, 1, 1});
   ASSERT_TRUE(WriteGameIni(1, 2));
   EXPECT_EQ(dir_.Read("Game.ini"),
@@ -126,7 +126,6 @@ TEST_F(SettingsFile, WritesTheFileAsTheGameToolReadsIt) {
 }
 
 TEST_F(SettingsFile, TheCommentFollowsTheMessageLanguage) {
-  SetSettingsTextLookup(TranslateTextUtf8);
   gLanguage = kLanguageEnglish;
   ASSERT_TRUE(WriteGameIni(0, 0));
   const std::string text = dir_.Read("Game.ini");
@@ -226,6 +225,7 @@ TEST_F(SettingsFile, ProxyTextsCannotForgeKeys) {
 }
 
 TEST_F(SettingsFile, AnInterruptedWriteLeavesTheOldFileWhole) {
+  gLanguage = kLanguageJapanese;
   StoreGlobals(Defaults());
   ASSERT_TRUE(WriteGameIni(0, 0));
   const std::string old = dir_.Read("Game.ini");
@@ -252,7 +252,6 @@ TEST_F(SettingsFile, AnInterruptedWriteLeavesTheOldFileWhole) {
 }
 
 TEST_F(SettingsFile, AFolderThatCannotBeWrittenShowsTheMessage) {
-  SetSettingsTextLookup(TranslateTextUtf8);
   gLanguage = kLanguageEnglish;
   ScopedProgramFolder missing(dir_.Text() + "missing");
   testing::internal::CaptureStderr();
