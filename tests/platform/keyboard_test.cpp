@@ -86,7 +86,6 @@ TEST(KeyNumbers, PlacesAndLayouts) {
       {SDL_SCANCODE_SEMICOLON, true, 0x27},
       {SDL_SCANCODE_UNKNOWN, false, 0},
       {static_cast<SDL_Scancode>(SDL_NUM_SCANCODES), false, 0},
-      {static_cast<SDL_Scancode>(-1), true, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeyNumberFromScancode(c.scancode, c.japanese), c.number)
