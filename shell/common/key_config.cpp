@@ -85,7 +85,12 @@ int GetPadConfig(int slot, bool keyboard, const InputSettings* settings) {
 std::string KeyConfigName(int slot, bool keyboard) {
   if (!IsSlot(slot)) return {};
   const InputSettings& settings = LiveInputSettings();
-  if (keyboard) return KeyCodeName(settings.keyCodes[slot] - kFirstKeyCode);
+  if (keyboard) {
+    // A code from damaged save data may be anything; outside the keyboard
+    // codes it names no key.
+    const int code = settings.keyCodes[slot];
+    return KeyCodeName(code >= kFirstKeyCode && code <= kLastKeyCode ? code - kFirstKeyCode : -1);
+  }
   static constexpr std::u16string_view kButtonNames[] = {
       u"ボタン1",  u"ボタン2",  u"ボタン3",  u"ボタン4",  u"ボタン5",
       u"ボタン6",  u"ボタン7",  u"ボタン8",  u"ボタン9",  u"ボタン10",

@@ -116,6 +116,28 @@ TEST_F(InputPollTest, WheelCountsOnlyAfterTwoActivePolls) {
   EXPECT_EQ(gInput.wheel, -4);
 }
 
+// With the cursor option 0 the poll hides the cursor over the game and
+// shows it over the title bar and while the window is inactive.
+TEST_F(InputPollTest, CursorOptionHidesTheCursorOverTheGame) {
+  Frame();
+  EXPECT_TRUE(IsMouseCursorShown());  // option 1: left alone
+  LiveInputSettings().mouseCursorOption = 0;
+  struct Step {
+    int y;
+    bool focus;
+    bool shown;
+  } steps[] = {
+      {10, true, false}, {-1, true, false}, {-2, true, true},  {-1, true, true},
+      {0, true, false},  {20, false, true}, {20, true, false},
+  };
+  for (const Step& step : steps) {
+    PushMotion(50, step.y);
+    PushFocus(step.focus);
+    Frame();
+    EXPECT_EQ(IsMouseCursorShown(), step.shown) << step.y << (step.focus ? "" : " inactive");
+  }
+}
+
 TEST_F(InputPollTest, PadButtonsFollowTheKeyConfiguration) {
   VirtualPad pad(true);
   ASSERT_TRUE(pad.Ok()) << SDL_GetError();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -147,8 +148,11 @@ TEST_F(KeyConfigTest, KeyNamesInBothLanguages) {
   gLanguage = kLanguageEnglish;
   EXPECT_EQ(KeyConfigName(kSlotDecide, true), "Z");
   EXPECT_EQ(KeyConfigName(kSlotCancel, false), "Button 2");
-  LiveInputSettings().keyCodes[kSlotSub] = 42;  // a damaged code: no key
-  EXPECT_EQ(KeyConfigName(kSlotSub, true), "???");
+  // Damaged codes name no key.
+  for (int code : {42, 356, INT_MIN, INT_MAX}) {
+    LiveInputSettings().keyCodes[kSlotSub] = code;
+    EXPECT_EQ(KeyConfigName(kSlotSub, true), "???") << code;
+  }
 }
 
 TEST_F(KeyConfigTest, KeyboardQuery) {
