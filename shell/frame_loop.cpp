@@ -124,7 +124,8 @@ int ThreeFrameBudget(int framePeriod) {
 }
 
 FrameLoopCalls DefaultFrameLoopCalls() {
-  return FrameLoopCalls{PollInput, StepGameFrame, PresentScreen, HandleFunctionKeys};
+  return FrameLoopCalls{[] { PollInput(gInput); }, StepGameFrame, PresentScreen,
+                        HandleFunctionKeys};
 }
 
 void RunGameFrames(GameScene& scene) {
@@ -143,7 +144,7 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
   pacing.threeFrameBudget = ThreeFrameBudget(gFramePeriod);
   LateFrames late;
   (void)ProcessWindowMessages();
-  DetectJoypad();
+  DetectJoypad(gInput);
 
   for (;;) {
     ForwardStopRequests();

@@ -21,6 +21,7 @@
 #include "presentation/text_resources.h"
 #include "save/save_manager.h"
 #include "shell/common/app_state.h"
+#include "shell/common/game_random.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/input_state.h"
 #include "shell/common/replay.h"
@@ -121,7 +122,10 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   if (gReplayPlaying == 0) {
     gLiveReplay = ReplayRecorder{};
   } else {
-    (void)GameRandom(2, gLiveReplay.firstSeed);
+    // Entry 0 of every recording is the seed marker of its first random state.
+    if (!gLiveReplay.entryValues.empty()) {
+      (void)GameRandom(kGameRandomSet, static_cast<std::uint32_t>(gLiveReplay.entryValues[0]));
+    }
   }
 
   if (!databasesFresh || gTestPlay == 1) (void)LoadAllDatabases(0);
