@@ -18,10 +18,10 @@ using zark::test::DatabaseDatHeader;
 using zark::test::DatabaseEntryContents;
 using zark::test::DatabaseTest;
 using zark::test::DatabaseTypeContents;
+using zark::test::gCaughtEnds;
 using zark::test::MakeDatabaseType;
 using zark::test::WriteDatabaseDat;
 using zark::test::WriteDatabaseProject;
-using zark::test::gCaughtEnds;
 using Bytes = std::vector<std::uint8_t>;
 
 // Every field kind: integers and texts interleaved, a code of no kind and a

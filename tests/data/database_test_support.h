@@ -37,7 +37,9 @@ class DatabaseTest : public testing::Test {
     gCaughtEnds.clear();
     DataServices services;
     services.reportError = [](const std::string& a, const std::string& b, const std::string& c,
-                              bool) { gCaughtReports.push_back({a, b, c}); };
+                              bool) {
+      gCaughtReports.push_back({a, b, c});
+    };
     services.endProgram = [](int code) { gCaughtEnds.push_back(code); };
     SetDataServices(services);
     DatabaseServices database;
