@@ -5,7 +5,10 @@
 #include "catalogue/message_catalogue.h"
 #include "data/basic_info.h"
 #include "data/common_events.h"
-#include "data/databases.h"
+#include "data/database.h"
+#include "data/database_files.h"
+#include "data/database_loading.h"
+#include "data/database_name_index.h"
 #include "data/game_dat.h"
 #include "interpreter/event_interpreter.h"
 #include "pictures/picture_list.h"
@@ -128,7 +131,7 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
     }
   }
 
-  if (!databasesFresh || gTestPlay == 1) (void)LoadAllDatabases(0);
+  if (!databasesFresh || gTestPlay == 1) LoadAllDatabases(false);
   DrawLoadingScreen(55);
   databasesFresh = false;
 
@@ -139,11 +142,11 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   DrawLoadingScreen(67);
 
   gAppState = AppState{};
-  ResetSystemSoundCounts(gAppState);
+  ResetSystemSoundCounts(gAppState.byNameSoundBase, gAppState.byNameSoundCounter);
   DrawLoadingScreen(71);
 
-  gVariableDatabase = Database{1};
-  (void)LoadDatabase(gVariableDatabase, BasicDataPath("CDataBase"));
+  gVariableDatabase = Database{};
+  (void)LoadDatabase(gVariableDatabase, "BasicData/CDataBase");
 
   gVariableStore = VariableStore{};
   gGameSystem = GameSystemState{};
@@ -168,9 +171,9 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   gSceneNumber = 1;
   gMapState.mapId = -1;
   gAppState.transferPending = 0;
-  gAppState.transferMapId = ReadDatabaseInt(gSystemDatabase, kStartLocationType, 0, 0);
-  gAppState.transferX = ReadDatabaseInt(gSystemDatabase, kStartLocationType, 0, 1) * 2;
-  gAppState.transferY = ReadDatabaseInt(gSystemDatabase, kStartLocationType, 0, 2) * 2;
+  gAppState.transferMapId = gSystemDatabase.ReadDatabaseInt(kStartLocationType, 0, 0);
+  gAppState.transferX = gSystemDatabase.ReadDatabaseInt(kStartLocationType, 0, 1) * 2;
+  gAppState.transferY = gSystemDatabase.ReadDatabaseInt(kStartLocationType, 0, 2) * 2;
 
   gAppState.CreateTransitionScreens();
   (void)LoadTileSets(gMapState.tileSets, BasicDataPath("TileSetData.dat"));
@@ -190,7 +193,8 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   UpdateWindowTitle(4);
 
   InitInterpreter(gMainInterpreter, true);
-  LinkDatabases();
+  // The databases reach each other through their globals, so there are no
+  // links to set again here.
 
   for (int value : {100, 130, 160, 190}) {
     DrawLoadingScreen(value);

@@ -9,7 +9,8 @@
 #include "data/archive_layer_pending.h"
 #include "data/basic_info.h"
 #include "data/data_services.h"
-#include "data/databases.h"
+#include "data/database_loading.h"
+#include "data/database_name_index.h"
 #include "data/game_dat.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -317,7 +318,7 @@ int StartUp(const std::string& commandLine) {
   // 35-38: the clipboard, the databases, the game scene, then the game.
   gStartClipboardText = WideToUtf8(GetClipboardUnicodeText());
   DrawLoadingScreen(12);
-  (void)LoadAllDatabases(0);
+  LoadAllDatabases(false);
   BuildDatabaseNameIndex();
   auto scene = std::make_unique<GameScene>();
   SetGraphicsRestoreHandler(RestoreGraphicsCallback);

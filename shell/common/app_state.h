@@ -26,6 +26,10 @@ struct AppState {
   int transferMapId = 0;
   int transferX = 0;
   int transferY = 0;
+  // Per sound channel: the first spare entry of the system database's sound
+  // list, and the ring position among the spare entries.
+  std::array<std::int32_t, 3> byNameSoundBase{};
+  std::array<std::int32_t, 3> byNameSoundCounter{};
   // What the window title's information line shows (-10: the game's title).
   int titleInfoMode = 0;
 

@@ -115,14 +115,14 @@ bool LoadReplayRecord(ReplayRecorder& recorder, SaveBuffer& buffer) {
   std::int32_t count = 0;
   if (!buffer.ReadInt32(count)) return false;
   if (count < 0) {
-    buffer.overrun = true;
+    buffer.Fail();
     return false;
   }
   recorder.entryCounts.clear();
   recorder.entryValues.clear();
   // A damaged count must not size the vectors: reserve only what the bytes
   // left can hold; a count beyond them ends in an overrun below.
-  const std::int64_t left = std::int64_t{buffer.size} - buffer.position;
+  const std::int64_t left = std::int64_t{buffer.Size()} - buffer.Position();
   const auto room =
       static_cast<std::size_t>(std::clamp<std::int64_t>(left / kSmallestEntryBytes, 0, count));
   recorder.entryCounts.reserve(room);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/data_file_writer.h"
+#include "tests/support/least_game.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -122,12 +123,6 @@ RunResult RunPlayer(const std::filesystem::path& folder, const std::vector<std::
   return result;
 }
 
-// The least game that start-up accepts: a data folder with its "Game.dat".
-void WriteLeastGame(const TempDir& game) {
-  game.Write("Data/BasicData/Game.dat",
-             zark::test::AsText(zark::test::WriteGameDat(zark::test::DefaultGameDatContents())));
-}
-
 constexpr const char* kPlayerSettings =
     "[DEFAULT]\r\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=1\r\nFrameSkip=2\r\n";
 
@@ -158,7 +153,7 @@ TEST(PlayerRunTest, WithoutDataItStopsWithTheMessageAndExitsZero) {
 
 TEST(PlayerRunTest, RunsSetFramesAndShutsDownCleanly) {
   TempDir game;
-  WriteLeastGame(game);
+  zark::test::WriteLeastGame(game);
   game.Write("Game.ini", kPlayerSettings);
   const RunResult run =
       RunPlayer(game.Path(), {"Test_Of_Main"}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"});
@@ -185,7 +180,7 @@ TEST(PlayerRunTest, RunsSetFramesAndShutsDownCleanly) {
 TEST(PlayerRunTest, StopSignalsTakeTheOrderlyPath) {
   for (int signal : {SIGTERM, SIGINT}) {
     TempDir game;
-    WriteLeastGame(game);
+    zark::test::WriteLeastGame(game);
     game.Write("Game.ini", kPlayerSettings);
     const RunResult run =
         RunPlayer(game.Path(), {"Test_Of_Main"}, {"LANG=C"}, signal, "Log.txt", "タイトル処理開始");

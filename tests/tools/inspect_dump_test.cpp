@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,6 +42,10 @@ GameDatContents SampleGame() {
 
 TEST(InspectDump, DumpsTheBasicInformationOfAGameFolderAsJson) {
   TempDir dir;
+  // A game folder holds its databases too; the folder dump reads them.
+  for (const char* base : {"BasicData/SysDataBase", "BasicData/DataBase", "BasicData/CDataBase"}) {
+    zark::test::WriteDatabaseFiles(dir, "game/", base, zark::test::MakeDatabase(1, 1, 1));
+  }
   for (const bool utf8 : {true, false}) {
     dir.Write("game/Data/BasicData/Game.dat",
               zark::test::AsText(zark::test::WriteGameDat(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/inspect/data_dumpers.h"
+#include "tools/inspect/dump_database.h"
 #include "tools/inspect/dump_output.h"
 #include "tools/inspect/inspect_command.h"
 
@@ -23,6 +24,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 constexpr DataFileDumper kDumpers[] = {
     {"Game.dat", [](std::string_view name) { return EqualsIgnoringCase(name, "Game.dat"); },
      "Data/BasicData/Game.dat", DumpGameDat},
+    {"database", IsDatabaseFileName, "Data/BasicData/SysDataBase.dat", DumpDatabase},
+    {"database", IsDatabaseFileName, "Data/BasicData/DataBase.dat", DumpDatabase},
+    {"database", IsDatabaseFileName, "Data/BasicData/CDataBase.dat", DumpDatabase},
 };
 
 // Dumps one file; says what could not be read on standard error.

@@ -152,13 +152,12 @@ std::vector<std::uint8_t> SavePart(std::int32_t count,
       buffer.WriteByte(static_cast<std::uint8_t>(value));
     }
   }
-  return buffer.data;
+  return {buffer.Data().begin(), buffer.Data().end()};
 }
 
 SaveBuffer BufferOf(std::vector<std::uint8_t> bytes) {
   SaveBuffer buffer;
-  buffer.size = static_cast<std::int32_t>(bytes.size());
-  buffer.data = std::move(bytes);
+  buffer.BeginRead(bytes, true, 0);
   return buffer;
 }
 
@@ -166,12 +165,14 @@ TEST_F(ReplayTest, SavePart) {
   // The writer stores no recording.
   SaveBuffer written;
   EXPECT_TRUE(SaveReplayRecord(gLiveReplay, written));
-  EXPECT_EQ(written.data, (std::vector<std::uint8_t>{0}));
+  EXPECT_EQ(std::vector<std::uint8_t>(written.Data().begin(), written.Data().end()),
+            (std::vector<std::uint8_t>{0}));
 
   // Reading the single byte 0 leaves the recorder as constructed.
   ReplayRecorder recorder;
   const ReplayRecorder constructed = recorder;
-  SaveBuffer empty_part = BufferOf(written.data);
+  SaveBuffer empty_part =
+      BufferOf(std::vector<std::uint8_t>(written.Data().begin(), written.Data().end()));
   EXPECT_TRUE(LoadReplayRecord(recorder, empty_part));
   EXPECT_EQ(recorder.entryCounts, constructed.entryCounts);
   EXPECT_EQ(recorder.entryValues, constructed.entryValues);
@@ -180,8 +181,8 @@ TEST_F(ReplayTest, SavePart) {
   ASSERT_TRUE(LoadReplayRecord(recorder, part));
   EXPECT_EQ(recorder.entryCounts, (std::vector<std::uint8_t>{250, 240, 251, 3}));
   EXPECT_EQ(recorder.entryValues, (std::vector<std::int32_t>{-7, 0x11, 123456, 0xFF}));
-  EXPECT_EQ(part.position, part.size);
-  EXPECT_FALSE(part.overrun);
+  EXPECT_EQ(part.Position(), part.Size());
+  EXPECT_FALSE(part.Overrun());
 }
 
 TEST_F(ReplayTest, DamagedSaveParts) {
@@ -201,7 +202,7 @@ TEST_F(ReplayTest, DamagedSaveParts) {
     ReplayRecorder recorder;
     SaveBuffer buffer = BufferOf(c.bytes);
     EXPECT_FALSE(LoadReplayRecord(recorder, buffer)) << c.what;
-    EXPECT_TRUE(buffer.overrun) << c.what;
+    EXPECT_TRUE(buffer.Overrun()) << c.what;
     EXPECT_EQ(recorder.entryCounts.size(), c.entriesKept) << c.what;
     EXPECT_LE(recorder.entryCounts.capacity(), 16u) << c.what;
   }
