@@ -3,9 +3,18 @@
 // clearing.
 #pragma once
 
+#include <string>
+
 struct GameSystemState {
   // 1.0, 0.5 or 0.25 for frame-skip level 0, 1 or 2.
   float drawRate = 1.0f;
+  // The game's default text size; the test-play screens set it back.
+  int defaultFontSize = 22;
+  // A window title set by the game's events (UTF-8); shown in place of the
+  // running title when not empty.
+  std::string titleText;
+  // Drawn frames in the last full second (the window title keeps it).
+  int drawFps = 0;
 
   // Sets the defaults that depend on the screen size.
   void ResetDefaults() {}

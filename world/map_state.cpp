@@ -3,3 +3,5 @@
 
 MapState gMapState;
 Game_Player gPlayer;
+
+void ReloadTestPlayData() {}

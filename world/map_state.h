@@ -15,6 +15,10 @@ struct MapState {
 // Replaced by a fresh record at every title build.
 extern MapState gMapState;
 
+// Test play: reads the changed data files again (map, tilesets, the user and
+// system databases, common events), keeping the scroll position.
+void ReloadTestPlayData();
+
 class Game_Character {
  public:
   virtual ~Game_Character() = default;

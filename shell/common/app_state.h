@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 struct AppState {
   // 1 the game runs, 0 back to the title, -1 quit.
@@ -32,6 +33,18 @@ struct AppState {
   std::array<std::int32_t, 3> byNameSoundCounter{};
   // What the window title's information line shows (-10: the game's title).
   int titleInfoMode = 0;
+  // The choice decided last (-1 none) and the texts of the last choices
+  // shown; the F2 copy reads them.
+  int lastChoiceIndex = -1;
+  std::array<std::string, 10> lastChoiceTexts;
+  // Microseconds the last draw phase took (the information line shows it).
+  std::int64_t drawDuration = 0;
+  // The mouse-cursor lock: its state (F9 toggles it) and whether the game
+  // offers it at all.
+  int cursorLockOn = 1;
+  int cursorLockAvailable = 0;
+  // The frame step erases and shows the whole back screen once.
+  int clearScreenRequest = 0;
 
   // Makes the screens that transitions draw with; nothing yet.
   void CreateTransitionScreens() {}
@@ -46,3 +59,13 @@ extern std::uint8_t& gHaltInterpreters;
 extern int& gExtraFrameWait;
 extern int& gCommandStepCount;
 extern int& gTitleInfoMode;
+
+// How the game last went back to the title: 1 by F12, 2 by the
+// return-to-title command; survives the title build.
+extern int gTitleReturnKind;
+
+// Mode -1 keeps cursorLockOn, any other value is limited to 0..1 and stored.
+// Then, in window mode with the lock on and available, the cursor is
+// confined to the game screen as the window shows it (client origin, screen
+// size × the window's x rate); otherwise the confinement is removed.
+void ClipCursorToWindow(int mode);
