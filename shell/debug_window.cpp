@@ -1,11 +1,118 @@
-// Least debug window until the debug window is built.
 #include "shell/debug_window.h"
 
-void* gDebugWindow = nullptr;
+#include <algorithm>
+#include <string>
+#include <string_view>
 
-void CreateDebugWindow() {}
-void DestroyDebugWindow() { gDebugWindow = nullptr; }
-std::intptr_t MainWindowHook(void* /*window*/, unsigned /*message*/, std::uintptr_t /*w*/,
+#include "catalogue/message_catalogue.h"
+#include "platform/debug_window_surface.h"
+#include "platform/format.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/open_program.h"
+#include "platform/text_file_writer.h"
+#include "platform/window.h"
+#include "presentation/text_resources.h"
+#include "shell/common/error_report.h"
+#include "shell/common/game_setup.h"
+#include "shell/common/string_utils.h"
+#include "shell/common/text_encoding.h"
+
+int gWindowMaximized = 0;
+
+namespace {
+
+constexpr const char* kDebugLogFile = "DebugLog.txt";
+constexpr int kDisplayMargin = 200;
+constexpr int kMainWindowGap = 2;
+
+// Writes the text (up to its first zero byte) in text mode, replacing the
+// file. When it cannot be written the write-error box says so and the
+// result is false; a write that fails part way counts as not written.
+bool WriteTextFileOrWarn(std::string_view text, const std::string& path) {
+  text = text.substr(0, text.find('\0'));
+  TextFileWriter writer;
+  bool written = writer.Open(path, TextFileWriter::Mode::kWrite);
+  if (written) {
+    written = writer.Write(text);
+    written = writer.Close() && written;
+  }
+  if (!written) {
+    const std::string message = FormatText(
+        TranslateTextUtf8(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
+        {path});
+    (void)ShowMessageBox(Utf8ToWide(message), TranslateTextWide(u"書き込みエラー"),
+                         MessageBoxButtons::kOk);
+  }
+  return written;
+}
+
+void OnSurfaceAction(DebugSurfaceAction action) {
+  if (action == DebugSurfaceAction::kClose) {
+    DestroyDebugWindow();
+    return;
+  }
+  // The save's notice waits for a key; the game must answer meanwhile even
+  // though the click made the debug window the active one.
+  SetRunWhileInactive(1);
+  SaveDebugLog();
+  SetRunWhileInactive(gRunWhileInactive);
+}
+
+}  // namespace
+
+int DebugWindowX(int mainRight, const ScreenRect& display) {
+  if (display == ScreenRect{}) return mainRight + kMainWindowGap;
+  return std::min(mainRight + kMainWindowGap, display.right - kDisplayMargin);
+}
+
+void CreateDebugWindow() {
+  gMainWindow = GetMainWindow();
+  const ScreenRect main = GetMainWindowFrameRect();
+  DebugSurfaceTexts texts;
+  texts.caption = "デバッグウィンドウ";
+  texts.label = " F3:デバッグウィンドウ切換";
+  texts.button = "ログ保存";
+  OpenDebugSurface(texts, {DebugWindowX(main.right, gDisplayRect), main.top}, OnSurfaceAction);
+  SetDialogForMessages(GetDebugSurfaceWindow());
+  gDebugLogText.clear();
+  gDebugWindowDirty = 1;
+  gDebugWindow = 1;
+}
+
+void DestroyDebugWindow() {
+  gDebugWindow = 0;
+  CloseDebugSurface();
+  SetDialogForMessages(nullptr);
+}
+
+void UpdateDebugWindow() {
+  if (gDebugWindow == 1 && IsDebugSurfaceOpen()) {
+    std::string_view tail = gDebugLogText;
+    if (tail.size() > static_cast<std::size_t>(kDebugWindowTextBytes)) {
+      tail.remove_prefix(tail.size() - kDebugWindowTextBytes);
+    }
+    SetDebugSurfaceText(CodePageToUtf8(UnescapeBackslashCodes(tail), GameLocale()));
+  }
+  gDebugWindowDirty = 0;
+}
+
+void SaveDebugLog() {
+  std::string text = gDebugLogText;
+  // Again from the start until none is left, so "\r\r\n" ends as "\n" too.
+  while (text.find("\r\n") != std::string::npos) text = ReplaceAll(text, "\r\n", "\n");
+  text = UnescapeBackslashCodes(text);
+  if (!WriteTextFileOrWarn(text, kDebugLogFile)) return;
+  (void)OpenWithAssociatedProgram(kDebugLogFile);
+  ReportError(TranslateTextUtf8(u"デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "", "",
+              true);
+}
+
+std::intptr_t MainWindowHook(void* /*window*/, unsigned message, std::uintptr_t w,
                              std::intptr_t /*l*/) {
+  if (message == kWindowMessageSysCommand) {
+    if (w == kSysCommandRestore) gWindowMaximized = 0;
+    if (w == kSysCommandMaximize) gWindowMaximized = 1;
+  }
   return 0;
 }

@@ -6,7 +6,10 @@
 #include "presentation/game_system_state.h"
 #include "save/save_manager.h"
 #include "shell/common/app_state.h"
+#include "shell/common/debug_log.h"
+#include "shell/debug_window.h"
 #include "shell/frame_loop.h"
+#include "shell/window_title.h"
 
 int gFrameCounter = 0;
 
@@ -44,5 +47,9 @@ void StepGameFrame(GameScene& scene) {
   pacing.previousFrameDrawn = false;
   if (!pacing.drawThisFrame) return;
   pacing.previousFrameDrawn = true;
+  const std::int64_t drawStart = GetMicrosecondClock();
   pacing.accumulator = 0.0f;
+  UpdateTitleInfoLine();
+  if (gDebugWindowDirty != 0) UpdateDebugWindow();
+  gAppState.drawDuration = GetMicrosecondClock() - drawStart;
 }

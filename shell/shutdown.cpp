@@ -29,7 +29,7 @@ constexpr int kShutdownPauseMilliseconds = 100;
 void ShutdownGame() { ShutdownGameWithCode(0); }
 
 void ShutdownGameWithCode(int exitCode) {
-  if (gDebugWindow != nullptr) DestroyDebugWindow();
+  if (gDebugWindow != 0) DestroyDebugWindow();
   AbortDownload();
   for (const std::string& path : gPreloadedArchives) (void)ReleasePreloadedArchive(path);
   ReleaseMaskScreen();

@@ -1,0 +1,61 @@
+#include "shell/info_screen_frame.h"
+
+#include "platform/draw_graph.h"
+#include "platform/draw_state.h"
+#include "platform/fonts.h"
+#include "platform/graphs.h"
+#include "platform/messages.h"
+#include "platform/present.h"
+#include "platform/shapes.h"
+#include "presentation/game_system_state.h"
+#include "shell/common/app_state.h"
+#include "shell/common/game_setup.h"
+#include "shell/common/input_state.h"
+#include "shell/debug_font.h"
+
+namespace {
+constexpr int kShadeAlpha = 190;
+constexpr int kPollMilliseconds = 16;
+}  // namespace
+
+InfoScreenFrame::InfoScreenFrame() {
+  (void)SetDrawBrightnessRgb(255, 255, 255);
+  graph_ = CreateDrawableGraph(gScreenWidth, gScreenHeight, 0);
+  if (graph_ >= 0) (void)CopyDrawTargetToGraph(0, 0, gScreenWidth, gScreenHeight, graph_);
+  SelectDebugFont();
+}
+
+// The graph is released also after a close: nothing else would release it
+// before shutdown.
+InfoScreenFrame::~InfoScreenFrame() {
+  if (graph_ >= 0) (void)ReleaseLibraryHandle(graph_);
+  if (!closed_) (void)SetDefaultFontSize(gGameSystem.defaultFontSize);
+}
+
+void InfoScreenFrame::DrawCaptured() const {
+  (void)SetBlendModeForDrawing(0, 255);
+  if (graph_ >= 0) (void)DrawGraphAt(0, 0, graph_, 0);
+}
+
+void InfoScreenFrame::DrawShade() {
+  (void)SetBlendModeForDrawing(1, kShadeAlpha);
+  (void)DrawRectangleShape(0, 0, gScreenWidth, gScreenHeight, MakeColorValue(0, 0, 0), 1);
+  (void)SetBlendModeForDrawing(0, 255);
+}
+
+void InfoScreenFrame::ShowPage() { (void)PresentScreen(); }
+
+bool InfoScreenFrame::Poll() {
+  if (ProcessWindowMessages() != 0) {
+    closed_ = true;
+    gSceneNumber = -1;
+    return false;
+  }
+  PollInput(gInput);
+  return true;
+}
+
+void InfoScreenFrame::Wait() { WaitMilliseconds(kPollMilliseconds); }
+
+std::uint32_t InfoTextColour() { return MakeColorValue(255, 255, 255); }
+std::uint32_t InfoHeadingColour() { return MakeColorValue(255, 255, 111); }
