@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/back_screen.h"
 #include "platform/back_screen_stand_in.h"
 #include "platform/draw_target.h"
 #include "platform/graph_store.h"
@@ -22,7 +23,13 @@ void FillSpan(const PixelSpan& span, std::uint32_t value) {
 
 }  // namespace
 
-PixelSpan BackScreenPixels() { return StandInBackScreen(); }
+// The window's back screen once the platform has made it; before that the
+// stand-in (which nothing sizes) keeps drawing harmless.
+PixelSpan BackScreenPixels() {
+  BackScreenBuffer& screen = BackScreen();
+  if (screen.Empty()) return StandInBackScreen();
+  return PixelSpan{screen.Pixels().data(), screen.Width(), screen.Height(), screen.Width()};
+}
 
 DrawTarget CurrentDrawTarget() {
   DrawTarget target;
