@@ -138,6 +138,8 @@ void SetWindowTitle(std::string_view utf8) {
   if (gWindow != nullptr) SDL_SetWindowTitle(gWindow, gSettings.title.c_str());
 }
 
+std::string GetWindowTitle() { return gSettings.title; }
+
 void SetWindowIconResource(int /*resource_id*/) {
   gSettings.iconWanted = true;
   ApplyIcon();

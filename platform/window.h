@@ -4,12 +4,15 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/screen_geometry.h"
 
 // UTF-8 caption.
 void SetWindowTitle(std::string_view utf8);
+// The caption as last set.
+std::string GetWindowTitle();
 // The window icon: every id gives the built-in icon. Applied again on each call.
 void SetWindowIconResource(int resource_id);
 // 7: the normal framed window; 2: the borderless style of the maximised
