@@ -177,6 +177,17 @@ TEST(PlayerRunTest, RunsSetFramesAndShutsDownCleanly) {
   EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
 }
 
+TEST(PlayerRunTest, TestPlayWithTheDebugWindowRunsAndShutsDownCleanly) {
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  game.Write("Game.ini", kPlayerSettings);
+  const RunResult run = RunPlayer(game.Path(), {"Test_Of_Main", "Use_Debug_Window"},
+                                  {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.killedBy, 0);
+  EXPECT_TRUE(run.errors.empty()) << run.errors;
+}
+
 TEST(PlayerRunTest, StopSignalsTakeTheOrderlyPath) {
   for (int signal : {SIGTERM, SIGINT}) {
     TempDir game;
