@@ -27,7 +27,6 @@ constexpr int kIntegerNamesType = 14;  // + the group
 constexpr int kStringNamesType = 4;
 constexpr int kSystemStringNamesType = 5;
 constexpr int kSystemValueNamesType = 6;
-constexpr int kSystemValueBase = 9000000;
 
 // The variable store's values as the list reads them. The store is not built
 // yet: it has the normal and nine spare integer groups, every integer and

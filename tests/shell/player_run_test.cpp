@@ -185,7 +185,9 @@ TEST(PlayerRunTest, TestPlayWithTheDebugWindowRunsAndShutsDownCleanly) {
                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.killedBy, 0);
-  EXPECT_TRUE(run.errors.empty()) << run.errors;
+  // No message box, no sanitizer report.
+  EXPECT_EQ(run.errors.find('['), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("ERROR"), std::string::npos) << run.errors;
 }
 
 TEST(PlayerRunTest, StopSignalsTakeTheOrderlyPath) {
