@@ -70,7 +70,8 @@ void NarrowRange(const Linear& f, double lo, double hi, int* from, int* to) {
 struct RowMap {
   Linear u, v;
   bool hasHalfPlane = false;
-  SourceHalfPlane half;
+  bool strict = false;
+  Linear half;  // the half-plane along this row
   double width, height;
 
   bool Inside(int x) const {
@@ -78,8 +79,8 @@ struct RowMap {
     const double vv = v.At(x);
     if (!(uu >= 0 && uu < width && vv >= 0 && vv < height)) return false;
     if (!hasHalfPlane) return true;
-    const double h = half.a * uu + half.b * vv + half.c;
-    return half.strict ? h > 0 : h >= 0;
+    const double h = half.At(x);
+    return strict ? h > 0 : h >= 0;
   }
 };
 
@@ -89,11 +90,7 @@ void RowRange(const RowMap& m, int clipFrom, int clipTo, int* from, int* to) {
   *to = clipTo;
   NarrowRange(m.u, 0, m.width, from, to);
   NarrowRange(m.v, 0, m.height, from, to);
-  if (m.hasHalfPlane) {
-    const Linear h{m.half.a * m.u.a + m.half.b * m.v.a + m.half.c,
-                   m.half.a * m.u.b + m.half.b * m.v.b};
-    NarrowRange(h, 0, INFINITY, from, to);
-  }
+  if (m.hasHalfPlane) NarrowRange(m.half, 0, INFINITY, from, to);
   // The estimates above are one pixel generous; settle the ends exactly.
   while (*from < *to && !m.Inside(*from)) ++*from;
   while (*to > *from && !m.Inside(*to - 1)) --*to;
@@ -129,7 +126,7 @@ bool SourceFromGraphPart(int graph, int x, int y, int width, int height, SourceI
 }
 
 void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool useSourceAlpha,
-                      const ClipRect* clip, const SourceHalfPlane* halfPlane) {
+                      const ClipRect* clip, const HalfPlane* halfPlane) {
   const DrawTarget target = CurrentDrawTarget();
   if (target.span.Empty() || sourceIn.span.Empty()) return;
   const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
@@ -187,20 +184,26 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   m.height = h;
   if (halfPlane != nullptr) {
     m.hasHalfPlane = true;
-    m.half = *halfPlane;
+    m.strict = halfPlane->strict;
   }
   for (int y = rowFrom; y < rowTo; ++y) {
     const double dy = y + 0.5 - map.originY;
     m.u = Linear{iuY * dy - iuX * map.originX, iuX};
     m.v = Linear{ivY * dy - ivX * map.originX, ivX};
+    if (halfPlane != nullptr) {
+      // The centre X is added by Linear::At: a * (x + 0.5) + (b * Y + c).
+      m.half = Linear{halfPlane->b * (y + 0.5) + halfPlane->c, halfPlane->a};
+    }
     int from, to;
     RowRange(m, colFrom, colTo, &from, &to);
     if (from >= to) continue;
     const int n = to - from;
-    const std::int64_t u0 = ToFixed(m.u.At(from));
-    const std::int64_t v0 = ToFixed(m.v.At(from));
+    // Anchored at the box's first column, so draws that share a map (the two
+    // triangles of a parallelogram) sample every pixel alike.
     const std::int64_t du = ToFixed(m.u.b);
     const std::int64_t dv = ToFixed(m.v.b);
+    const std::int64_t u0 = ToFixed(m.u.At(colFrom)) + du * (from - colFrom);
+    const std::int64_t v0 = ToFixed(m.v.At(colFrom)) + dv * (from - colFrom);
     const std::uint32_t* row = nullptr;
     const std::int64_t iu = u0 >> 16, iv = v0 >> 16;
     const bool aligned = !bilinear || ((u0 & 0xFFFF) == 0x8000 && (v0 & 0xFFFF) == 0x8000);
