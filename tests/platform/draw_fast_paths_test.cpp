@@ -4,6 +4,7 @@
 #include <numbers>
 #include <random>
 
+#include "platform/compositor_vector.h"
 #include "platform/draw_coverage.h"
 #include "platform/draw_graph.h"
 #include "platform/shapes.h"
@@ -59,19 +60,24 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
           for (bool tinted : {false, true}) {
             for (int sampling : {0, 1}) {
               for (int g : {graph, cell}) {
-                Pixels results[2];
-                for (bool plain : {false, true}) {
+                // Wide vectors, narrow vectors, plain.
+                Pixels results[3];
+                for (int way : {0, 1, 2}) {
                   PixelSpan screen;
                   ASSERT_TRUE(GetGraphPixels(kBackScreen, &screen));
                   std::copy(background.begin(), background.end(), screen.pixels);
-                  SetPlainDrawPathsForTesting(plain);
+                  SetWideVectorsForTesting(way == 0);
+                  SetPlainDrawPathsForTesting(way == 2);
                   SetBlendModeForDrawing(mode, param);
                   SetDrawBrightnessRgb(255, tinted ? 90 : 255, tinted ? 200 : 255);
                   SetTextureSampling(sampling);
                   d.draw(g);
-                  results[plain] = ReadPixels(kBackScreen);
+                  results[way] = ReadPixels(kBackScreen);
                 }
-                ASSERT_EQ(results[0], results[1])
+                ASSERT_EQ(results[1], results[2])
+                    << d.name << " narrow, alpha kind " << alphaKind << " mode " << mode
+                    << " param " << param << " tinted " << tinted << " sampling " << sampling;
+                ASSERT_EQ(results[0], results[2])
                     << d.name << " alpha kind " << alphaKind << " mode " << mode << " param "
                     << param << " tinted " << tinted << " sampling " << sampling;
               }
@@ -101,18 +107,20 @@ TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
     for (int mode : {0, 1, 2, 3, 4, 10, 11}) {
       for (int param : {255, 128, 0}) {
         for (bool tinted : {false, true}) {
-          Pixels results[2];
-          for (bool plain : {false, true}) {
+          Pixels results[3];
+          for (int way : {0, 1, 2}) {
             PixelSpan screen;
             ASSERT_TRUE(GetGraphPixels(kBackScreen, &screen));
             std::copy(background.begin(), background.end(), screen.pixels);
-            SetPlainDrawPathsForTesting(plain);
+            SetWideVectorsForTesting(way == 0);
+            SetPlainDrawPathsForTesting(way == 2);
             SetBlendModeForDrawing(mode, param);
             SetDrawBrightnessRgb(tinted ? 30 : 255, 255, tinted ? 140 : 255);
             draws[i]();
-            results[plain] = ReadPixels(kBackScreen);
+            results[way] = ReadPixels(kBackScreen);
           }
-          ASSERT_EQ(results[0], results[1])
+          ASSERT_EQ(results[1], results[2]) << "narrow, draw " << i << " mode " << mode;
+          ASSERT_EQ(results[0], results[2])
               << "draw " << i << " mode " << mode << " param " << param << " tinted " << tinted;
         }
       }

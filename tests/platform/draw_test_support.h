@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/back_screen_stand_in.h"
+#include "platform/compositor_vector.h"
 #include "platform/draw_state.h"
 #include "platform/draw_target.h"
 #include "platform/graph_pixels.h"
@@ -67,6 +68,7 @@ class DrawTest : public ::testing::Test {
     SetDrawBrightnessRgb(255, 255, 255);
     SetTextureSampling(0);
     SetPlainDrawPathsForTesting(false);
+    SetWideVectorsForTesting(true);
     EnableMaskScreen(0);
     ReleaseMaskScreen();
   }
