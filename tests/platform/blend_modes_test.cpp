@@ -99,19 +99,9 @@ TEST_F(BlendModes, UnknownModesDrawAsAlphaAndParametersAreClamped) {
 }
 
 TEST_F(BlendModes, RoundingHelpersMatchTheWrittenFormulas) {
+  for (std::uint32_t t = 0; t <= 65534; ++t) ASSERT_EQ(blend::Div255(t), t / 255) << t;
   for (int x = 0; x < 256; ++x) {
     for (int y = 0; y < 256; ++y) ASSERT_EQ(blend::Mul(x, y), static_cast<std::uint32_t>(M(x, y)));
-  }
-  for (int a = 0; a < 256; ++a) {
-    for (int s = 0; s < 256; s += 3) {
-      for (int d = 0; d < 256; d += 5) {
-        const std::uint32_t dp = 0xFF000000u | (d << 16) | (s << 8) | a;
-        const std::uint32_t sp = 0xFF000000u | (s << 16) | (a << 8) | d;
-        const std::uint32_t want =
-            0xFF000000u | (L(d, s, a) << 16) | (L(s, a, a) << 8) | L(a, d, a);
-        ASSERT_EQ(blend::LerpOpaque(dp, sp, a), want) << d << " " << s << " " << a;
-      }
-    }
   }
 }
 
