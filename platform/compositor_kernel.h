@@ -128,51 +128,63 @@ void BlendRowLanes(std::uint32_t* dest, const std::uint32_t* src, int n,
   }
 }
 
+// The four taps of the bilinear sample at 16.16 point (u, v): the pixels
+// around (u - 0.5, v - 0.5), clamped to the image.
+struct Taps {
+  std::uint32_t p00, p01, p10, p11;
+};
+
+[[gnu::always_inline]] inline Taps TapsAt(const BilinearRowRequest& r, std::int64_t u,
+                                          std::int64_t v) {
+  const std::int64_t iu = (u - 32768) >> 16, iv = (v - 32768) >> 16;
+  if (static_cast<std::uint64_t>(iu) < static_cast<std::uint64_t>(r.width - 1) &&
+      static_cast<std::uint64_t>(iv) < static_cast<std::uint64_t>(r.height - 1)) {
+    const std::uint32_t* tap = r.pixels + iv * r.stride + iu;  // all four inside
+    return {tap[0], tap[1], tap[r.stride], tap[r.stride + 1]};
+  }
+  const int u0 = iu < 0 ? 0 : (iu >= r.width ? r.width - 1 : static_cast<int>(iu));
+  const int u1 = iu + 1 < 0 ? 0 : (iu + 1 >= r.width ? r.width - 1 : static_cast<int>(iu + 1));
+  const int v0 = iv < 0 ? 0 : (iv >= r.height ? r.height - 1 : static_cast<int>(iv));
+  const int v1 = iv + 1 < 0 ? 0 : (iv + 1 >= r.height ? r.height - 1 : static_cast<int>(iv + 1));
+  const std::uint32_t* row0 = r.pixels + static_cast<std::ptrdiff_t>(v0) * r.stride;
+  const std::uint32_t* row1 = r.pixels + static_cast<std::ptrdiff_t>(v1) * r.stride;
+  return {row0[u0], row0[u1], row1[u0], row1[u1]};
+}
+
 // The bilinear sampler of raster.h, Interp for Interp, kPixels at a time.
 template <typename V32, typename V16>
 void SampleBilinearLanes(std::uint32_t* out, int n, const BilinearRowRequest& r) {
   using L = Lanes<V32, V16>;
   constexpr int kStep = L::kPixels;
+  V32 lane{};
+  for (int k = 0; k < kStep; ++k) lane[k] = static_cast<std::uint32_t>(k);
+  // Bits 8..15 of the offsets (the weights) survive arithmetic modulo 2^32.
+  const V32 uStep = lane * static_cast<std::uint32_t>(r.du);
+  const V32 vStep = lane * static_cast<std::uint32_t>(r.dv);
   std::int64_t u = r.u, v = r.v;
   for (int i = 0; i < n; i += kStep) {
-    std::uint32_t t00[kStep] = {}, t01[kStep] = {}, t10[kStep] = {}, t11[kStep] = {};
-    std::uint32_t fu[kStep] = {}, fv[kStep] = {};
     const int count = n - i < kStep ? n - i : kStep;
-    for (int k = 0; k < count; ++k, u += r.du, v += r.dv) {
-      const std::int64_t ub = u - 32768, vb = v - 32768;
-      const std::int64_t iu = ub >> 16, iv = vb >> 16;
-      if (static_cast<std::uint64_t>(iu) < static_cast<std::uint64_t>(r.width - 1) &&
-          static_cast<std::uint64_t>(iv) < static_cast<std::uint64_t>(r.height - 1)) {
-        // All four taps inside: no clamping.
-        const std::uint32_t* tap = r.pixels + iv * r.stride + iu;
-        t00[k] = tap[0];
-        t01[k] = tap[1];
-        t10[k] = tap[r.stride];
-        t11[k] = tap[r.stride + 1];
-      } else {
-        const int u0 = iu < 0 ? 0 : (iu >= r.width ? r.width - 1 : static_cast<int>(iu));
-        const int u1 =
-            iu + 1 < 0 ? 0 : (iu + 1 >= r.width ? r.width - 1 : static_cast<int>(iu + 1));
-        const int v0 = iv < 0 ? 0 : (iv >= r.height ? r.height - 1 : static_cast<int>(iv));
-        const int v1 =
-            iv + 1 < 0 ? 0 : (iv + 1 >= r.height ? r.height - 1 : static_cast<int>(iv + 1));
-        const std::uint32_t* row0 = r.pixels + static_cast<std::ptrdiff_t>(v0) * r.stride;
-        const std::uint32_t* row1 = r.pixels + static_cast<std::ptrdiff_t>(v1) * r.stride;
-        t00[k] = row0[u0];
-        t01[k] = row0[u1];
-        t10[k] = row1[u0];
-        t11[k] = row1[u1];
+    const V32 wu = (((static_cast<std::uint32_t>(u - 32768) + uStep) >> 8) & 0xFF) * 0x00010001u;
+    const V32 wv = (((static_cast<std::uint32_t>(v - 32768) + vStep) >> 8) & 0xFF) * 0x00010001u;
+    V32 p00{}, p01{}, p10{}, p11{};
+    if (count == kStep) {
+#pragma GCC unroll 16
+      for (int k = 0; k < kStep; ++k, u += r.du, v += r.dv) {
+        const Taps t = TapsAt(r, u, v);
+        p00[k] = t.p00;
+        p01[k] = t.p01;
+        p10[k] = t.p10;
+        p11[k] = t.p11;
       }
-      fu[k] = (static_cast<std::uint32_t>(ub >> 8) & 0xFF) * 0x00010001u;
-      fv[k] = (static_cast<std::uint32_t>(vb >> 8) & 0xFF) * 0x00010001u;
+    } else {
+      for (int k = 0; k < count; ++k, u += r.du, v += r.dv) {
+        const Taps t = TapsAt(r, u, v);
+        p00[k] = t.p00;
+        p01[k] = t.p01;
+        p10[k] = t.p10;
+        p11[k] = t.p11;
+      }
     }
-    V32 p00, p01, p10, p11, wu, wv;
-    std::memcpy(&p00, t00, sizeof p00);
-    std::memcpy(&p01, t01, sizeof p01);
-    std::memcpy(&p10, t10, sizeof p10);
-    std::memcpy(&p11, t11, sizeof p11);
-    std::memcpy(&wu, fu, sizeof wu);
-    std::memcpy(&wv, fv, sizeof wv);
     const V32 result =
         L::InterpPixels(L::InterpPixels(p00, p01, wu), L::InterpPixels(p10, p11, wu), wv);
     std::memcpy(out + i, &result, static_cast<std::size_t>(count) * 4);
