@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/draw_target.h"
 #include "platform/raster.h"
 
 namespace {
@@ -148,8 +149,12 @@ int DrawGraphTiled(int x1, int y1, int x2, int y2, int phaseX, int phaseY, int g
                    int transFlag) {
   SourceImage source;
   if (!SourceFromGraph(graph, &source)) return -1;
-  const ClipRect clip{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  if (clip.x1 == clip.x2 || clip.y1 == clip.y2) return 0;
+  // Only copies that can reach the target are visited, whatever the rectangle.
+  const PixelSpan target = CurrentDrawTarget().span;
+  const ClipRect clip{std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0),
+                      std::min(std::max(x1, x2), target.width),
+                      std::min(std::max(y1, y2), target.height)};
+  if (clip.x1 >= clip.x2 || clip.y1 >= clip.y2) return 0;
   const long long w = source.span.width, h = source.span.height;
   // A turned copy reaches up to half its diagonal beyond its centre.
   const long long reach =

@@ -212,6 +212,10 @@ TEST_F(DrawGeometry, HugeAndDegenerateCoordinatesAreHarmless) {
   EXPECT_EQ(DrawGraphStretchedF(-1e300, 0, 1e300, 8, g, 0), 0);
   EXPECT_EQ(DrawGraphRotatedF(NAN, 4, 1, 0, g, 0), 0);
   EXPECT_EQ(DrawGraphOnQuad(0, 0, 0, 0, 0, 0, 0, 0, g, 0), 0);
+  EXPECT_EQ(DrawGraphTiled(-2000000000, -2000000000, 2000000000, 2000000000, 0, 0,
+                           MakeGraph(1, 1, {0xFF000001u}), 0, 1),
+            0);  // visits only the copies on the screen
+  EXPECT_EQ(BackPixel(3, 3), 0xFF000001u);
   EXPECT_EQ(DrawGraphTiled(0, 0, 8, 8, 0, 0, g, 0, 1), 0);
   EXPECT_EQ(BackPixel(7, 7), Numbered(1, 1));
 }
