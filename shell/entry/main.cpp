@@ -1,1 +1,10 @@
-int main() { return 0; }
+// Entry point of the player: the arguments become the command line, and the
+// run always ends through the orderly shutdown.
+#include "shell/command_line.h"
+#include "shell/run_control.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv) {
+  InstallRunControl();
+  RunPlayer(JoinCommandLineArguments(argc, argv));
+}

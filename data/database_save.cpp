@@ -1,0 +1,220 @@
+#include "data/database_save.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "catalogue/message_catalogue.h"
+#include "data/data_services.h"
+#include "data/database_files.h"
+#include "data/database_loading.h"
+#include "data/database_services.h"
+#include "data/database_type_reader.h"
+#include "platform/file_layer.h"
+#include "platform/format.h"
+#include "platform/message_box.h"
+#include "shell/common/paths.h"
+
+namespace {
+
+// Save data older than this hold the old two-byte form of text codes.
+constexpr std::int16_t kCurrentTextCodesVersion = 125;
+
+// The save buffer as a source for the database readers.
+class SaveBufferSource {
+ public:
+  explicit SaveBufferSource(SaveBuffer& buffer) : buffer_(buffer) {}
+
+  bool Int32(std::int32_t& value) { return buffer_.ReadInt32(value); }
+  bool Count(std::int32_t itemSize, std::int32_t& count) {
+    return Int32(count) && CheckCount(itemSize, count);
+  }
+  bool CheckCount(std::int32_t itemSize, std::int32_t count) {
+    if (buffer_.Overrun()) return false;
+    const std::int64_t remaining = buffer_.Size() - buffer_.Position();
+    if (count < 0 || static_cast<std::int64_t>(count) * std::max(itemSize, 1) > remaining) {
+      buffer_.Fail();
+      return false;
+    }
+    return true;
+  }
+  bool Text(std::string& text) {
+    if (!buffer_.ReadText(text)) return false;
+    if (buffer_.DataVersion() < kCurrentTextCodesVersion) text = UpgradeDatabaseTextCodes(text);
+    return true;
+  }
+  void Fail(std::string_view) { buffer_.Fail(); }
+
+ private:
+  SaveBuffer& buffer_;
+};
+
+void EndForMissingProject(const std::string& path) {
+  ShowMessageBox(FormatTextWide(TranslateTextWide(u"データベースファイル読み込みに失敗、"
+                                                  u"強制終了します。\n\r\n\r%s\r\nの"
+                                                  u"ファイルがあるか確認してください"),
+                                {path}),
+                 TranslateTextWide(u"読み込みエラー"), MessageBoxButtons::kOk);
+  EndProgramForData(1);
+}
+
+// A type the save lacks, in the current layout: every field of its kind,
+// one entry with the defaults.
+DatabaseTypeData NewSavedType() {
+  DatabaseTypeData type;
+  type.records.assign(1, DatabaseRecord());
+  return type;
+}
+
+}  // namespace
+
+void WriteDatabaseRecord(const DatabaseRecord& record, std::int32_t ints, std::int32_t texts,
+                         SaveBuffer& buffer) {
+  for (std::int32_t i = 0; i < ints; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    buffer.WriteInt32(slot < record.ints.size() ? record.ints[slot] : 0);
+  }
+  for (std::int32_t i = 0; i < texts; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    buffer.WriteText(slot < record.strings.size() ? std::string_view(record.strings[slot])
+                                                  : std::string_view());
+  }
+}
+
+void WriteDatabaseTypeData(const DatabaseTypeData& type, SaveBuffer& buffer) {
+  const DatabaseSlotCounts slots = CountDatabaseSlots(type.fieldCodes);
+  buffer.WriteInt32(-2);
+  buffer.WriteInt32(type.dataNameMode);
+  buffer.WriteInt32(static_cast<std::int32_t>(type.fieldCodes.size()));
+  for (const std::int32_t code : type.fieldCodes) buffer.WriteInt32(code);
+  buffer.WriteInt32(static_cast<std::int32_t>(type.records.size()));
+  for (const DatabaseRecord& record : type.records) {
+    WriteDatabaseRecord(record, slots.ints, slots.texts, buffer);
+  }
+}
+
+bool SaveDatabase(const Database& database, SaveBuffer& buffer) {
+  buffer.WriteByte(kDatabaseSaveMarker);
+  buffer.WriteInt32(static_cast<std::int32_t>(database.types.size()));
+  for (const DatabaseTypeData& type : database.types) WriteDatabaseTypeData(type, buffer);
+  return true;
+}
+
+void SetDatabaseTypeCount(Database& database, std::int32_t n) {
+  const auto count = static_cast<std::size_t>(std::max(n, 0));
+  if (database.types.size() >= count) {
+    database.types.resize(count);
+    database.definitions.resize(count);
+    return;
+  }
+  database.types.resize(count, NewSavedType());
+  if (database.definitions.size() < count) database.definitions.resize(count);
+}
+
+void UpgradeDatabaseTypeFields(Database& database, std::int32_t t,
+                               const std::vector<std::int32_t>& kinds, std::int32_t n,
+                               const std::vector<std::int32_t>& defaults) {
+  if (t < 0 || t >= database.GetDatabaseTypeCount() || n < 0) return;
+  DatabaseTypeData& type = database.types[static_cast<std::size_t>(t)];
+  const auto fields = static_cast<std::size_t>(n);
+  type.fieldCodes.resize(fields, 0);
+  if (t < static_cast<std::int32_t>(database.definitions.size())) {
+    DatabaseTypeDefinition& definition = database.definitions[static_cast<std::size_t>(t)];
+    definition.fieldNames.resize(fields);
+    definition.fieldOptionTexts.resize(fields);
+    definition.fieldOptionValues.resize(fields);
+    definition.fieldSettingTexts.resize(fields);
+    definition.fieldDefaults.resize(fields, 0);
+  }
+  std::int32_t nextInt = 1000;
+  std::int32_t nextText = 2000;
+  for (std::size_t i = 0; i < fields && i < kinds.size(); ++i) {
+    if (kinds[i] == 1) type.fieldCodes[i] = nextInt++;
+    if (kinds[i] == 2) type.fieldCodes[i] = nextText++;
+  }
+  // Each slot's default, by the field that now names it.
+  const DatabaseSlotCounts slots = CountDatabaseSlots(type.fieldCodes);
+  std::vector<std::int32_t> slotDefaults(static_cast<std::size_t>(slots.ints), 0);
+  for (std::size_t i = 0; i < fields; ++i) {
+    const std::int32_t code = type.fieldCodes[i];
+    if (IsDatabaseIntCode(code) && code - 1000 < slots.ints) {
+      slotDefaults[static_cast<std::size_t>(code - 1000)] = i < defaults.size() ? defaults[i] : 0;
+    }
+  }
+  for (DatabaseRecord& record : type.records) {
+    for (std::size_t slot = record.ints.size(); slot < slotDefaults.size(); ++slot) {
+      record.ints.push_back(slotDefaults[slot]);
+    }
+    if (record.strings.size() < static_cast<std::size_t>(slots.texts)) {
+      record.strings.resize(static_cast<std::size_t>(slots.texts));
+    }
+  }
+}
+
+bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
+  std::uint8_t marker = 0;
+  std::int32_t typeCount = 0;
+  if (!buffer.ReadByte(marker) || !buffer.ReadInt32(typeCount)) return false;
+
+  SaveBufferSource in(buffer);
+  std::vector<DatabaseTypeData> types;
+  if (in.CheckCount(8, typeCount)) {
+    types.reserve(static_cast<std::size_t>(typeCount));
+    for (std::int32_t t = 0; t < typeCount; ++t) {
+      DatabaseTypeData type;
+      if (!database_reading::ReadDatabaseTypeData(in, type)) break;
+      types.push_back(std::move(type));
+    }
+  }
+  // A damaged save leaves the database as it was.
+  if (buffer.Overrun()) return true;
+
+  const std::string projectPath = gDataFolder + std::string("BasicData/CDataBase.project");
+  std::optional<std::vector<std::uint8_t>> project = ReadWholeFileToMemory(projectPath);
+  if (!project) {
+    EndForMissingProject(projectPath);
+    return false;
+  }
+  Database loaded;
+  loaded.CopyDatabase(database);
+  loaded.types = std::move(types);
+  loaded.definitions.clear();
+  std::string failure;
+  // A damaged ".project" file keeps the definitions it gave completely; the
+  // name lookups answer "×NoData" for the rest.
+  (void)ReadDatabaseProjectBytes(loaded, std::move(*project), gVariableDatabaseFileForm, failure);
+  loaded.projectSeed = database.projectSeed;
+
+  if (!loaded.types.empty()) {
+    const auto projectTypes = static_cast<std::int32_t>(loaded.definitions.size());
+    const std::int32_t savedTypes = loaded.GetDatabaseTypeCount();
+    if (projectTypes > savedTypes) {
+      SetDatabaseTypeCount(loaded, projectTypes);
+      // A type the save lacks takes the current layout whole.
+      for (std::int32_t k = savedTypes; k < projectTypes; ++k) {
+        DatabaseTypeData& type = loaded.types[static_cast<std::size_t>(k)];
+        type.fieldCodes.clear();
+        type.records.assign(1, DatabaseRecord{{}, {}});
+      }
+    }
+    for (std::int32_t k = 0; k < projectTypes; ++k) {
+      if (k >= static_cast<std::int32_t>(gVariableDatabaseFieldKinds.size())) break;
+      const std::vector<std::int32_t>& current =
+          gVariableDatabaseFieldKinds[static_cast<std::size_t>(k)];
+      const auto fields =
+          static_cast<std::int32_t>(std::min<std::size_t>(current.size(), kDatabaseMaxFields));
+      if (fields <= loaded.GetDatabaseFieldCount(k)) continue;
+      std::vector<std::int32_t> kinds(static_cast<std::size_t>(fields));
+      for (std::size_t l = 0; l < kinds.size(); ++l) kinds[l] = current[l] % 1000;
+      const std::vector<std::int32_t> none;
+      const std::vector<std::int32_t>& defaults =
+          static_cast<std::size_t>(k) < gVariableDatabaseFieldDefaults.size()
+              ? gVariableDatabaseFieldDefaults[static_cast<std::size_t>(k)]
+              : none;
+      UpgradeDatabaseTypeFields(loaded, k, kinds, fields, defaults);
+    }
+  }
+  database = std::move(loaded);
+  return true;
+}

@@ -1,0 +1,87 @@
+// The reader of a ".dat" type block and its entries, shared by the ".dat"
+// file (through the data-file cursor) and the variable database's save part
+// (through the save buffer), so the two cannot drift.
+//
+// A Source provides:
+//   bool Int32(std::int32_t& value);
+//   bool Count(std::int32_t itemSize, std::int32_t& count);  // fails for a
+//       negative count or one the remaining bytes cannot hold
+//   bool CheckCount(std::int32_t itemSize, std::int32_t count);  // the same
+//       test for a count already read
+//   bool Text(std::string& text);
+//   void Fail(std::string_view reason);
+// Each returns false once the source has failed.
+//
+// Besides the bounds, the meaning is checked here, at the load boundary: the
+// integer codes of a type must be 1000 to 1000 + I - 1 and its text codes
+// 2000 to 2000 + S - 1, each once, so that every slot a code names exists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/database.h"
+
+namespace database_reading {
+
+// Whether the codes of one kind ("base" 1000 or 2000) name each of their
+// slots 0 to count - 1 exactly once.
+inline bool CodesNameEachSlotOnce(const std::vector<std::int32_t>& codes, std::int32_t base,
+                                  std::int32_t count) {
+  std::vector<bool> seen(static_cast<std::size_t>(count), false);
+  for (const std::int32_t code : codes) {
+    if (code < base || code > base + 999) continue;
+    const std::int32_t slot = code - base;
+    if (slot >= count || seen[static_cast<std::size_t>(slot)]) return false;
+    seen[static_cast<std::size_t>(slot)] = true;
+  }
+  return true;
+}
+
+template <class Source>
+bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t ints, std::int32_t texts) {
+  record.ints.assign(static_cast<std::size_t>(ints), 0);
+  record.strings.assign(static_cast<std::size_t>(texts), std::string());
+  for (std::int32_t& value : record.ints) {
+    if (!in.Int32(value)) return false;
+  }
+  for (std::string& text : record.strings) {
+    if (!in.Text(text)) return false;
+  }
+  return true;
+}
+
+// Reads one type block into `type` (freshly constructed). False when the
+// source failed; the type is then incomplete and the caller drops it.
+template <class Source>
+bool ReadDatabaseTypeData(Source& in, DatabaseTypeData& type) {
+  std::int32_t first = 0;
+  if (!in.Int32(first)) return false;
+  std::int32_t fieldCount = first;
+  if (first < 0) {
+    if (first <= -2 && !in.Int32(type.dataNameMode)) return false;
+    if (!in.Count(4, fieldCount)) return false;
+  } else if (!in.CheckCount(4, fieldCount)) {
+    return false;
+  }
+  type.fieldCodes.assign(static_cast<std::size_t>(fieldCount), 0);
+  for (std::int32_t& code : type.fieldCodes) {
+    if (!in.Int32(code)) return false;
+  }
+  const DatabaseSlotCounts slots = CountDatabaseSlots(type.fieldCodes);
+  if (!CodesNameEachSlotOnce(type.fieldCodes, 1000, slots.ints) ||
+      !CodesNameEachSlotOnce(type.fieldCodes, 2000, slots.texts)) {
+    in.Fail("a field code names a slot its type does not have");
+    return false;
+  }
+  std::int32_t dataCount = 0;
+  if (!in.Count(4 * (slots.ints + slots.texts), dataCount)) return false;
+  type.records.assign(static_cast<std::size_t>(dataCount), DatabaseRecord());
+  for (DatabaseRecord& record : type.records) {
+    if (!ReadDatabaseRecord(in, record, slots.ints, slots.texts)) return false;
+  }
+  return true;
+}
+
+}  // namespace database_reading

@@ -1,0 +1,201 @@
+#include "data/database_save.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/database_loading.h"
+#include "tests/data/database_test_support.h"
+
+namespace {
+
+using zark::test::DatabaseContents;
+using zark::test::DatabaseDatHeader;
+using zark::test::MakeDatabase;
+using zark::test::MakeDatabaseType;
+using Bytes = std::vector<std::uint8_t>;
+
+// The game's current variable database: 5 types of 6 fields and 4 entries,
+// protected with a seed (0 by default) unlike the user database's 9.
+class DatabaseSaveTest : public zark::test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    cwd_.emplace(dir_.Path());
+    current_ = MakeDatabase(5, 6, 4);
+    WriteGame(0);
+  }
+  void TearDown() override {
+    cwd_.reset();
+    gSaveBuffer.Release();
+    DatabaseTest::TearDown();
+  }
+  void WriteGame(std::uint8_t variableSeed) {
+    zark::test::WriteDatabaseFiles(dir_, "", "BasicData/SysDataBase", MakeDatabase(4, 1, 1));
+    zark::test::WriteDatabaseFiles(dir_, "", "BasicData/DataBase", MakeDatabase(1, 1, 1),
+                                   DatabaseDatHeader(DataFileForm::kProtected, true, {9}));
+    zark::test::WriteDatabaseFiles(
+        dir_, "", "BasicData/CDataBase", current_,
+        DatabaseDatHeader(DataFileForm::kProtected, true, {variableSeed}));
+    LoadAllDatabases(false);
+  }
+  // The save part of the database, through both passes.
+  static Bytes Save(const Database& db) {
+    gSaveBuffer.BeginMeasure();
+    EXPECT_TRUE(SaveDatabase(db));
+    const std::int32_t size = gSaveBuffer.Position();
+    gSaveBuffer.BeginWrite(size);
+    EXPECT_TRUE(SaveDatabase(db));
+    EXPECT_EQ(gSaveBuffer.Position(), size);
+    return Bytes(gSaveBuffer.Data().begin(), gSaveBuffer.Data().begin() + size);
+  }
+
+  zark::test::TempDir dir_;
+  std::optional<zark::test::ScopedCurrentDir> cwd_;
+  DatabaseContents current_;
+};
+
+TEST_F(DatabaseSaveTest, ASavedDatabaseReadsBackWithTheGamesNames) {
+  Database saved = gVariableDatabase;
+  saved.types[1].dataNameMode = 1;
+  saved.types[2].records[3] = {{-5, 6, 7}, {"変わった", "", "x"}};
+  saved.types[3].records.resize(9, saved.types[3].records[0]);
+  const Bytes bytes = Save(saved);
+  EXPECT_EQ(bytes[0], 111);
+  gSaveBuffer.BeginRead(bytes, true, 140);
+  Database loaded;
+  ASSERT_TRUE(LoadVariableDatabase(loaded));
+  EXPECT_FALSE(gSaveBuffer.Overrun());
+  EXPECT_EQ(gSaveBuffer.Position(), static_cast<std::int32_t>(bytes.size()));
+  ASSERT_EQ(loaded.types.size(), saved.types.size());
+  for (std::size_t t = 0; t < saved.types.size(); ++t) {
+    EXPECT_EQ(loaded.types[t].fieldCodes, saved.types[t].fieldCodes);
+    EXPECT_EQ(loaded.types[t].dataNameMode, saved.types[t].dataNameMode);
+    ASSERT_EQ(loaded.types[t].records.size(), saved.types[t].records.size());
+    for (std::size_t d = 0; d < saved.types[t].records.size(); ++d) {
+      EXPECT_EQ(loaded.types[t].records[d].ints, saved.types[t].records[d].ints);
+      EXPECT_EQ(loaded.types[t].records[d].strings, saved.types[t].records[d].strings);
+    }
+  }
+  EXPECT_EQ(loaded.GetDatabaseTypeName(4), "type4");
+  EXPECT_EQ(loaded.GetDatabaseDataName(0, 2, 0), "type0-2");
+}
+
+TEST_F(DatabaseSaveTest, TheWriterMatchesTheFormatAndFillsMissingSlots) {
+  Database db;
+  DatabaseTypeData type;
+  type.fieldCodes = {1000, 2000, 1001};
+  type.dataNameMode = 20003;
+  type.records = {{{4}, {}}};  // one integer and no text where two and one are due
+  db.types = {type};
+  DatabaseContents expected;
+  expected.types.push_back({});
+  expected.types[0].dataNameMode = 20003;
+  expected.types[0].fieldCodes = {1000, 2000, 1001};
+  expected.types[0].entries = {{{4, 0}, {""}}};
+  EXPECT_EQ(Save(db), zark::test::WriteDatabaseSavePart(expected));
+}
+
+TEST_F(DatabaseSaveTest, AnOldSaveHasItsTextsConvertedAndItsCodesUpgraded) {
+  DatabaseServices services;
+  services.upgradeTextCodes = [](std::string_view text) { return std::string(text) + "+"; };
+  SetDatabaseServices(services);
+  DatabaseContents save = current_;
+  save.types[0].entries[0].texts[0] = "アイ";
+  const Bytes bytes = zark::test::WriteDatabaseSavePart(save, false);
+  struct Case {
+    std::int16_t version;
+    const char* text;
+  };
+  for (const Case c : {Case{124, "アイ+"}, Case{125, "アイ"}}) {
+    gSaveBuffer.BeginRead(bytes, false, c.version);
+    Database loaded;
+    ASSERT_TRUE(LoadVariableDatabase(loaded));
+    EXPECT_EQ(loaded.ReadDatabaseString(0, 0, 1), c.text);
+  }
+}
+
+TEST_F(DatabaseSaveTest, AnOlderLayoutGainsTheTypesAndFieldsOfTheCurrentGame) {
+  DatabaseContents old;
+  for (int t = 0; t < 3; ++t) old.types.push_back(MakeDatabaseType("old", 4, 2));
+  old.types[1].entries[1].ints = {-1, -2};
+  gSaveBuffer.BeginRead(zark::test::WriteDatabaseSavePart(old), true, 140);
+  Database loaded;
+  ASSERT_TRUE(LoadVariableDatabase(loaded));
+  ASSERT_EQ(loaded.GetDatabaseTypeCount(), 5);
+  ASSERT_EQ(loaded.definitions.size(), 5u);
+  for (std::int32_t t = 0; t < 5; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(loaded.types[static_cast<std::size_t>(t)].fieldCodes,
+              (std::vector<std::int32_t>{1000, 2000, 1001, 2001, 1002, 2002}));
+    EXPECT_EQ(loaded.GetDatabaseDataCount(t), t < 3 ? 2 : 1);
+    EXPECT_EQ(loaded.ReadDatabaseInt(t, 0, 4), 28) << "the new integer field's default";
+    EXPECT_EQ(loaded.ReadDatabaseString(t, 0, 5), "");
+  }
+  EXPECT_EQ(loaded.ReadDatabaseInt(1, 1, 0), -1) << "saved fields keep their values";
+  EXPECT_EQ(loaded.ReadDatabaseInt(1, 1, 2), -2);
+  EXPECT_EQ(loaded.ReadDatabaseString(1, 1, 3), "e1t1");
+  EXPECT_EQ(loaded.ReadDatabaseInt(4, 0, 0), 0) << "a new type's entry holds the defaults";
+  EXPECT_EQ(loaded.ReadDatabaseInt(4, 0, 2), 14);
+  EXPECT_EQ(loaded.GetDatabaseFieldName(1, 5), "f5");
+  for (const DatabaseTypeData& type : loaded.types) {
+    for (const DatabaseRecord& record : type.records) {
+      EXPECT_EQ(record.ints.size(), 3u);
+      EXPECT_EQ(record.strings.size(), 3u);
+    }
+  }
+}
+
+TEST_F(DatabaseSaveTest, ASaveWithoutTypesLeavesTheVariableDatabaseEmpty) {
+  Bytes bytes = zark::test::WriteDatabaseSavePart(DatabaseContents{});
+  bytes[0] = 7;  // any marker reads like 111
+  gSaveBuffer.BeginRead(bytes, true, 140);
+  Database loaded;
+  ASSERT_TRUE(LoadVariableDatabase(loaded));
+  EXPECT_TRUE(loaded.types.empty());
+  EXPECT_EQ(Reports([&] { loaded.ReadDatabaseInt(0, 0, 0); }).at(0).line1,
+            "【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！");
+}
+
+TEST_F(DatabaseSaveTest, ACutSaveSetsTheOverrunFlagAndLeavesTheDatabaseAsItWas) {
+  const Bytes bytes = zark::test::WriteDatabaseSavePart(current_);
+  for (std::size_t size = 0; size < bytes.size(); ++size) {
+    gSaveBuffer.BeginRead(Bytes(bytes.begin(), bytes.begin() + size), true, 140);
+    Database loaded = gVariableDatabase;
+    EXPECT_EQ(LoadVariableDatabase(loaded), size >= 5) << size;
+    EXPECT_TRUE(gSaveBuffer.Overrun()) << size;
+    EXPECT_EQ(loaded.types.size(), 5u);
+    EXPECT_EQ(loaded.ReadDatabaseInt(0, 3, 2), 301) << size;
+  }
+  Bytes huge = {111, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0};
+  gSaveBuffer.BeginRead(huge, true, 140);
+  Database loaded;
+  EXPECT_TRUE(LoadVariableDatabase(loaded));
+  EXPECT_TRUE(gSaveBuffer.Overrun());
+}
+
+TEST_F(DatabaseSaveTest, TheProjectFileIsReadWithTheVariableDatabasesOwnSeed) {
+  for (const std::uint8_t seed : {0, 77, 255}) {
+    WriteGame(seed);
+    gSaveBuffer.BeginRead(zark::test::WriteDatabaseSavePart(current_), true, 140);
+    Database loaded;
+    ASSERT_TRUE(LoadVariableDatabase(loaded));
+    EXPECT_EQ(loaded.GetDatabaseTypeName(3), "type3") << static_cast<int>(seed);
+  }
+}
+
+TEST_F(DatabaseSaveTest, AMissingProjectFileEndsTheProgram) {
+  std::filesystem::remove(dir_.Path() / "Data/BasicData/CDataBase.project");
+  gSaveBuffer.BeginRead(zark::test::WriteDatabaseSavePart(current_), true, 140);
+  testing::internal::CaptureStderr();
+  Database loaded;
+  EXPECT_FALSE(LoadVariableDatabase(loaded));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Data/BasicData/CDataBase.project"),
+            std::string::npos);
+  EXPECT_EQ(zark::test::gCaughtEnds, std::vector<int>{1});
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#include "tests/support/least_game.h"
+
+#include <string>
+
+#include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
+
+namespace zark::test {
+
+void WriteLeastGame(const TempDir& dir, std::string_view folder) {
+  const std::string base(folder);
+  dir.Write(base + "Data/BasicData/Game.dat", AsText(WriteGameDat(DefaultGameDatContents())));
+  // The system database reaches type 7 (the start location: map, x, y).
+  WriteDatabaseFiles(dir, base, "BasicData/SysDataBase", MakeDatabase(8, 3, 1));
+  WriteDatabaseFiles(dir, base, "BasicData/DataBase", MakeDatabase(1, 1, 1));
+  WriteDatabaseFiles(dir, base, "BasicData/CDataBase", MakeDatabase(1, 1, 1));
+}
+
+}  // namespace zark::test

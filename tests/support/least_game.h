@@ -1,0 +1,16 @@
+// The least game folder that start-up accepts: "Data/BasicData/" with its
+// "Game.dat" and the three databases. Later readers add their files here, so
+// every whole-program test starts from the same least game.
+#pragma once
+
+#include <string_view>
+
+#include "tests/support/temp_dir.h"
+
+namespace zark::test {
+
+// Writes the least game below `folder` ("" for the TempDir itself, else a
+// relative folder ending in "/").
+void WriteLeastGame(const TempDir& dir, std::string_view folder = "");
+
+}  // namespace zark::test
