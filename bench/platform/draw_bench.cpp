@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/back_screen_stand_in.h"
+#include "platform/back_screen.h"
 #include "platform/draw_graph.h"
 #include "platform/draw_state.h"
 #include "platform/graph_pixels.h"
@@ -17,7 +17,7 @@
 namespace {
 
 void SetUpScreen(int width, int height) {
-  ResizeStandInBackScreen(width, height);
+  BackScreen().Resize(width, height);
   SetDrawTarget(kBackScreen);
   SetBlendModeForDrawing(0, 255);
   SetDrawBrightnessRgb(255, 255, 255);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/back_screen_stand_in.h"
+#include "platform/back_screen.h"
 #include "platform/compositor_vector.h"
 #include "platform/draw_state.h"
 #include "platform/draw_target.h"
@@ -20,7 +20,7 @@ namespace zark::test {
 
 using Pixels = std::vector<std::uint32_t>;
 
-inline void SetUpBackScreen(int width, int height) { ResizeStandInBackScreen(width, height); }
+inline void SetUpBackScreen(int width, int height) { BackScreen().Resize(width, height); }
 
 // A graph with an alpha channel holding `pixels` (row by row).
 inline int MakeGraph(int width, int height, const Pixels& pixels) {
@@ -72,7 +72,10 @@ class DrawTest : public ::testing::Test {
     EnableMaskScreen(0);
     ReleaseMaskScreen();
   }
-  void TearDown() override { SetUp(); }
+  void TearDown() override {
+    SetUp();
+    BackScreen().Release();
+  }
 };
 
 }  // namespace zark::test
