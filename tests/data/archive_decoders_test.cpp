@@ -12,6 +12,7 @@ namespace {
 using namespace std::string_literals;
 using zark::test::EncodeArchiveHuffman;
 using zark::test::EncodeArchiveLz;
+using zark::test::SampleArchiveContent;
 
 // An LZ form from its escape byte and codes; the sizes are filled in.
 std::string LzForm(std::uint32_t decodedSize, std::uint8_t escape, std::string codes) {
@@ -44,21 +45,6 @@ std::string DecodeHuffman(const std::string& stream) {
   std::vector<std::uint8_t> out(static_cast<std::size_t>(size));
   if (DecodeArchiveHuffman(Span(stream), out) != size) return "<damaged>";
   return std::string(out.begin(), out.end());
-}
-
-// Text that compresses like real data: words repeated at varied distances.
-std::string SampleText(std::size_t size, std::uint32_t seed) {
-  static const std::string kWords[] = {"map ",    "event ", "picture ", "sound ",    "\x82\xa0",
-                                       "\0\0\0"s, "tile ",  "\xff\xfe", "variable ", "x"};
-  std::string text;
-  std::uint32_t state = seed;
-  while (text.size() < size) {
-    state = state * 1103515245u + 12345u;
-    text += kWords[(state >> 16) % 10];
-    if ((state >> 8) % 7 == 0) text.push_back(static_cast<char>(state >> 24));
-  }
-  text.resize(size);
-  return text;
 }
 
 TEST(ArchiveLz, CodesAsTheFormatDefinesThem) {
@@ -117,7 +103,7 @@ TEST(ArchiveLz, DamagedFormsAreRefused) {
 
 TEST(ArchiveLz, RoundTripsThroughTheWritersEncoder) {
   for (std::size_t size : {0u, 1u, 4u, 100u, 70000u, 300000u}) {
-    const std::string text = SampleText(size, static_cast<std::uint32_t>(size));
+    const std::string text = SampleArchiveContent(size, static_cast<std::uint32_t>(size));
     EXPECT_EQ(DecodeLz(EncodeArchiveLz(text)), text) << size;
   }
   const std::string runs = std::string(20000, 'a') + std::string(70000, '\0') + "end";
@@ -182,7 +168,7 @@ TEST(ArchiveHuffman, WeightsWrapAt16Bits) {
 
 TEST(ArchiveHuffman, RoundTripsAcrossTheFastAndSlowSteps) {
   for (std::size_t size : {1u, 16u, 17u, 18u, 19u, 1000u, 100000u}) {
-    const std::string text = SampleText(size, static_cast<std::uint32_t>(size) * 3);
+    const std::string text = SampleArchiveContent(size, static_cast<std::uint32_t>(size) * 3);
     EXPECT_EQ(DecodeHuffman(EncodeArchiveHuffman(text)), text) << size;
   }
   // Skewed counts give codes far longer than 9 bits.
@@ -194,7 +180,7 @@ TEST(ArchiveHuffman, RoundTripsAcrossTheFastAndSlowSteps) {
 }
 
 TEST(ArchiveHuffman, DamagedStreamsAreRefused) {
-  const std::string text = SampleText(5000, 7);
+  const std::string text = SampleArchiveContent(5000, 7);
   const std::string stream = EncodeArchiveHuffman(text);
   // Cut in the header, cut in the symbols, cut by one byte.
   for (std::size_t keep :

@@ -195,6 +195,22 @@ std::string EncodeArchiveHuffman(std::string_view in) {
   return out;
 }
 
+std::string SampleArchiveContent(std::size_t size, std::uint32_t seed) {
+  static const std::string kWords[] = {
+      "map ",  "event ",   "picture ",  "sound ", "\x82\xa0", std::string(3, '\0'),
+      "tile ", "\xff\xfe", "variable ", "x"};
+  std::string text;
+  text.reserve(size + 16);
+  std::uint32_t state = seed;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    text += kWords[(state >> 16) % 10];
+    if ((state >> 8) % 7 == 0) text.push_back(static_cast<char>(state >> 24));
+  }
+  text.resize(size);
+  return text;
+}
+
 std::vector<std::uint8_t> ToBytes(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }

@@ -109,7 +109,8 @@ ArchiveWriter& ArchiveWriter::AddFolder(std::string_view path) {
   return *this;
 }
 
-ArchiveWriter& ArchiveWriter::TamperHeaderBlock(std::function<void(std::string&)> tamper) {
+ArchiveWriter& ArchiveWriter::TamperHeaderBlock(
+    std::function<void(std::string&, const ArchiveHeader&)> tamper) {
   tamperBlock_ = std::move(tamper);
   return *this;
 }
@@ -183,6 +184,7 @@ std::string ArchiveWriter::Build() const {
           stored = huffman + stored.substr(half, stored.size() - 2 * half);
         }
       }
+      entry.dataOffset = data.size();
       if (n.tamper) n.tamper(entry, stored);
       if (options_.encrypted) {
         // The per-file key text: the key text, the file's name, then its
@@ -195,7 +197,6 @@ std::string ArchiveWriter::Build() const {
         const std::string text = keyText + appended.substr(0, std::min(room, appended.size()));
         stored = XorText(stored, MakeArchiveKey(text, text.size()), entry.size);
       }
-      entry.dataOffset = data.size();
       data += stored;
     }
     PutU64(fileTable, entry.nameOffset);
@@ -232,7 +233,7 @@ std::string ArchiveWriter::Build() const {
   if (!options_.encrypted) header.flags |= kArchiveFlagNotEncrypted;
   if (!options_.codedHeaderBlock) header.flags |= kArchiveFlagHeaderBlockPlain;
   header.huffmanAmount = options_.huffmanAmount;
-  if (tamperBlock_) tamperBlock_(block);
+  if (tamperBlock_) tamperBlock_(block, header);
   header.headerBlockSize = static_cast<std::uint32_t>(block.size());
   if (options_.codedHeaderBlock) block = EncodeArchiveHuffman(EncodeArchiveLz(block));
   if (options_.encrypted) block = XorText(block, MakeArchiveKey(keyText, keyText.size()), 0);
@@ -240,6 +241,10 @@ std::string ArchiveWriter::Build() const {
 
   const auto headerBytes = SerializeArchiveHeader(header);
   return std::string(headerBytes.begin(), headerBytes.end()) + data + block;
+}
+
+void PutArchiveU64(std::string& bytes, std::size_t at, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
 }  // namespace zark::test

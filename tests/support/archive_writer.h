@@ -45,8 +45,10 @@ class ArchiveWriter {
   // Adds a folder (and its parents) that may stay empty.
   ArchiveWriter& AddFolder(std::string_view path);
 
-  // Changes the decoded header block before it is coded.
-  ArchiveWriter& TamperHeaderBlock(std::function<void(std::string& block)> tamper);
+  // Changes the decoded header block before it is coded; the header tells
+  // where its tables begin.
+  ArchiveWriter& TamperHeaderBlock(
+      std::function<void(std::string& block, const ArchiveHeader& header)> tamper);
   // Changes the header before it is written.
   ArchiveWriter& TamperHeader(std::function<void(ArchiveHeader& header)> tamper);
 
@@ -68,7 +70,7 @@ class ArchiveWriter {
 
   ArchiveWriterOptions options_;
   std::vector<Node> nodes_;  // 0 is the root
-  std::function<void(std::string&)> tamperBlock_;
+  std::function<void(std::string&, const ArchiveHeader&)> tamperBlock_;
   std::function<void(ArchiveHeader&)> tamperHeader_;
 };
 
@@ -78,7 +80,14 @@ class ArchiveWriter {
 std::string EncodeArchiveLz(std::string_view bytes);
 std::string EncodeArchiveHuffman(std::string_view bytes);
 
-// The bytes of a file.
+// Bytes that compress roughly as game data do: words and binary runs
+// repeated at varied distances, with some noise. The same for the same seed.
+std::string SampleArchiveContent(std::size_t size, std::uint32_t seed);
+
+// The bytes of a text.
 std::vector<std::uint8_t> ToBytes(std::string_view text);
+
+// Writes a little-endian 64-bit value into `bytes` at `at` (for tampering).
+void PutArchiveU64(std::string& bytes, std::size_t at, std::uint64_t value);
 
 }  // namespace zark::test
