@@ -36,3 +36,15 @@ constexpr HandleKind KindOfHandle(int handle) {
 }
 
 constexpr int IndexOfHandle(int handle) { return handle & kHandleIndexMask; }
+
+// Closes a handle of one kind; 0 on success, -1 when the handle is not open.
+using HandleCloser = int (*)(int handle);
+
+// Each kind's owner registers its closer (the file layer on its first open,
+// fonts when they exist), so one release call serves every kind without this
+// file knowing them all. nullptr unregisters. Safe from any thread.
+void RegisterHandleCloser(HandleKind kind, HandleCloser closer);
+
+// Closes any handle through its kind's closer. -1 for a malformed handle, a
+// kind without a closer, or whatever the closer reports (a stale handle).
+int CloseLibraryHandle(int handle);

@@ -1,0 +1,27 @@
+#include "data/damaged_data_file.h"
+
+#include "catalogue/message_catalogue.h"
+#include "data/data_services.h"
+#include "platform/files.h"
+#include "platform/format.h"
+
+std::string RenameDamagedFile(std::string_view fileName) {
+  // A file inside an archive has no name on disk: no rename can succeed.
+  if (fileName.empty() || !FileOrFolderExists(fileName)) return {};
+  std::string newName = std::string(fileName) + ".broken";
+  for (int attempt = 0; attempt < kDamagedFileRenameAttempts; ++attempt) {
+    if (RenameFile(fileName, newName)) return newName;
+    newName += 'x';
+  }
+  return {};
+}
+
+void HandleDamagedDataFile(std::string_view fileName) {
+  RenameDamagedFile(fileName);
+  const std::string message =
+      FormatText(TranslateTextUtf8(u"ファイル %s が改竄されたか、破損している可能性があります。\n"
+                                   u"ファイル名を変更しました。"),
+                 {fileName});
+  ReportDataError(message, "", "", true);
+  EndProgramForData(1);
+}

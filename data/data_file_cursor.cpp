@@ -1,0 +1,193 @@
+#include "data/data_file_cursor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "data/data_file_scrambling.h"
+#include "platform/file_layer.h"
+#include "platform/format.h"
+#include "shell/common/text_encoding.h"
+
+namespace {
+
+constexpr std::size_t kMaxDataFileSize = std::numeric_limits<std::int32_t>::max();
+
+// The protected block before its n bytes: 5 bytes and the 32-bit n.
+constexpr std::int32_t kProtectedBlockPrefix = 5;
+
+}  // namespace
+
+std::int32_t DataFileHeaderSize(DataFileLayout layout) {
+  return layout == DataFileLayout::kMap ? kMapFileHeaderSize : kDataFileHeaderSize;
+}
+
+DataFileCursor::DataFileCursor(std::vector<std::uint8_t> bytes) : buffer_(std::move(bytes)) {
+  if (buffer_.size() > kMaxDataFileSize) {
+    buffer_.clear();
+    Fail("the data are 2 GB or larger");
+  }
+}
+
+bool DataFileCursor::LoadFile(std::string_view utf8Path) {
+  Release();
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFileToMemory(utf8Path);
+  if (!bytes || bytes->size() > kMaxDataFileSize) return false;
+  buffer_ = std::move(*bytes);
+  return true;
+}
+
+void DataFileCursor::Release() {
+  std::vector<std::uint8_t>().swap(buffer_);
+  position_ = 0;
+  utf8_ = false;
+  failed_ = false;
+  failureText_.clear();
+}
+
+void DataFileCursor::Fail(std::string_view reason) {
+  if (failed_) return;
+  failed_ = true;
+  failureText_ = FormatText("%s (at byte %d of %d)", {reason, position_, Size()});
+}
+
+bool DataFileCursor::Take(std::int64_t count, std::string_view what) {
+  if (failed_) return false;
+  if (count < 0 || count > Remaining()) {
+    Fail(FormatText("%s runs past the end of the data", {what}));
+    return false;
+  }
+  return true;
+}
+
+std::uint8_t DataFileCursor::ReadByte() {
+  if (!Take(1, "a byte")) return 0;
+  return buffer_[static_cast<std::size_t>(position_++)];
+}
+
+std::int16_t DataFileCursor::ReadInt16() {
+  if (!Take(2, "a 16-bit value")) return 0;
+  const std::size_t at = static_cast<std::size_t>(position_);
+  position_ += 2;
+  return static_cast<std::int16_t>(buffer_[at] | (buffer_[at + 1] << 8));
+}
+
+std::int32_t DataFileCursor::ReadInt32() {
+  if (!Take(4, "a 32-bit value")) return 0;
+  const std::size_t at = static_cast<std::size_t>(position_);
+  position_ += 4;
+  const std::uint32_t value = static_cast<std::uint32_t>(buffer_[at]) |
+                              (static_cast<std::uint32_t>(buffer_[at + 1]) << 8) |
+                              (static_cast<std::uint32_t>(buffer_[at + 2]) << 16) |
+                              (static_cast<std::uint32_t>(buffer_[at + 3]) << 24);
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t DataFileCursor::ReadCount(std::int32_t itemSize) {
+  const std::int32_t count = ReadInt32();
+  if (failed_) return 0;
+  if (count < 0 || static_cast<std::int64_t>(count) * std::max(itemSize, 1) > Remaining()) {
+    Fail(FormatText("a count of %d items cannot fit in the data", {count}));
+    return 0;
+  }
+  return count;
+}
+
+std::string DataFileCursor::ReadText(std::int32_t limit) {
+  const std::int32_t length = ReadInt32();
+  if (failed_) return {};
+  if (length < 0 || length > limit) {
+    Fail(FormatText("a text length of %d lies outside 0 to %d", {length, limit}));
+    return {};
+  }
+  if (!Take(length, "a text")) return {};
+  const char* start = reinterpret_cast<const char*>(buffer_.data()) + position_;
+  const std::string_view stored(start, static_cast<std::size_t>(length));
+  position_ += length;
+  const std::string_view text = stored.substr(0, stored.find('\0'));
+  return utf8_ ? std::string(text) : CodePageToUtf8(text, GameLocale());
+}
+
+std::uint8_t DataFileCursor::ByteAt(std::int64_t offset) {
+  if (failed_) return 0;
+  if (offset < 0 || offset >= Size()) {
+    Fail(FormatText("offset %I64d lies outside the data", {offset}));
+    return 0;
+  }
+  return buffer_[static_cast<std::size_t>(offset)];
+}
+
+void DataFileCursor::Seek(std::int64_t offset) {
+  if (failed_) return;
+  if (offset < 0 || offset > Size()) {
+    Fail(FormatText("offset %I64d lies outside the data", {offset}));
+    return;
+  }
+  position_ = static_cast<std::int32_t>(offset);
+}
+
+bool DataFileCursor::ReadHeader(DataFileLayout layout, char kindLetter, std::string_view path,
+                                DataFileHeader& header) {
+  header = DataFileHeader();
+  header.layout = layout;
+  header.bodyStart = DataFileHeaderSize(layout);
+  if (failed_) return false;
+  if (Size() < header.bodyStart) {
+    Fail(FormatText("the header needs %d bytes", {header.bodyStart}));
+    return false;
+  }
+  const std::uint8_t* b = buffer_.data();
+  switch (layout) {
+    case DataFileLayout::kGameDat:
+      header.keys = {b[0], b[8], b[6]};
+      header.utf8 = b[9] == 'U';
+      break;
+    case DataFileLayout::kCommon:
+      header.keys = {b[0], b[3], b[9]};
+      header.checkByte = b[2];
+      header.utf8 = b[6] == 'U';
+      break;
+    case DataFileLayout::kMap:
+      header.keys = {b[0], b[3], b[9]};
+      header.checkByte = b[2];
+      header.utf8 = b[16] == 'U';
+      break;
+  }
+  if (layout == DataFileLayout::kMap) {
+    header.form =
+        std::memcmp(b + 10, "ZARKM", 5) == 0 ? DataFileForm::kPlain : DataFileForm::kScrambled;
+  } else if (b[1] == 'Z' && b[4] == 'A' && b[5] == 'R' && b[7] == 'K' &&
+             b[8] == static_cast<std::uint8_t>(kindLetter)) {
+    header.form = DataFileForm::kPlain;
+  } else if (b[1] == 'P' && b[5] == 'T' && b[7] == 'K') {
+    header.form = DataFileForm::kProtected;
+  } else {
+    header.form = DataFileForm::kScrambled;
+  }
+
+  position_ = header.bodyStart;
+  if (header.form != DataFileForm::kPlain) {
+    DescrambleDataFile(buffer_, header.bodyStart, Size(), header.keys, 0, nullptr, path);
+  }
+  if (header.form == DataFileForm::kProtected) {
+    if (!Take(kProtectedBlockPrefix, "the protected block")) return false;
+    position_ += kProtectedBlockPrefix;
+    const std::int32_t size = ReadCount(1);
+    if (failed_) return false;
+    header.protectedStart = position_;
+    header.protectedSize = size;
+    position_ += size;
+  }
+  utf8_ = header.utf8;
+  return true;
+}
+
+bool DataFileCursor::VerifyChecksum(const DataFileHeader& header, std::string_view path) {
+  if (failed_) return false;
+  if (header.layout == DataFileLayout::kGameDat) return true;
+  if (header.keys == std::array<std::uint8_t, 3>{}) return true;
+  std::uint8_t checkByte = header.checkByte;
+  return DescrambleDataFile(buffer_, header.bodyStart, position_, {}, 3, &checkByte, path);
+}

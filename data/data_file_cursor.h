@@ -1,0 +1,126 @@
+// The read cursor of every data-file reader: the whole file in one buffer,
+// its header, and the fields read in order from the body.
+//
+// Reading never leaves the buffer. A read past the end returns zeros (an
+// empty text) and sets a sticky failure; so does a count or length that the
+// remaining bytes cannot hold, a text longer than the reader's limit, and a
+// header shorter than its layout. A reader checks Failed() (at least before
+// it trusts what it read) and turns it into its own failure result;
+// FailureText() says where and why, for developers and tools.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a file's header keeps its key bytes, check byte, UTF-8 mark and form
+// letters.
+enum class DataFileLayout {
+  kGameDat,  // "Game.dat": 10 bytes, no check byte
+  kCommon,   // database ".dat" files, "CommonEvent.dat", "TileSetData.dat": 10 bytes
+  kMap,      // map files: 20 bytes, no protected form
+};
+
+enum class DataFileForm {
+  kPlain,      // body stored in plain
+  kProtected,  // body scrambled, starting with a protected block
+  kScrambled,  // any other header: body scrambled
+};
+
+inline constexpr std::int32_t kDataFileHeaderSize = 10;
+inline constexpr std::int32_t kMapFileHeaderSize = 20;
+
+// The header size of a layout.
+std::int32_t DataFileHeaderSize(DataFileLayout layout);
+
+struct DataFileHeader {
+  DataFileLayout layout = DataFileLayout::kCommon;
+  DataFileForm form = DataFileForm::kScrambled;
+  std::array<std::uint8_t, 3> keys{};  // key bytes 1, 2 and 3
+  std::uint8_t checkByte = 0;          // 0 in the Game.dat layout, which has none
+  bool utf8 = false;                   // the file's texts are UTF-8
+  std::int32_t bodyStart = 0;          // 10, or 20 for map files
+  // The protected block's n bytes (protected form only), for the database
+  // reader; every other reader ignores them.
+  std::int32_t protectedStart = 0;
+  std::int32_t protectedSize = 0;
+};
+
+class DataFileCursor {
+ public:
+  DataFileCursor() = default;
+  // Bytes already in memory (a test's or a fuzzer's); `Size()` must fit 31 bits.
+  explicit DataFileCursor(std::vector<std::uint8_t> bytes);
+
+  // Reads the whole file through the platform's file layer (so a file inside
+  // an archive is found as well) and sets the position to 0. False when it
+  // cannot be opened or read, or is 2 GB or larger; the buffer is then empty.
+  [[nodiscard]] bool LoadFile(std::string_view utf8Path);
+
+  // Examines the header of the loaded bytes in `layout`; `kindLetter` is the
+  // plain form's letter ('M' for Game.dat, the databases and tilesets, 'C'
+  // for common events). Descrambles the body in place when the form asks for
+  // it (`path` names the file only for a damaged-file report), skips the
+  // protected block, sets the UTF-8 flag, and leaves the position at the
+  // first field of the body. False (and Failed()) when the bytes are shorter
+  // than the header, or the protected block runs past the end.
+  [[nodiscard]] bool ReadHeader(DataFileLayout layout, char kindLetter, std::string_view path,
+                                DataFileHeader& header);
+
+  std::uint8_t ReadByte();
+  std::int16_t ReadInt16();
+  std::int32_t ReadInt32();
+
+  // A text: 32-bit length L counting the terminating zero, then L bytes, taken
+  // up to the first zero and converted from the game's code page unless the
+  // file is UTF-8. L above `limit` (the reader's text buffer, zero included),
+  // negative or beyond the data fails; L = 0 reads as the empty text.
+  std::string ReadText(std::int32_t limit);
+
+  // A 32-bit count of items of at least `itemSize` bytes each; fails (and
+  // gives 0) when it is negative or the remaining bytes cannot hold it, so
+  // that nothing is allocated for a count the file cannot back.
+  std::int32_t ReadCount(std::int32_t itemSize);
+
+  // The byte at an absolute offset, for fields that a file reaches by offset.
+  // Leaves the position alone; an offset outside the data fails and gives 0.
+  std::uint8_t ByteAt(std::int64_t offset);
+  // Moves the position; outside [0, Size()] it fails and the position stays.
+  void Seek(std::int64_t offset);
+
+  // The closing check: when any key byte is non-zero, the 8-bit sum of the
+  // body from its start up to the position must equal the check byte, else
+  // the file is damaged (HandleDamagedDataFile: rename, report, program end)
+  // and the result is false. False without a check after a failed read; true
+  // for the Game.dat layout, which has no check byte.
+  [[nodiscard]] bool VerifyChecksum(const DataFileHeader& header, std::string_view path);
+
+  // Marks the data malformed for a reason the reader found itself.
+  void Fail(std::string_view reason);
+
+  // Frees the buffer; the cursor is empty afterwards.
+  void Release();
+
+  bool Failed() const { return failed_; }
+  // Where the first failure happened and why; empty while none did.
+  const std::string& FailureText() const { return failureText_; }
+  std::int32_t Position() const { return position_; }
+  std::int32_t Size() const { return static_cast<std::int32_t>(buffer_.size()); }
+  std::int32_t Remaining() const { return Size() - position_; }
+  bool IsUtf8() const { return utf8_; }
+  std::span<const std::uint8_t> Bytes() const { return buffer_; }
+
+ private:
+  // True when `count` bytes remain; otherwise fails for `what`.
+  bool Take(std::int64_t count, std::string_view what);
+
+  std::vector<std::uint8_t> buffer_;
+  std::int32_t position_ = 0;
+  bool utf8_ = false;
+  bool failed_ = false;
+  std::string failureText_;
+};

@@ -1,0 +1,27 @@
+#include "platform/back_screen.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
+
+BackScreenBuffer gBackScreen;
+
+}  // namespace
+
+void BackScreenBuffer::Resize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kOpaqueBlack);
+}
+
+void BackScreenBuffer::Release() {
+  width_ = 0;
+  height_ = 0;
+  std::vector<std::uint32_t>().swap(pixels_);
+}
+
+void BackScreenBuffer::Fill(std::uint32_t argb) { std::fill(pixels_.begin(), pixels_.end(), argb); }
+
+BackScreenBuffer& BackScreen() { return gBackScreen; }

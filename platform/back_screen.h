@@ -1,0 +1,39 @@
+// The back screen: the 32-bit ARGB (0xAARRGGBB) picture that the game draws
+// into and PresentScreen shows. Its pixels survive PresentScreen, because the
+// game draws over the last frame and presents it again (error boxes, notices).
+// Rows are Width() pixels apart, top row first.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class BackScreenBuffer {
+ public:
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return pixels_.empty(); }
+  std::span<std::uint32_t> Pixels() { return pixels_; }
+  std::span<const std::uint32_t> Pixels() const { return pixels_; }
+  // `y` must be within 0..Height()-1.
+  std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const std::uint32_t* Row(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
+
+  // Reallocates to `width` × `height` (both positive) and fills it with
+  // opaque black.
+  void Resize(int width, int height);
+  // Frees the pixels; the size becomes 0 × 0.
+  void Release();
+  void Fill(std::uint32_t argb);
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// The one back screen. It is 0 × 0 until the platform is initialised and
+// again after it is shut down; its size is the screen-mode size.
+BackScreenBuffer& BackScreen();

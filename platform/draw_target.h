@@ -1,0 +1,37 @@
+// Platform-internal: where drawing goes and the state it goes there with.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/blend_math.h"
+#include "platform/pixels.h"
+
+inline constexpr int kBackScreenTarget = -2;
+
+// The back screen's pixels (empty before the screen exists).
+PixelSpan BackScreenPixels();
+
+struct DrawTarget {
+  PixelSpan span;
+  bool hasAlpha = false;
+  bool isBackScreen = false;
+  const void* store = nullptr;  // the graph's pixel store, to spot drawing a graph into itself
+};
+
+// The target of the next draw. A graph target counts as changed. A released
+// graph target falls back to the back screen.
+DrawTarget CurrentDrawTarget();
+
+struct DrawState {
+  int mode = 0;
+  int param = 255;
+  blend::Brightness brightness;
+  int sampling = 0;  // 0 nearest, else bilinear
+};
+
+const DrawState& CurrentDrawState();
+
+// Test hook: with true every draw takes the plain per-pixel path, so tests can
+// compare each fast path with it pixel for pixel.
+void SetPlainDrawPathsForTesting(bool plain);
+bool PlainDrawPathsForced();

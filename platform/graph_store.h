@@ -1,0 +1,54 @@
+// Platform-internal: how graphs hold their pixels.
+//
+// A graph handle names a view: a rectangle of a pixel store. A decoded or
+// created graph views its whole store; a sub-graph views part of its source's
+// store and shares it (ref-counted), so pixels written into the store, or a
+// store re-decoded in place, show in every view, and a view outlives the
+// handle it was cut from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/pixels.h"
+
+struct PixelStore {
+  std::vector<std::uint32_t> pixels;
+  int width = 0;
+  int height = 0;
+  // As a draw target: keeps an alpha channel (else every drawn pixel gets 255).
+  bool hasAlpha = true;
+  // Bumped by every write, so views know when their opacity must be looked at again.
+  std::uint64_t version = 1;
+
+  PixelSpan Span() {
+    return PixelSpan{pixels.empty() ? nullptr : pixels.data(), width, height, width};
+  }
+};
+
+struct GraphView {
+  std::shared_ptr<PixelStore> store;
+  int x = 0, y = 0, width = 0, height = 0;  // in the store
+  bool isSubGraph = false;
+  // Whether every pixel of the view has alpha 255, valid for `opacityVersion`.
+  std::uint64_t opacityVersion = 0;
+  bool opaque = false;
+};
+
+// nullptr for anything that is not a live graph handle.
+GraphView* FindGraph(int graph);
+
+// The view's pixels, clipped to its store (a store re-decoded smaller than
+// the cells cut from it leaves those cells partly or wholly empty).
+PixelSpan ViewPixels(const GraphView& view);
+
+// Whether the view's pixels are all opaque; computed once per store version.
+bool IsViewOpaque(GraphView& view);
+
+// A new graph handle viewing the whole store; -1 when the table is full.
+int AddGraph(std::shared_ptr<PixelStore> store);
+
+// Builds a store of w x h pixels, each `fill`. nullptr for sizes out of range.
+std::shared_ptr<PixelStore> MakePixelStore(int width, int height, std::uint32_t fill,
+                                           bool hasAlpha);

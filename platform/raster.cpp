@@ -1,0 +1,224 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/compositor.h"
+
+namespace {
+
+constexpr double kFixedOne = 65536.0;
+
+std::vector<std::uint32_t> gRowPixels;
+std::vector<std::uint32_t> gSourceCopy;
+
+std::uint32_t Interp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
+  const std::uint32_t g = 256 - f;
+  const std::uint32_t rb =
+      (((p & 0x00FF00FF) * g + (q & 0x00FF00FF) * f + 0x00800080) >> 8) & 0x00FF00FF;
+  const std::uint32_t ag =
+      (((p >> 8) & 0x00FF00FF) * g + ((q >> 8) & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
+  return rb | ag;
+}
+
+int ClampIndex(std::int64_t i, int size) {
+  return static_cast<int>(i < 0 ? 0 : (i >= size ? size - 1 : i));
+}
+
+std::uint32_t SampleNearest(const PixelSpan& s, std::int64_t u, std::int64_t v) {
+  return s.Row(ClampIndex(v >> 16, s.height))[ClampIndex(u >> 16, s.width)];
+}
+
+std::uint32_t SampleBilinear(const PixelSpan& s, std::int64_t u, std::int64_t v) {
+  const std::int64_t ub = u - 32768;
+  const std::int64_t vb = v - 32768;
+  const std::int64_t iu = ub >> 16;
+  const std::int64_t iv = vb >> 16;
+  const std::uint32_t fu = static_cast<std::uint32_t>(ub >> 8) & 0xFF;
+  const std::uint32_t fv = static_cast<std::uint32_t>(vb >> 8) & 0xFF;
+  const int u0 = ClampIndex(iu, s.width);
+  const int u1 = ClampIndex(iu + 1, s.width);
+  const std::uint32_t* row0 = s.Row(ClampIndex(iv, s.height));
+  const std::uint32_t* row1 = s.Row(ClampIndex(iv + 1, s.height));
+  return Interp(Interp(row0[u0], row0[u1], fu), Interp(row1[u0], row1[u1], fu), fv);
+}
+
+// One linear function of the pixel centre X along a row: A + B * X.
+struct Linear {
+  double a, b;
+  double At(int x) const { return a + b * (x + 0.5); }
+};
+
+// Narrows [*from, *to) to the integers x whose centre gives lo <= f < hi.
+void NarrowRange(const Linear& f, double lo, double hi, int* from, int* to) {
+  if (*from >= *to) return;
+  if (f.b == 0) {
+    if (!(f.a >= lo && f.a < hi)) *to = *from;
+    return;
+  }
+  double xLo = (lo - f.a) / f.b;
+  double xHi = (hi - f.a) / f.b;
+  if (f.b < 0) std::swap(xLo, xHi);
+  // Centres in [xLo, xHi] (ends checked exactly below).
+  const double first = std::ceil(xLo - 0.5) - 1;
+  const double last = std::floor(xHi - 0.5) + 1;
+  if (first > *from) *from = static_cast<int>(std::min<double>(first, *to));
+  if (last + 1 < *to) *to = static_cast<int>(std::max<double>(last + 1, *from));
+}
+
+struct RowMap {
+  Linear u, v;
+  bool hasHalfPlane = false;
+  SourceHalfPlane half;
+  double width, height;
+
+  bool Inside(int x) const {
+    const double uu = u.At(x);
+    const double vv = v.At(x);
+    if (!(uu >= 0 && uu < width && vv >= 0 && vv < height)) return false;
+    if (!hasHalfPlane) return true;
+    const double h = half.a * uu + half.b * vv + half.c;
+    return half.strict ? h > 0 : h >= 0;
+  }
+};
+
+// The drawn pixels of one row within [clipFrom, clipTo).
+void RowRange(const RowMap& m, int clipFrom, int clipTo, int* from, int* to) {
+  *from = clipFrom;
+  *to = clipTo;
+  NarrowRange(m.u, 0, m.width, from, to);
+  NarrowRange(m.v, 0, m.height, from, to);
+  if (m.hasHalfPlane) {
+    const Linear h{m.half.a * m.u.a + m.half.b * m.v.a + m.half.c,
+                   m.half.a * m.u.b + m.half.b * m.v.b};
+    NarrowRange(h, 0, INFINITY, from, to);
+  }
+  // The estimates above are one pixel generous; settle the ends exactly.
+  while (*from < *to && !m.Inside(*from)) ++*from;
+  while (*to > *from && !m.Inside(*to - 1)) --*to;
+}
+
+std::int64_t ToFixed(double v) {
+  return static_cast<std::int64_t>(std::llround(std::clamp(v, -1e12, 1e12) * kFixedOne));
+}
+
+}  // namespace
+
+bool SourceFromGraph(int graph, SourceImage* out) {
+  GraphView* view = FindGraph(graph);
+  if (view == nullptr) return false;
+  out->span = ViewPixels(*view);
+  if (out->span.Empty()) return false;
+  out->opaque = IsViewOpaque(*view);
+  out->store = view->store.get();
+  return true;
+}
+
+bool SourceFromGraphPart(int graph, int x, int y, int width, int height, SourceImage* out) {
+  if (!SourceFromGraph(graph, out)) return false;
+  const long long x1 = std::max(x, 0);
+  const long long y1 = std::max(y, 0);
+  const long long x2 = std::min<long long>(static_cast<long long>(x) + width, out->span.width);
+  const long long y2 = std::min<long long>(static_cast<long long>(y) + height, out->span.height);
+  if (x2 <= x1 || y2 <= y1) return false;
+  out->span.pixels = out->span.Row(static_cast<int>(y1)) + x1;
+  out->span.width = static_cast<int>(x2 - x1);
+  out->span.height = static_cast<int>(y2 - y1);
+  return true;
+}
+
+void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool useSourceAlpha,
+                      const ClipRect* clip, const SourceHalfPlane* halfPlane) {
+  const DrawTarget target = CurrentDrawTarget();
+  if (target.span.Empty() || sourceIn.span.Empty()) return;
+  const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
+
+  SourceImage source = sourceIn;
+  if (source.store != nullptr && source.store == target.store) {
+    // Drawing a graph into its own store: read from a copy.
+    const PixelSpan& s = sourceIn.span;
+    gSourceCopy.resize(static_cast<std::size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y) {
+      std::copy_n(s.Row(y), s.width, &gSourceCopy[static_cast<std::size_t>(y) * s.width]);
+    }
+    source.span = PixelSpan{gSourceCopy.data(), s.width, s.height, s.width};
+  }
+  const PixelSpan& src = source.span;
+
+  // Bounding box of the mapped source rectangle, clipped.
+  const double w = src.width, h = src.height;
+  const double xs[4] = {map.originX, map.originX + w * map.uAxisX, map.originX + h * map.vAxisX,
+                        map.originX + w * map.uAxisX + h * map.vAxisX};
+  const double ys[4] = {map.originY, map.originY + w * map.uAxisY, map.originY + h * map.vAxisY,
+                        map.originY + w * map.uAxisY + h * map.vAxisY};
+  ClipRect box{0, 0, target.span.width, target.span.height};
+  if (clip != nullptr) {
+    box.x1 = std::max(box.x1, clip->x1);
+    box.y1 = std::max(box.y1, clip->y1);
+    box.x2 = std::min(box.x2, clip->x2);
+    box.y2 = std::min(box.y2, clip->y2);
+  }
+  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+  if (!std::isfinite(minX + maxX + minY + maxY)) return;
+  const int rowFrom =
+      static_cast<int>(std::clamp(std::floor(minY) - 1, double(box.y1), double(box.y2)));
+  const int rowTo =
+      static_cast<int>(std::clamp(std::ceil(maxY) + 1, double(box.y1), double(box.y2)));
+  const int colFrom =
+      static_cast<int>(std::clamp(std::floor(minX) - 1, double(box.x1), double(box.x2)));
+  const int colTo =
+      static_cast<int>(std::clamp(std::ceil(maxX) + 1, double(box.x1), double(box.x2)));
+  if (rowFrom >= rowTo || colFrom >= colTo) return;
+
+  // Inverse map: (u, v) of destination point (X, Y).
+  const double iuX = map.vAxisY / det, iuY = -map.vAxisX / det;
+  const double ivX = -map.uAxisY / det, ivY = map.uAxisX / det;
+
+  const BlendSetup setup = BlendSetup::FromState(target, useSourceAlpha, source.opaque);
+  const bool bilinear = CurrentDrawState().sampling != 0;
+  const bool plain = PlainDrawPathsForced();
+  gRowPixels.resize(static_cast<std::size_t>(colTo - colFrom));
+
+  RowMap m;
+  m.width = w;
+  m.height = h;
+  if (halfPlane != nullptr) {
+    m.hasHalfPlane = true;
+    m.half = *halfPlane;
+  }
+  for (int y = rowFrom; y < rowTo; ++y) {
+    const double dy = y + 0.5 - map.originY;
+    m.u = Linear{iuY * dy - iuX * map.originX, iuX};
+    m.v = Linear{ivY * dy - ivX * map.originX, ivX};
+    int from, to;
+    RowRange(m, colFrom, colTo, &from, &to);
+    if (from >= to) continue;
+    const int n = to - from;
+    const std::int64_t u0 = ToFixed(m.u.At(from));
+    const std::int64_t v0 = ToFixed(m.v.At(from));
+    const std::int64_t du = ToFixed(m.u.b);
+    const std::int64_t dv = ToFixed(m.v.b);
+    const std::uint32_t* row = nullptr;
+    const std::int64_t iu = u0 >> 16, iv = v0 >> 16;
+    const bool aligned = !bilinear || ((u0 & 0xFFFF) == 0x8000 && (v0 & 0xFFFF) == 0x8000);
+    if (!plain && du == 65536 && dv == 0 && aligned && iu >= 0 && iu + n <= src.width && iv >= 0 &&
+        iv < src.height) {
+      row = src.Row(static_cast<int>(iv)) + iu;  // a straight run of source pixels
+    } else if (!plain && !bilinear && dv == 0) {
+      const std::uint32_t* line = src.Row(ClampIndex(iv, src.height));
+      std::int64_t u = u0;
+      for (int i = 0; i < n; ++i, u += du) gRowPixels[i] = line[ClampIndex(u >> 16, src.width)];
+      row = gRowPixels.data();
+    } else {
+      std::int64_t u = u0, v = v0;
+      for (int i = 0; i < n; ++i, u += du, v += dv) {
+        gRowPixels[i] = bilinear ? SampleBilinear(src, u, v) : SampleNearest(src, u, v);
+      }
+      row = gRowPixels.data();
+    }
+    BlendRow(target.span.Row(y) + from, row, n, setup, nullptr, MaskForRow(target, from, y));
+  }
+}

@@ -1,0 +1,54 @@
+// Platform-internal: drawing a graph through an affine map.
+//
+// Pixel rule: destination pixel (x, y) covers [x, x + 1) x [y, y + 1); it is
+// drawn when its centre (x + 0.5, y + 0.5), mapped back into the source,
+// lands in [0, w) x [0, h) (and in the extra half-plane, when one is given).
+// The mapped point (u, v) is carried in 16.16 fixed point: computed at the
+// first pixel of each row from the exact map, then stepped per pixel.
+// Sampling: nearest takes source pixel (floor(u), floor(v)), clamped to the
+// image. Bilinear takes the four pixels around (u - 0.5, v - 0.5), clamped
+// to the image (edges repeat, never the neighbour cell of a shared store),
+// with 8-bit weights fu, fv (bits 8..15 of the fixed-point offsets):
+//   Interp(p, q, f) = (p * (256 - f) + q * f + 128) >> 8     per channel
+//   sample = Interp(Interp(p00, p01, fu), Interp(p10, p11, fu), fv)
+// so a pixel centre samples exactly that pixel.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graph_store.h"
+#include "platform/pixels.h"
+
+struct SourceImage {
+  PixelSpan span;
+  bool opaque = false;
+  const void* store = nullptr;
+};
+
+// Fills `out` from a graph handle; false for an invalid or empty graph.
+bool SourceFromGraph(int graph, SourceImage* out);
+// The same for a rectangle of the graph, clipped to it; false when empty.
+bool SourceFromGraphPart(int graph, int x, int y, int width, int height, SourceImage* out);
+
+// Where the source's pixel grid lands: source point (u, v) goes to
+// origin + u * uAxis + v * vAxis.
+struct ForwardMap {
+  double originX = 0, originY = 0;
+  double uAxisX = 1, uAxisY = 0;
+  double vAxisX = 0, vAxisY = 1;
+};
+
+struct ClipRect {
+  int x1, y1, x2, y2;  // half-open
+};
+
+// A half-plane of the source: a * u + b * v + c >= 0 (> 0 when `strict`).
+struct SourceHalfPlane {
+  double a = 0, b = 0, c = 0;
+  bool strict = false;
+};
+
+// Draws `source` through `map` into the current draw target under the draw
+// state. A degenerate map draws nothing.
+void DrawMappedSource(const SourceImage& source, const ForwardMap& map, bool useSourceAlpha,
+                      const ClipRect* clip = nullptr, const SourceHalfPlane* halfPlane = nullptr);

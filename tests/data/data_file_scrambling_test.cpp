@@ -1,0 +1,108 @@
+#include "data/data_file_scrambling.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/crt_random.h"
+#include "tests/support/data_file_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The XOR pattern over zero bytes, written out from the runtime generator's
+// known sequence: seed 1 draws 41, 18467, 6334, 26500, 19169, 15724, 11478,
+// 29358, whose bits 12 and up are 0 4 1 6 4 3 2 7. A drifted generator,
+// shift or pass step cannot reproduce these.
+TEST(DataFileScrambling, PinsTheRuntimeSequence) {
+  struct Case {
+    std::vector<std::uint8_t> keys;
+    Bytes expected;
+  } cases[] = {
+      {{1}, {0, 4, 1, 6, 4, 3, 2, 7, 6, 5, 1, 6}},
+      {{1, 42}, {0, 4, 1, 6, 0, 3, 5, 7, 5, 5, 2, 6}},
+      {{1, 42, 255}, {0, 4, 1, 6, 0, 4, 5, 7, 5, 5, 7, 6}},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes(12, 0);
+    DescrambleDataFile(bytes, 0, 12, c.keys, 0, nullptr, "");
+    EXPECT_EQ(bytes, c.expected) << c.keys.size() << " keys";
+  }
+}
+
+TEST(DataFileScrambling, IsItsOwnInverseAndTouchesOnlyTheLowBits) {
+  Bytes plain(1000);
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>(i * 37);
+  const std::array<std::uint8_t, 3> keys = {7, 0, 200};
+  Bytes bytes = plain;
+  DescrambleDataFile(bytes, 10, 1000, keys, 0, nullptr, "");
+  EXPECT_NE(bytes, plain);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    ASSERT_EQ(bytes[i] & 0xF8, plain[i] & 0xF8) << i;
+    if (i < 10) {
+      ASSERT_EQ(bytes[i], plain[i]) << "before the range";
+    }
+  }
+  DescrambleDataFile(bytes, 10, 1000, keys, 0, nullptr, "");
+  EXPECT_EQ(bytes, plain);
+}
+
+// The writer scrambles with its own loop; both must give the same bytes.
+TEST(DataFileScrambling, MatchesTheWritersScrambling) {
+  Bytes plain(333, 0x5A);
+  const std::array<std::uint8_t, 3> keys = {3, 99, 250};
+  Bytes byReader = plain;
+  Bytes byWriter = plain;
+  DescrambleDataFile(byReader, 0, 333, keys, 0, nullptr, "");
+  zark::test::ScrambleBytes(byWriter, keys);
+  EXPECT_EQ(byReader, byWriter);
+}
+
+TEST(DataFileScrambling, ZeroKeysEmptyRangesAndNoKeysChangeNothing) {
+  const Bytes plain = {1, 2, 3, 4, 5, 6};
+  Bytes bytes = plain;
+  std::uint8_t check = 77;
+  // Keys given but all 0: no pass and not even the checksum.
+  const std::array<std::uint8_t, 3> zeroKeys = {};
+  EXPECT_TRUE(DescrambleDataFile(bytes, 0, 6, zeroKeys, -1, &check, ""));
+  EXPECT_EQ(check, 77);
+  // An empty or reversed range sums to 0.
+  const std::array<std::uint8_t, 1> key = {9};
+  EXPECT_TRUE(DescrambleDataFile(bytes, 4, 4, key, -1, &check, ""));
+  EXPECT_EQ(check, 0);
+  EXPECT_TRUE(DescrambleDataFile(bytes, 5, 2, key, 0, nullptr, ""));
+  // No keys: only the sum.
+  EXPECT_TRUE(DescrambleDataFile(bytes, 0, 6, {}, -1, &check, ""));
+  EXPECT_EQ(check, 21);
+  EXPECT_EQ(bytes, plain);
+  // A range reaching outside the buffer is clipped to it.
+  EXPECT_TRUE(DescrambleDataFile(bytes, -5, 1000, {}, -1, &check, ""));
+  EXPECT_EQ(check, 21);
+}
+
+TEST(DataFileScrambling, WriterSumsPlainBytesAndReaderChecksAfterThePasses) {
+  Bytes bytes(300);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  const std::array<std::uint8_t, 3> keys = {1, 2, 3};
+  std::uint8_t check = 0;
+  DescrambleDataFile(bytes, 0, 300, keys, -1, &check, "");
+  EXPECT_EQ(check, 50);  // (0 + 1 + ... + 299) mod 256, taken before the passes
+  EXPECT_TRUE(DescrambleDataFile(bytes, 0, 300, keys, 0, nullptr, ""));
+  EXPECT_TRUE(DescrambleDataFile(bytes, 0, 300, {}, 3, &check, ""));
+}
+
+TEST(DataFileScrambling, SeedsEachPassAfreshWhateverWasDrawnBefore) {
+  const std::array<std::uint8_t, 3> keys = {11, 22, 33};
+  Bytes first(50, 0);
+  Bytes second(50, 0);
+  DescrambleDataFile(first, 0, 50, keys, 0, nullptr, "");
+  CrtSrand(12345);
+  CrtRand();
+  DescrambleDataFile(second, 0, 50, keys, 0, nullptr, "");
+  EXPECT_EQ(first, second);
+}
+
+}  // namespace

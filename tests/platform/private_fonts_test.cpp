@@ -1,0 +1,87 @@
+#include "platform/private_fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/font_engine.h"
+#include "platform/font_faces.h"
+#include "platform/font_registry.h"
+#include "platform/fonts.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zark::test::ScopedCurrentDir;
+using zark::test::TempDir;
+
+std::string FileOfFont(const std::string& face) {
+  const int font = CreateFontToHandle(face, 16, 4, 2, -1, 0, 0);
+  const FontInstance* instance = FindFontInstance(font);
+  const std::string file = instance != nullptr ? instance->File() : "";
+  DeleteFontHandle(font);
+  return file;
+}
+
+// A copy of an installed file under a name of the game's: its family is
+// installed too, so the counts move by one and the private copy must win.
+TEST(PrivateFonts, FileIsUsedWhileAddedAndGoneAfterRemoval) {
+  const auto installed = ResolveFontFace("DejaVu Sans", -1, 400, false);
+  ASSERT_TRUE(installed.has_value());
+  TempDir dir;
+  fs::copy_file(installed->file, dir.Path() / "GameFont.ttf");
+  const fs::path copy = dir.Path() / "GameFont.ttf";
+  const int before = CountFontsByName("DejaVu Sans", -1);
+  ScopedCurrentDir inGame(dir.Path());
+
+  EXPECT_EQ(AddPrivateFontFile("GameFont.ttf"), 1);
+  EXPECT_EQ(CountFontsByName("DejaVu Sans", -1), before + 1);
+  EXPECT_TRUE(fs::equivalent(FileOfFont("DejaVu Sans"), copy));
+
+  EXPECT_EQ(RemovePrivateFontFile("GameFont.ttf"), 1);
+  EXPECT_EQ(CountFontsByName("DejaVu Sans", -1), before);
+  EXPECT_FALSE(fs::equivalent(FileOfFont("DejaVu Sans"), copy));
+  EXPECT_EQ(RemovePrivateFontFile("GameFont.ttf"), 0);
+}
+
+TEST(PrivateFonts, CollectionBringsSeveralFacesAndSurvivesAnotherRemoval) {
+  const auto collection = ResolveFontFace("Noto Sans CJK JP", -1, 400, false);
+  ASSERT_TRUE(collection.has_value());
+  const auto single = ResolveFontFace("DejaVu Sans", -1, 400, false);
+  ASSERT_TRUE(single.has_value());
+  const int before = CountFontsByName("Noto Sans CJK KR", -1);
+
+  EXPECT_GT(AddPrivateFontFile(collection->file), 1);
+  EXPECT_EQ(AddPrivateFontFile(single->file), 1);
+  EXPECT_EQ(CountFontsByName("Noto Sans CJK KR", -1), before + 1);
+  // Removing one file must not drop the other, though fontconfig clears both.
+  EXPECT_EQ(RemovePrivateFontFile(single->file), 1);
+  EXPECT_EQ(CountFontsByName("Noto Sans CJK KR", -1), before + 1);
+  EXPECT_EQ(RemovePrivateFontFile(collection->file), 1);
+  EXPECT_EQ(CountFontsByName("Noto Sans CJK KR", -1), before);
+}
+
+TEST(PrivateFonts, FileAddedTwiceStaysUntilRemovedTwice) {
+  const auto installed = ResolveFontFace("DejaVu Sans", -1, 400, false);
+  ASSERT_TRUE(installed.has_value());
+  const int before = CountFontsByName("DejaVu Sans", -1);
+  EXPECT_EQ(AddPrivateFontFile(installed->file), 1);
+  EXPECT_EQ(AddPrivateFontFile(installed->file), 1);
+  EXPECT_EQ(RemovePrivateFontFile(installed->file), 1);
+  EXPECT_EQ(CountFontsByName("DejaVu Sans", -1), before + 1);
+  EXPECT_EQ(RemovePrivateFontFile(installed->file), 1);
+  EXPECT_EQ(CountFontsByName("DejaVu Sans", -1), before);
+}
+
+TEST(PrivateFonts, MissingOrDamagedFilesAreRefused) {
+  TempDir dir;
+  dir.Write("Broken.ttf", "not a font at all");
+  EXPECT_EQ(AddPrivateFontFile((dir.Path() / "Broken.ttf").string()), 0);
+  EXPECT_EQ(AddPrivateFontFile((dir.Path() / "Missing.ttf").string()), 0);
+  EXPECT_EQ(AddPrivateFontFile(dir.Path().string()), 0);
+  EXPECT_EQ(RemovePrivateFontFile((dir.Path() / "Broken.ttf").string()), 0);
+}
+
+}  // namespace
