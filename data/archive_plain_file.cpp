@@ -1,16 +1,9 @@
 #include "data/archive_plain_file.h"
 
-#include <cstdio>
-#include <string>
+#include <cstdint>
 #include <utility>
 
-#include "platform/utf.h"
-
-namespace {
-
-std::FILE* AsFile(std::uintptr_t stream) { return reinterpret_cast<std::FILE*>(stream); }
-
-}  // namespace
+#include "platform/plain_files.h"
 
 ArchivePlainFile::~ArchivePlainFile() { Close(); }
 
@@ -28,29 +21,23 @@ ArchivePlainFile& ArchivePlainFile::operator=(ArchivePlainFile&& other) noexcept
 
 bool ArchivePlainFile::Open(std::u16string_view path) {
   Close();
-  std::string narrow = Utf16ToUtf8(path);
-  for (char& c : narrow) {
-    if (c == '\\') c = '/';
-  }
-  std::FILE* file = std::fopen(narrow.c_str(), "rb");
-  if (file == nullptr) return false;
-  stream_ = reinterpret_cast<std::uintptr_t>(file);
+  stream_ = OpenPlainFile(path, 0, 0);
   position_ = 0;
-  return true;
+  return stream_ != 0;
 }
 
 bool ArchivePlainFile::IsOpen() const { return stream_ != 0; }
 
 void ArchivePlainFile::Close() {
-  if (stream_ != 0) std::fclose(AsFile(stream_));
+  if (stream_ != 0) ClosePlainFile(stream_);
   stream_ = 0;
   position_ = 0;
 }
 
 std::optional<std::uint64_t> ArchivePlainFile::Size() {
-  if (stream_ == 0 || fseeko(AsFile(stream_), 0, SEEK_END) != 0) return std::nullopt;
-  const off_t size = ftello(AsFile(stream_));
-  if (size < 0 || fseeko(AsFile(stream_), static_cast<off_t>(position_), SEEK_SET) != 0) {
+  if (stream_ == 0 || SeekPlainFile(stream_, 0, 2) != 0) return std::nullopt;
+  const std::int64_t size = TellPlainFile(stream_);
+  if (size < 0 || SeekPlainFile(stream_, static_cast<std::int64_t>(position_), 0) != 0) {
     return std::nullopt;
   }
   return static_cast<std::uint64_t>(size);
@@ -58,14 +45,18 @@ std::optional<std::uint64_t> ArchivePlainFile::Size() {
 
 bool ArchivePlainFile::Seek(std::uint64_t position) {
   if (stream_ == 0 || position > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  if (fseeko(AsFile(stream_), static_cast<off_t>(position), SEEK_SET) != 0) return false;
+  if (SeekPlainFile(stream_, static_cast<std::int64_t>(position), 0) != 0 ||
+      TellPlainFile(stream_) != static_cast<std::int64_t>(position)) {
+    return false;
+  }
   position_ = position;
   return true;
 }
 
 std::uint64_t ArchivePlainFile::Read(void* buffer, std::uint64_t count) {
-  if (stream_ == 0 || count == 0) return 0;
-  const std::size_t read = std::fread(buffer, 1, static_cast<std::size_t>(count), AsFile(stream_));
-  position_ += read;
-  return read;
+  if (stream_ == 0 || count == 0 || count > static_cast<std::uint64_t>(INT64_MAX)) return 0;
+  const std::int64_t read = ReadPlainFile(buffer, 1, static_cast<std::int64_t>(count), stream_);
+  if (read <= 0) return 0;
+  position_ += static_cast<std::uint64_t>(read);
+  return static_cast<std::uint64_t>(read);
 }
