@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::uint16_t kArchiveMagic = 0x5844;  // the bytes "DX"
+inline constexpr std::uint16_t kArchiveMagic = 0x5844;  // the bytes 0x44 0x58
 inline constexpr std::uint16_t kArchiveVersion = 8;     // the only version read
 inline constexpr std::size_t kArchiveHeaderSize = 64;
 inline constexpr std::uint64_t kArchiveNone = ~std::uint64_t{0};  // "all ones"
