@@ -149,22 +149,22 @@ std::string ArchiveKeyTextOf(std::optional<std::string_view> supplied) {
 void XorArchiveKey(std::uint8_t* bytes, std::uint64_t count, std::uint64_t position,
                    const ArchiveKey& key) {
   if (count == 0) return;
-  // Seven bytes repeated over 8 x 7 = 56 bytes give a 64-bit-aligned pattern
-  // that long stretches are XORed with word by word.
+  // Seven bytes repeated over 16 x 7 = 112 bytes give a pattern that long
+  // stretches are XORed with 16 bytes at a time.
   std::size_t phase = static_cast<std::size_t>(position % 7);
   std::uint64_t i = 0;
-  if (count >= 64) {
-    std::array<std::uint8_t, 56> pattern{};
+  if (count >= 128) {
+    using Block = std::uint8_t __attribute__((vector_size(16)));
+    std::array<std::uint8_t, 112> pattern{};
     for (std::size_t k = 0; k < pattern.size(); ++k) pattern[k] = key[(phase + k) % 7];
-    // Same byte order on both sides, so native words serve.
-    std::array<std::uint64_t, 7> words{};
-    std::memcpy(words.data(), pattern.data(), pattern.size());
-    for (; i + 56 <= count; i += 56) {
-      for (std::size_t w = 0; w < 7; ++w) {
-        std::uint64_t value;
-        std::memcpy(&value, bytes + i + 8 * w, 8);
-        value ^= words[w];
-        std::memcpy(bytes + i + 8 * w, &value, 8);
+    std::array<Block, 7> blocks;
+    std::memcpy(blocks.data(), pattern.data(), pattern.size());
+    for (; i + 112 <= count; i += 112) {
+      for (std::size_t b = 0; b < 7; ++b) {
+        Block value;
+        std::memcpy(&value, bytes + i + 16 * b, 16);
+        value ^= blocks[b];
+        std::memcpy(bytes + i + 16 * b, &value, 16);
       }
     }
   }
