@@ -47,14 +47,12 @@ struct DataArchive {
   // Byte offset in the directory table of the folder lookups start in; the
   // root after opening and again after every lookup and listing.
   std::uint64_t currentFolder = 0;
-  std::u16string path;
+  std::u16string path;  // kept whole: each stream opens the file again by it
   std::string keyText;  // as held: the supplied text cut to 63 bytes, or the default
   ArchiveKey key{};
   bool notEncrypted = false;
   ArchiveError error = ArchiveError::kNone;  // why the last failed operation failed
 };
-
-inline constexpr std::size_t kArchivePathMaxLength = 1023;
 
 // Opens an archive kept on disk: the file stays open and files are read from
 // it as they are asked for. `keyText` none means the default key text. 0, or

@@ -142,6 +142,8 @@ int OpenArchiveEntry(ArchiveEntryStream& stream, DataArchive& archive, std::stri
       error = ArchiveError::kOutOfMemory;
     }
     if (error != ArchiveError::kNone) return FailEntry(stream, archive, error);
+    // Reads come from the decoded bytes; the handle would only hold a descriptor.
+    stream.handle.Close();
   }
   stream.error = ArchiveError::kNone;
   return 0;

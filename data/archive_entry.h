@@ -15,7 +15,7 @@ struct ArchiveEntryStream {
   ArchiveFileEntry file;
   bool coded = false;
   std::vector<std::uint8_t> decoded;  // the file's bytes, for a coded file
-  ArchivePlainFile handle;            // for an archive kept on disk
+  ArchivePlainFile handle;            // for an uncoded file of an archive kept on disk
   std::uint64_t storedOffset = 0;     // where the stored form begins in the archive file
   bool notEncrypted = false;
   ArchiveKey key{};

@@ -149,7 +149,7 @@ int OpenArchiveFile(DataArchive& archive, std::u16string_view path,
   }
   archive = DataArchive{};
   if (!archive.file.Open(path)) return FailArchive(archive, ArchiveError::kCannotOpenFile);
-  archive.path = std::u16string(path.substr(0, kArchivePathMaxLength));
+  archive.path = std::u16string(path);
   BeginArchive(archive, keyText);
   const std::optional<std::uint64_t> size = archive.file.Size();
   if (!size) return FailArchive(archive, ArchiveError::kCannotReadFile);
@@ -220,7 +220,7 @@ int OpenArchiveFileToMemory(DataArchive& archive, std::u16string_view path,
   }
   file.Close();
   if (OpenArchiveImage(archive, std::move(image), keyText) != 0) return -1;
-  archive.path = std::u16string(path.substr(0, kArchivePathMaxLength));
+  archive.path = std::u16string(path);
   return 0;
 }
 

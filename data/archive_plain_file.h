@@ -1,6 +1,7 @@
 // The plain read-only file under an archive kept on disk: the archive file
 // itself, and one more handle per open stream so that each stream has its own
-// file position.
+// file position. A platform plain file: Windows paths, letter case found on
+// disk.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 
 #include "data/archive_keys.h"
 #include "platform/file_layer.h"
+#include "platform/platform.h"
 #include "platform/utf.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
@@ -220,6 +221,10 @@ TEST_F(ArchiveLayerTest, EndClosesEverything) {
   EXPECT_EQ(table.close(fromArchive), -1);
   // The layer starts again by itself.
   EXPECT_EQ(ReadWhole("Data/Picture/Title.png"), "title from the archive");
+  EXPECT_EQ(CountLiveArchives(), 1);
+  // The platform's end reaches the layer through its hook.
+  ShutDownPlatform();
+  EXPECT_EQ(CountLiveArchives(), 0);
 }
 
 }  // namespace
