@@ -35,6 +35,10 @@ enum class ArchiveError {
 // A short English description for logs and tools.
 std::string_view ArchiveErrorText(ArchiveError error);
 
+// The decoded header block: the name table from offset 0, the file table and
+// the directory table at the header's offsets.
+using ArchiveHeaderBlock = std::vector<std::uint8_t>;
+
 struct DataArchive {
   ArchiveHeader header;
   int nameCodePage = 932;
@@ -43,7 +47,7 @@ struct DataArchive {
   ArchivePlainFile file;            // kept open, for an archive on disk
   std::vector<std::uint8_t> image;  // the whole file, for an archive in memory
   std::uint64_t fileSize = 0;
-  std::vector<std::uint8_t> headerBlock;
+  ArchiveHeaderBlock headerBlock;
   // Byte offset in the directory table of the folder lookups start in; the
   // root after opening and again after every lookup and listing.
   std::uint64_t currentFolder = 0;
@@ -83,13 +87,14 @@ std::optional<ArchiveFileEntry> ArchiveFileEntryAt(const DataArchive& archive,
                                                    std::uint64_t offset);
 std::optional<ArchiveDirectoryEntry> ArchiveDirectoryEntryAt(const DataArchive& archive,
                                                              std::uint64_t offset);
-struct ArchiveNameView {
+// One name of the name table, viewed in the header block.
+struct ArchiveNameEntry {
   std::uint16_t unitCount = 0;
   std::uint16_t checkValue = 0;
   std::string_view upper;   // unitCount * 4 bytes, zero-filled
   std::string_view stored;  // unitCount * 4 bytes, zero-filled
 };
-std::optional<ArchiveNameView> ArchiveNameAt(const DataArchive& archive, std::uint64_t offset);
+std::optional<ArchiveNameEntry> ArchiveNameAt(const DataArchive& archive, std::uint64_t offset);
 
 // The i-th entry of a folder (its entries are consecutive in the file
 // table); nothing past the folder's count or outside the block.

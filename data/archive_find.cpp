@@ -36,7 +36,7 @@ bool ReportNext(ArchiveFind& find, ArchiveFindRecord& record) {
       return true;
     }
     const std::optional<ArchiveFileEntry> entry = ArchiveFolderEntry(archive, *folder, position);
-    const std::optional<ArchiveNameView> name =
+    const std::optional<ArchiveNameEntry> name =
         entry ? ArchiveNameAt(archive, entry->nameOffset) : std::nullopt;
     if (!name) {
       // Later entries lie further on, outside the block too.

@@ -25,7 +25,7 @@ bool IsSeparator(const ArchiveCharacter& c) { return c.code == '\\' || c.code ==
 bool NameMatches(const DataArchive& archive, const ArchiveFileEntry& entry,
                  const ArchiveSearchName& name) {
   if (!name.valid) return false;
-  const std::optional<ArchiveNameView> view = ArchiveNameAt(archive, entry.nameOffset);
+  const std::optional<ArchiveNameEntry> view = ArchiveNameAt(archive, entry.nameOffset);
   return view && view->unitCount == name.unitCount && view->checkValue == name.checkValue &&
          view->upper == name.units;
 }
@@ -49,7 +49,7 @@ std::optional<ArchiveFileRef> FindInFolder(const DataArchive& archive, std::uint
 
 // The upper-case name of an entry, up to its first zero code unit.
 std::string_view UpperNameOf(const DataArchive& archive, const ArchiveFileEntry& entry) {
-  const std::optional<ArchiveNameView> view = ArchiveNameAt(archive, entry.nameOffset);
+  const std::optional<ArchiveNameEntry> view = ArchiveNameAt(archive, entry.nameOffset);
   if (!view) return {};
   return view->upper.substr(0, ArchiveTextLength(archive.nameCodePage, view->upper));
 }
@@ -124,10 +124,10 @@ std::optional<ArchiveDirectoryEntry> ArchiveDirectoryEntryAt(const DataArchive& 
   return ParseArchiveDirectoryEntry(bytes);
 }
 
-std::optional<ArchiveNameView> ArchiveNameAt(const DataArchive& archive, std::uint64_t offset) {
+std::optional<ArchiveNameEntry> ArchiveNameAt(const DataArchive& archive, std::uint64_t offset) {
   const std::uint8_t* head = RecordAt(archive, 0, offset, 4);
   if (head == nullptr) return std::nullopt;
-  ArchiveNameView view;
+  ArchiveNameEntry view;
   view.unitCount = ReadArchiveU16(head);
   view.checkValue = ReadArchiveU16(head + 2);
   const std::uint64_t formSize = std::uint64_t{view.unitCount} * 4;

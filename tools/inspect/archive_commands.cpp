@@ -119,7 +119,7 @@ std::vector<Listed> ListArchive(const DataArchive& archive) {
     for (std::uint64_t i = 0;; ++i) {
       const std::optional<ArchiveFileEntry> entry = ArchiveFolderEntry(archive, *folder, i);
       if (!entry) break;
-      const std::optional<ArchiveNameView> name = ArchiveNameAt(archive, entry->nameOffset);
+      const std::optional<ArchiveNameEntry> name = ArchiveNameAt(archive, entry->nameOffset);
       const std::string_view stored =
           name ? name->stored.substr(0, ArchiveTextLength(codePage, name->stored))
                : std::string_view();
