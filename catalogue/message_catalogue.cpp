@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "catalogue/catalogue_texts.h"
-#include "shell/common/text_encoding.h"
+#include "platform/utf.h"
 
 std::atomic<int> gLanguage{kLanguageEnglish};
 
@@ -37,7 +37,7 @@ std::optional<std::u16string_view> Translate(std::u16string_view key) {
 
 std::string TranslateTextUtf8(std::u16string_view key) {
   const auto text = Translate(key);
-  return text ? WideToUtf8(*text) : std::string(kMissingText);
+  return text ? Utf16ToUtf8(*text) : std::string(kMissingText);
 }
 
 std::u16string TranslateTextWide(std::u16string_view key) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/back_screen.h"
+#include "platform/input_internal.h"
 #include "platform/messages_internal.h"
 #include "platform/sdl_video.h"
 #include "platform/window_internal.h"
@@ -38,6 +39,7 @@ int InitializePlatform() {
     return -1;
   }
   gInitialized = true;
+  StartInputDevices();
   for (EndHook& end : gEndHooks) end.armed = true;
   // Copy: a hook may register further hooks.
   const std::vector<PlatformHook> hooks = gInitHooks;
@@ -53,6 +55,7 @@ void ShutDownPlatform() {
     it->hook();
   }
   if (gInitialized) {
+    StopInputDevices();
     DestroyMainWindow();
     BackScreen().Release();
     gInitialized = false;

@@ -1,0 +1,16 @@
+// Least interpreter until the interpreter is built.
+#include "interpreter/event_interpreter.h"
+
+EventInterpreter gMainInterpreter;
+VariableStore gVariableStore;
+std::map<std::string, int> gCallByNameCache;
+
+void InitInterpreter(EventInterpreter& interpreter, bool mainFlag) {
+  interpreter = EventInterpreter{};
+  interpreter.main = mainFlag;
+}
+
+void RunInterpreterFrame(EventInterpreter& /*interpreter*/) {}
+void PreprocessCommonEvents(VariableStore& /*store*/) {}
+int ReadSystemValue(int /*n*/) { return 0; }
+void WriteSystemValue(int /*n*/, int /*value*/) {}

@@ -1,0 +1,4 @@
+// Least pictures until pictures are built.
+#include "pictures/picture_list.h"
+
+PictureList gPictureList;

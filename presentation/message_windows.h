@@ -1,0 +1,21 @@
+// The message and choice windows. Least form until the windows are built:
+// they never open.
+#pragma once
+
+struct MessageWindow {
+  int windowShown = 0;
+  // Loads the next-page cursor image of the window skin.
+  void LoadSkin() {}
+  void Close() { windowShown = 0; }
+};
+
+struct ChoiceWindow {
+  int windowShown = 0;
+  // Loads the frame and cursor images of the window skin.
+  void LoadSkin() {}
+  void Close() { windowShown = 0; }
+};
+
+// The game scene's two windows, set when the scene is built.
+extern MessageWindow* gMessageWindow;
+extern ChoiceWindow* gChoiceWindow;

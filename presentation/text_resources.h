@@ -1,0 +1,8 @@
+// The default font face and the message icons. Least form until text drawing
+// is built: nothing is chosen or loaded.
+#pragma once
+
+// Chooses the default font face for the game's character set.
+void ChooseDefaultFont();
+// Releases the icon images and loads them again.
+void LoadIconList();

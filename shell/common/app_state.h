@@ -1,0 +1,44 @@
+// The application state: the scene number and the per-frame flags that the
+// loops, the interpreter and the windows share. Least form until the
+// application state is built: only the fields the start-up, scene and frame
+// loops use, and no transitions or message waiters yet.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct AppState {
+  // 1 the game runs, 0 back to the title, -1 quit.
+  int sceneNumber = 0;
+  // Set while a title restart begins; every command loop stops at once.
+  std::uint8_t stopInterpreters = 0;
+  std::uint8_t haltInterpreters = 0;
+  // Extra waiting (ms) an event asked for; the frame loop pays it off.
+  int extraFrameWait = 0;
+  // Microsecond entries of the latest five frames, newest first.
+  std::array<std::int64_t, 5> frameMicroseconds{};
+  // Reset before each input poll; read by the information line.
+  int inputPollCounter = 0;
+  // Commands run in this frame.
+  int commandStepCount = 0;
+  // The pending map transfer (x and y in half tiles).
+  std::uint8_t transferPending = 0;
+  int transferMapId = 0;
+  int transferX = 0;
+  int transferY = 0;
+  // What the window title's information line shows (-10: the game's title).
+  int titleInfoMode = 0;
+
+  // Makes the screens that transitions draw with; nothing yet.
+  void CreateTransitionScreens() {}
+};
+
+// Replaced by a fresh record at every title build; the references below
+// follow it, since the record is assigned in place.
+extern AppState gAppState;
+extern int& gSceneNumber;
+extern std::uint8_t& gStopInterpreters;
+extern std::uint8_t& gHaltInterpreters;
+extern int& gExtraFrameWait;
+extern int& gCommandStepCount;
+extern int& gTitleInfoMode;

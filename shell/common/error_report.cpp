@@ -1,0 +1,15 @@
+#include "shell/common/error_report.h"
+
+#include <utility>
+
+namespace {
+
+ErrorReportHandler gHandler = nullptr;
+
+}  // namespace
+
+void SetErrorReportHandler(ErrorReportHandler handler) { gHandler = handler; }
+
+void ReportError(std::string line1, std::string line2, std::string line3, bool flush) {
+  if (gHandler != nullptr) gHandler(std::move(line1), std::move(line2), std::move(line3), flush);
+}

@@ -1,0 +1,211 @@
+#include "shell/frame_loop.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/present.h"
+#include "presentation/game_system_state.h"
+#include "presentation/message_windows.h"
+#include "presentation/sound_manager.h"
+#include "shell/common/app_state.h"
+#include "shell/common/fps_counter.h"
+#include "shell/common/game_setup.h"
+#include "shell/common/input_state.h"
+#include "shell/common/replay.h"
+#include "shell/common/settings_file.h"
+#include "shell/function_keys.h"
+#include "shell/game_scene.h"
+#include "shell/run_control.h"
+
+namespace {
+
+constexpr std::array<float, 3> kDrawRates = {1.0f, 0.5f, 0.25f};
+// Frame budgets of a replay fast-forward: decide held, decide and sub held.
+constexpr int kFastForwardBudget = 5;
+constexpr int kFastestForwardBudget = 1;
+
+// Milliseconds from `from` to `to` on the wrapping millisecond clock.
+int Since(int from, int to) {
+  return static_cast<int>(static_cast<unsigned>(to) - static_cast<unsigned>(from));
+}
+
+// Working values of one RunGameFrames call.
+struct LateFrames {
+  int carry = 0;  // lateness carried over, ms
+  int count = 0;  // late frames in a row
+};
+
+void ShiftDurations(FramePacing& pacing, int now) {
+  pacing.durations[2] = pacing.durations[1];
+  pacing.durations[1] = pacing.durations[0];
+  pacing.durations[0] = Since(pacing.frameStart, now);
+}
+
+void PaceCoarse(FramePacing& pacing, LateFrames& late) {
+  const int now = GetMillisecondClock();
+  const int lateness = Since(pacing.frameStart, now) - pacing.frameBudget;
+  if (pacing.previousFrameDrawn) {
+    late.carry += std::max(0, lateness);
+  } else {
+    late.carry = lateness;
+  }
+  ShiftDurations(pacing, now);
+
+  if (late.carry > 0) {
+    ++late.count;
+    pacing.drawThisFrame = false;
+    if (late.count > 1) {
+      // Two late frames in a row: this one is drawn all the same.
+      pacing.drawThisFrame = pacing.accumulator >= 1.0f;
+      late.count = 0;
+      late.carry = 0;
+    }
+    if (gExtraFrameWait >= 1) {
+      if (gExtraFrameWait >= late.carry) {
+        gExtraFrameWait -= late.carry;
+        late.carry = 0;
+        if (gExtraFrameWait >= 1) WaitMilliseconds(gExtraFrameWait);
+        gExtraFrameWait = 0;
+      } else {
+        late.carry -= gExtraFrameWait;
+        gExtraFrameWait = 0;
+      }
+    }
+    return;
+  }
+
+  if (pacing.previousFrameDrawn) {
+    const int wait = std::max(0, pacing.threeFrameBudget - pacing.durations[0] -
+                                     pacing.durations[1] - pacing.durations[2]);
+    WaitMilliseconds(wait);
+    pacing.durations[0] += wait;
+    // The pacing wait counts against an event's extra wait, but never below
+    // 0: a debt would swallow the next wait an event asks for.
+    gExtraFrameWait = std::max(0, gExtraFrameWait - wait);
+  }
+  late.count = 0;
+  pacing.drawThisFrame = pacing.accumulator >= 1.0f;
+  if (gExtraFrameWait >= 1) {
+    WaitMilliseconds(gExtraFrameWait);
+    gExtraFrameWait = 0;
+  }
+}
+
+void PaceFine(FramePacing& pacing, LateFrames& late) {
+  ShiftDurations(pacing, GetMillisecondClock());
+  late.carry = 0;
+  WaitMilliseconds(std::max(0, gExtraFrameWait - pacing.durations[0] + 16));
+  // The rest on the microsecond clock; yielding keeps a processor free.
+  PlatformClock& clock = CurrentPlatformClock();
+  while (ProcessWindowMessages() == 0 &&
+         GetMicrosecondClock() - pacing.frameStartMicroseconds <= kFineWaitMicroseconds) {
+    clock.SleepMicroseconds(0);
+  }
+  gExtraFrameWait = 0;
+  pacing.drawThisFrame = pacing.accumulator >= 1.0f;
+}
+
+void CloseWindowsAndSounds(GameScene& scene) {
+  scene.messageWindow.Close();
+  scene.choiceWindow.Close();
+}
+
+}  // namespace
+
+// The budgets are rounded this way on purpose (the period is positive), so
+// that they match what the game's data were made for.
+int BaseFrameBudget(int framePeriod) {
+  return static_cast<int>(framePeriod * 16.6 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+}
+int ThreeFrameBudget(int framePeriod) {
+  return static_cast<int>(framePeriod * 16.6 * 3.0 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+}
+
+FrameLoopCalls DefaultFrameLoopCalls() {
+  return FrameLoopCalls{[] { PollInput(gInput); }, StepGameFrame, PresentScreen,
+                        HandleFunctionKeys};
+}
+
+void RunGameFrames(GameScene& scene) {
+  static const FrameLoopCalls calls = DefaultFrameLoopCalls();
+  RunGameFrames(scene, calls);
+}
+
+void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
+  FramePacing& pacing = scene.pacing;
+  pacing.accumulator = 0.0f;
+  pacing.frameStart = GetMillisecondClock();
+  scene.Reset();
+  pacing.baseBudget = BaseFrameBudget(gFramePeriod);
+  pacing.frameBudget = pacing.baseBudget;
+  pacing.durations.fill(pacing.baseBudget);
+  pacing.threeFrameBudget = ThreeFrameBudget(gFramePeriod);
+  LateFrames late;
+  (void)ProcessWindowMessages();
+  DetectJoypad(gInput);
+
+  for (;;) {
+    ForwardStopRequests();
+    if (ProcessWindowMessages() != 0) return;
+
+    pacing.drawThisFrame = false;
+    pacing.accumulator += gGameSystem.GetDrawRate();
+    if (gMeasuredFps < kFineWaitFps) {
+      PaceCoarse(pacing, late);
+    } else {
+      PaceFine(pacing, late);
+    }
+
+    pacing.frameStart = GetMillisecondClock();
+    pacing.frameStartMicroseconds = GetMicrosecondClock();
+    // The frame drawn in the previous pass shows now, after this pass's wait.
+    if (pacing.previousFrameDrawn) (void)calls.present();
+
+    gAppState.inputPollCounter = 0;
+    calls.pollInput();
+
+    if (gReplayPlaying != 0 && gReplayStopRequested != 0) {
+      gReplayPlaying = 0;
+      gReplayStopRequested = 0;
+      gSceneNumber = 0;
+      CloseWindowsAndSounds(scene);
+      return;
+    }
+
+    auto& entries = gAppState.frameMicroseconds;
+    std::copy_backward(entries.begin(), entries.end() - 1, entries.end());
+    entries[0] = GetMicrosecondClock();
+
+    calls.stepFrame(scene);
+    if (gSceneNumber == -1) return;
+
+    (void)calls.handleFunctionKeys();
+    CountFps(true);
+    NoteGameFrameDone();
+
+    if (gSceneNumber != 1) {
+      CloseWindowsAndSounds(scene);
+      MidiStop(GetMidiPlayer());
+      StopSe(0);
+      FreeSounds(1);
+      return;
+    }
+
+    pacing.frameBudget = pacing.baseBudget;
+    if (gReplayPlaying != 0) {
+      if (gInput.liveDecide != 0) {
+        pacing.frameBudget = gInput.liveSub != 0 ? kFastestForwardBudget : kFastForwardBudget;
+      }
+      if (gInput.liveCancel != 0) gReplayStopRequested = 1;
+    }
+  }
+}
+
+void SetFrameSkipLevel(int level) {
+  level = std::clamp(level, 0, 2);
+  gGameSystem.SetDrawRate(kDrawRates[static_cast<std::size_t>(level)]);
+  gFrameSkip = level;
+  gFrameSkipSetting = level;
+}

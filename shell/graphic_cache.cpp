@@ -1,0 +1,5 @@
+// Least graphic cache until graphic loading is built.
+#include "shell/graphic_cache.h"
+
+void ReleaseAllGraphics() {}
+void RestoreGraphicsCallback() {}

@@ -1,0 +1,16 @@
+// Ways to end a run from outside the game, all through the same orderly path
+// as the window's close button (so pending saves and the settings are
+// written): SIGINT and SIGTERM, and the test hook ZARK_EXIT_AFTER_FRAMES=N,
+// which closes the window after N game frames.
+#pragma once
+
+// Reads ZARK_EXIT_AFTER_FRAMES and installs the signal handlers. A second
+// SIGINT or SIGTERM ends the process at once, in case the orderly end hangs.
+void InstallRunControl();
+
+// Turns a signal that arrived into RequestWindowClose. The loops call it
+// before each message check.
+void ForwardStopRequests();
+
+// Counts one game frame; after the N-th it asks for the close.
+void NoteGameFrameDone();

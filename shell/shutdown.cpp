@@ -1,0 +1,47 @@
+#include "shell/shutdown.h"
+
+#include <cstdlib>
+
+#include "data/archive_layer.h"
+#include "platform/clock.h"
+#include "platform/draw_state.h"
+#include "platform/fonts.h"
+#include "platform/graphs.h"
+#include "platform/mask_screen.h"
+#include "platform/plain_files.h"
+#include "platform/platform.h"
+#include "platform/private_fonts.h"
+#include "platform/soft_images.h"
+#include "platform/sounds.h"
+#include "presentation/sound_manager.h"
+#include "save/save_manager.h"
+#include "shell/common/game_setup.h"
+#include "shell/common/settings_file.h"
+#include "shell/common/text_encoding.h"
+#include "shell/debug_window.h"
+
+bool gSettingsFileRead = false;
+
+namespace {
+constexpr int kShutdownPauseMilliseconds = 100;
+}  // namespace
+
+void ShutdownGame() { ShutdownGameWithCode(0); }
+
+void ShutdownGameWithCode(int exitCode) {
+  if (gDebugWindow != nullptr) DestroyDebugWindow();
+  AbortDownload();
+  for (const std::string& path : gPreloadedArchives) (void)ReleasePreloadedArchive(path);
+  ReleaseMaskScreen();
+  (void)DeleteAllGraphs(0);
+  (void)DeleteAllSoftImages();
+  (void)ResetFontSystem();
+  (void)DeleteAllSounds(0);
+  if (gMidiEnabled == 1) MidiClearList(GetMidiPlayer());
+  if (gSettingsFileRead) (void)WriteGameIni(0, gFrameSkip);
+  Sleep(kShutdownPauseMilliseconds);
+  if (!gGameFolder.empty()) (void)ChangeCurrentDirectory(Utf8ToWide(gGameFolder));
+  for (const std::string& font : gAddedFontFiles) (void)RemovePrivateFontFile(font);
+  ShutDownPlatform();
+  std::exit(exitCode);
+}

@@ -1,0 +1,64 @@
+#include "platform/file_replace.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/support/file_size_limit.h"
+#include "tests/support/temp_dir.h"
+
+using zark::test::ScopedFileSizeLimit;
+using zark::test::TempDir;
+
+namespace {
+
+std::set<std::string> NamesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(FileReplace, CreatesAndReplacesWithoutLeavingTemporaryFiles) {
+  TempDir dir;
+  ASSERT_TRUE(ReplaceFileContents(dir.Text() + "Game.ini", "first"));
+  EXPECT_EQ(dir.Read("Game.ini"), "first");
+  ASSERT_TRUE(ReplaceFileContents(dir.Text() + "GAME.INI", "second\r\n"));  // another case
+  EXPECT_EQ(dir.Read("Game.ini"), "second\r\n");
+  ASSERT_TRUE(ReplaceFileContents(dir.Text() + "Game.ini", ""));
+  EXPECT_EQ(dir.Read("Game.ini"), "");
+  EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"Game.ini"});
+}
+
+TEST(FileReplace, KeepsThePermissionBitsOfTheOldFile) {
+  TempDir dir;
+  dir.Write("a.txt", "old");
+  std::filesystem::permissions(dir.Path() / "a.txt", std::filesystem::perms(0640));
+  ASSERT_TRUE(ReplaceFileContents(dir.Text() + "a.txt", "new"));
+  struct stat info {};
+  ASSERT_EQ(stat((dir.Path() / "a.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(FileReplace, FailuresLeaveTheOldFileWhole) {
+  TempDir dir;
+  const std::string old(200, 'o');
+  dir.Write("a.txt", old);
+  dir.Write("folder/inside", "");
+  EXPECT_FALSE(ReplaceFileContents(dir.Text() + "missing/a.txt", "x"));
+  EXPECT_FALSE(ReplaceFileContents(dir.Text() + "folder", "x"));
+  {
+    // The disk fills after 64 bytes of the new contents.
+    ScopedFileSizeLimit full(64);
+    EXPECT_FALSE(ReplaceFileContents(dir.Text() + "a.txt", std::string(500, 'n')));
+  }
+  EXPECT_EQ(dir.Read("a.txt"), old);
+  EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"a.txt", "folder"}));
+}

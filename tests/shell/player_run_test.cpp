@@ -1,0 +1,199 @@
+// Whole-program runs of the built player, headless, in folders made here.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/data_file_writer.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using zark::test::TempDir;
+
+constexpr const char* kPlayer = ZARK_BINARY_DIR "/shell/zark-player";
+// Only a guard against a hung player; a run normally takes well under a second.
+constexpr auto kHangLimit = std::chrono::seconds(120);
+
+struct RunResult {
+  int exitCode = -1;   // -1 when the player did not exit by itself
+  int killedBy = 0;    // the signal that ended it, if one did
+  std::string errors;  // its standard error
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool SignalCaught(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      return ((mask >> (signal - 1)) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+// A run of the player in `folder`. With `stopSignal`, the signal is sent once
+// the player handles it and `readyFile` in the folder holds `readyText`.
+RunResult RunPlayer(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env, int stopSignal = 0,
+                    const std::string& readyFile = "", const std::string& readyText = "") {
+  TempDir outputs;
+  const std::filesystem::path errorFile = outputs.Path() / "stderr.txt";
+
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (text.rfind("LANG=", 0) == 0 || text.rfind("LC_", 0) == 0 || text.rfind("SDL_", 0) == 0 ||
+        text.rfind("ZARK_", 0) == 0) {
+      continue;
+    }
+    environment.push_back(text);
+  }
+  environment.insert(environment.end(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  environment.insert(environment.end(), env.begin(), env.end());
+
+  std::vector<std::string> argv = {kPlayer};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> argPointers;
+  for (std::string& a : argv) argPointers.push_back(a.data());
+  argPointers.push_back(nullptr);
+  std::vector<char*> envPointers;
+  for (std::string& e : environment) envPointers.push_back(e.data());
+  envPointers.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = open("/dev/null", O_RDWR);
+    if (err < 0 || null < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err, 2);
+    execve(kPlayer, argPointers.data(), envPointers.data());
+    _exit(127);
+  }
+  RunResult result;
+  if (pid < 0) return result;
+
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  bool signalled = stopSignal == 0;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the player hung";
+      break;
+    }
+    if (!signalled && SignalCaught(pid, stopSignal) &&
+        ReadFile(folder / readyFile).find(readyText) != std::string::npos) {
+      kill(pid, stopSignal);
+      signalled = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.killedBy = WTERMSIG(status);
+  result.errors = ReadFile(errorFile);
+  return result;
+}
+
+// The least game that start-up accepts: a data folder with its "Game.dat".
+void WriteLeastGame(const TempDir& game) {
+  game.Write("Data/BasicData/Game.dat",
+             zark::test::AsText(zark::test::WriteGameDat(zark::test::DefaultGameDatContents())));
+}
+
+constexpr const char* kPlayerSettings =
+    "[DEFAULT]\r\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=1\r\nFrameSkip=2\r\n";
+
+TEST(PlayerRunTest, WithoutDataItStopsWithTheMessageAndExitsZero) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string lang;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{}, "LANG=C", "[Error!] The following game data folder could not be found"},
+      {{},
+       "LANG=ja_JP.UTF-8",
+       "[Error!] 以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\n\n "},
+      {{"-f", "Game2"}, "LANG=C", "Game2/"},
+  };
+  for (const Case& c : cases) {
+    TempDir game;
+    game.Write("Game.ini", kPlayerSettings);
+    const RunResult run = RunPlayer(game.Path(), c.args, {c.lang});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find(c.expected), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(game.Text()), std::string::npos) << run.errors;
+    // Start-up stopped before it read the settings: the player's file stays.
+    EXPECT_EQ(game.Read("Game.ini"), kPlayerSettings);
+  }
+}
+
+TEST(PlayerRunTest, RunsSetFramesAndShutsDownCleanly) {
+  TempDir game;
+  WriteLeastGame(game);
+  game.Write("Game.ini", kPlayerSettings);
+  const RunResult run =
+      RunPlayer(game.Path(), {"Test_Of_Main"}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("[Error!]"), std::string::npos) << run.errors;
+  // Test play logs start-up (in the system's language, English here), the
+  // basic information and the title build (in the game's, Japanese).
+  const std::string log = game.Read("Log.txt");
+  const auto started = log.find("Main Initializing System");
+  const auto basics = log.find("ゲーム基本情報ファイル読み込み完了");
+  const auto title = log.find("タイトル処理開始");
+  ASSERT_NE(started, std::string::npos) << log;
+  EXPECT_LT(started, basics) << log;
+  EXPECT_LT(basics, title) << log;
+  EXPECT_NE(title, std::string::npos) << log;
+  // The settings are written back: the start finished, and nothing of the
+  // player's own settings is lost.
+  const std::string settings = game.Read("Game.ini");
+  EXPECT_NE(settings.find("Start=0\r\n"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("SEandBGM=1"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
+}
+
+TEST(PlayerRunTest, StopSignalsTakeTheOrderlyPath) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    TempDir game;
+    WriteLeastGame(game);
+    game.Write("Game.ini", kPlayerSettings);
+    const RunResult run =
+        RunPlayer(game.Path(), {"Test_Of_Main"}, {"LANG=C"}, signal, "Log.txt", "タイトル処理開始");
+    EXPECT_EQ(run.killedBy, 0) << "signal " << signal;
+    EXPECT_EQ(run.exitCode, 0) << "signal " << signal << ": " << run.errors;
+    const std::string settings = game.Read("Game.ini");
+    EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
+  }
+}
+
+}  // namespace
