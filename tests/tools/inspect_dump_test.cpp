@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tileset_writer.h"
 
 namespace {
 
@@ -41,6 +43,11 @@ GameDatContents SampleGame() {
 
 TEST(InspectDump, DumpsTheBasicInformationOfAGameFolderAsJson) {
   TempDir dir;
+  // The other files a folder dump reads.
+  dir.Write("game/Data/BasicData/CommonEvent.dat",
+            zark::test::AsText(zark::test::WriteCommonEventFile({})));
+  dir.Write("game/Data/BasicData/TileSetData.dat",
+            zark::test::AsText(zark::test::WriteTileSetFile({})));
   for (const bool utf8 : {true, false}) {
     dir.Write("game/Data/BasicData/Game.dat",
               zark::test::AsText(zark::test::WriteGameDat(

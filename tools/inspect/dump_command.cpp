@@ -23,6 +23,14 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 constexpr DataFileDumper kDumpers[] = {
     {"Game.dat", [](std::string_view name) { return EqualsIgnoringCase(name, "Game.dat"); },
      "Data/BasicData/Game.dat", DumpGameDat},
+    {"CommonEvent.dat",
+     [](std::string_view name) { return EqualsIgnoringCase(name, "CommonEvent.dat"); },
+     "Data/BasicData/CommonEvent.dat", DumpCommonEvents},
+    {"TileSetData.dat",
+     [](std::string_view name) { return EqualsIgnoringCase(name, "TileSetData.dat"); },
+     "Data/BasicData/TileSetData.dat", DumpTileSets},
+    {"map", IsMapFileName, "", DumpMapFile},
+    {".common", IsCommonFileName, "", DumpCommonFile},
 };
 
 // Dumps one file; says what could not be read on standard error.
