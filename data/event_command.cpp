@@ -65,8 +65,12 @@ bool ReadEventCommandList(DataFileCursor& cursor, std::vector<EventCommand>& com
   }
   commands.clear();
   commands.reserve(static_cast<std::size_t>(count));
+  // A command without the new command's code 0, so that each read sizes its
+  // arguments with one allocation; copying it allocates nothing.
+  EventCommand blank;
+  std::vector<std::int32_t>().swap(blank.arguments);
   for (std::int32_t i = 0; i < count; ++i) {
-    commands.emplace_back();
+    commands.push_back(blank);
     if (!ReadEventCommand(cursor, commands.back())) return false;
   }
   commands.back().arguments[0] = kEndOfCommandsCode;

@@ -8,10 +8,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/boxed_optional.h"
 #include "data/data_file_cursor.h"
 #include "data/move_route.h"
 
@@ -23,8 +23,8 @@ struct EventCommand {
   std::vector<std::int32_t> arguments{0};
   std::uint8_t indent = 0;  // nesting depth within the list
   std::vector<std::string> texts;
-  // The route of a move-route command.
-  std::optional<MoveRoute> route;
+  // The route of a move-route command (few commands have one).
+  BoxedOptional<MoveRoute> route;
   // Filled by the common-event preprocessing, empty after reading. A copy
   // points at the same cells.
   std::vector<std::int32_t> fastParameters;

@@ -86,6 +86,23 @@ TEST(EventCommand, ANewCommandHasCodeZeroAndNothingElse) {
   EXPECT_EQ(route.routeFlags, 2);
 }
 
+TEST(EventCommand, ACopyDuplicatesItsRoute) {
+  EventCommand command = MakeCommand(201, {1}, {"a"});
+  command.route = EveryOptionRoute();
+  EventCommand copy = command;
+  EXPECT_EQ(copy, command);
+  copy.route->commands.clear();
+  copy.texts[0] = "b";
+  EXPECT_EQ(command.route->commands.size(), 3u);
+  EXPECT_EQ(command.texts[0], "a");
+  EXPECT_NE(copy, command);
+  copy = command;
+  EXPECT_EQ(copy, command);
+  copy.route.reset();
+  EXPECT_NE(copy, command);
+  EXPECT_TRUE(command.route.has_value());
+}
+
 TEST(EventCommand, RouteIndicatorsFrom128OnMeanNoRoute) {
   for (const std::uint8_t indicator : {0x00, 0x80, 0xFF, 0x01, 0x7F}) {
     ByteWriter out;
