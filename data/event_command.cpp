@@ -1,7 +1,5 @@
 #include "data/event_command.h"
 
-#include <algorithm>
-
 #include "data/record_text.h"
 #include "platform/format.h"
 
@@ -71,7 +69,13 @@ bool ReadEventCommandList(DataFileCursor& cursor, std::vector<EventCommand>& com
   std::vector<std::int32_t>().swap(blank.arguments);
   for (std::int32_t i = 0; i < count; ++i) {
     commands.push_back(blank);
-    if (!ReadEventCommand(cursor, commands.back())) return false;
+    if (!ReadEventCommand(cursor, commands.back())) {
+      // Keep only whole commands, and at least one, so that every command
+      // of a list that a failed load leaves behind still has its code.
+      commands.pop_back();
+      if (commands.empty()) commands.emplace_back();
+      return false;
+    }
   }
   commands.back().arguments[0] = kEndOfCommandsCode;
   return true;

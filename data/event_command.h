@@ -48,5 +48,7 @@ bool ReadEventCommand(DataFileCursor& cursor, EventCommand& command);
 
 // Reads a 32-bit command count and that many commands into `commands`
 // (replacing them), then gives the last one the end code. A count below 1 or
-// more than the remaining bytes can hold fails before anything is allocated.
+// more than the remaining bytes can hold fails before anything is allocated;
+// a command that fails leaves the commands read before it (at least one new
+// command), each with its code.
 bool ReadEventCommandList(DataFileCursor& cursor, std::vector<EventCommand>& commands);

@@ -283,6 +283,24 @@ TEST(EventCommand, ListsEndWithTheEndCodeAndNeedACommand) {
   EXPECT_EQ(commands[0].Code(), 101);
   EXPECT_EQ(commands[1].arguments, (std::vector<std::int32_t>{kEndOfCommandsCode, 5}));
 
+  // A failing command leaves only whole commands behind, each with its code.
+  ByteWriter failing;
+  failing.Int32(2);
+  zark::test::WriteEventCommand(failing, MakeCommand(101, {}, {"hi"}), {});
+  EventCommand noCode;
+  noCode.arguments.clear();
+  zark::test::WriteEventCommand(failing, noCode, {});
+  DataFileCursor second = CursorOver(failing.Data(), true);
+  EXPECT_FALSE(ReadEventCommandList(second, commands));
+  EXPECT_EQ(commands, std::vector<EventCommand>{MakeCommand(101, {}, {"hi"})});
+  ByteWriter failingFirst;
+  failingFirst.Int32(1);
+  zark::test::WriteEventCommand(failingFirst, noCode, {});
+  failingFirst.Int32(0);
+  DataFileCursor first = CursorOver(failingFirst.Data(), true);
+  EXPECT_FALSE(ReadEventCommandList(first, commands));
+  EXPECT_EQ(commands, std::vector<EventCommand>{EventCommand()});
+
   for (const std::int32_t count : {0, -1, 3, 0x7FFFFFFF}) {
     ByteWriter list;
     list.Int32(count);
