@@ -1,4 +1,4 @@
-#include "data/common_event_file.h"
+#include "data/common_events.h"
 
 #include <algorithm>
 #include <limits>
@@ -48,8 +48,8 @@ DataFileReadResult ReadCommonEvents(CommonEventList& list, DataFileCursor& curso
   }
   ResizeCommonEventList(list, count);
   for (std::int32_t i = 0; i < count; ++i) {
-    const bool read = ReadCommonEvent(cursor, list.events[i]);
-    list.events[i].id = i;
+    const bool read = ReadCommonEvent(cursor, list[i]);
+    list[i].id = i;
     if (!read) {
       ShowBrokenFileBox(path);
       return Failure(FormatText("common event %d cannot be read: %s", {i, cursor.FailureText()}));
@@ -86,11 +86,11 @@ CommonEventInsertResult InsertCommonEvents(CommonEventList& list, DataFileCursor
     return result;
   }
 
-  const auto length = static_cast<std::int32_t>(list.events.size());
+  const auto length = static_cast<std::int32_t>(list.size());
   ResizeCommonEventList(list, std::max(static_cast<std::int32_t>(end), length));
   result.count = count;
   for (std::int32_t i = 0; i < count; ++i) {
-    CommonEvent& record = list.events[firstIndex + i];
+    CommonEvent& record = list[firstIndex + i];
     const bool read = ReadCommonEvent(cursor, record);
     record.id = firstIndex + i;
     if (!read) {
@@ -121,9 +121,7 @@ DataFileReadResult ReadCommonEventsFile(CommonEventList& list, std::string_view 
   return ReadCommonEvents(list, cursor, path);
 }
 
-bool LoadCommonEvents(CommonEventList& list, std::string_view dataFolder,
-                      std::string_view fileName) {
-  const std::string path = std::string(dataFolder) + std::string(fileName);
+bool LoadCommonEvents(CommonEventList& list, std::string_view path) {
   const DataFileReadResult result = ReadCommonEventsFile(list, path);
   if (!result.opened) {
     ShowMessageBox(TranslateTextWide(u"コモンイベントデータの読み込みに失敗しました"),

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "data/common_event_file.h"
+#include "data/common_events.h"
 #include "data/map_file.h"
 #include "platform/file_layer.h"
 #include "tests/support/common_event_writer.h"
@@ -94,7 +94,6 @@ class GeneratedGame {
   static std::string MapName(int m) { return "Data/MapData/Map" + std::to_string(m) + ".bin"; }
 
   std::string Path(const std::string& relative) const { return dir_.Text() + relative; }
-  std::string DataPath() const { return dir_.Text() + "Data/"; }
   const std::vector<std::string>& Files() const { return files_; }
   std::int64_t DiskBytes() const { return diskBytes_; }
 
@@ -128,7 +127,9 @@ struct LoadedGame {
 
 LoadedGame LoadAll(const GeneratedGame& game) {
   LoadedGame loaded;
-  if (!LoadCommonEvents(loaded.commonEvents, game.DataPath(), kCommonEventFileName)) std::abort();
+  if (!LoadCommonEvents(loaded.commonEvents, game.Path("Data/BasicData/CommonEvent.dat"))) {
+    std::abort();
+  }
   loaded.maps.resize(kMapCount);
   for (int m = 0; m < kMapCount; ++m) {
     if (!LoadMapFile(loaded.maps[m], game.Path(""), GeneratedGame::MapName(m))) std::abort();

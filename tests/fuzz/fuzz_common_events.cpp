@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "data/common_event_file.h"
+#include "data/common_events.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/common_event_writer.h"
 

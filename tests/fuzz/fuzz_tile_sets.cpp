@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "data/tile_set.h"
+#include "data/tile_sets.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/tileset_writer.h"
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TileSetList list(2);
+  TileSetList list{std::vector<TileSet>(2)};
   (void)ReadTileSetsBytes(list, std::vector<std::uint8_t>(data, data + size), "");
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/tile_set.h"
+#include "data/tile_sets.h"
 #include "tests/support/data_file_writer.h"
 
 namespace zark::test {

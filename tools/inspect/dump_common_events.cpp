@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/common_event_file.h"
+#include "data/common_events.h"
 #include "platform/file_layer.h"
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_event_records.h"
@@ -86,7 +86,7 @@ bool DumpCommonEvents(std::string_view path, DumpOutput& output, std::string& er
     error = result.failure;
     return false;
   }
-  WriteCommonEvents("CommonEvent.dat", path, list.events, output);
+  WriteCommonEvents("CommonEvent.dat", path, list, output);
   return true;
 }
 
@@ -98,12 +98,12 @@ bool DumpCommonFile(std::string_view path, DumpOutput& output, std::string& erro
     return false;
   }
   CommonEventList list;
-  list.events.clear();
+  list.clear();
   const CommonEventInsertResult result = InsertCommonEventBytes(list, std::move(*bytes), 0);
   if (result.count < 0 || !result.failure.empty()) {
     error = result.failure;
     return false;
   }
-  WriteCommonEvents(".common", path, list.events, output);
+  WriteCommonEvents(".common", path, list, output);
   return true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/tile_set.h"
+#include "data/tile_sets.h"
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_event_records.h"
 
@@ -18,10 +18,10 @@ bool DumpTileSets(std::string_view path, DumpOutput& output, std::string& error)
   }
   output.BeginFile("TileSetData.dat", path);
   output.Field("formatLevel", "format level", gTileSetFormat);
-  output.Field("count", "tilesets", static_cast<std::int64_t>(list.size()));
+  output.Field("count", "tilesets", static_cast<std::int64_t>(list.sets.size()));
   DumpNode tileSets = DumpNode::List();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const TileSet& tileSet = list[i];
+  for (std::size_t i = 0; i < list.sets.size(); ++i) {
+    const TileSet& tileSet = list.sets[i];
     DumpNode& node = tileSets.Append(DumpNode::Group());
     node.Add("index", static_cast<std::int64_t>(i));
     node.Add("name", tileSet.name);

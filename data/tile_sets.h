@@ -44,12 +44,16 @@ struct TileSet {
   bool operator==(const TileSet&) const = default;
 };
 
-using TileSetList = std::vector<TileSet>;
+// The tilesets by index, as a map names them; the map's state builds it
+// holding one default tileset.
+struct TileSetList {
+  std::vector<TileSet> sets = std::vector<TileSet>(1);
+
+  bool operator==(const TileSetList&) const = default;
+};
 
 // The format level (1 to 4) of the tileset file last read; 4 before any.
 extern int gTileSetFormat;
-
-inline constexpr std::string_view kTileSetFileName = "BasicData/TileSetData.dat";
 
 // Reads one record of format level `level` at the cursor into `tileSet`,
 // overwriting all its fields. A marker byte other than 0xFF shows a box (OK,
@@ -75,9 +79,9 @@ DataFileReadResult ReadTileSetsBytes(TileSetList& list, std::vector<std::uint8_t
 // The same from a file read through the platform's file layer.
 DataFileReadResult ReadTileSetsFile(TileSetList& list, std::string_view path);
 
-// The game's load of `gameDataPath` followed by kTileSetFileName. True when
-// the file was read; a file that cannot be opened gives false and shows
-// nothing.
-bool LoadTileSets(TileSetList& list, std::string_view gameDataPath);
+// The game's load of "TileSetData.dat" from `path` (the data path followed by
+// "BasicData/TileSetData.dat"). True when the file was read; a file that
+// cannot be opened gives false and shows nothing.
+bool LoadTileSets(TileSetList& list, std::string_view path);
 
 int GetTileSetCount(const TileSetList& list);

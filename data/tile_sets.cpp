@@ -1,4 +1,4 @@
-#include "data/tile_set.h"
+#include "data/tile_sets.h"
 
 #include <algorithm>
 #include <numeric>
@@ -80,9 +80,9 @@ DataFileReadResult ReadTileSets(TileSetList& list, DataFileCursor& cursor, std::
   gTileSetFormat = level;
 
   const std::int32_t count = cursor.ReadCount(kStoredTileSetMinSize);
-  if (!cursor.Failed()) list.resize(static_cast<std::size_t>(count));
+  if (!cursor.Failed()) list.sets.resize(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count && !cursor.Failed(); ++i) {
-    ReadTileSet(cursor, list[static_cast<std::size_t>(i)], level);
+    ReadTileSet(cursor, list.sets[static_cast<std::size_t>(i)], level);
   }
   const std::uint8_t end = cursor.ReadByte();
   if (cursor.Failed() || end != kEndByte) {
@@ -148,8 +148,8 @@ DataFileReadResult ReadTileSetsFile(TileSetList& list, std::string_view path) {
   return ReadTileSets(list, cursor, path);
 }
 
-bool LoadTileSets(TileSetList& list, std::string_view gameDataPath) {
-  return ReadTileSetsFile(list, std::string(gameDataPath) + std::string(kTileSetFileName)).ok;
+bool LoadTileSets(TileSetList& list, std::string_view path) {
+  return ReadTileSetsFile(list, path).ok;
 }
 
-int GetTileSetCount(const TileSetList& list) { return static_cast<int>(list.size()); }
+int GetTileSetCount(const TileSetList& list) { return static_cast<int>(list.sets.size()); }

@@ -1,4 +1,4 @@
-#include "data/common_event_file.h"
+#include "data/common_events.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST_F(CommonEventFileTest, ReadsEveryFormAndEncoding) {
           Read(list, WriteCommonEventFile(contents, CommonEventFileHeader(form, utf8)));
       ASSERT_TRUE(result.ok) << result.failure;
       EXPECT_EQ(boxes_, "");
-      ASSERT_EQ(list.events.size(), 3u);
+      ASSERT_EQ(list.size(), 3u);
       for (int i = 0; i < 3; ++i) {
         CommonEvent expected = contents.events[i].record;
         expected.id = i;
@@ -92,7 +92,7 @@ TEST_F(CommonEventFileTest, ReadsEveryFormAndEncoding) {
           expected.extraText2 = fresh.extraText2;
           expected.returnSlot = fresh.returnSlot;
         }
-        EXPECT_EQ(list.events[i], expected) << i;
+        EXPECT_EQ(list[i], expected) << i;
       }
     }
   }
@@ -115,7 +115,7 @@ TEST_F(CommonEventFileTest, VersionAndEndBytes) {
     const DataFileReadResult result = Read(list, WriteCommonEventFile(contents));
     EXPECT_EQ(result.ok, c.ok) << int{c.version} << " " << int{c.end};
     EXPECT_EQ(boxes_, "");  // a wrong version or end byte shows nothing
-    EXPECT_EQ(list.events.size(), c.version == 0x91 || c.version == 0 ? 1u : 3u);
+    EXPECT_EQ(list.size(), c.version == 0x91 || c.version == 0 ? 0u : 3u);
   }
 }
 
@@ -125,16 +125,16 @@ TEST_F(CommonEventFileTest, AFailedRecordIsReportedAsABrokenFile) {
   CommonEventFileContents contents = ThreeEvents();
   contents.events[1].record.commands.clear();
   CommonEventList list;
-  list.events.assign(5, SampleCommonEvent(9, "old").record);
+  list.assign(5, SampleCommonEvent(9, "old").record);
   const DataFileReadResult result = Read(list, WriteCommonEventFile(contents));
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.failure.find("common event 1"), std::string::npos) << result.failure;
   EXPECT_EQ(boxes_, "[Error] Exception : \"CommonEvent.dat\" is broken.\n");
-  ASSERT_EQ(list.events.size(), 3u);
-  EXPECT_EQ(list.events[0].name, "Start");
-  EXPECT_EQ(list.events[1].id, 1);
-  EXPECT_EQ(list.events[2].name, "old");
-  EXPECT_EQ(list.events[2].id, 2);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].name, "Start");
+  EXPECT_EQ(list[1].id, 1);
+  EXPECT_EQ(list[2].name, "old");
+  EXPECT_EQ(list[2].id, 2);
 
   // A record count the data cannot hold is a broken file too, and sizes nothing.
   for (const std::int32_t count : {-1, 4, 0x7FFFFFFF}) {
@@ -145,7 +145,7 @@ TEST_F(CommonEventFileTest, AFailedRecordIsReportedAsABrokenFile) {
     EXPECT_FALSE(Read(untouched, file.Data()).ok) << count;
     EXPECT_EQ(boxes_, "[Error] Exception : \"CommonEvent.dat\" is broken.\n") << count;
     if (count != 4) {
-      EXPECT_EQ(untouched.events.size(), 1u);
+      EXPECT_TRUE(untouched.empty());
     }
   }
 }
@@ -166,15 +166,15 @@ TEST_F(CommonEventFileTest, LoadsFromTheDataFolderOrSaysItCannot) {
              zark::test::AsText(WriteCommonEventFile(ThreeEvents())));
   CommonEventList list;
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(LoadCommonEvents(list, dir_.Text() + "Data/", kCommonEventFileName));
+  EXPECT_TRUE(LoadCommonEvents(list, dir_.Text() + "Data/BasicData/CommonEvent.dat"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(list.events.size(), 3u);
+  EXPECT_EQ(list.size(), 3u);
 
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(LoadCommonEvents(list, dir_.Text() + "Missing/", kCommonEventFileName));
+  EXPECT_FALSE(LoadCommonEvents(list, dir_.Text() + "Missing/BasicData/CommonEvent.dat"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[Read Error] Failed to read Common event deta.\n");
-  EXPECT_EQ(list.events.size(), 3u);
+  EXPECT_EQ(list.size(), 3u);
   EXPECT_TRUE(gReports.empty());
 }
 
@@ -184,7 +184,7 @@ TEST_F(CommonEventFileTest, ADamagedBodyIsSetAsideAndReported) {
   dir_.Write("Data/BasicData/CommonEvent.dat", zark::test::AsText(bytes));
   CommonEventList list;
   testing::internal::CaptureStderr();
-  const bool loaded = LoadCommonEvents(list, dir_.Text() + "Data/", kCommonEventFileName);
+  const bool loaded = LoadCommonEvents(list, dir_.Text() + "Data/BasicData/CommonEvent.dat");
   testing::internal::GetCapturedStderr();
   EXPECT_FALSE(loaded);
   EXPECT_EQ(dir_.Read("Data/BasicData/CommonEvent.dat"), "");
@@ -195,19 +195,19 @@ TEST_F(CommonEventFileTest, ADamagedBodyIsSetAsideAndReported) {
 
 TEST_F(CommonEventFileTest, EnsureAndResizeKeepIdsAsIndexes) {
   CommonEventList list;
-  list.events.clear();
+  list.clear();
   EnsureCommonEventEntry(list);
-  ASSERT_EQ(list.events.size(), 1u);
-  EXPECT_EQ(list.events[0].id, 0);
-  list.events[0].name = "kept";
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].id, 0);
+  list[0].name = "kept";
   EnsureCommonEventEntry(list);
-  EXPECT_EQ(list.events.size(), 1u);
+  EXPECT_EQ(list.size(), 1u);
   ResizeCommonEventList(list, 4);
-  ASSERT_EQ(list.events.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(list.events[i].id, i);
-  EXPECT_EQ(list.events[0].name, "kept");
+  ASSERT_EQ(list.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(list[i].id, i);
+  EXPECT_EQ(list[0].name, "kept");
   ResizeCommonEventList(list, 2);
-  EXPECT_EQ(list.events.size(), 2u);
+  EXPECT_EQ(list.size(), 2u);
 }
 
 // ".common" files: inserted in place from the first index, the list only
@@ -219,33 +219,33 @@ TEST_F(CommonEventFileTest, InsertsCommonFiles) {
   CommonEventList list;
   ResizeCommonEventList(list, 5);
   EXPECT_EQ(InsertCommonEventFile(list, dir_.Text() + "three.common", 10), 3);
-  ASSERT_EQ(list.events.size(), 13u);
-  for (int i = 0; i < 13; ++i) EXPECT_EQ(list.events[i].id, i);
-  EXPECT_EQ(list.events[7], [] {
+  ASSERT_EQ(list.size(), 13u);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(list[i].id, i);
+  EXPECT_EQ(list[7], [] {
     CommonEvent fresh;
     fresh.id = 7;
     return fresh;
   }());
-  EXPECT_EQ(list.events[11].name, "二");
+  EXPECT_EQ(list[11].name, "二");
 
   // Into the middle of a longer list: it keeps its length, and blocks the
   // stored records lack keep the replaced records' values.
   std::vector<StoredCommonEvent> bare = {SampleCommonEvent(5, "bare")};
   bare[0].markers = zark::test::CommonEventMarkers(1);
   EXPECT_EQ(InsertCommonEventBytes(list, WriteCommonFile(bare), 10).count, 1);
-  EXPECT_EQ(list.events.size(), 13u);
-  EXPECT_EQ(list.events[10].name, "bare");
-  EXPECT_EQ(list.events[10].slotTexts, three[0].record.slotTexts);
-  EXPECT_EQ(list.events[10].numbers, bare[0].record.numbers);
+  EXPECT_EQ(list.size(), 13u);
+  EXPECT_EQ(list[10].name, "bare");
+  EXPECT_EQ(list[10].slotTexts, three[0].record.slotTexts);
+  EXPECT_EQ(list[10].numbers, bare[0].record.numbers);
 
   // The magic decides the encoding, whatever the game's character set.
   gCharacterSet = 5;
   const std::vector<StoredCommonEvent> japanese = {SampleCommonEvent(3, "日本語の名前")};
   EXPECT_EQ(InsertCommonEventBytes(list, WriteCommonFile(japanese, {true, 5}), 0).count, 1);
-  EXPECT_EQ(list.events[0].name, "日本語の名前");
+  EXPECT_EQ(list[0].name, "日本語の名前");
   gCharacterSet = 1;
   EXPECT_EQ(InsertCommonEventBytes(list, WriteCommonFile(japanese, {false, 1}), 1).count, 1);
-  EXPECT_EQ(list.events[1].name, "日本語の名前");
+  EXPECT_EQ(list[1].name, "日本語の名前");
 }
 
 TEST_F(CommonEventFileTest, UnreadableCommonFilesChangeNothing) {
@@ -260,14 +260,14 @@ TEST_F(CommonEventFileTest, UnreadableCommonFilesChangeNothing) {
   negativeCount.PatchInt32(4, -3);
   for (const Bytes& bytes : {wrongMagic.Data(), hugeCount.Data(), negativeCount.Data(), Bytes{}}) {
     EXPECT_EQ(InsertCommonEventBytes(list, bytes, 2).count, -1);
-    EXPECT_EQ(list.events, before.events);
+    EXPECT_EQ(list, before);
   }
   EXPECT_EQ(InsertCommonEventBytes(list, WriteCommonFile({SampleCommonEvent(0, "x")}), -1).count,
             -1);
   EXPECT_EQ(
       InsertCommonEventBytes(list, WriteCommonFile({SampleCommonEvent(0, "x")}), 0x7FFFFFFF).count,
       -1);
-  EXPECT_EQ(list.events, before.events);
+  EXPECT_EQ(list, before);
   EXPECT_EQ(InsertCommonEventFile(list, dir_.Text() + "missing.common", 0), -1);
 
   // A failed record stops the insert; the list is still grown and numbered.
@@ -277,10 +277,10 @@ TEST_F(CommonEventFileTest, UnreadableCommonFilesChangeNothing) {
   const CommonEventInsertResult result = InsertCommonEventBytes(list, WriteCommonFile(broken), 2);
   EXPECT_EQ(result.count, 3);
   EXPECT_NE(result.failure, "");
-  ASSERT_EQ(list.events.size(), 5u);
-  EXPECT_EQ(list.events[2].name, "a");
-  EXPECT_EQ(list.events[4].name, "");
-  EXPECT_EQ(list.events[4].id, 4);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(list[2].name, "a");
+  EXPECT_EQ(list[4].name, "");
+  EXPECT_EQ(list[4].id, 4);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "data/tile_set.h"
+#include "data/tile_sets.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,7 @@ class TileSetTest : public testing::Test {
 };
 
 TEST_F(TileSetTest, ADefaultTileSetHasItsAutotileEntries) {
+  EXPECT_EQ(GetTileSetCount(TileSetList()), 1);
   const TileSet tileSet;
   ASSERT_EQ(tileSet.tags.size(), 32u);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(tileSet.tags[i], i);
@@ -59,7 +60,7 @@ TEST_F(TileSetTest, RoundTripsLevelFourInEveryFormAndEncoding) {
       EXPECT_EQ(boxes_, "");
       EXPECT_EQ(gTileSetFormat, 4);
       ASSERT_EQ(GetTileSetCount(list), 3);
-      for (int i = 0; i < 3; ++i) EXPECT_EQ(list[i], contents.tileSets[i].tileSet) << i;
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(list.sets[i], contents.tileSets[i].tileSet) << i;
     }
   }
 }
@@ -81,8 +82,8 @@ TEST_F(TileSetTest, UpgradesOlderLevels) {
     const DataFileReadResult result = Read(list, WriteTileSetFile(contents));
     ASSERT_TRUE(result.ok) << result.failure;
     EXPECT_EQ(gTileSetFormat, level);
-    ASSERT_EQ(list.size(), 1u);
-    const TileSet& read = list[0];
+    ASSERT_EQ(list.sets.size(), 1u);
+    const TileSet& read = list.sets[0];
     const int names = level == 4 ? 32 : level == 3 ? 16 : 8;
     for (int i = 0; i < 32; ++i) {
       EXPECT_EQ(read.imageFiles[i], i < names ? stored.imageFiles[i] : "") << level << " " << i;
@@ -119,7 +120,7 @@ TEST_F(TileSetTest, LevelOneAttributesAndTheirUpgrade) {
   contents.tileSets = {{stored}};
   TileSetList list;
   ASSERT_TRUE(Read(list, WriteTileSetFile(contents)).ok);
-  const std::vector<std::int32_t>& read = list[0].attributes;
+  const std::vector<std::int32_t>& read = list.sets[0].attributes;
   ASSERT_EQ(read.size(), 33u);
   EXPECT_EQ(read[0], 0x210);
   EXPECT_EQ(read[1], 0x01);
@@ -130,16 +131,16 @@ TEST_F(TileSetTest, LevelOneAttributesAndTheirUpgrade) {
 // The list takes the stored count: existing entries overwritten, missing
 // ones added, surplus ones removed.
 TEST_F(TileSetTest, TheListTakesTheStoredCount) {
-  TileSetList list(5, SampleTileSet(9, 1));
+  TileSetList list{std::vector<TileSet>(5, SampleTileSet(9, 1))};
   TileSetFileContents contents;
   contents.tileSets = {{SampleTileSet(1, 2)}, {SampleTileSet(2, 2)}};
   ASSERT_TRUE(Read(list, WriteTileSetFile(contents)).ok);
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[1], SampleTileSet(2, 2));
+  ASSERT_EQ(list.sets.size(), 2u);
+  EXPECT_EQ(list.sets[1], SampleTileSet(2, 2));
 
   contents.tileSets.clear();
   ASSERT_TRUE(Read(list, WriteTileSetFile(contents)).ok);
-  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(list.sets.empty());
 }
 
 TEST_F(TileSetTest, VersionEndAndMarkerBytes) {
@@ -147,27 +148,27 @@ TEST_F(TileSetTest, VersionEndAndMarkerBytes) {
   contents.tileSets = {{SampleTileSet(1, 4)}, {SampleTileSet(2, 4)}};
 
   // An unknown version: false, no message, the list untouched.
-  TileSetList list(3);
+  TileSetList list{std::vector<TileSet>(3)};
   zark::test::DataFileHeaderOptions plain = TileSetFileHeader(DataFileForm::kPlain);
   Bytes bytes = WriteTileSetFile(contents, plain);
   bytes[10] = 0xD3;
   EXPECT_FALSE(Read(list, bytes).ok);
   EXPECT_EQ(boxes_, "");
-  EXPECT_EQ(list.size(), 3u);
+  EXPECT_EQ(list.sets.size(), 3u);
 
   // A wrong end byte: the box, and the records read so far stay.
   contents.endByte = 0xD0;
   EXPECT_FALSE(Read(list, WriteTileSetFile(contents)).ok);
   EXPECT_EQ(boxes_, kUnreadableBox);
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[1], SampleTileSet(2, 4));
+  ASSERT_EQ(list.sets.size(), 2u);
+  EXPECT_EQ(list.sets[1], SampleTileSet(2, 4));
 
   // A wrong marker: a box of its own, and the record is still read.
   contents.endByte = 0xCF;
   contents.tileSets[0].marker = 0x00;
   EXPECT_TRUE(Read(list, WriteTileSetFile(contents)).ok);
   EXPECT_EQ(boxes_, kMarkerBox);
-  EXPECT_EQ(list[0], SampleTileSet(1, 4));
+  EXPECT_EQ(list.sets[0], SampleTileSet(1, 4));
 }
 
 TEST_F(TileSetTest, MalformedFilesFailWithTheBox) {
@@ -203,7 +204,7 @@ TEST_F(TileSetTest, MalformedFilesFailWithTheBox) {
                                  t.attributes.resize(8);
                                }))
                   .ok);
-  EXPECT_EQ(list[0].tags.size(), 32u);
+  EXPECT_EQ(list.sets[0].tags.size(), 32u);
 
   // A tileset count or array count the data cannot hold, and every truncation.
   for (const std::size_t at : {std::size_t{11}}) {
@@ -212,7 +213,7 @@ TEST_F(TileSetTest, MalformedFilesFailWithTheBox) {
       patched.PatchInt32(at, count);
       TileSetList untouched;
       EXPECT_FALSE(Read(untouched, patched.Data()).ok);
-      EXPECT_TRUE(untouched.empty());
+      EXPECT_EQ(untouched, TileSetList());
     }
   }
   const Bytes whole = write(2, [](TileSet&) {});
@@ -228,12 +229,12 @@ TEST_F(TileSetTest, LoadsFromTheGameDataPath) {
   contents.tileSets = {{SampleTileSet(4, 3)}};
   dir.Write("Data/BasicData/TileSetData.dat", zark::test::AsText(WriteTileSetFile(contents)));
   TileSetList list;
-  EXPECT_TRUE(LoadTileSets(list, dir.Text() + "Data/"));
-  EXPECT_EQ(list, (TileSetList{SampleTileSet(4, 3)}));
+  EXPECT_TRUE(LoadTileSets(list, dir.Text() + "Data/BasicData/TileSetData.dat"));
+  EXPECT_EQ(list.sets, std::vector<TileSet>{SampleTileSet(4, 3)});
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(LoadTileSets(list, dir.Text() + "Missing/"));
+  EXPECT_FALSE(LoadTileSets(list, dir.Text() + "Missing/BasicData/TileSetData.dat"));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(list.sets.size(), 1u);
 }
 
 }  // namespace

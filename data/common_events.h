@@ -1,6 +1,6 @@
-// The files of common events: "CommonEvent.dat", read whole at start-up and
-// at every title restart, and ".common" files, whose records an event
-// command appends to the running list.
+// The game's common events: the list the game runs, "CommonEvent.dat", read
+// whole at start-up and at every title restart, and ".common" files, whose
+// records an event command appends to the running list.
 //
 // "CommonEvent.dat": the ten-byte data-file header (kind letter 'C'), a
 // version byte (0x8F, 0x90 or 0xC9), a signed 32-bit record count, the
@@ -13,14 +13,31 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "data/common_event_list.h"
+#include "data/common_event.h"
 #include "data/data_read_result.h"
 
-inline constexpr std::string_view kCommonEventFileName = "BasicData/CommonEvent.dat";
+// Common events indexed from 0; after every read the record at index i has
+// id i.
+using CommonEventList = std::vector<CommonEvent>;
+
+// The list the game runs; one new record (id 0) until a file is read.
+extern CommonEventList gCommonEvents;
+// Name → index into gCommonEvents; of two equal names the later wins. Kept
+// by start-up and the call-by-name command, not by the readers.
+extern std::map<std::string, int> gCommonEventNameIndex;
+
+// Gives an empty list one new record with id 0; otherwise does nothing.
+void EnsureCommonEventEntry(CommonEventList& list);
+
+// Makes the list exactly `count` records long (new records appended, surplus
+// ones dropped from the end), then gives every record its index as id. A
+// negative count empties the list.
+void ResizeCommonEventList(CommonEventList& list, std::int32_t count);
 
 inline constexpr std::int32_t kCommonFileMagicCodePage = 0x30C386C;
 inline constexpr std::int32_t kCommonFileMagicUtf8 = 0x30C386D;
@@ -43,12 +60,11 @@ DataFileReadResult ReadCommonEventsBytes(CommonEventList& list, std::vector<std:
 // cannot be opened leaves the list alone and shows nothing.
 DataFileReadResult ReadCommonEventsFile(CommonEventList& list, std::string_view path);
 
-// The game's load: `dataFolder` followed by `fileName` (every caller passes
-// kCommonEventFileName). A file that cannot be opened shows a box (OK, no
-// owner) saying the common events could not be read. True when the file was
-// read whole.
-bool LoadCommonEvents(CommonEventList& list, std::string_view dataFolder,
-                      std::string_view fileName);
+// The game's load of "CommonEvent.dat" from `path` (the data folder followed
+// by "BasicData/CommonEvent.dat"). A file that cannot be opened shows a box
+// (OK, no owner) saying the common events could not be read. True when the
+// file was read whole.
+bool LoadCommonEvents(CommonEventList& list, std::string_view path);
 
 struct CommonEventInsertResult {
   // The file's record count, or -1 when it cannot be opened, its magic is
