@@ -1,7 +1,15 @@
-// Least common events until the common-events file is read.
 #include "data/common_events.h"
 
-std::vector<CommonEvent> gCommonEvents;
+#include <algorithm>
+
+CommonEventList gCommonEvents(1);
 std::map<std::string, int> gCommonEventNameIndex;
 
-int LoadCommonEvents(std::vector<CommonEvent>& /*events*/, std::string_view /*path*/) { return 1; }
+void EnsureCommonEventEntry(CommonEventList& list) {
+  if (list.empty()) list.emplace_back();
+}
+
+void ResizeCommonEventList(CommonEventList& list, std::int32_t count) {
+  list.resize(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::size_t i = 0; i < list.size(); ++i) list[i].id = static_cast<std::int32_t>(i);
+}

@@ -99,6 +99,10 @@ class DataFileCursor {
   // for the Game.dat layout, which has no check byte.
   [[nodiscard]] bool VerifyChecksum(const DataFileHeader& header, std::string_view path);
 
+  // Sets how the texts of the loaded bytes are stored, for a file whose own
+  // form says it without a data-file header (".common" files).
+  void SetUtf8(bool utf8) { utf8_ = utf8; }
+
   // Marks the data malformed for a reason the reader found itself.
   void Fail(std::string_view reason);
 

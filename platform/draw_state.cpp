@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/back_screen.h"
-#include "platform/back_screen_stand_in.h"
 #include "platform/draw_target.h"
 #include "platform/graph_store.h"
 
@@ -23,12 +22,10 @@ void FillSpan(const PixelSpan& span, std::uint32_t value) {
 
 }  // namespace
 
-// The window's back screen once the platform has made it; before that the
-// stand-in (which nothing sizes) keeps drawing harmless.
 PixelSpan BackScreenPixels() {
   BackScreenBuffer& screen = BackScreen();
-  if (screen.Empty()) return StandInBackScreen();
-  return PixelSpan{screen.Pixels().data(), screen.Width(), screen.Height(), screen.Width()};
+  if (screen.Empty()) return PixelSpan{};
+  return PixelSpan{screen.Row(0), screen.Width(), screen.Height(), screen.Width()};
 }
 
 DrawTarget CurrentDrawTarget() {

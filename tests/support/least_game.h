@@ -1,6 +1,6 @@
 // The least game folder that start-up accepts: "Data/BasicData/" with its
-// "Game.dat" and the three databases. Later readers add their files here, so
-// every whole-program test starts from the same least game.
+// "Game.dat", the three databases, the common events and the tilesets. Later readers add their
+// files here, so every whole-program test starts from the same least game.
 #pragma once
 
 #include <string_view>

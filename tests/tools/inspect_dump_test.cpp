@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tileset_writer.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ TEST(InspectDump, DumpsTheBasicInformationOfAGameFolderAsJson) {
   for (const char* base : {"BasicData/SysDataBase", "BasicData/DataBase", "BasicData/CDataBase"}) {
     zark::test::WriteDatabaseFiles(dir, "game/", base, zark::test::MakeDatabase(1, 1, 1));
   }
+  // The other files a folder dump reads.
+  dir.Write("game/Data/BasicData/CommonEvent.dat",
+            zark::test::AsText(zark::test::WriteCommonEventFile({})));
+  dir.Write("game/Data/BasicData/TileSetData.dat",
+            zark::test::AsText(zark::test::WriteTileSetFile({})));
   for (const bool utf8 : {true, false}) {
     dir.Write("game/Data/BasicData/Game.dat",
               zark::test::AsText(zark::test::WriteGameDat(

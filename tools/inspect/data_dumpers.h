@@ -24,3 +24,15 @@ struct DataFileDumper {
 
 // "Game.dat": the basic game information.
 bool DumpGameDat(std::string_view path, DumpOutput& output, std::string& error);
+// "CommonEvent.dat": every common event with its commands.
+bool DumpCommonEvents(std::string_view path, DumpOutput& output, std::string& error);
+// A ".common" file: its common events, as an insert at index 0 reads them.
+bool IsCommonFileName(std::string_view fileName);
+bool DumpCommonFile(std::string_view path, DumpOutput& output, std::string& error);
+// A map file: header, layer sizes, events with their pages and commands.
+// Map files have no fixed name (the system database names them); the dump
+// takes a file whose name holds "map" for one, letter case ignored.
+bool IsMapFileName(std::string_view fileName);
+bool DumpMapFile(std::string_view path, DumpOutput& output, std::string& error);
+// "TileSetData.dat": every tileset.
+bool DumpTileSets(std::string_view path, DumpOutput& output, std::string& error);

@@ -27,6 +27,14 @@ constexpr DataFileDumper kDumpers[] = {
     {"database", IsDatabaseFileName, "Data/BasicData/SysDataBase.dat", DumpDatabase},
     {"database", IsDatabaseFileName, "Data/BasicData/DataBase.dat", DumpDatabase},
     {"database", IsDatabaseFileName, "Data/BasicData/CDataBase.dat", DumpDatabase},
+    {"CommonEvent.dat",
+     [](std::string_view name) { return EqualsIgnoringCase(name, "CommonEvent.dat"); },
+     "Data/BasicData/CommonEvent.dat", DumpCommonEvents},
+    {"TileSetData.dat",
+     [](std::string_view name) { return EqualsIgnoringCase(name, "TileSetData.dat"); },
+     "Data/BasicData/TileSetData.dat", DumpTileSets},
+    {"map", IsMapFileName, "", DumpMapFile},
+    {".common", IsCommonFileName, "", DumpCommonFile},
 };
 
 // Dumps one file; says what could not be read on standard error.

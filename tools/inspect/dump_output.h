@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class DumpNode;
+
 class DumpOutput {
  public:
   explicit DumpOutput(bool json) : json_(json) {}
@@ -22,6 +24,9 @@ class DumpOutput {
   void Slot(int number, std::string_view name, std::int64_t value);
   void Slot(int number, std::string_view name, std::string_view text);
   void EndSlots();
+
+  // A nested value (dump_tree.h): JSON as it is, text indented below its label.
+  void Tree(std::string_view key, std::string_view label, const DumpNode& value);
 
   // Everything written, closed as a whole (JSON: {"files":[...]}).
   std::string Finish();

@@ -1,0 +1,199 @@
+// Loading a large generated game: "CommonEvent.dat" with 2,000 common events
+// of 200 commands each, and 500 maps of 100 x 100 tiles with 100 events
+// each. The same files are also read raw (whole files into memory, as the
+// readers' first step does), so the two figures compare in one run.
+//
+// Counters: diskMB, the bytes on disk; heldPerDisk, the heap the loaded
+// records hold against the bytes on disk; peakPerDisk, the peak resident
+// growth of a process that loads everything once (measured in a child, so
+// it includes every transient buffer), against the bytes on disk.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/common_events.h"
+#include "data/map_file.h"
+#include "platform/file_layer.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/map_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+
+constexpr int kCommonEventCount = 2000;
+constexpr int kCommandsPerCommonEvent = 200;
+constexpr int kMapCount = 500;
+constexpr int kMapSide = 100;
+constexpr int kEventsPerMap = 100;
+constexpr int kCommandsPerPage = 10;
+
+// A mix of the common command shapes: messages, variable operations,
+// branches, move routes and pictures.
+EventCommand CommandOfShape(int k) {
+  switch (k % 5) {
+    case 0:
+      return MakeCommand(101, {}, {"Line " + std::to_string(k) + " of what someone has to say."});
+    case 1:
+      return MakeCommand(121, {2000000 + k, 1, 0, k}, {}, 1);
+    case 2:
+      return MakeCommand(111, {1, 2000000 + k, 0, 5, 0x10}, {}, 1);
+    case 3: {
+      EventCommand move = MakeCommand(201, {-1, 0}, {}, 2);
+      move.route = MoveRoute();
+      move.route->commands = {{1, {}, ""}, {2, {}, ""}, {40, {k, 100}, "step.ogg"}};
+      return move;
+    }
+    default:
+      return MakeCommand(150, {k % 50, 0, 320, 240, 100, 255, 0, 0},
+                         {"Picture/pic_" + std::to_string(k) + ".png"});
+  }
+}
+
+std::vector<EventCommand> Commands(int count, int seed) {
+  std::vector<EventCommand> commands;
+  for (int k = 0; k + 1 < count; ++k) commands.push_back(CommandOfShape(seed + k));
+  return commands;
+}
+
+class GeneratedGame {
+ public:
+  explicit GeneratedGame(DataFileForm form) {
+    zark::test::CommonEventFileContents common;
+    for (int i = 0; i < kCommonEventCount; ++i) {
+      common.events.push_back(zark::test::SampleCommonEvent(i, "Common " + std::to_string(i),
+                                                            Commands(kCommandsPerCommonEvent, i)));
+    }
+    Add("Data/BasicData/CommonEvent.dat",
+        zark::test::WriteCommonEventFile(common, zark::test::CommonEventFileHeader(form)));
+
+    for (int m = 0; m < kMapCount; ++m) {
+      zark::test::MapFileContents contents;
+      contents.map = zark::test::SampleMap(kMapSide, kMapSide);
+      for (int e = 0; e < kEventsPerMap; ++e) {
+        MapEvent event;
+        event.id = e;
+        event.name = "Event " + std::to_string(e);
+        event.x = e % kMapSide;
+        event.y = e / kMapSide;
+        event.pages = {zark::test::SamplePage(e, Commands(kCommandsPerPage, e))};
+        contents.map.events.push_back(std::move(event));
+      }
+      Add(MapName(m), zark::test::WriteMapFile(contents, zark::test::MapFileHeader(form)));
+    }
+  }
+
+  static std::string MapName(int m) { return "Data/MapData/Map" + std::to_string(m) + ".bin"; }
+
+  std::string Path(const std::string& relative) const { return dir_.Text() + relative; }
+  const std::vector<std::string>& Files() const { return files_; }
+  std::int64_t DiskBytes() const { return diskBytes_; }
+
+ private:
+  void Add(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
+    dir_.Write(relative, zark::test::AsText(bytes));
+    files_.push_back(relative);
+    diskBytes_ += static_cast<std::int64_t>(bytes.size());
+  }
+
+  zark::test::TempDir dir_;
+  std::vector<std::string> files_;
+  std::int64_t diskBytes_ = 0;
+};
+
+// Argument 0: the scrambled form, as games are shipped; 1: the plain form,
+// which leaves out the descrambling and shows what the readers alone cost.
+const GeneratedGame& Game(std::int64_t plain) {
+  if (plain != 0) {
+    static const GeneratedGame game(DataFileForm::kPlain);
+    return game;
+  }
+  static const GeneratedGame game(DataFileForm::kScrambled);
+  return game;
+}
+
+struct LoadedGame {
+  CommonEventList commonEvents;
+  std::vector<MapData> maps;
+};
+
+LoadedGame LoadAll(const GeneratedGame& game) {
+  LoadedGame loaded;
+  if (!LoadCommonEvents(loaded.commonEvents, game.Path("Data/BasicData/CommonEvent.dat"))) {
+    std::abort();
+  }
+  loaded.maps.resize(kMapCount);
+  for (int m = 0; m < kMapCount; ++m) {
+    if (!LoadMapFile(loaded.maps[m], game.Path(""), GeneratedGame::MapName(m))) std::abort();
+  }
+  return loaded;
+}
+
+std::int64_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+}
+
+// The peak resident size (bytes) of a child that runs `work` and exits.
+template <typename Work>
+std::int64_t ChildPeakResident(Work work) {
+  // Freed memory the child could reuse without growing must not count.
+  malloc_trim(0);
+  const pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
+  return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+}
+
+void BM_ReadGameFilesRaw(benchmark::State& state) {
+  const GeneratedGame& game = Game(state.range(0));
+  for (auto _ : state) {
+    for (const std::string& file : game.Files()) {
+      auto bytes = ReadWholeFileToMemory(game.Path(file));
+      benchmark::DoNotOptimize(bytes);
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * game.DiskBytes());
+  state.counters["diskMB"] = static_cast<double>(game.DiskBytes()) / (1 << 20);
+}
+
+void BM_LoadGameRecords(benchmark::State& state) {
+  const GeneratedGame& game = Game(state.range(0));
+  for (auto _ : state) {
+    LoadedGame loaded = LoadAll(game);
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.SetBytesProcessed(state.iterations() * game.DiskBytes());
+
+  const auto disk = static_cast<double>(game.DiskBytes());
+  const std::int64_t before = HeapInUse();
+  {
+    const LoadedGame loaded = LoadAll(game);
+    state.counters["heldPerDisk"] = static_cast<double>(HeapInUse() - before) / disk;
+  }
+  const std::int64_t idle = ChildPeakResident([] {});
+  const std::int64_t loading = ChildPeakResident([&game] {
+    const LoadedGame loaded = LoadAll(game);
+    benchmark::DoNotOptimize(loaded);
+  });
+  state.counters["peakPerDisk"] = static_cast<double>(loading - idle) / disk;
+  state.counters["diskMB"] = disk / (1 << 20);
+}
+
+BENCHMARK(BM_ReadGameFilesRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_LoadGameRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+
+}  // namespace

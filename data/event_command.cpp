@@ -1,0 +1,82 @@
+#include "data/event_command.h"
+
+#include "data/record_text.h"
+#include "platform/format.h"
+
+namespace {
+
+// A count stored as a signed byte: 128 and above read as negative, which no
+// list can be sized to.
+std::int32_t ReadByteCount(DataFileCursor& cursor, std::string_view what) {
+  const auto count = static_cast<std::int8_t>(cursor.ReadByte());
+  if (cursor.Failed()) return 0;
+  if (count < 0) {
+    cursor.Fail(FormatText("a command's %s count of %d is negative", {what, count}));
+    return 0;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool ReadEventCommand(DataFileCursor& cursor, EventCommand& command) {
+  const std::int32_t argumentCount = ReadByteCount(cursor, "argument");
+  if (cursor.Failed()) return false;
+  if (argumentCount == 0) {
+    cursor.Fail("a command has no arguments, so no code");
+    return false;
+  }
+  if (argumentCount * 4 > cursor.Remaining()) {
+    cursor.Fail("a command's arguments run past the end of the data");
+    return false;
+  }
+  command.arguments.resize(static_cast<std::size_t>(argumentCount));
+  for (std::int32_t& argument : command.arguments) argument = cursor.ReadInt32();
+
+  command.indent = cursor.ReadByte();
+  const std::int32_t textCount = ReadByteCount(cursor, "text");
+  if (cursor.Failed()) return false;
+  if (textCount * 4 > cursor.Remaining()) {
+    cursor.Fail("a command's texts run past the end of the data");
+    return false;
+  }
+  command.texts.resize(static_cast<std::size_t>(textCount));
+  for (std::string& text : command.texts) text = ReadRecordText(cursor, kUnlimitedText);
+
+  const auto routeIndicator = static_cast<std::int8_t>(cursor.ReadByte());
+  if (cursor.Failed()) return false;
+  if (routeIndicator >= 1) {
+    command.route.emplace();
+    return ReadMoveRoute(cursor, *command.route);
+  }
+  command.route.reset();
+  return true;
+}
+
+bool ReadEventCommandList(DataFileCursor& cursor, std::vector<EventCommand>& commands) {
+  const std::int32_t count = cursor.ReadCount(kStoredEventCommandMinSize);
+  if (cursor.Failed()) return false;
+  if (count < 1) {
+    // The list's last command gets the end code; an empty list has none.
+    cursor.Fail("a command list holds no commands");
+    return false;
+  }
+  commands.clear();
+  commands.reserve(static_cast<std::size_t>(count));
+  // A command without the new command's code 0, so that each read sizes its
+  // arguments with one allocation; copying it allocates nothing.
+  EventCommand blank;
+  std::vector<std::int32_t>().swap(blank.arguments);
+  for (std::int32_t i = 0; i < count; ++i) {
+    commands.push_back(blank);
+    if (!ReadEventCommand(cursor, commands.back())) {
+      // Keep only whole commands, and at least one, so that every command
+      // of a list that a failed load leaves behind still has its code.
+      commands.pop_back();
+      if (commands.empty()) commands.emplace_back();
+      return false;
+    }
+  }
+  commands.back().arguments[0] = kEndOfCommandsCode;
+  return true;
+}

@@ -1,0 +1,54 @@
+// One command of an event's command list, shared by common events and map
+// events.
+//
+// Stored form: argument count n (signed byte), n signed 32-bit arguments
+// (argument 0 is the command code), indent (byte), text count m (signed
+// byte), m texts (32-bit length counting the terminating zero, the bytes),
+// route indicator (signed byte: 1 to 127 means a stored MoveRoute follows).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/boxed_optional.h"
+#include "data/data_file_cursor.h"
+#include "data/move_route.h"
+
+// The code that ends a command list.
+inline constexpr std::int32_t kEndOfCommandsCode = -1;
+
+struct EventCommand {
+  // Argument 0 is the command code the interpreter dispatches on.
+  std::vector<std::int32_t> arguments{0};
+  std::uint8_t indent = 0;  // nesting depth within the list
+  std::vector<std::string> texts;
+  // The route of a move-route command (few commands have one).
+  BoxedOptional<MoveRoute> route;
+  // Filled by the common-event preprocessing, empty after reading. A copy
+  // points at the same cells.
+  std::vector<std::int32_t> fastParameters;
+  std::vector<std::int32_t*> resolvedCells;
+
+  std::int32_t Code() const { return arguments.empty() ? 0 : arguments[0]; }
+
+  bool operator==(const EventCommand&) const = default;
+};
+
+// The fewest bytes a stored command takes: one argument, no texts, no route.
+inline constexpr std::int32_t kStoredEventCommandMinSize = 8;
+
+// Reads one stored command at the cursor into `command`, replacing its
+// arguments, indent, texts and route. Texts are converted from the game's
+// code page unless the file's texts are UTF-8; they have no fixed length
+// limit. False (and the cursor failed) for a count byte of 128 or more, a
+// command without arguments (it would have no code), a malformed route, or
+// data ending early.
+bool ReadEventCommand(DataFileCursor& cursor, EventCommand& command);
+
+// Reads a 32-bit command count and that many commands into `commands`
+// (replacing them), then gives the last one the end code. A count below 1 or
+// more than the remaining bytes can hold fails before anything is allocated;
+// a command that fails leaves the commands read before it (at least one new
+// command), each with its code.
+bool ReadEventCommandList(DataFileCursor& cursor, std::vector<EventCommand>& commands);

@@ -1,0 +1,27 @@
+#include "data/map_data.h"
+
+#include <algorithm>
+
+#include "catalogue/message_catalogue.h"
+
+MapHeader::MapHeader() : name(TranslateTextUtf8(u"なし")) {}
+
+MapData::MapData() { ResizeMapLayers(*this); }
+
+void ResizeMapLayers(MapData& map) {
+  const auto width = static_cast<std::size_t>(std::max(map.header.width, 0));
+  const auto height = static_cast<std::size_t>(std::max(map.header.height, 0));
+  map.layers.resize(kMapLayerCount);
+  for (MapLayer& layer : map.layers) {
+    layer.assign(width, std::vector<std::int32_t>(height, kEmptyMapCell));
+  }
+}
+
+void ResetMapData(MapData& map) { ResizeMapLayers(map); }
+
+std::int32_t FindMapEventIndex(const MapData& map, std::int32_t id) {
+  for (std::size_t i = 0; i < map.events.size(); ++i) {
+    if (map.events[i].id == id) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}

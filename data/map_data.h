@@ -1,0 +1,52 @@
+// The contents of one map file: its header, three tile layers and its
+// events sorted by id.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/map_event.h"
+
+// The buffer of a map's name, terminating zero included.
+inline constexpr std::int32_t kMapNameTextLimit = 512;
+
+// The value of an empty cell.
+inline constexpr std::int32_t kEmptyMapCell = 100000;
+
+inline constexpr int kMapLayerCount = 3;
+
+struct MapHeader {
+  MapHeader();  // the name is the catalogue's "none" in the language of the moment
+
+  std::string name;
+  std::int32_t tileSetId = 0;  // index into the tileset list
+  std::int32_t width = 20;     // in tiles
+  std::int32_t height = 15;
+  std::int32_t eventCount = 0;  // as stored
+
+  bool operator==(const MapHeader&) const = default;
+};
+
+// A layer: `width` columns of `height` cells, indexed [x][y].
+using MapLayer = std::vector<std::vector<std::int32_t>>;
+
+struct MapData {
+  MapData();  // a new header, three layers of 20 x 15 empty cells, no events
+
+  MapHeader header;
+  std::vector<MapLayer> layers;
+  std::vector<MapEvent> events;  // ascending ids; equal ids keep their file order
+
+  bool operator==(const MapData&) const = default;
+};
+
+// Makes the layer list three long and sizes each layer to the header's width
+// and height, every cell empty. A width or height below 0 counts as 0.
+void ResizeMapLayers(MapData& map);
+
+// ResizeMapLayers with the data's current header.
+void ResetMapData(MapData& map);
+
+// The index of the first event whose id is `id`, or -1.
+std::int32_t FindMapEventIndex(const MapData& map, std::int32_t id);

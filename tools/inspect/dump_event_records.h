@@ -1,0 +1,19 @@
+// The event records as dump values, shared by the dumps of common events and
+// maps: every command with its code, indent, integer and text arguments and
+// route, and every route with its settings and steps.
+#pragma once
+
+#include <vector>
+
+#include "data/event_command.h"
+#include "data/move_route.h"
+#include "tools/inspect/dump_tree.h"
+
+DumpNode MoveRouteNode(const MoveRoute& route);
+
+// Commands numbered from 0 by their line in the list.
+DumpNode CommandListNode(const std::vector<EventCommand>& commands);
+
+// The readers tell of some damage in message boxes; a tool shows them on
+// standard error, as a headless run does, rather than on the desktop.
+void KeepMessageBoxesOnStandardError();

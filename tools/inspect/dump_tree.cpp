@@ -1,0 +1,146 @@
+#include "tools/inspect/dump_tree.h"
+
+#include "platform/format.h"
+#include "tools/inspect/dump_output.h"
+
+namespace {
+
+// Readable text: quoted, with line breaks and other control characters
+// escaped so that one value stays on one line.
+std::string TextQuoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else if (c == '\r') {
+      quoted += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      quoted += FormatText("\\x%02X", {byte});
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+DumpNode DumpNode::Number(std::int64_t value) {
+  DumpNode node;
+  node.kind_ = Kind::kNumber;
+  node.number_ = value;
+  return node;
+}
+
+DumpNode DumpNode::Text(std::string_view text) {
+  DumpNode node;
+  node.kind_ = Kind::kText;
+  node.text_ = std::string(text);
+  return node;
+}
+
+DumpNode DumpNode::List() {
+  DumpNode node;
+  node.kind_ = Kind::kList;
+  return node;
+}
+
+DumpNode DumpNode::Group() { return DumpNode(); }
+
+DumpNode& DumpNode::Add(std::string_view key, DumpNode value) {
+  members_.emplace_back(std::string(key), std::move(value));
+  return members_.back().second;
+}
+
+DumpNode& DumpNode::Append(DumpNode value) {
+  members_.emplace_back(std::string(), std::move(value));
+  return members_.back().second;
+}
+
+std::string DumpNode::Json() const {
+  switch (kind_) {
+    case Kind::kNumber:
+      return FormatText("%I64d", {number_});
+    case Kind::kText:
+      return JsonQuoted(text_);
+    case Kind::kList: {
+      std::string out = "[";
+      for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (i > 0) out += ",";
+        out += members_[i].second.Json();
+      }
+      return out + "]";
+    }
+    case Kind::kGroup: {
+      std::string out = "{";
+      for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (i > 0) out += ",";
+        out += JsonQuoted(members_[i].first) + ":" + members_[i].second.Json();
+      }
+      return out + "}";
+    }
+  }
+  return "null";
+}
+
+bool DumpNode::IsInline() const {
+  if (kind_ == Kind::kNumber || kind_ == Kind::kText) return true;
+  if (kind_ == Kind::kGroup) return false;
+  for (const auto& member : members_) {
+    if (member.second.kind_ == Kind::kList || member.second.kind_ == Kind::kGroup) return false;
+  }
+  return true;
+}
+
+std::string DumpNode::InlineText() const {
+  switch (kind_) {
+    case Kind::kNumber:
+      return FormatText("%I64d", {number_});
+    case Kind::kText:
+      return TextQuoted(text_);
+    default: {
+      std::string out = "[";
+      for (std::size_t i = 0; i < members_.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += members_[i].second.InlineText();
+      }
+      return out + "]";
+    }
+  }
+}
+
+void DumpNode::AppendText(std::string& out, int indent) const {
+  const std::string pad(static_cast<std::size_t>(indent), ' ');
+  if (IsInline()) {
+    out += pad + InlineText() + "\n";
+    return;
+  }
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    const DumpNode& value = members_[i].second;
+    const std::string name = kind_ == Kind::kList
+                                 ? FormatText("[%d]", {static_cast<std::int64_t>(i)})
+                                 : members_[i].first;
+    if (value.IsInline()) {
+      out += pad + name + ": " + value.InlineText() + "\n";
+    } else {
+      out += pad + name + ":\n";
+      value.AppendText(out, indent + 2);
+    }
+  }
+}
+
+void DumpOutput::Tree(std::string_view key, std::string_view label, const DumpNode& value) {
+  if (json_) {
+    Separate();
+    out_ += JsonQuoted(key) + ":" + value.Json();
+  } else if (value.IsInline()) {
+    out_ += "  " + std::string(label) + ": " + value.InlineText() + "\n";
+  } else {
+    out_ += "  " + std::string(label) + ":\n";
+    value.AppendText(out_, 4);
+  }
+}
