@@ -11,6 +11,11 @@ void InitInterpreter(EventInterpreter& interpreter, bool mainFlag) {
 }
 
 void RunInterpreterFrame(EventInterpreter& /*interpreter*/) {}
+void StepCommonEventRunner(CommonEventRunner& /*runner*/) {}
+void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
+void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
+void DrawActiveTextInput(Game_Event& /*event*/) {}
+void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
 void PreprocessCommonEvents(VariableStore& /*store*/) {}
 int ReadSystemValue(int /*n*/) { return 0; }
 void WriteSystemValue(int /*n*/, int /*value*/) {}

@@ -4,5 +4,6 @@
 #include "platform/mask_screen.h"
 
 GameSystemState gGameSystem;
+int gScreenLive = 1;
 
 void ClearMaskLayer() { (void)PaintMaskScreen(0); }

@@ -7,7 +7,12 @@
 // Non-null while the debug window is open.
 extern void* gDebugWindow;
 
+// Set when the debug window's text changed; the next drawn frame shows it.
+extern int gDebugWindowDirty;
+
 void CreateDebugWindow();
 void DestroyDebugWindow();
+// Shows the changed text in the debug window.
+void UpdateDebugWindow();
 // Watches the main window's messages (maximise and restore).
 std::intptr_t MainWindowHook(void* window, unsigned message, std::uintptr_t w, std::intptr_t l);

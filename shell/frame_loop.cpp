@@ -124,8 +124,8 @@ int ThreeFrameBudget(int framePeriod) {
 }
 
 FrameLoopCalls DefaultFrameLoopCalls() {
-  return FrameLoopCalls{[] { PollInput(gInput); }, StepGameFrame, PresentScreen,
-                        HandleFunctionKeys};
+  return FrameLoopCalls{[] { PollInput(gInput); }, [](GameScene& scene) { StepGameFrame(scene); },
+                        PresentScreen, HandleFunctionKeys};
 }
 
 void RunGameFrames(GameScene& scene) {

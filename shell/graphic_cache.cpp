@@ -2,4 +2,5 @@
 #include "shell/graphic_cache.h"
 
 void ReleaseAllGraphics() {}
+void ReleaseCachedGraphics(std::string_view /*pathOrTag*/) {}
 void RestoreGraphicsCallback() {}

@@ -5,3 +5,4 @@
 #include "platform/window.h"
 
 void UpdateWindowTitle(int /*step*/) { SetWindowTitle(gBasicInfo.texts[kTextGameTitle]); }
+void UpdateTitleInfoLine() {}

@@ -5,3 +5,5 @@
 // Sets the caption for the loading gauge step (-1 to 4) or, with other
 // values, for the running game.
 void UpdateWindowTitle(int step);
+// Once per drawn frame: the information line of the window title.
+void UpdateTitleInfoLine();

@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 
+struct PanoramaLayer;
+struct FogLayer;
+
 struct AppState {
   // 1 the game runs, 0 back to the title, -1 quit.
   int sceneNumber = 0;
@@ -32,9 +35,36 @@ struct AppState {
   std::array<std::int32_t, 3> byNameSoundCounter{};
   // What the window title's information line shows (-10: the game's title).
   int titleInfoMode = 0;
+  // The screen was captured for a transition that has not started yet.
+  std::uint8_t transitionPrepared = 0;
+  // A two-phase transition waits for its second capture.
+  std::uint8_t transitionCaptureAgain = 0;
+  // Requests to the next frame step: reload the tileset images, reload the
+  // event sprites' graphics, read the map's tile layers again, erase and
+  // show the whole back screen once.
+  std::uint8_t tilesetReload = 0;
+  std::uint8_t eventGraphicsReload = 0;
+  std::uint8_t mapLayersReload = 0;
+  int clearScreenRequest = 0;
+  // The text input of the string command is open.
+  int textInputOpen = 0;
+  // Microseconds the last draw phase took.
+  std::int64_t drawDuration = 0;
+  // Set to -99999 before the tiles are drawn; read by the tile drawer.
+  int tileDrawRowMarker = -99999;
+  // The game scene's panorama and fog, set by every scene reset; event
+  // commands change them through these.
+  PanoramaLayer* panoramaLayer = nullptr;
+  FogLayer* fogLayer = nullptr;
 
   // Makes the screens that transitions draw with; nothing yet.
   void CreateTransitionScreens() {}
+  // Once per frame: advances the transition counts. Nothing yet.
+  void Update() {}
+  // Draws the running transition over the frame. No transition runs yet.
+  void DrawTransition() {}
+  // Draws the captured picture in place of the frozen scene. Nothing yet.
+  void DrawFrozenScreen() {}
 };
 
 // Replaced by a fresh record at every title build; the references below
