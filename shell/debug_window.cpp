@@ -5,6 +5,7 @@ void* gDebugWindow = nullptr;
 
 void CreateDebugWindow() {}
 void DestroyDebugWindow() { gDebugWindow = nullptr; }
+void UpdateDebugWindow() {}
 std::intptr_t MainWindowHook(void* /*window*/, unsigned /*message*/, std::uintptr_t /*w*/,
                              std::intptr_t /*l*/) {
   return 0;

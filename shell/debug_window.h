@@ -9,5 +9,7 @@ extern void* gDebugWindow;
 
 void CreateDebugWindow();
 void DestroyDebugWindow();
+// Shows the end of the debug log text in the open window.
+void UpdateDebugWindow();
 // Watches the main window's messages (maximise and restore).
 std::intptr_t MainWindowHook(void* window, unsigned message, std::uintptr_t w, std::intptr_t l);
