@@ -120,19 +120,6 @@ class ErrorReportTest : public zark::test::PlatformTest {
   ScopedCurrentDir here_{dir_.Path()};
 };
 
-// The box as drawn into the back screen.
-class ErrorBoxPixelsTest : public ErrorReportTest {
- protected:
-  void SetUp() override {
-    ErrorReportTest::SetUp();
-    if (HasFatalFailure()) return;
-    (void)DrawRectangleShape(0, 0, 1, 1, 0xFFFFFF, 1);
-    const bool reached = BackScreen().Row(0)[0] != kGrey;
-    BackScreen().Fill(kGrey);
-    if (!reached) GTEST_SKIP() << "drawing does not reach the presented back screen yet";
-  }
-};
-
 TEST_F(ErrorReportTest, NothingHappensWhileInterpretersStopOrNoSceneRuns) {
   struct Case {
     int scene;
@@ -176,7 +163,7 @@ TEST_F(ErrorReportTest, AClosedWindowQuitsAfterLoggingAndDrawing) {
   EXPECT_NE(GetTextWidthWithDefaultFont("WWWW", 4), widthBefore);
 }
 
-TEST_F(ErrorBoxPixelsTest, TheBoxCoversRows192To288OverTheLastFrame) {
+TEST_F(ErrorReportTest, TheBoxCoversRows192To288OverTheLastFrame) {
   ReportAndClose("", "", "");
   EXPECT_EQ(ChangedPixels(0, 192), 0);
   EXPECT_EQ(ChangedPixels(288, 480), 0);
@@ -191,7 +178,7 @@ TEST_F(ErrorBoxPixelsTest, TheBoxCoversRows192To288OverTheLastFrame) {
   EXPECT_LT(green, 0x80);
 }
 
-TEST_F(ErrorBoxPixelsTest, TheBoxIsAsWideAsTheScaledScreenAndTheLinesDrawnInIt) {
+TEST_F(ErrorReportTest, TheBoxIsAsWideAsTheScaledScreenAndTheLinesDrawnInIt) {
   gScreenWidth = 639;
   gWindowScale = 2;
   ReportAndClose("A", "", "");
@@ -201,7 +188,7 @@ TEST_F(ErrorBoxPixelsTest, TheBoxIsAsWideAsTheScaledScreenAndTheLinesDrawnInIt) 
   EXPECT_EQ(InkPixels(211, 288, 638), 0);
 }
 
-TEST_F(ErrorBoxPixelsTest, ALineWiderThanTheScreenIsDrawnInTwoRows) {
+TEST_F(ErrorReportTest, ALineWiderThanTheScreenIsDrawnInTwoRows) {
   const auto inkBelowFirstRow = [this](std::string line1, std::string line2) {
     BackScreen().Fill(kGrey);
     ReportAndClose(std::move(line1), std::move(line2), "");
