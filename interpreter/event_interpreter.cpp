@@ -2,6 +2,9 @@
 #include "interpreter/event_interpreter.h"
 
 EventInterpreter gMainInterpreter;
+int gRunningMapEventId = -1;
+int gRunningCommonEventId = -1;
+int gRunningLine = 0;
 VariableStore gVariableStore;
 std::map<std::string, int> gCallByNameCache;
 

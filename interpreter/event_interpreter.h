@@ -19,6 +19,13 @@ struct EventInterpreter {
 // The main interpreter: runs map events and auto-run common events.
 extern EventInterpreter gMainInterpreter;
 
+// The map-event and common-event ids (-1 none) and the program counter of the
+// command that runs or ran last, kept for the error location. No command has
+// run yet.
+extern int gRunningMapEventId;
+extern int gRunningCommonEventId;
+extern int gRunningLine;
+
 // Clears the interpreter and, as the main one, lists the auto-run common
 // events.
 void InitInterpreter(EventInterpreter& interpreter, bool mainFlag);

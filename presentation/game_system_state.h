@@ -33,9 +33,11 @@ struct GameSystemState {
   int mapDrawMode = 0;
   // 1 while the map is drawn zoomed.
   int zoomDrawing = 0;
+  // The game's text size; the error box sets it back after its own font.
+  int defaultFontSize = 22;
 
   // Sets the defaults that depend on the screen size.
-  void ResetDefaults() {}
+  void ResetDefaults();
   void SetDrawRate(float rate) { drawRate = rate; }
   float GetDrawRate() const { return drawRate; }
 

@@ -45,6 +45,7 @@
 #include "shell/common/text_encoding.h"
 #include "shell/data_location.h"
 #include "shell/debug_window.h"
+#include "shell/error_box.h"
 #include "shell/error_log.h"
 #include "shell/game_scene.h"
 #include "shell/graphic_cache.h"
@@ -159,6 +160,9 @@ void ForgetKeyText(std::string& keyText) {
 }  // namespace
 
 int StartUp(const std::string& commandLine) {
+  // Every layer reports through the shell's error report; it stays silent
+  // until the game runs.
+  InstallErrorReport();
   // The data readers end the program through the orderly shutdown.
   DataServices services;
   services.endProgram = [](int exitCode) { ShutdownGameWithCode(exitCode); };

@@ -8,3 +8,4 @@ std::uint8_t& gHaltInterpreters = gAppState.haltInterpreters;
 int& gExtraFrameWait = gAppState.extraFrameWait;
 int& gCommandStepCount = gAppState.commandStepCount;
 int& gTitleInfoMode = gAppState.titleInfoMode;
+std::string& gLastErrorText = gAppState.lastErrorText;

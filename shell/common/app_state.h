@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+
+inline constexpr int kCommandStepLimit = 5'000'000;
 
 struct PanoramaLayer;
 struct FogLayer;
@@ -22,7 +25,8 @@ struct AppState {
   std::array<std::int64_t, 5> frameMicroseconds{};
   // Reset before each input poll; read by the information line.
   int inputPollCounter = 0;
-  // Commands run in this frame.
+  // Commands run in this frame; at kCommandStepLimit no further command runs
+  // in it.
   int commandStepCount = 0;
   // The pending map transfer (x and y in half tiles).
   std::uint8_t transferPending = 0;
@@ -56,6 +60,8 @@ struct AppState {
   // commands change them through these.
   PanoramaLayer* panoramaLayer = nullptr;
   FogLayer* fogLayer = nullptr;
+  // The three lines of the last error report joined by "\n" (UTF-8).
+  std::string lastErrorText;
 
   // Makes the screens that transitions draw with; nothing yet.
   void CreateTransitionScreens() {}
@@ -76,3 +82,4 @@ extern std::uint8_t& gHaltInterpreters;
 extern int& gExtraFrameWait;
 extern int& gCommandStepCount;
 extern int& gTitleInfoMode;
+extern std::string& gLastErrorText;

@@ -1,0 +1,9 @@
+#include "shell/common/debug_log.h"
+
+#include "shell/common/text_encoding.h"
+
+std::string gDebugLogText;
+
+void AppendDebugLogUtf8(std::string_view text) {
+  gDebugLogText += Utf8ToCodePage(text, GameLocale());
+}
