@@ -38,7 +38,7 @@ void StepGameFrame(GameScene& scene) {
   gFrameCounter = (gFrameCounter + 1) % 10'000'000;
   (void)FlushSaveFiles();
   // The newest entry held the frame's start; it becomes the update's length.
-  gAppState.frameMicroseconds[0] = GetMicrosecondClock() - gAppState.frameMicroseconds[0];
+  gAppState.frameStartTimes[0] = GetMicrosecondClock() - gAppState.frameStartTimes[0];
 
   FramePacing& pacing = scene.pacing;
   pacing.previousFrameDrawn = false;

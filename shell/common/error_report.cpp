@@ -5,6 +5,7 @@
 namespace {
 
 ErrorReportHandler gHandler = nullptr;
+ProcessingLocationSource gLocationSource = nullptr;
 
 }  // namespace
 
@@ -12,4 +13,10 @@ void SetErrorReportHandler(ErrorReportHandler handler) { gHandler = handler; }
 
 void ReportError(std::string line1, std::string line2, std::string line3, bool flush) {
   if (gHandler != nullptr) gHandler(std::move(line1), std::move(line2), std::move(line3), flush);
+}
+
+void SetProcessingLocationSource(ProcessingLocationSource source) { gLocationSource = source; }
+
+std::string ProcessingLocationText() {
+  return gLocationSource != nullptr ? gLocationSource() : std::string();
 }

@@ -17,3 +17,10 @@ void SetErrorReportHandler(ErrorReportHandler handler);
 // Hands the report to the installed handler; without one nothing happens, as
 // the report does nothing before the game runs.
 void ReportError(std::string line1, std::string line2, std::string line3, bool flush = true);
+
+// The text that names the running event and line, for reports made below the
+// interpreter. The shell installs the source that knows the interpreter;
+// without one the text is empty. nullptr removes it.
+using ProcessingLocationSource = std::string (*)();
+void SetProcessingLocationSource(ProcessingLocationSource source);
+std::string ProcessingLocationText();

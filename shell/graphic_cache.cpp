@@ -1,5 +1,0 @@
-// Least graphic cache until graphic loading is built.
-#include "shell/graphic_cache.h"
-
-void ReleaseAllGraphics() {}
-void RestoreGraphicsCallback() {}

@@ -1,0 +1,16 @@
+// Rebuilding the game's images after the screen mode changed or the graphics
+// were lost: the window skins, the graphic cache, the icons, the transition
+// screens and rule image, and the tileset images (through the next frame
+// step). The cache itself is shell/common/graphic_cache.h.
+#pragma once
+
+// After a change of screen mode or window size (switching between window and
+// full screen, or the window scale): every cached image gets new handles,
+// cut again into the same cells; every handle held elsewhere in the table is
+// released. Called by the function keys and the system value that changes
+// the mode.
+void ReloadAllGraphics();
+
+// The platform's graphics-restore handler (start-up installs it): the same
+// steps, but each cached image is decoded again into the handles it had.
+void RestoreGraphicsCallback();
