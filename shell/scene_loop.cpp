@@ -32,7 +32,7 @@
 #include "shell/common/settings_file.h"
 #include "shell/frame_loop.h"
 #include "shell/game_scene.h"
-#include "shell/graphic_reload.h"
+#include "shell/graphic_cache.h"
 #include "shell/loading_screen.h"
 #include "shell/run_control.h"
 #include "shell/screen_setup.h"

@@ -47,7 +47,7 @@
 #include "shell/debug_window.h"
 #include "shell/error_log.h"
 #include "shell/game_scene.h"
-#include "shell/graphic_reload.h"
+#include "shell/graphic_cache.h"
 #include "shell/loading_screen.h"
 #include "shell/scene_loop.h"
 #include "shell/screen_setup.h"

@@ -5,7 +5,7 @@
 namespace {
 
 ErrorReportHandler gHandler = nullptr;
-ProcessingLocationSource gLocationSource = nullptr;
+LocationTextHandler gLocationHandler = nullptr;
 
 }  // namespace
 
@@ -15,8 +15,8 @@ void ReportError(std::string line1, std::string line2, std::string line3, bool f
   if (gHandler != nullptr) gHandler(std::move(line1), std::move(line2), std::move(line3), flush);
 }
 
-void SetProcessingLocationSource(ProcessingLocationSource source) { gLocationSource = source; }
+void SetLocationTextHandler(LocationTextHandler handler) { gLocationHandler = handler; }
 
 std::string ProcessingLocationText() {
-  return gLocationSource != nullptr ? gLocationSource() : std::string();
+  return gLocationHandler != nullptr ? gLocationHandler() : std::string();
 }

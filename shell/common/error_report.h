@@ -18,9 +18,11 @@ void SetErrorReportHandler(ErrorReportHandler handler);
 // the report does nothing before the game runs.
 void ReportError(std::string line1, std::string line2, std::string line3, bool flush = true);
 
-// The text that names the running event and line, for reports made below the
-// interpreter. The shell installs the source that knows the interpreter;
-// without one the text is empty. nullptr removes it.
-using ProcessingLocationSource = std::string (*)();
-void SetProcessingLocationSource(ProcessingLocationSource source);
+// The running event and line, UTF-8.
+using LocationTextHandler = std::string (*)();
+// nullptr removes it.
+void SetLocationTextHandler(LocationTextHandler handler);
+
+// The text naming the running event and line, the usual line 2 of a report;
+// the empty text while no handler is installed (tools, tests, fuzz targets).
 std::string ProcessingLocationText();

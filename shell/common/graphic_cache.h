@@ -2,7 +2,7 @@
 // into cells for callers that own them. The map, character, window and text
 // drawing all draw from here, so it lives below them; what reloads it after a
 // screen-mode change reaches those layers and lives in the shell
-// (shell/graphic_reload.h).
+// (shell/graphic_cache.h).
 //
 // Names are UTF-8, relative to the data folder; the file read is
 // gGameDataPath + name, through the file layer, so archives serve it as

@@ -57,7 +57,7 @@ class GraphicCacheTest : public zark::test::PlatformTest {
   void TearDown() override {
     (void)ReleaseAllGraphics();
     SetErrorReportHandler(nullptr);
-    SetProcessingLocationSource(nullptr);
+    SetLocationTextHandler(nullptr);
     gGameDataPath.clear();
     gLanguage = kLanguageEnglish;
     PlatformTest::TearDown();
@@ -306,7 +306,7 @@ TEST_F(GraphicCacheTest, DividedGraphicsBelongToTheCaller) {
 }
 
 TEST_F(GraphicCacheTest, DividedGraphicFailuresAreReportedUnlessQuiet) {
-  SetProcessingLocationSource([] { return std::string("【コモン 3 行 7 】"); });
+  SetLocationTextHandler([] { return std::string("【コモン 3 行 7 】"); });
   std::vector<int> cells = {42};
   EXPECT_EQ(LoadDividedGraphic(3, 4, &cells, 1, "gone.png"), -1);
   EXPECT_TRUE(gReports.empty());

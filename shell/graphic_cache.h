@@ -1,8 +1,11 @@
-// Rebuilding the game's images after the screen mode changed or the graphics
-// were lost: the window skins, the graphic cache, the icons, the transition
-// screens and rule image, and the tileset images (through the next frame
-// step). The cache itself is shell/common/graphic_cache.h.
+// The graphic cache's operations that reach the layers above it: rebuilding
+// the game's images after the screen mode changed or the graphics were lost
+// (the window skins, the cached images, the icons, the transition screens and
+// rule image, and the tileset images through the next frame step). The table
+// itself sits below the windows and the map, in shell/common/graphic_cache.h.
 #pragma once
+
+#include "shell/common/graphic_cache.h"
 
 // After a change of screen mode or window size (switching between window and
 // full screen, or the window scale): every cached image gets new handles,

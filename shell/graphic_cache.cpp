@@ -1,4 +1,4 @@
-#include "shell/graphic_reload.h"
+#include "shell/graphic_cache.h"
 
 #include "platform/plain_files.h"
 #include "presentation/message_windows.h"

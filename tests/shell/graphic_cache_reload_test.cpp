@@ -1,6 +1,6 @@
 // Rebuilding the graphics after the screen mode changed and after the
 // graphics were lost, headless over real files.
-#include "shell/graphic_reload.h"
+#include "shell/graphic_cache.h"
 
 #include <gtest/gtest.h>
 
