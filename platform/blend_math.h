@@ -50,20 +50,6 @@ constexpr std::uint32_t Lerp(std::uint32_t d, std::uint32_t s, std::uint32_t a) 
   return Div255(s * a + d * (255 - a) + 127);
 }
 
-// Lerp on the red and blue (or alpha and green, shifted down) channels of two
-// pixels at once: each 16-bit lane holds one channel.
-constexpr std::uint32_t LerpLanes(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
-  const std::uint32_t t = s * a + d * (255 - a) + 0x007F007F;
-  return ((t + ((t >> 8) & 0x00FF00FF) + 0x00010001) >> 8) & 0x00FF00FF;
-}
-
-// Lerp of the three colour channels; the result's alpha is 255.
-constexpr std::uint32_t LerpOpaque(std::uint32_t d, std::uint32_t s, std::uint32_t a) {
-  const std::uint32_t rb = LerpLanes(d & 0x00FF00FF, s & 0x00FF00FF, a);
-  const std::uint32_t g = LerpLanes((d >> 8) & 0xFF, (s >> 8) & 0xFF, a);
-  return 0xFF000000u | rb | (g << 8);
-}
-
 // The modes whose coverage is scaled by the parameter.
 constexpr bool ModeUsesParam(int mode) { return mode != kModeNone && mode != kModeMultiply; }
 

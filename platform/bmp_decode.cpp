@@ -127,8 +127,14 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* bytes, std::size_t siz
   std::fill_n(palette, 256, 0xFF000000u);
   if (bitCount <= 8) {
     const std::uint32_t capacity = 1u << bitCount;
-    const std::uint32_t count = coloursUsed == 0 || coloursUsed > capacity ? capacity : coloursUsed;
-    in.Seek(14 + headerSize);
+    std::uint32_t count = coloursUsed == 0 || coloursUsed > capacity ? capacity : coloursUsed;
+    // Some writers leave out the unused entries: read only what lies before the pixels.
+    const std::uint32_t entrySize = core ? 3 : 4;
+    const std::uint32_t paletteStart = 14 + headerSize;
+    if (pixelOffset >= paletteStart) {
+      count = std::min(count, (pixelOffset - paletteStart) / entrySize);
+    }
+    in.Seek(paletteStart);
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint32_t b = in.U8(), g = in.U8(), r = in.U8();
       if (!core) in.U8();

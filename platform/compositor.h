@@ -1,11 +1,16 @@
 // Platform-internal: blending rows of pixels into the draw target under the
-// draw state. The formulas are in blend_math.h; the fast paths here give the
-// same pixels as the plain per-pixel path (blend::BlendPixel).
+// draw state. The formulas are in blend_math.h. A RowBlender picks its fast
+// path once per draw (a plain copy where opaque pixels meet mode 0, or the
+// vector kernel of compositor_kernel.h); every fast path gives the same
+// pixels as the plain per-pixel path (blend::BlendPixel), which serves
+// whatever they do not cover (destinations with alpha, masks, rule coverage).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/blend_math.h"
+#include "platform/compositor_vector.h"
 #include "platform/draw_target.h"
 
 struct BlendSetup {
@@ -15,20 +20,59 @@ struct BlendSetup {
   bool useSourceAlpha = true;  // the transparency flag
   bool destHasAlpha = false;
   bool sourceOpaque = false;  // every source pixel has alpha 255
-
-  // From the global state, for a draw into `target`.
-  static BlendSetup FromState(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque);
 };
 
-// Blends src[0..n) onto dest[0..n). `extraCoverage` (the rule transition) and
-// `mask` (masked back-screen drawing) are per-pixel coverage bytes or nullptr.
-void BlendRow(std::uint32_t* dest, const std::uint32_t* src, int n, const BlendSetup& setup,
-              const std::uint8_t* extraCoverage, const std::uint8_t* mask);
+class RowBlender {
+ public:
+  // Under the global draw state, for a draw into `target`.
+  RowBlender(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque);
+  explicit RowBlender(const BlendSetup& setup);
 
-// Blends one colour (alpha ignored) onto dest[0..n) with per-pixel coverage
-// (text) or full coverage (nullptr: shapes).
-void BlendColourRow(std::uint32_t* dest, std::uint32_t colour, const std::uint8_t* coverage, int n,
-                    const BlendSetup& setup, const std::uint8_t* mask);
+  // Blends src[0..n) onto dest[0..n). `extraCoverage` (the rule transition)
+  // and `mask` (masked back-screen drawing) are per-pixel coverage bytes or
+  // nullptr.
+  void Blend(std::uint32_t* dest, const std::uint32_t* src, int n,
+             const std::uint8_t* extraCoverage = nullptr,
+             const std::uint8_t* mask = nullptr) const {
+    // Inline: tile rows are short and many.
+    if (extraCoverage == nullptr && mask == nullptr && n > 0) {
+      if (path_ == Path::kCopyOpaque) {
+        std::memcpy(dest, src, static_cast<std::size_t>(n) * 4);
+        return;
+      }
+      if (path_ == Path::kVector) {
+        vector_(dest, src, n, request_);
+        return;
+      }
+    }
+    BlendOther(dest, src, n, extraCoverage, mask);
+  }
 
-// The mask row for back-screen row y at column x, or nullptr when unmasked.
-const std::uint8_t* MaskForRow(const DrawTarget& target, int x, int y);
+ private:
+  enum class Path { kPlain, kCopy, kCopyOpaque, kVector };
+  void BlendOther(std::uint32_t* dest, const std::uint32_t* src, int n,
+                  const std::uint8_t* extraCoverage, const std::uint8_t* mask) const;
+
+  BlendSetup setup_;
+  Path path_ = Path::kPlain;
+  VectorRowFunction vector_ = nullptr;
+  VectorBlendRequest request_{};
+};
+
+// The mask rows of one draw into `target`.
+class MaskRows {
+ public:
+  // For a draw whose rows are visited top down from `firstRow` (within the
+  // target): asked once, as a mask screen that leaves one row unmasked leaves
+  // all below it unmasked too.
+  MaskRows(const DrawTarget& target, int firstRow);
+  // For rows visited in any order: asked every row.
+  explicit MaskRows(const DrawTarget& target);
+
+  // The mask for row y from column x, or nullptr when it is not masked.
+  const std::uint8_t* At(int x, int y) const { return maybeMasked_ ? Lookup(x, y) : nullptr; }
+
+ private:
+  static const std::uint8_t* Lookup(int x, int y);
+  bool maybeMasked_;
+};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/draw_target.h"
 #include "platform/raster.h"
 
 namespace {
@@ -113,7 +114,15 @@ int DrawGraphOnQuad(double x1, double y1, double x2, double y2, double x3, doubl
   SourceImage source;
   if (!SourceFromGraph(graph, &source)) return -1;
   const double w = source.span.width, h = source.span.height;
-  // (TL, TR, BR): source (0, 0), (w, 0), (w, h); the half u * h - v * w >= 0.
+  // Both triangles test the same expression of the diagonal, so a pixel
+  // centre on it goes to exactly one of them: d(X, Y) = cross(BR - TL, P - TL).
+  const double dx = x3 - x1, dy = y3 - y1;
+  auto side = [&](double x, double y) { return dx * (y - y1) - dy * (x - x1); };
+  auto halfOf = [&](double sign, bool strict) {
+    // sign * d(X, Y) = sign * (-dy * X + dx * Y + (dy * x1 - dx * y1))
+    return HalfPlane{-dy * sign, dx * sign, (dy * x1 - dx * y1) * sign, strict};
+  };
+  // (TL, TR, BR): source (0, 0), (w, 0), (w, h); TR's side, diagonal included.
   ForwardMap upper;
   upper.originX = x1;
   upper.originY = y1;
@@ -121,9 +130,9 @@ int DrawGraphOnQuad(double x1, double y1, double x2, double y2, double x3, doubl
   upper.uAxisY = (y2 - y1) / w;
   upper.vAxisX = (x3 - x2) / h;
   upper.vAxisY = (y3 - y2) / h;
-  const SourceHalfPlane upperHalf{h, -w, 0, false};
+  const HalfPlane upperHalf = halfOf(side(x2, y2) >= 0 ? 1.0 : -1.0, false);
   DrawMappedSource(source, upper, Bool(transFlag), nullptr, &upperHalf);
-  // (TL, BR, BL): source (0, 0), (w, h), (0, h); the half v * w - u * h > 0.
+  // (TL, BR, BL): source (0, 0), (w, h), (0, h); BL's side, diagonal excluded.
   ForwardMap lower;
   lower.originX = x1;
   lower.originY = y1;
@@ -131,7 +140,7 @@ int DrawGraphOnQuad(double x1, double y1, double x2, double y2, double x3, doubl
   lower.uAxisY = (y3 - y4) / w;
   lower.vAxisX = (x4 - x1) / h;
   lower.vAxisY = (y4 - y1) / h;
-  const SourceHalfPlane lowerHalf{-h, w, 0, true};
+  const HalfPlane lowerHalf = halfOf(side(x4, y4) >= 0 ? 1.0 : -1.0, true);
   DrawMappedSource(source, lower, Bool(transFlag), nullptr, &lowerHalf);
   return 0;
 }
@@ -140,8 +149,12 @@ int DrawGraphTiled(int x1, int y1, int x2, int y2, int phaseX, int phaseY, int g
                    int transFlag) {
   SourceImage source;
   if (!SourceFromGraph(graph, &source)) return -1;
-  const ClipRect clip{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-  if (clip.x1 == clip.x2 || clip.y1 == clip.y2) return 0;
+  // Only copies that can reach the target are visited, whatever the rectangle.
+  const PixelSpan target = CurrentDrawTarget().span;
+  const ClipRect clip{std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0),
+                      std::min(std::max(x1, x2), target.width),
+                      std::min(std::max(y1, y2), target.height)};
+  if (clip.x1 >= clip.x2 || clip.y1 >= clip.y2) return 0;
   const long long w = source.span.width, h = source.span.height;
   // A turned copy reaches up to half its diagonal beyond its centre.
   const long long reach =

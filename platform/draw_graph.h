@@ -1,8 +1,9 @@
 // Drawing graphs into the current draw target under the draw state
 // (draw_state.h). `transFlag` 1 honours the graph's alpha, 0 draws it opaque.
 // Angles are in radians, clockwise on screen (y grows downwards). Every call
-// returns 0, or -1 for an invalid graph (nothing drawn). Which pixels a
-// scaled or turned draw covers, and how it samples, is in raster.h.
+// returns 0, or -1 for an invalid graph or one with no pixels left (a cell of
+// a parent re-decoded smaller); nothing is drawn then. Which pixels a scaled
+// or turned draw covers, and how it samples, is in raster.h.
 #pragma once
 
 // Unscaled, top-left corner at (x, y).

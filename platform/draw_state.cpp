@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/back_screen_stand_in.h"
+#include "platform/back_screen.h"
 #include "platform/draw_target.h"
 #include "platform/graph_store.h"
 
@@ -22,7 +22,11 @@ void FillSpan(const PixelSpan& span, std::uint32_t value) {
 
 }  // namespace
 
-PixelSpan BackScreenPixels() { return StandInBackScreen(); }
+PixelSpan BackScreenPixels() {
+  BackScreenBuffer& screen = BackScreen();
+  if (screen.Empty()) return PixelSpan{};
+  return PixelSpan{screen.Row(0), screen.Width(), screen.Height(), screen.Width()};
+}
 
 DrawTarget CurrentDrawTarget() {
   DrawTarget target;

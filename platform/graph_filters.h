@@ -67,3 +67,8 @@ inline constexpr int kGraphFilterLevels = 7;
 // Unused parameters are ignored; an unknown kind gives -1.
 [[nodiscard]] int FilterPixels(const PixelSpan& pixels, int kind, int p1 = 0, int p2 = 0,
                                int p3 = 0, int p4 = 0, int p5 = 0);
+
+// The filter `kind` (with the parameters of FilterPixels) applied in place to
+// a graph's pixels; -1 for an unknown graph or when FilterPixels refuses.
+int ApplyGraphFilter(int graph, int kind, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0,
+                     int p5 = 0);

@@ -17,7 +17,8 @@ struct PixelStore {
   std::vector<std::uint32_t> pixels;
   int width = 0;
   int height = 0;
-  // As a draw target: keeps an alpha channel (else every drawn pixel gets 255).
+  // As a draw target: keeps an alpha channel. A store without one holds
+  // alpha 255 in every pixel, and whoever writes into it keeps it so.
   bool hasAlpha = true;
   // Bumped by every write, so views know when their opacity must be looked at again.
   std::uint64_t version = 1;

@@ -96,6 +96,7 @@ PixelSpan ViewPixels(const GraphView& view) {
 }
 
 bool IsViewOpaque(GraphView& view) {
+  if (!view.store->hasAlpha) return true;
   if (view.opacityVersion == view.store->version) return view.opaque;
   const PixelSpan span = ViewPixels(view);
   bool opaque = true;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/back_screen.h"
 #include "platform/mask_images.h"
 
 namespace {
@@ -37,7 +38,10 @@ int SetMaskScreenSize(int width, int height) {
 }
 
 int SetUpMaskScreen() {
-  if (gMaskScreenWidth == 0) return -1;
+  // Without an explicit size the mask covers the back screen, which is what
+  // every draw it masks lands on.
+  if (gMaskScreenWidth == 0)
+    return SetUpMaskScreenSized(BackScreen().Width(), BackScreen().Height());
   return SetUpMaskScreenSized(gMaskScreenWidth, gMaskScreenHeight);
 }
 
@@ -89,5 +93,8 @@ const std::uint8_t* MaskRowForDrawing(int y) {
   if (!gMaskedDrawing || gMaskScreen.coverage.empty() || y < 0 || y >= gMaskScreen.height) {
     return nullptr;
   }
+  // The compositor reads a whole back-screen row; a narrower mask (the screen
+  // grew since it was set up) would be read past its end, so it masks nothing.
+  if (gMaskScreen.width < BackScreen().Width()) return nullptr;
   return &gMaskScreen.coverage[static_cast<std::size_t>(y) * gMaskScreen.width];
 }

@@ -24,6 +24,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Errors go back to the jump point without a message on stderr.
+[[noreturn]] void JumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 // Fills `image` (already holding nothing) or returns false. `rows` is sized by
 // the caller once the header is known, so it lives outside the jump scope.
 bool ReadPng(png_structp png, png_infop info, DecodedImage* image, std::vector<png_bytep>* rows) {
@@ -83,7 +86,8 @@ bool WritePng(png_structp png, png_infop info, std::FILE* file, const PixelSpan&
 
 std::optional<DecodedImage> DecodePng(const std::uint8_t* bytes, std::size_t size) {
   if (size < 8 || png_sig_cmp(bytes, 0, 8) != 0) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
   if (png == nullptr) return std::nullopt;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -106,7 +110,8 @@ bool WritePngFile(const std::string& path, const PixelSpan& area, int compressio
   if (compressionLevel < 0 || compressionLevel > 9) compressionLevel = 6;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<std::size_t>(area.width) * 3);
   bool ok = info != nullptr && WritePng(png, info, file, area, compressionLevel, row.data());

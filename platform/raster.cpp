@@ -70,7 +70,8 @@ void NarrowRange(const Linear& f, double lo, double hi, int* from, int* to) {
 struct RowMap {
   Linear u, v;
   bool hasHalfPlane = false;
-  SourceHalfPlane half;
+  bool strict = false;
+  Linear half;  // the half-plane along this row
   double width, height;
 
   bool Inside(int x) const {
@@ -78,8 +79,8 @@ struct RowMap {
     const double vv = v.At(x);
     if (!(uu >= 0 && uu < width && vv >= 0 && vv < height)) return false;
     if (!hasHalfPlane) return true;
-    const double h = half.a * uu + half.b * vv + half.c;
-    return half.strict ? h > 0 : h >= 0;
+    const double h = half.At(x);
+    return strict ? h > 0 : h >= 0;
   }
 };
 
@@ -89,14 +90,16 @@ void RowRange(const RowMap& m, int clipFrom, int clipTo, int* from, int* to) {
   *to = clipTo;
   NarrowRange(m.u, 0, m.width, from, to);
   NarrowRange(m.v, 0, m.height, from, to);
-  if (m.hasHalfPlane) {
-    const Linear h{m.half.a * m.u.a + m.half.b * m.v.a + m.half.c,
-                   m.half.a * m.u.b + m.half.b * m.v.b};
-    NarrowRange(h, 0, INFINITY, from, to);
-  }
+  if (m.hasHalfPlane) NarrowRange(m.half, 0, INFINITY, from, to);
   // The estimates above are one pixel generous; settle the ends exactly.
   while (*from < *to && !m.Inside(*from)) ++*from;
   while (*to > *from && !m.Inside(*to - 1)) --*to;
+}
+
+bool IsWholeTranslation(const ForwardMap& m) {
+  return m.uAxisX == 1 && m.uAxisY == 0 && m.vAxisX == 0 && m.vAxisY == 1 &&
+         std::floor(m.originX) == m.originX && std::floor(m.originY) == m.originY &&
+         std::fabs(m.originX) < 1e9 && std::fabs(m.originY) < 1e9;
 }
 
 std::int64_t ToFixed(double v) {
@@ -129,7 +132,7 @@ bool SourceFromGraphPart(int graph, int x, int y, int width, int height, SourceI
 }
 
 void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool useSourceAlpha,
-                      const ClipRect* clip, const SourceHalfPlane* halfPlane) {
+                      const ClipRect* clip, const HalfPlane* halfPlane) {
   const DrawTarget target = CurrentDrawTarget();
   if (target.span.Empty() || sourceIn.span.Empty()) return;
   const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
@@ -147,12 +150,6 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   }
   const PixelSpan& src = source.span;
 
-  // Bounding box of the mapped source rectangle, clipped.
-  const double w = src.width, h = src.height;
-  const double xs[4] = {map.originX, map.originX + w * map.uAxisX, map.originX + h * map.vAxisX,
-                        map.originX + w * map.uAxisX + h * map.vAxisX};
-  const double ys[4] = {map.originY, map.originY + w * map.uAxisY, map.originY + h * map.vAxisY,
-                        map.originY + w * map.uAxisY + h * map.vAxisY};
   ClipRect box{0, 0, target.span.width, target.span.height};
   if (clip != nullptr) {
     box.x1 = std::max(box.x1, clip->x1);
@@ -160,6 +157,32 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
     box.x2 = std::min(box.x2, clip->x2);
     box.y2 = std::min(box.y2, clip->y2);
   }
+  if (!PlainDrawPathsForced() && halfPlane == nullptr && IsWholeTranslation(map)) {
+    // Unscaled at a whole-pixel position: source rows straight onto target
+    // rows (what the mapped path below gives, without its arithmetic).
+    const long long ox = static_cast<long long>(map.originX);
+    const long long oy = static_cast<long long>(map.originY);
+    const long long x1 = std::max<long long>(ox, box.x1);
+    const long long x2 = std::min<long long>(ox + src.width, box.x2);
+    const long long y1 = std::max<long long>(oy, box.y1);
+    const long long y2 = std::min<long long>(oy + src.height, box.y2);
+    if (x1 >= x2 || y1 >= y2) return;
+    const RowBlender blender(target, useSourceAlpha, source.opaque);
+    const MaskRows mask(target, static_cast<int>(y1));
+    for (long long y = y1; y < y2; ++y) {
+      blender.Blend(target.span.Row(static_cast<int>(y)) + x1,
+                    src.Row(static_cast<int>(y - oy)) + (x1 - ox), static_cast<int>(x2 - x1),
+                    nullptr, mask.At(static_cast<int>(x1), static_cast<int>(y)));
+    }
+    return;
+  }
+
+  // Bounding box of the mapped source rectangle, clipped.
+  const double w = src.width, h = src.height;
+  const double xs[4] = {map.originX, map.originX + w * map.uAxisX, map.originX + h * map.vAxisX,
+                        map.originX + w * map.uAxisX + h * map.vAxisX};
+  const double ys[4] = {map.originY, map.originY + w * map.uAxisY, map.originY + h * map.vAxisY,
+                        map.originY + w * map.uAxisY + h * map.vAxisY};
   const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
   const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
   if (!std::isfinite(minX + maxX + minY + maxY)) return;
@@ -177,9 +200,11 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   const double iuX = map.vAxisY / det, iuY = -map.vAxisX / det;
   const double ivX = -map.uAxisY / det, ivY = map.uAxisX / det;
 
-  const BlendSetup setup = BlendSetup::FromState(target, useSourceAlpha, source.opaque);
+  const RowBlender blender(target, useSourceAlpha, source.opaque);
+  const MaskRows mask(target, rowFrom);
   const bool bilinear = CurrentDrawState().sampling != 0;
   const bool plain = PlainDrawPathsForced();
+  const BilinearRowFunction sampleBilinear = SelectBilinearRow();
   gRowPixels.resize(static_cast<std::size_t>(colTo - colFrom));
 
   RowMap m;
@@ -187,20 +212,26 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   m.height = h;
   if (halfPlane != nullptr) {
     m.hasHalfPlane = true;
-    m.half = *halfPlane;
+    m.strict = halfPlane->strict;
   }
   for (int y = rowFrom; y < rowTo; ++y) {
     const double dy = y + 0.5 - map.originY;
     m.u = Linear{iuY * dy - iuX * map.originX, iuX};
     m.v = Linear{ivY * dy - ivX * map.originX, ivX};
+    if (halfPlane != nullptr) {
+      // The centre X is added by Linear::At: a * (x + 0.5) + (b * Y + c).
+      m.half = Linear{halfPlane->b * (y + 0.5) + halfPlane->c, halfPlane->a};
+    }
     int from, to;
     RowRange(m, colFrom, colTo, &from, &to);
     if (from >= to) continue;
     const int n = to - from;
-    const std::int64_t u0 = ToFixed(m.u.At(from));
-    const std::int64_t v0 = ToFixed(m.v.At(from));
+    // Anchored at the box's first column, so draws that share a map (the two
+    // triangles of a parallelogram) sample every pixel alike.
     const std::int64_t du = ToFixed(m.u.b);
     const std::int64_t dv = ToFixed(m.v.b);
+    const std::int64_t u0 = ToFixed(m.u.At(colFrom)) + du * (from - colFrom);
+    const std::int64_t v0 = ToFixed(m.v.At(colFrom)) + dv * (from - colFrom);
     const std::uint32_t* row = nullptr;
     const std::int64_t iu = u0 >> 16, iv = v0 >> 16;
     const bool aligned = !bilinear || ((u0 & 0xFFFF) == 0x8000 && (v0 & 0xFFFF) == 0x8000);
@@ -212,6 +243,11 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
       std::int64_t u = u0;
       for (int i = 0; i < n; ++i, u += du) gRowPixels[i] = line[ClampIndex(u >> 16, src.width)];
       row = gRowPixels.data();
+    } else if (!plain && bilinear) {
+      sampleBilinear(
+          gRowPixels.data(), n,
+          BilinearRowRequest{src.pixels, src.width, src.height, src.stride, u0, v0, du, dv});
+      row = gRowPixels.data();
     } else {
       std::int64_t u = u0, v = v0;
       for (int i = 0; i < n; ++i, u += du, v += dv) {
@@ -219,6 +255,6 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
       }
       row = gRowPixels.data();
     }
-    BlendRow(target.span.Row(y) + from, row, n, setup, nullptr, MaskForRow(target, from, y));
+    blender.Blend(target.span.Row(y) + from, row, n, nullptr, mask.At(from, y));
   }
 }

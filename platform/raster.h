@@ -2,7 +2,7 @@
 //
 // Pixel rule: destination pixel (x, y) covers [x, x + 1) x [y, y + 1); it is
 // drawn when its centre (x + 0.5, y + 0.5), mapped back into the source,
-// lands in [0, w) x [0, h) (and in the extra half-plane, when one is given).
+// lands in [0, w) x [0, h) (and lies in the extra half-plane, when one is given).
 // The mapped point (u, v) is carried in 16.16 fixed point: computed at the
 // first pixel of each row from the exact map, then stepped per pixel.
 // Sampling: nearest takes source pixel (floor(u), floor(v)), clamped to the
@@ -42,8 +42,9 @@ struct ClipRect {
   int x1, y1, x2, y2;  // half-open
 };
 
-// A half-plane of the source: a * u + b * v + c >= 0 (> 0 when `strict`).
-struct SourceHalfPlane {
+// A half-plane of the destination: a * X + b * Y + c >= 0 (> 0 when
+// `strict`), X and Y the pixel centre.
+struct HalfPlane {
   double a = 0, b = 0, c = 0;
   bool strict = false;
 };
@@ -51,4 +52,4 @@ struct SourceHalfPlane {
 // Draws `source` through `map` into the current draw target under the draw
 // state. A degenerate map draws nothing.
 void DrawMappedSource(const SourceImage& source, const ForwardMap& map, bool useSourceAlpha,
-                      const ClipRect* clip = nullptr, const SourceHalfPlane* halfPlane = nullptr);
+                      const ClipRect* clip = nullptr, const HalfPlane* halfPlane = nullptr);

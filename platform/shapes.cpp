@@ -9,13 +9,14 @@
 
 namespace {
 
-// Draws pixels [x1, x2) of row y, clipped to the target.
+// Draws pixels [x1, x2) of row y, clipped to the target: a row of opaque
+// pixels of the colour, blended without the transparency flag.
 class SpanPainter {
  public:
   explicit SpanPainter(std::uint32_t colour)
-      : target_(CurrentDrawTarget()),
-        setup_(BlendSetup::FromState(target_, true, true)),
-        colour_(colour) {}
+      : target_(CurrentDrawTarget()), blender_(target_, false, true), mask_(target_) {
+    ink_.assign(static_cast<std::size_t>(std::max(target_.span.width, 0)), colour | 0xFF000000u);
+  }
 
   void Span(long long y, long long x1, long long x2) {
     const PixelSpan& dest = target_.span;
@@ -25,15 +26,16 @@ class SpanPainter {
     if (x2 <= x1) return;
     const int row = static_cast<int>(y);
     const int left = static_cast<int>(x1);
-    BlendColourRow(dest.Row(row) + left, colour_, nullptr, static_cast<int>(x2 - x1), setup_,
-                   MaskForRow(target_, left, row));
+    blender_.Blend(dest.Row(row) + left, ink_.data(), static_cast<int>(x2 - x1), nullptr,
+                   mask_.At(left, row));
   }
   int Height() const { return target_.span.height; }
 
  private:
   DrawTarget target_;
-  BlendSetup setup_;
-  std::uint32_t colour_;
+  RowBlender blender_;
+  MaskRows mask_;
+  std::vector<std::uint32_t> ink_;
 };
 
 struct Point {

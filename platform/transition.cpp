@@ -35,7 +35,8 @@ int DrawGraphThroughBlendGraph(int x, int y, int graph, int blendGraph, int bord
     coverageOfGrey[r] = static_cast<std::uint8_t>(std::clamp(c, 0, 255));
   }
 
-  const BlendSetup setup = BlendSetup::FromState(target, true, source.opaque);
+  const RowBlender blender(target, true, source.opaque);
+  const MaskRows mask(target, static_cast<int>(y1));
   const int n = static_cast<int>(x2 - x1);
   gRuleCoverage.resize(static_cast<std::size_t>(n));
   for (long long dy = y1; dy < y2; ++dy) {
@@ -51,8 +52,8 @@ int DrawGraphThroughBlendGraph(int x, int y, int graph, int blendGraph, int bord
       gTransitionCopy.assign(row, row + n);
       row = gTransitionCopy.data();
     }
-    BlendRow(dest.Row(static_cast<int>(dy)) + x1, row, n, setup, gRuleCoverage.data(),
-             MaskForRow(target, static_cast<int>(x1), static_cast<int>(dy)));
+    blender.Blend(dest.Row(static_cast<int>(dy)) + x1, row, n, gRuleCoverage.data(),
+                  mask.At(static_cast<int>(x1), static_cast<int>(dy)));
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "data/archive_layer_pending.h"
+#include "data/archive_layer.h"
 #include "platform/clock.h"
 #include "platform/draw_state.h"
 #include "platform/fonts.h"

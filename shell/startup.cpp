@@ -6,7 +6,9 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "data/archive_layer_pending.h"
+#include "data/archive_keys.h"
+#include "data/archive_layer.h"
+#include "data/archive_probe.h"
 #include "data/basic_info.h"
 #include "data/data_services.h"
 #include "data/database.h"

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/graph_pixels.h"
+#include "platform/graphs.h"
+
 namespace {
 
 // A small image that owns its pixels.
@@ -207,3 +210,15 @@ TEST(GraphFilters, FiltersTouchOnlyTheirSpanAndUnknownKindsFail) {
 }
 
 }  // namespace
+
+TEST(GraphFilter, FiltersAGraphInPlaceAndRefusesUnknownGraphs) {
+  const int graph = CreateDrawableGraph(2, 1, 1);
+  ASSERT_NE(graph, -1);
+  PixelSpan pixels;
+  ASSERT_TRUE(GetGraphPixels(graph, &pixels));
+  pixels.Row(0)[0] = 0xFF102030u;
+  EXPECT_EQ(ApplyGraphFilter(graph, kGraphFilterInvert), 0);
+  EXPECT_EQ(pixels.Row(0)[0], 0xFFEFDFCFu);
+  EXPECT_EQ(ApplyGraphFilter(-1, kGraphFilterInvert), -1);
+  EXPECT_EQ(ReleaseLibraryHandle(graph), 0);
+}

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "data/archive_layer_pending.h"
+#include "data/archive_probe.h"
 #include "shell/common/text_encoding.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,0 +1,146 @@
+// The compositor against memcpy of the same bytes, in one run: full-screen
+// opaque copies and alpha blits, a tile layer, and turned bilinear sprites.
+// Run on one core: taskset -c 2 ./bench_platform --benchmark_filter=Draw
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/back_screen.h"
+#include "platform/draw_graph.h"
+#include "platform/draw_state.h"
+#include "platform/graph_pixels.h"
+#include "platform/graphs.h"
+
+namespace {
+
+void SetUpScreen(int width, int height) {
+  BackScreen().Resize(width, height);
+  SetDrawTarget(kBackScreen);
+  SetBlendModeForDrawing(0, 255);
+  SetDrawBrightnessRgb(255, 255, 255);
+  SetTextureSampling(0);
+}
+
+// A graph whose pixels come from `pixel(x, y)`.
+template <typename F>
+int MakeGraph(int width, int height, F pixel) {
+  const int graph = CreateDrawableGraph(width, height, 1);
+  PixelSpan span;
+  if (!GetGraphPixels(graph, &span)) std::abort();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) span.Row(y)[x] = pixel(x, y);
+  }
+  return graph;
+}
+
+std::uint32_t Colour(int x, int y) {
+  return static_cast<std::uint32_t>((x * 7) & 0xFF) << 16 |
+         static_cast<std::uint32_t>((y * 5) & 0xFF) << 8 |
+         static_cast<std::uint32_t>((x ^ y) & 0xFF);
+}
+
+void BM_DrawMemcpy(benchmark::State& state) {
+  const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * state.range(1) * 4;
+  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// kind 0: opaque image, transparency flag 0; 1: opaque image, flag 1 (found
+// opaque at load, so copied); 2: every pixel translucent, flag 1; 3: opaque
+// image at alpha parameter 128.
+void BM_DrawFullScreen(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int kind = static_cast<int>(state.range(2));
+  SetUpScreen(w, h);
+  const int graph = MakeGraph(w, h, [&](int x, int y) {
+    const std::uint32_t alpha = kind == 2 ? 1 + (x + y) % 254 : 255;
+    return alpha << 24 | Colour(x, y);
+  });
+  if (kind == 3) SetBlendModeForDrawing(1, 128);
+  for (auto _ : state) {
+    DrawGraphAt(0, 0, graph, kind == 0 ? 0 : 1);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * w * h * 4);
+  DeleteAllGraphs(0);
+}
+
+// One layer of tiles over 1280 x 720 from a 256-wide tileset: every third
+// tile has transparent pixels (a cut-out), the rest are opaque.
+void BM_DrawTileLayer(benchmark::State& state) {
+  const int tile = static_cast<int>(state.range(0));
+  SetUpScreen(1280, 720);
+  const int columns = 256 / tile;
+  const int sheet = MakeGraph(256, 256, [&](int x, int y) {
+    const int index = (y / tile) * columns + x / tile;
+    const bool cutOut = index % 3 == 0 && ((x % tile) < tile / 4 || (y % tile) > 3 * tile / 4);
+    return (cutOut ? 0u : 0xFF000000u) | Colour(x, y);
+  });
+  std::vector<int> tiles;
+  for (int i = 0; i < columns * columns; ++i) {
+    tiles.push_back(CreateSubGraph((i % columns) * tile, (i / columns) * tile, tile, tile, sheet));
+  }
+  std::mt19937 random(1);
+  std::vector<int> layer;
+  for (int i = 0; i < (1280 / tile) * (720 / tile); ++i)
+    layer.push_back(tiles[random() % tiles.size()]);
+  for (auto _ : state) {
+    std::size_t i = 0;
+    for (int y = 0; y < 720; y += tile) {
+      for (int x = 0; x < 1280; x += tile) DrawGraphAt(x, y, layer[i++], 1);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1280 * 720 * 4);
+  DeleteAllGraphs(0);
+}
+
+// 100 sprites of 128 x 128 with soft edges, turned and scaled by 0.8..1.6,
+// bilinear.
+void BM_DrawTurnedSprites(benchmark::State& state) {
+  SetUpScreen(1280, 720);
+  SetTextureSampling(1);
+  const int sprite = MakeGraph(128, 128, [](int x, int y) {
+    const double d = std::hypot(x - 63.5, y - 63.5);
+    const std::uint32_t alpha = d > 64   ? 0
+                                : d > 56 ? static_cast<std::uint32_t>((64 - d) * 31)
+                                         : 255;
+    return alpha << 24 | Colour(x, y);
+  });
+  std::mt19937 random(2);
+  struct Placement {
+    double x, y, scale, angle;
+  };
+  std::vector<Placement> placements;
+  for (int i = 0; i < 100; ++i) {
+    placements.push_back({double(random() % 1280), double(random() % 720),
+                          0.8 + (random() % 800) / 1000.0, (random() % 6283) / 1000.0});
+  }
+  std::int64_t pixels = 0;
+  for (const Placement& p : placements)
+    pixels += static_cast<std::int64_t>(128 * 128 * p.scale * p.scale);
+  for (auto _ : state) {
+    for (const Placement& p : placements) DrawGraphRotatedF(p.x, p.y, p.scale, p.angle, sprite, 1);
+    benchmark::ClobberMemory();
+  }
+  state.counters["dest_pixels"] = static_cast<double>(pixels);
+  DeleteAllGraphs(0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DrawMemcpy)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFullScreen)
+    ->ArgNames({"w", "h", "kind"})
+    ->ArgsProduct({{640}, {480}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1280}, {720}, {0, 1, 2, 3}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawTileLayer)->ArgName("tile")->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawTurnedSprites)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,226 @@
+// Platform-internal: the vector blend of source rows onto an opaque
+// destination, written once over compiler vector types so each including file
+// builds it for its own instruction set (compositor_vector*.cpp).
+//
+// Pixels stay in 32-bit lanes; red and blue, and alpha and green, are taken
+// apart into the two 16-bit halves of a lane, where each half computes the
+// scalar formulas of blend_math.h exactly: products of 8-bit values plus 127
+// fit in 16 bits, and floor(t / 255) is (t + 1 + (t >> 8)) >> 8.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/blend_math.h"
+#include "platform/compositor_vector.h"
+
+// Included into one file per instruction set: everything here stays local to
+// it, and nothing inline from elsewhere is called, so no copy built for one
+// instruction set can stand in for another's.
+namespace {
+
+template <typename V32, typename V16>
+struct Lanes {
+  static constexpr int kPixels = sizeof(V32) / 4;
+
+  [[gnu::always_inline]] static V32 Splat(std::uint32_t v) { return V32{} + v; }
+  [[gnu::always_inline]] static V16 Halves(V32 v) { return (V16)v; }
+  [[gnu::always_inline]] static V32 Whole(V16 v) { return (V32)v; }
+
+  // Per 16-bit half: floor(t / 255) of t = x * y + 127.
+  [[gnu::always_inline]] static V32 Div255(V32 t) {
+    V16 h = Halves(t);
+    h = (h + 1 + (h >> 8)) >> 8;
+    return Whole(h);
+  }
+  [[gnu::always_inline]] static V32 Mul(V32 x, V32 y) {
+    const V16 t = Halves(x) * Halves(y) + 127;
+    return Div255(Whole(t));
+  }
+  // (s * a + d * (255 - a) + 127) / 255 per half.
+  [[gnu::always_inline]] static V32 Lerp(V32 d, V32 s, V32 a) {
+    const V16 t = Halves(s) * Halves(a) + Halves(d) * (255 - Halves(a)) + 127;
+    return Div255(Whole(t));
+  }
+  // min(255, x) per half, for x up to 510.
+  [[gnu::always_inline]] static V32 Saturate(V32 x) {
+    const V16 h = Halves(x);
+    return Whole((h | ((h >> 8) * 255)) & 0xFF);
+  }
+  // max(0, d - m) per half.
+  [[gnu::always_inline]] static V32 SubtractFloor(V32 d, V32 m) {
+    const V16 r = Halves(d) + 0x100 - Halves(m);
+    return Whole((r & 0xFF) * (r >> 8));
+  }
+  // (p * (256 - f) + q * f + 128) >> 8 per half, f in both halves.
+  [[gnu::always_inline]] static V32 Interp(V32 p, V32 q, V32 f) {
+    const V16 hf = Halves(f);
+    return Whole((Halves(p) * (256 - hf) + Halves(q) * hf + 128) >> 8);
+  }
+  // Interp of whole pixels.
+  [[gnu::always_inline]] static V32 InterpPixels(V32 p, V32 q, V32 f) {
+    const V32 low = Splat(0x00FF00FFu);
+    return Interp(p & low, q & low, f) | (Interp((p >> 8) & low, (q >> 8) & low, f) << 8);
+  }
+};
+
+template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
+[[gnu::always_inline]] inline V32 BlendLanes(V32 d, V32 s, const VectorBlendRequest& c) {
+  using L = Lanes<V32, V16>;
+  const V32 low = L::Splat(0x00FF00FFu);
+  constexpr bool kUsesParam = blend::ModeUsesParam(kMode);
+  V32 a;
+  if constexpr (kTrans) {
+    a = (s >> 24) * 0x00010001u;
+    if constexpr (kUsesParam) a = L::Mul(a, L::Splat(c.param));
+  } else if constexpr (kUsesParam) {
+    a = L::Splat(c.param);
+  } else {
+    a = L::Splat(0x00FF00FFu);
+  }
+  V32 sRb = s & low, sAg = (s >> 8) & low;
+  const V32 dRb = d & low, dAg = (d >> 8) & low;
+  if constexpr (!kWhite) {
+    sRb = L::Mul(sRb, L::Splat(c.brightnessRb));
+    sAg = L::Mul(sAg, L::Splat(c.brightnessAg));
+  }
+  V32 rb, ag;
+  if constexpr (kMode == blend::kModeAdd) {
+    rb = L::Saturate(dRb + L::Mul(sRb, a));
+    ag = L::Saturate(dAg + L::Mul(sAg, a));
+  } else if constexpr (kMode == blend::kModeSubtract) {
+    rb = L::SubtractFloor(dRb, L::Mul(sRb, a));
+    ag = L::SubtractFloor(dAg, L::Mul(sAg, a));
+  } else if constexpr (kMode == blend::kModeMultiply || kMode == blend::kModeMultiplyAlpha) {
+    rb = L::Lerp(dRb, L::Mul(dRb, sRb), a);
+    ag = L::Lerp(dAg, L::Mul(dAg, sAg), a);
+  } else if constexpr (kMode == blend::kModeInvert) {
+    rb = L::Lerp(dRb, sRb ^ low, a);
+    ag = L::Lerp(dAg, sAg ^ low, a);
+  } else {
+    rb = L::Lerp(dRb, sRb, a);
+    ag = L::Lerp(dAg, sAg, a);
+  }
+  return rb | (ag << 8) | 0xFF000000u;
+}
+
+template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
+void BlendRowLanes(std::uint32_t* dest, const std::uint32_t* src, int n,
+                   const VectorBlendRequest& c) {
+  constexpr int kStep = Lanes<V32, V16>::kPixels;
+  auto step = [&](std::uint32_t* out, const std::uint32_t* in) {
+    V32 s, d;
+    std::memcpy(&s, in, sizeof s);
+    std::memcpy(&d, out, sizeof d);
+    const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, c);
+    std::memcpy(out, &r, sizeof r);
+  };
+  int i = 0;
+  for (; i + kStep <= n; i += kStep) step(dest + i, src + i);
+  if (i < n) {
+    // The last pixels through a padded copy.
+    std::uint32_t in[kStep] = {}, out[kStep] = {};
+    const std::size_t rest = static_cast<std::size_t>(n - i) * 4;
+    std::memcpy(in, src + i, rest);
+    std::memcpy(out, dest + i, rest);
+    step(out, in);
+    std::memcpy(dest + i, out, rest);
+  }
+}
+
+// The four taps of the bilinear sample at 16.16 point (u, v): the pixels
+// around (u - 0.5, v - 0.5), clamped to the image.
+struct Taps {
+  std::uint32_t p00, p01, p10, p11;
+};
+
+[[gnu::always_inline]] inline Taps TapsAt(const BilinearRowRequest& r, std::int64_t u,
+                                          std::int64_t v) {
+  const std::int64_t iu = (u - 32768) >> 16, iv = (v - 32768) >> 16;
+  if (static_cast<std::uint64_t>(iu) < static_cast<std::uint64_t>(r.width - 1) &&
+      static_cast<std::uint64_t>(iv) < static_cast<std::uint64_t>(r.height - 1)) {
+    const std::uint32_t* tap = r.pixels + iv * r.stride + iu;  // all four inside
+    return {tap[0], tap[1], tap[r.stride], tap[r.stride + 1]};
+  }
+  const int u0 = iu < 0 ? 0 : (iu >= r.width ? r.width - 1 : static_cast<int>(iu));
+  const int u1 = iu + 1 < 0 ? 0 : (iu + 1 >= r.width ? r.width - 1 : static_cast<int>(iu + 1));
+  const int v0 = iv < 0 ? 0 : (iv >= r.height ? r.height - 1 : static_cast<int>(iv));
+  const int v1 = iv + 1 < 0 ? 0 : (iv + 1 >= r.height ? r.height - 1 : static_cast<int>(iv + 1));
+  const std::uint32_t* row0 = r.pixels + static_cast<std::ptrdiff_t>(v0) * r.stride;
+  const std::uint32_t* row1 = r.pixels + static_cast<std::ptrdiff_t>(v1) * r.stride;
+  return {row0[u0], row0[u1], row1[u0], row1[u1]};
+}
+
+// The bilinear sampler of raster.h, Interp for Interp, kPixels at a time.
+template <typename V32, typename V16>
+void SampleBilinearLanes(std::uint32_t* out, int n, const BilinearRowRequest& r) {
+  using L = Lanes<V32, V16>;
+  constexpr int kStep = L::kPixels;
+  V32 lane{};
+  for (int k = 0; k < kStep; ++k) lane[k] = static_cast<std::uint32_t>(k);
+  // Bits 8..15 of the offsets (the weights) survive arithmetic modulo 2^32.
+  const V32 uStep = lane * static_cast<std::uint32_t>(r.du);
+  const V32 vStep = lane * static_cast<std::uint32_t>(r.dv);
+  std::int64_t u = r.u, v = r.v;
+  for (int i = 0; i < n; i += kStep) {
+    const int count = n - i < kStep ? n - i : kStep;
+    const V32 wu = (((static_cast<std::uint32_t>(u - 32768) + uStep) >> 8) & 0xFF) * 0x00010001u;
+    const V32 wv = (((static_cast<std::uint32_t>(v - 32768) + vStep) >> 8) & 0xFF) * 0x00010001u;
+    V32 p00{}, p01{}, p10{}, p11{};
+    if (count == kStep) {
+#pragma GCC unroll 16
+      for (int k = 0; k < kStep; ++k, u += r.du, v += r.dv) {
+        const Taps t = TapsAt(r, u, v);
+        p00[k] = t.p00;
+        p01[k] = t.p01;
+        p10[k] = t.p10;
+        p11[k] = t.p11;
+      }
+    } else {
+      for (int k = 0; k < count; ++k, u += r.du, v += r.dv) {
+        const Taps t = TapsAt(r, u, v);
+        p00[k] = t.p00;
+        p01[k] = t.p01;
+        p10[k] = t.p10;
+        p11[k] = t.p11;
+      }
+    }
+    const V32 result =
+        L::InterpPixels(L::InterpPixels(p00, p01, wu), L::InterpPixels(p10, p11, wu), wv);
+    std::memcpy(out + i, &result, static_cast<std::size_t>(count) * 4);
+  }
+}
+
+template <typename V32, typename V16, int kMode>
+VectorRowFunction SelectForMode(const VectorBlendRequest& c) {
+  if (c.useSourceAlpha) {
+    return c.white ? &BlendRowLanes<V32, V16, kMode, true, true>
+                   : &BlendRowLanes<V32, V16, kMode, false, true>;
+  }
+  return c.white ? &BlendRowLanes<V32, V16, kMode, true, false>
+                 : &BlendRowLanes<V32, V16, kMode, false, false>;
+}
+
+template <typename V32, typename V16>
+VectorRowFunction SelectRowLanes(const VectorBlendRequest& c) {
+  switch (c.mode) {
+    case blend::kModeNone:
+      return SelectForMode<V32, V16, blend::kModeNone>(c);
+    case blend::kModeAlpha:
+      return SelectForMode<V32, V16, blend::kModeAlpha>(c);
+    case blend::kModeAdd:
+      return SelectForMode<V32, V16, blend::kModeAdd>(c);
+    case blend::kModeSubtract:
+      return SelectForMode<V32, V16, blend::kModeSubtract>(c);
+    case blend::kModeMultiply:
+      return SelectForMode<V32, V16, blend::kModeMultiply>(c);
+    case blend::kModeInvert:
+      return SelectForMode<V32, V16, blend::kModeInvert>(c);
+    case blend::kModeMultiplyAlpha:
+      return SelectForMode<V32, V16, blend::kModeMultiplyAlpha>(c);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// The row blend in 128-bit vectors (SSE2 on x86-64, NEON on ARM), and the
+// choice of the wide form where the machine has it.
+#include "platform/compositor_vector.h"
+
+#include "platform/compositor_kernel.h"
+
+namespace {
+
+typedef std::uint32_t Narrow32 __attribute__((vector_size(16)));
+typedef std::uint16_t Narrow16 __attribute__((vector_size(16)));
+
+bool gWideAllowed = true;
+
+}  // namespace
+
+void SetWideVectorsForTesting(bool allowed) { gWideAllowed = allowed; }
+
+VectorRowFunction SelectVectorRow(const VectorBlendRequest& request) {
+  if (gWideAllowed) {
+    if (VectorRowFunction wide = SelectWideVectorRow(request)) return wide;
+  }
+  return SelectRowLanes<Narrow32, Narrow16>(request);
+}
+
+BilinearRowFunction SelectBilinearRow() {
+  if (gWideAllowed) {
+    if (BilinearRowFunction wide = SelectWideBilinearRow()) return wide;
+  }
+  return &SampleBilinearLanes<Narrow32, Narrow16>;
+}

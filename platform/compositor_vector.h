@@ -1,0 +1,42 @@
+// Platform-internal: the vector form of a row blend onto an opaque
+// destination without mask or extra coverage (the kernel is
+// compositor_kernel.h, built once per vector width).
+#pragma once
+
+#include <cstdint>
+
+// What the kernel needs, resolved from the draw state.
+struct VectorBlendRequest {
+  int mode;
+  bool white;                  // brightness 255, 255, 255
+  bool useSourceAlpha;         // the transparency flag
+  std::uint32_t brightnessRb;  // red << 16 | blue
+  std::uint32_t brightnessAg;  // 255 << 16 | green
+  std::uint32_t param;         // the parameter in both 16-bit halves
+};
+
+using VectorRowFunction = void (*)(std::uint32_t* dest, const std::uint32_t* src, int n,
+                                   const VectorBlendRequest& request);
+
+// The kernel for the request, the widest the machine runs; nullptr for a mode
+// without one.
+VectorRowFunction SelectVectorRow(const VectorBlendRequest& request);
+
+// From the file built for 256-bit vectors: nullptr when the machine (or the
+// build) has none.
+VectorRowFunction SelectWideVectorRow(const VectorBlendRequest& request);
+
+// A row of bilinear samples (raster.h): n samples from the 16.16 point
+// (u, v), stepping by (du, dv).
+struct BilinearRowRequest {
+  const std::uint32_t* pixels;
+  int width, height, stride;
+  std::int64_t u, v, du, dv;
+};
+using BilinearRowFunction = void (*)(std::uint32_t* out, int n, const BilinearRowRequest& request);
+BilinearRowFunction SelectBilinearRow();
+BilinearRowFunction SelectWideBilinearRow();
+
+// Test hook: false keeps to 128-bit vectors, so both widths can be compared
+// with the plain path.
+void SetWideVectorsForTesting(bool allowed);

@@ -1,0 +1,62 @@
+// Screenshots written as PNG and JPEG read back as what was on screen.
+#include "platform/screenshots.h"
+#include "platform/draw_graph.h"
+#include "tests/platform/draw_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace zark::test {
+namespace {
+
+using Screenshots = DrawTest;
+
+Pixels LoadBack(const std::string& path) {
+  const int g = LoadGraphFromFile(path);
+  Pixels p = ReadPixels(g);
+  ReleaseLibraryHandle(g, 0);
+  return p;
+}
+
+TEST_F(Screenshots, BackScreenPngReadsBackEqual) {
+  TempDir dir;
+  PixelSpan screen;
+  ASSERT_TRUE(GetGraphPixels(kBackScreen, &screen));
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x)
+      screen.Row(y)[x] = 0xFF000000u | (x * 31 << 16) | (y * 29 << 8) | (x ^ y);
+  }
+  const std::string path = dir.Text() + "frame-3.png";
+  ASSERT_EQ(SaveBackScreenAsPng(path), 0);
+  EXPECT_EQ(LoadBack(path), ReadPixels(kBackScreen));
+  EXPECT_EQ(SaveBackScreenAsPng(dir.Text() + "no/such/folder/x.png"), -1);
+}
+
+TEST_F(Screenshots, GraphAreaPngIsTheAreaWithoutAlpha) {
+  TempDir dir;
+  const int g = MakeGraph(
+      3, 2, {0x10000001u, 0x20000002u, 0x30000003u, 0x40000004u, 0x50000005u, 0x60000006u});
+  const std::string path = dir.Text() + "area.png";
+  ASSERT_EQ(SaveGraphAreaAsPng(g, 1, 0, 3, 2, path, 6), 0);
+  EXPECT_EQ(LoadBack(path), (Pixels{0xFF000002u, 0xFF000003u, 0xFF000005u, 0xFF000006u}));
+  EXPECT_EQ(SaveGraphAreaAsPng(g, 0, 0, 4, 2, path, 6), -1);  // beyond the graph
+  EXPECT_EQ(SaveGraphAreaAsPng(g, 2, 0, 2, 2, path, 6), -1);  // empty
+  EXPECT_EQ(SaveGraphAreaAsPng(-1, 0, 0, 1, 1, path, 6), -1);
+  EXPECT_EQ(SaveGraphAreaAsPng(g, 0, 0, 1, 1, dir.Text() + "missing/area.png", 6), -1);
+}
+
+TEST_F(Screenshots, JpegOfTheDrawTarget) {
+  TempDir dir;
+  SetUpBackScreen(16, 16);
+  FillBackScreen(0xFF3080C0u);
+  const std::string path = dir.Text() + "shot.jpg";
+  ASSERT_EQ(SaveScreenAreaAsJpeg(0, 0, 16, 16, path, 95, 1), 0);
+  const Pixels p = LoadBack(path);
+  ASSERT_EQ(p.size(), 256u);
+  EXPECT_NEAR(static_cast<int>((p[0] >> 16) & 0xFF), 0x30, 3);
+  EXPECT_NEAR(static_cast<int>((p[0] >> 8) & 0xFF), 0x80, 3);
+  EXPECT_NEAR(static_cast<int>(p[0] & 0xFF), 0xC0, 3);
+  EXPECT_EQ(SaveScreenAreaAsJpeg(0, 0, 17, 16, path, 85, 1), -1);
+  EXPECT_EQ(SaveScreenAreaAsJpeg(0, 0, 16, 16, dir.Text() + "none/shot.jpg", 85, 1), -1);
+}
+
+}  // namespace
+}  // namespace zark::test
