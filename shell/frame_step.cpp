@@ -161,7 +161,7 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
   (void)calls.flushSaveFiles();
 
   // The newest entry held the frame's start; it becomes the update's length.
-  gAppState.frameMicroseconds[0] = GetMicrosecondClock() - gAppState.frameMicroseconds[0];
+  gAppState.frameStartTimes[0] = GetMicrosecondClock() - gAppState.frameStartTimes[0];
   scene.tileMap.scrollX = gMapState.scrollX / 4;
   scene.tileMap.scrollY = gMapState.scrollY / 4;
 

@@ -66,7 +66,7 @@ TEST_F(UpdatePhaseTest, StoppedInterpretersEndTheFrameBeforeTheRest) {
     gBasicInfo.values[kValueDataVersion] = static_cast<std::int16_t>(c.version);
     gAppState.transferPending = 1;
     gAppState.transferMapId = 3;
-    gAppState.frameMicroseconds[0] = 12345;
+    gAppState.frameStartTimes[0] = 12345;
     const std::string what = c.what;
     GameScene scene;
     scene.pacing.drawThisFrame = true;
@@ -80,7 +80,7 @@ TEST_F(UpdatePhaseTest, StoppedInterpretersEndTheFrameBeforeTheRest) {
     // No player input, transfer, windows, saves or drawing after the stop.
     EXPECT_EQ(log.entries, c.expected) << c.version << " " << what;
     EXPECT_EQ(gAppState.transferPending, 1) << what;
-    EXPECT_EQ(gAppState.frameMicroseconds[0], 12345) << what;
+    EXPECT_EQ(gAppState.frameStartTimes[0], 12345) << what;
     EXPECT_EQ(scene.pacing.accumulator, 1.0f) << what;
     EXPECT_EQ(gFrameCounter, 1) << what;
   }
@@ -200,7 +200,7 @@ TEST_F(FrameStepTest, FrameCounterWrapsAtTenMillion) {
 TEST_F(FrameStepTest, UpdateTimeAndTileScrollAreKeptAfterTheUpdate) {
   ManualClock clock{5'000'000};
   SetPlatformClock(&clock);
-  gAppState.frameMicroseconds[0] = clock.NowMicroseconds();
+  gAppState.frameStartTimes[0] = clock.NowMicroseconds();
   gMapState.scrollX = -7;  // quarter pixels: toward zero
   gMapState.scrollY = 13;
   GameScene scene;
@@ -209,7 +209,7 @@ TEST_F(FrameStepTest, UpdateTimeAndTileScrollAreKeptAfterTheUpdate) {
   calls.updateMap = [&] { clock.Advance(250); };
   StepGameFrame(scene, calls);
   SetPlatformClock(nullptr);
-  EXPECT_EQ(gAppState.frameMicroseconds[0], 250);
+  EXPECT_EQ(gAppState.frameStartTimes[0], 250);
   EXPECT_EQ(scene.tileMap.scrollX, -1);
   EXPECT_EQ(scene.tileMap.scrollY, 3);
 }
