@@ -4,6 +4,7 @@
 #include "data/data_services.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "shell/common/error_report.h"
 
 std::string RenameDamagedFile(std::string_view fileName) {
   // A file inside an archive has no name on disk: no rename can succeed.
@@ -22,6 +23,6 @@ void HandleDamagedDataFile(std::string_view fileName) {
       FormatText(TranslateTextUtf8(u"ファイル %s が改竄されたか、破損している可能性があります。\n"
                                    u"ファイル名を変更しました。"),
                  {fileName});
-  ReportDataError(message, "", "", true);
+  ReportError(message, "", "", true);
   EndProgramForData(1);
 }

@@ -2,10 +2,9 @@
 #include <algorithm>
 
 #include "catalogue/message_catalogue.h"
-#include "data/data_services.h"
 #include "data/database.h"
-#include "data/database_services.h"
 #include "platform/format.h"
+#include "shell/common/error_report.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr std::int32_t kMaxNameDepth = 50;
 
 void ReportAccessError(const std::string& line1, const std::string& line2,
                        const std::string& line3) {
-  ReportDataError(line1, line2, line3, true);
+  ReportError(line1, line2, line3, true);
   gDatabaseAccessError = 1;
 }
 
@@ -84,14 +83,14 @@ CellFault CheckReadAddress(const Database& db, std::int32_t t, std::int32_t d, s
         TranslateTextUtf8(u"【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
         TranslateTextUtf8(u"※Tips:「セーブデータへの書き込み」機能で無から作成した"
                           u"セーブデータには可変DBが保存されません"),
-        DatabaseLocationText());
+        ProcessingLocationText());
     return CellFault::kNoVariableDatabase;
   }
   if (t < 0 || t >= db.GetDatabaseTypeCount()) {
     ReportAccessError(
         FormatText(TranslateTextUtf8(u"【%s】エラー：存在しないタイプ番号 %d を読みに行っています"),
                    {DatabaseKindName(db.kind), t}),
-        DatabaseLocationText(), "");
+        ProcessingLocationText(), "");
     return CellFault::kNoType;
   }
   if (d < 0 || d >= db.GetDatabaseDataCount(t)) {
@@ -100,7 +99,7 @@ CellFault CheckReadAddress(const Database& db, std::int32_t t, std::int32_t d, s
           FormatText(TranslateTextUtf8(
                          u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
                      {DatabaseKindName(db.kind), t, d}),
-          DatabaseLocationText(), "");
+          ProcessingLocationText(), "");
     }
     return CellFault::kNoEntry;
   }
@@ -108,7 +107,7 @@ CellFault CheckReadAddress(const Database& db, std::int32_t t, std::int32_t d, s
     ReportAccessError(TranslateTextUtf8(u"エラー：存在しない内容番号を読みに行っています"),
                       FormatText(TranslateTextUtf8(u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)"),
                                  {DatabaseKindName(db.kind), t, d, f, db.GetDatabaseFieldCount(t)}),
-                      DatabaseLocationText());
+                      ProcessingLocationText());
     return CellFault::kNoField;
   }
   return CellFault::kNone;
@@ -249,11 +248,11 @@ std::string Database::GetDatabaseDataName(std::int32_t t, std::int32_t d,
 
 void Database::EnsureDatabaseData(std::int32_t t, std::int32_t n) {
   if (t < 0 || t >= GetDatabaseTypeCount()) {
-    ReportDataError(
+    ReportError(
         FormatText(TranslateTextUtf8(
                        u"このDBにタイプ%dは存在しません、対象DBを間違えていないかご確認下さい"),
                    {t}),
-        DatabaseLocationText(), "", true);
+        ProcessingLocationText(), "", true);
     return;
   }
   n = std::max(n, 0);

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "data/data_services.h"
 #include "data/database.h"
-#include "data/database_services.h"
 #include "platform/crt_text.h"
 #include "platform/file_layer.h"
 #include "platform/files.h"
 #include "platform/format.h"
+#include "shell/common/error_report.h"
 #include "shell/common/paths.h"
 #include "shell/common/string_utils.h"
 #include "shell/common/text_encoding.h"
@@ -87,9 +86,9 @@ std::int32_t Database::ImportDatabaseCsv(std::string_view path, std::int32_t t, 
   if (!IsSafeRelativePath(1, std::string(path))) return 0;
   const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFileToMemory(path);
   if (!bytes) {
-    ReportDataError(TranslateTextUtf8(u"読み込みエラー"),
-                    FormatText(TranslateTextUtf8(u"データファイル %s がありません"), {path}),
-                    DatabaseLocationText(), true);
+    ReportError(TranslateTextUtf8(u"読み込みエラー"),
+                FormatText(TranslateTextUtf8(u"データファイル %s がありません"), {path}),
+                ProcessingLocationText(), true);
     return 0;
   }
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());

@@ -2,10 +2,9 @@
 #include <algorithm>
 
 #include "catalogue/message_catalogue.h"
-#include "data/data_services.h"
 #include "data/database.h"
-#include "data/database_services.h"
 #include "platform/format.h"
+#include "shell/common/error_report.h"
 
 void Database::InitDatabaseData(std::int32_t t, std::int32_t d) {
   if (d >= 0 && d < GetDatabaseDataCount(t)) {
@@ -24,15 +23,15 @@ void Database::InitDatabaseData(std::int32_t t, std::int32_t d) {
     return;
   }
   if (t >= GetDatabaseTypeCount()) {
-    ReportDataError(
+    ReportError(
         FormatText(TranslateTextUtf8(u"DB初期化:初期化しようとしたタイプ番号%dがありません"), {t}),
-        DatabaseLocationText(), "", true);
+        ProcessingLocationText(), "", true);
   }
   if (d < 0) {
-    ReportDataError(
+    ReportError(
         FormatText(TranslateTextUtf8(u"DB初期化:初期化しようとしたデータ番号 %d はマイナスです"),
                    {d}),
-        DatabaseLocationText(), "", true);
+        ProcessingLocationText(), "", true);
   }
 }
 

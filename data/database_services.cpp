@@ -8,11 +8,6 @@ DatabaseServices gDatabaseServices;
 
 void SetDatabaseServices(const DatabaseServices& services) { gDatabaseServices = services; }
 
-std::string DatabaseLocationText() {
-  return gDatabaseServices.locationText != nullptr ? gDatabaseServices.locationText()
-                                                   : std::string();
-}
-
 std::string UpgradeDatabaseTextCodes(std::string_view text) {
   return gDatabaseServices.upgradeTextCodes != nullptr ? gDatabaseServices.upgradeTextCodes(text)
                                                        : std::string(text);

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "data/data_services.h"
 #include "data/game_dat.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
+#include "shell/common/error_report.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ int LoadGameDat(BasicInfo& info, std::string_view path, int warn) {
         TranslateTextWide(u"エラー"), MessageBoxButtons::kOk);
   }
   if (!result.ok) {
-    ReportDataError(TranslateTextUtf8(u"基本情報データ Game.dat が破損しているか、"
-                                      u"この実行ファイルが古くて読み込めません"),
-                    "", "", true);
+    ReportError(TranslateTextUtf8(u"基本情報データ Game.dat が破損しているか、"
+                                  u"この実行ファイルが古くて読み込めません"),
+                "", "", true);
     return 0;
   }
   return 1;

@@ -2,3 +2,6 @@
 #include "pictures/picture_list.h"
 
 PictureList gPictureList;
+
+void UpdatePictures() {}
+void DrawPictureLayer(int /*layer*/) {}

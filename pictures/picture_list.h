@@ -10,3 +10,9 @@ struct PictureList {
 
 // Replaced by a fresh list at every title build.
 extern PictureList gPictureList;
+
+// One frame of every picture.
+void UpdatePictures();
+// Layer -2 draws the numbers -100000 and below, -1 the numbers -99999 to -1,
+// 0 the numbers 0 to 99999, 1 the numbers 100000 and above.
+void DrawPictureLayer(int layer);

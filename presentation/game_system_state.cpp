@@ -2,7 +2,14 @@
 #include "presentation/game_system_state.h"
 
 #include "platform/mask_screen.h"
+#include "shell/common/game_setup.h"
 
 GameSystemState gGameSystem;
+int gScreenLive = 1;
+
+void GameSystemState::ResetDefaults() {
+  const int width = gScreenWidth / (gWindowScale > 0 ? gWindowScale : 1);
+  defaultFontSize = width >= 800 ? 28 : width >= 640 ? 22 : 12;
+}
 
 void ClearMaskLayer() { (void)PaintMaskScreen(0); }

@@ -6,6 +6,9 @@ struct MessageWindow {
   int windowShown = 0;
   // Loads the next-page cursor image of the window skin.
   void LoadSkin() {}
+  // Opens on a pending message, types it out, waits for the player, closes.
+  void Update() {}
+  void Draw() {}
   void Close() { windowShown = 0; }
 };
 
@@ -13,6 +16,9 @@ struct ChoiceWindow {
   int windowShown = 0;
   // Loads the frame and cursor images of the window skin.
   void LoadSkin() {}
+  // Opens on pending choices, moves the cursor, delivers the choice.
+  void Update() {}
+  void Draw() {}
   void Close() { windowShown = 0; }
 };
 

@@ -5,4 +5,5 @@ SaveManager gSaveManager;
 
 bool FlushSaveFiles() { return true; }
 void RemoveNetDownloadFolder() {}
+void PollDownload() {}
 void AbortDownload() {}

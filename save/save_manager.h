@@ -11,5 +11,7 @@ extern SaveManager gSaveManager;
 bool FlushSaveFiles();
 // At start-up: moves a finished download's staging folder into place.
 void RemoveNetDownloadFolder();
+// Once per frame: takes over the result of a finished download worker.
+void PollDownload();
 // Ends a running download worker; nothing without one.
 void AbortDownload();

@@ -12,7 +12,7 @@
 #include "platform/text_drawing.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/string_utils.h"
-#include "shell/debug_font.h"
+#include "shell/error_box.h"
 #include "world/map_state.h"
 
 namespace {

@@ -6,17 +6,15 @@
 
 #include "catalogue/message_catalogue.h"
 #include "platform/debug_window_surface.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/open_program.h"
-#include "platform/text_file_writer.h"
 #include "platform/window.h"
 #include "presentation/text_resources.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/string_utils.h"
 #include "shell/common/text_encoding.h"
+#include "shell/error_log.h"
 
 int gWindowMaximized = 0;
 
@@ -25,27 +23,6 @@ namespace {
 constexpr const char* kDebugLogFile = "DebugLog.txt";
 constexpr int kDisplayMargin = 200;
 constexpr int kMainWindowGap = 2;
-
-// Writes the text (up to its first zero byte) in text mode, replacing the
-// file. When it cannot be written the write-error box says so and the
-// result is false; a write that fails part way counts as not written.
-bool WriteTextFileOrWarn(std::string_view text, const std::string& path) {
-  text = text.substr(0, text.find('\0'));
-  TextFileWriter writer;
-  bool written = writer.Open(path, TextFileWriter::Mode::kWrite);
-  if (written) {
-    written = writer.Write(text);
-    written = writer.Close() && written;
-  }
-  if (!written) {
-    const std::string message = FormatText(
-        TranslateTextUtf8(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
-        {path});
-    (void)ShowMessageBox(Utf8ToWide(message), TranslateTextWide(u"書き込みエラー"),
-                         MessageBoxButtons::kOk);
-  }
-  return written;
-}
 
 void OnSurfaceAction(DebugSurfaceAction action) {
   if (action == DebugSurfaceAction::kClose) {
@@ -102,7 +79,7 @@ void SaveDebugLog() {
   // Again from the start until none is left, so "\r\r\n" ends as "\n" too.
   while (text.find("\r\n") != std::string::npos) text = ReplaceAll(text, "\r\n", "\n");
   text = UnescapeBackslashCodes(text);
-  if (!WriteTextFileOrWarn(text, kDebugLogFile)) return;
+  if (!ShowWriteError(text, kDebugLogFile)) return;
   (void)OpenWithAssociatedProgram(kDebugLogFile);
   ReportError(TranslateTextUtf8(u"デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "", "",
               true);

@@ -18,6 +18,7 @@
 #include "shell/function_keys.h"
 #include "shell/game_scene.h"
 #include "shell/run_control.h"
+#include "shell/screenshot_hook.h"
 
 namespace {
 
@@ -124,8 +125,8 @@ int ThreeFrameBudget(int framePeriod) {
 }
 
 FrameLoopCalls DefaultFrameLoopCalls() {
-  return FrameLoopCalls{[] { PollInput(gInput); }, StepGameFrame, PresentScreen,
-                        HandleFunctionKeys};
+  return FrameLoopCalls{[] { PollInput(gInput); }, [](GameScene& scene) { StepGameFrame(scene); },
+                        PresentScreen, HandleFunctionKeys};
 }
 
 void RunGameFrames(GameScene& scene) {
@@ -163,7 +164,7 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
     // The frame drawn in the previous pass shows now, after this pass's wait.
     if (pacing.previousFrameDrawn) (void)calls.present();
 
-    gAppState.inputPollCounter = 0;
+    gAppState.perFrameCount = 0;
     calls.pollInput();
 
     if (gReplayPlaying != 0 && gReplayStopRequested != 0) {
@@ -174,11 +175,12 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
       return;
     }
 
-    auto& entries = gAppState.frameMicroseconds;
+    auto& entries = gAppState.frameStartTimes;
     std::copy_backward(entries.begin(), entries.end() - 1, entries.end());
     entries[0] = GetMicrosecondClock();
 
     calls.stepFrame(scene);
+    NoteGameFrameStepped();
     if (gSceneNumber == -1) return;
 
     (void)calls.handleFunctionKeys();

@@ -1,27 +1,47 @@
-// Least game scene until the game scene is built.
 #include "shell/game_scene.h"
 
-#include "platform/clock.h"
+#include "data/basic_info.h"
 #include "platform/mask_screen.h"
 #include "presentation/game_system_state.h"
-#include "save/save_manager.h"
 #include "shell/common/app_state.h"
-#include "shell/common/debug_log.h"
-#include "shell/debug_window.h"
 #include "shell/frame_loop.h"
-#include "shell/window_title.h"
+#include "world/map_state.h"
 
 int gFrameCounter = 0;
 
-GameScene::GameScene() {
+namespace {
+
+void ReturnAtOnce(GameScene& /*scene*/) {}
+
+}  // namespace
+
+int DrawListRowSlices(int tileUnit) {
+  switch (tileUnit) {
+    case 16:
+      return 2;
+    case 40:
+      return 5;
+    case 48:  // slices of 12 pixels
+      return 4;
+    default:  // 32, and the units the screen set-up takes as 32
+      return 4;
+  }
+}
+
+GameScene::GameScene() : playerSprite(&gPlayer) {
+  drawList.rowSlicesPerTile = DrawListRowSlices(gBasicInfo.options[kOptionTileUnit]);
+  Reset();
   pacing.accumulator = gGameSystem.GetDrawRate();
   gMessageWindow = &messageWindow;
   gChoiceWindow = &choiceWindow;
+  sceneFunctions = {ReturnAtOnce, [](GameScene& scene) { RunGameFrames(scene); }};
 }
 
 GameScene::~GameScene() {
-  gMessageWindow = nullptr;
-  gChoiceWindow = nullptr;
+  if (gMessageWindow == &messageWindow) gMessageWindow = nullptr;
+  if (gChoiceWindow == &choiceWindow) gChoiceWindow = nullptr;
+  if (gAppState.panoramaLayer == &panorama) gAppState.panoramaLayer = nullptr;
+  if (gAppState.fogLayer == &fog) gAppState.fogLayer = nullptr;
 }
 
 void GameScene::SetUpScreen() {
@@ -31,25 +51,38 @@ void GameScene::SetUpScreen() {
   (void)EnableMaskScreen(0);
 }
 
-void GameScene::Reset() {}
+void GameScene::Reset() {
+  playerSprite = CharacterSprite(&gPlayer);
+  playerSprite.Draw();
+  gPlayer.graphicsReload = 1;
 
-void DispatchScene(GameScene& scene) {
-  if (gSceneNumber == 1) RunGameFrames(scene);
+  followerSprites.assign(kFollowerCount, CharacterSprite());
+  for (int i = 0; i < kFollowerCount; ++i) {
+    Game_Character& follower = gPlayer.followers[static_cast<std::size_t>(i)];
+    followerSprites[static_cast<std::size_t>(i)] = CharacterSprite(&follower);
+    followerSprites[static_cast<std::size_t>(i)].Draw();
+    follower.graphicsReload = 1;
+  }
+
+  eventSprites.clear();
+  eventSprites.reserve(gMapEvents.size());
+  for (Game_Event& event : gMapEvents) eventSprites.emplace_back(&event);
+  for (CharacterSprite& sprite : eventSprites) sprite.Draw();
+
+  tileMap = TileMap{};
+  panorama = PanoramaLayer{};
+  fog = FogLayer{};
+  gAppState.panoramaLayer = &panorama;
+  gAppState.fogLayer = &fog;
 }
 
-void StepGameFrame(GameScene& scene) {
-  gFrameCounter = (gFrameCounter + 1) % 10'000'000;
-  (void)FlushSaveFiles();
-  // The newest entry held the frame's start; it becomes the update's length.
-  gAppState.frameMicroseconds[0] = GetMicrosecondClock() - gAppState.frameMicroseconds[0];
+void GameScene::UpdateLayerScroll() {
+  panorama.UpdateScroll();
+  fog.UpdateScroll();
+}
 
-  FramePacing& pacing = scene.pacing;
-  pacing.previousFrameDrawn = false;
-  if (!pacing.drawThisFrame) return;
-  pacing.previousFrameDrawn = true;
-  const std::int64_t drawStart = GetMicrosecondClock();
-  pacing.accumulator = 0.0f;
-  UpdateTitleInfoLine();
-  if (gDebugWindowDirty != 0) UpdateDebugWindow();
-  gAppState.drawDuration = GetMicrosecondClock() - drawStart;
+void DispatchScene(GameScene& scene) {
+  if (gSceneNumber == 0 || gSceneNumber == 1) {
+    scene.sceneFunctions[static_cast<std::size_t>(gSceneNumber)](scene);
+  }
 }

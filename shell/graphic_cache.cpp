@@ -1,5 +1,34 @@
-// Least graphic cache until graphic loading is built.
 #include "shell/graphic_cache.h"
 
-void ReleaseAllGraphics() {}
-void RestoreGraphicsCallback() {}
+#include "platform/plain_files.h"
+#include "presentation/message_windows.h"
+#include "presentation/text_resources.h"
+#include "shell/common/app_state.h"
+#include "shell/common/game_setup.h"
+#include "shell/common/graphic_cache.h"
+#include "shell/common/text_encoding.h"
+
+namespace {
+
+constexpr int kReloadRuleKind = -2;
+
+// mode 1 gives every cached image new handles, mode 0 refills the old ones.
+void RebuildGraphics(int mode) {
+  (void)ChangeCurrentDirectory(Utf8ToWide(gGameFolder));
+  if (gChoiceWindow != nullptr) gChoiceWindow->LoadSkin();
+  if (gMessageWindow != nullptr) gMessageWindow->LoadSkin();
+  (void)ReLoadGraphic(mode);
+  LoadIconList();
+  // The pictures reload their own images here once pictures hold any.
+  gAppState.CreateTransitionScreens();
+  gAppState.LoadTransitionRule(kReloadRuleKind, 0, 0);
+  gAppState.tilesetReload = 1;
+}
+
+}  // namespace
+
+void ReloadAllGraphics() { RebuildGraphics(1); }
+
+void RestoreGraphicsCallback() { RebuildGraphics(0); }
+
+void ReleaseCachedGraphics(std::string_view /*pathOrTag*/) {}

@@ -1,8 +1,26 @@
-// The images loaded by file name. Least form until graphic loading is built:
-// nothing is cached.
+// The graphic cache's operations that reach the layers above it: rebuilding
+// the game's images after the screen mode changed or the graphics were lost
+// (the window skins, the cached images, the icons, the transition screens and
+// rule image, and the tileset images through the next frame step). The table
+// itself sits below the windows and the map, in shell/common/graphic_cache.h.
 #pragma once
 
-// Releases every cached image.
-void ReleaseAllGraphics();
-// Rebuilds the graphics after the graphics device was reset.
+#include <string_view>
+
+#include "shell/common/graphic_cache.h"
+
+// After a change of screen mode or window size (switching between window and
+// full screen, or the window scale): every cached image gets new handles,
+// cut again into the same cells; every handle held elsewhere in the table is
+// released. Called by the function keys and the system value that changes
+// the mode.
+void ReloadAllGraphics();
+
+// The platform's graphics-restore handler (start-up installs it): the same
+// steps, but each cached image is decoded again into the handles it had.
 void RestoreGraphicsCallback();
+
+// Releases the cached images whose file name lies under the path or equals
+// the tag, so that their next use loads them again. Least form until the
+// pictures' image cache exists: the frame step's tileset reload calls it.
+void ReleaseCachedGraphics(std::string_view pathOrTag);

@@ -11,7 +11,7 @@
 #include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/input_state.h"
-#include "shell/debug_font.h"
+#include "shell/error_box.h"
 
 namespace {
 constexpr int kShadeAlpha = 190;

@@ -26,6 +26,7 @@
 #include "shell/common/app_state.h"
 #include "shell/common/game_random.h"
 #include "shell/common/game_setup.h"
+#include "shell/common/graphic_cache.h"
 #include "shell/common/input_state.h"
 #include "shell/common/replay.h"
 #include "shell/common/settings_file.h"

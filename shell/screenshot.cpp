@@ -21,7 +21,6 @@ namespace {
 constexpr int kPngCompression = 6;
 constexpr int kNoticeFontSize = 12;
 constexpr int kPollMilliseconds = 16;
-constexpr int kCommandStepLimit = 5'000'000;
 
 void SaveBackScreen(const std::string& name) {
   const int graph = CreateDrawableGraph(gScreenWidth, gScreenHeight, 0);

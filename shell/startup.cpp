@@ -11,6 +11,7 @@
 #include "data/archive_probe.h"
 #include "data/basic_info.h"
 #include "data/data_services.h"
+#include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
 #include "data/game_dat.h"
@@ -38,6 +39,7 @@
 #include "presentation/sound_manager.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
+#include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/paths.h"
 #include "shell/common/settings_file.h"
@@ -45,6 +47,7 @@
 #include "shell/common/text_encoding.h"
 #include "shell/data_location.h"
 #include "shell/debug_window.h"
+#include "shell/error_box.h"
 #include "shell/error_log.h"
 #include "shell/game_scene.h"
 #include "shell/graphic_cache.h"
@@ -63,6 +66,8 @@ constexpr int kOldVolumeCurveDataVersion = 210;
 constexpr int kWindowIconResource = 100;
 constexpr int kFramedWindowStyle = 7;
 constexpr int kLoadingFrameMilliseconds = 16;
+// System-database type whose entries name the transition rule images.
+constexpr int kTransitionRuleType = 11;
 // Pre-loading: 60 % of the free memory, 3000 MiB in all, below 128 MiB each.
 constexpr double kPreloadMemoryShare = 0.6;
 constexpr std::uint64_t kPreloadBudgetLimit = 3'145'728'000;
@@ -159,10 +164,23 @@ void ForgetKeyText(std::string& keyText) {
 }  // namespace
 
 int StartUp(const std::string& commandLine) {
+  // Every layer reports through the shell's error report; it stays silent
+  // until the game runs.
+  InstallErrorReport();
   // The data readers end the program through the orderly shutdown.
   DataServices services;
   services.endProgram = [](int exitCode) { ShutdownGameWithCode(exitCode); };
   SetDataServices(services);
+  // The application state reads the data version and the transition rule
+  // images' names from the data above it.
+  AppStateServices appStateServices;
+  appStateServices.dataVersion = [] {
+    return static_cast<int>(gBasicInfo.values[kValueDataVersion]);
+  };
+  appStateServices.transitionRuleName = [](int kind) {
+    return gSystemDatabase.ReadDatabaseString(kTransitionRuleType, kind, 0);
+  };
+  SetAppStateServices(appStateServices);
 
   // 1-3: command line, own version, command-line words.
   gCommandLine = commandLine;

@@ -37,9 +37,6 @@ void KeepTopOnDisplay() {
 
 void ShowCursorAsTheGameWants() { SetMouseCursorVisible(LiveInputSettings().mouseCursorOption); }
 
-// The graphics after a change of the screen mode.
-void ReloadGraphics() { RestoreGraphicsCallback(); }
-
 }  // namespace
 
 void ChangeWindowSize() {
@@ -73,7 +70,7 @@ void SwitchFullScreen() {
   if (gWindowMode <= 0) {
     (void)ChangeWindowMode(1);
     (void)SetDrawTarget(kBackScreen);
-    ReloadGraphics();
+    ReloadAllGraphics();
     ShowCursorAsTheGameWants();
   } else if (gWindowMaximized == 1) {
     RestoreMainWindow();
@@ -91,7 +88,7 @@ void SwitchFullScreen() {
 void RestoreFullScreenAfterWindowsKey() {
   if (gFullScreenRestore == 1 && IsWindowActive() != 0 && gWindowMode == 0) {
     (void)SetWindowScale(1.0, -1.0);
-    ReloadGraphics();
+    ReloadAllGraphics();
     ShowCursorAsTheGameWants();
     gFullScreenRestore = 0;
   }

@@ -92,7 +92,7 @@ int InternalFps() {
 // symbols themselves: no language has other ones for them.
 std::string UpdateTimeText() {
   std::int64_t slowest = 0;
-  for (std::int64_t entry : gAppState.frameMicroseconds) slowest = std::max(slowest, entry);
+  for (std::int64_t entry : gAppState.frameStartTimes) slowest = std::max(slowest, entry);
   std::string text = FormatText("%I64d.%I64d", {slowest / 1000, slowest % 1000 / 100}) + "ms";
   std::size_t symbols = 0;
   for (std::int64_t i = 0; i < slowest / 1000 && symbols < kMaxBarSymbols; ++i) {

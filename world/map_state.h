@@ -1,15 +1,37 @@
-// The current map and the player. Least form until the map and characters are
-// built: no map is ever loaded, and the player stands nowhere.
+// The current map and the characters on it. Least form until the map and
+// characters are built: a map load only takes the map id, nothing moves, and
+// the player stands nowhere.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/tile_sets.h"
+
+// One parallel common event of the current map.
+struct CommonEventRunner {
+  int commonEventId = -1;
+};
 
 struct MapState {
   // -1 while no map is loaded.
   int mapId = -1;
+  // Scroll position in quarter pixels.
+  int scrollX = 0;
+  int scrollY = 0;
+  // Set to have the map events re-evaluate their pages at the next update.
+  std::uint8_t refreshEvents = 0;
+  // The parallel common events of the map, in list order.
+  std::vector<CommonEventRunner> commonEventRunners;
   TileSetList tileSets;
+  // The map's height in tiles.
+  int height = 0;
+
+  // One frame of the map: refresh, scrolling, sway, zoom, then every event.
+  void Update() {}
+  int Height() const { return height; }
 };
 
 // Replaced by a fresh record at every title build.
@@ -29,11 +51,42 @@ class Game_Character {
   void ApplyCharacterSettings() {}
   void ResetPattern() {}
 
+  // Set to have the character's sprite load its graphics again.
+  std::uint8_t graphicsReload = 0;
+  // The shadow number whose graphic the sprite holds; -1 has it loaded anew.
+  std::int16_t loadedShadow = -1;
+
  private:
   std::string graphic_;
 };
 
-class Game_Player : public Game_Character {};
+class Game_Event : public Game_Character {};
+
+inline constexpr int kFollowerCount = 5;
+
+class Game_Player : public Game_Character {
+ public:
+  // Puts every follower on the player's position.
+  void GatherFollowers() {}
+
+  std::array<Game_Character, kFollowerCount> followers;
+};
 
 // Replaced by a fresh player at every title build.
 extern Game_Player gPlayer;
+// The map's events in order.
+extern std::vector<Game_Event> gMapEvents;
+
+// Set around the one map update that follows a saved game being applied, so
+// that the events keep their restored look.
+extern int gRestorePass;
+
+// Loads the map into gMapState with its events and parallel common events;
+// on failure sets gSceneNumber to -1. Least: takes the map id, no events.
+void LoadMap(int mapId);
+// Starts the loaded map's background music and background sound.
+void StartMapSounds();
+// Reads the map file again and replaces only the tile layers.
+void ReloadMapLayers(int mapId);
+// Places the character (x, y in half tiles) and centres the view on it.
+void PlaceCharacterAndCenter(Game_Character& character, int x, int y);

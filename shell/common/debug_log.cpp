@@ -1,5 +1,11 @@
 #include "shell/common/debug_log.h"
 
+#include "shell/common/text_encoding.h"
+
 std::string gDebugLogText;
 int gDebugWindow = 0;
 int gDebugWindowDirty = 0;
+
+void AppendDebugLogUtf8(std::string_view text) {
+  gDebugLogText += Utf8ToCodePage(text, GameLocale());
+}

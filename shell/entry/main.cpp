@@ -2,9 +2,11 @@
 // run always ends through the orderly shutdown.
 #include "shell/command_line.h"
 #include "shell/run_control.h"
+#include "shell/screenshot_hook.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
   InstallRunControl();
+  InstallScreenshotHook();
   RunPlayer(JoinCommandLineArguments(argc, argv));
 }

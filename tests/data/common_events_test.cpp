@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/common/error_report.h"
+
 #include <string>
 #include <vector>
 
@@ -28,14 +30,12 @@ class CommonEventFileTest : public testing::Test {
  protected:
   void SetUp() override {
     gReports.clear();
-    DataServices services;
-    services.reportError = [](const std::string& line1, const std::string&, const std::string&,
-                              bool) { gReports.push_back(line1); };
-    SetDataServices(services);
+    SetErrorReportHandler(
+        [](std::string line1, std::string, std::string, bool) { gReports.push_back(line1); });
     gLanguage = kLanguageEnglish;
   }
   void TearDown() override {
-    SetDataServices({});
+    SetErrorReportHandler(nullptr);
     gCharacterSet = 1;
   }
 

@@ -11,6 +11,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/data_file_scrambling.h"
 #include "data/data_services.h"
+#include "shell/common/error_report.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -32,15 +33,15 @@ class DamagedDataFile : public testing::Test {
     gReports.clear();
     gExitCodes.clear();
     DataServices services;
-    services.reportError = [](const std::string& a, const std::string& b, const std::string& c,
-                              bool flush) {
-      gReports.push_back({a, b, c, flush});
-    };
     services.endProgram = [](int code) { gExitCodes.push_back(code); };
     SetDataServices(services);
+    SetErrorReportHandler([](std::string a, std::string b, std::string c, bool flush) {
+      gReports.push_back({a, b, c, flush});
+    });
   }
   void TearDown() override {
     SetDataServices({});
+    SetErrorReportHandler(nullptr);
     gLanguage = kLanguageEnglish;
   }
 
@@ -131,6 +132,7 @@ TEST_F(DamagedDataFile, AFailedCheckGoesThroughTheDamagedFileHandling) {
 
 TEST_F(DamagedDataFile, WithoutServicesNothingIsReportedOrEnded) {
   SetDataServices({});
+  SetErrorReportHandler(nullptr);
   dir_.Write("a.dat", "damaged");
   HandleDamagedDataFile(dir_.Text() + "a.dat");
   EXPECT_TRUE(gReports.empty());

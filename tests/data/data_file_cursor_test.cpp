@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/data_services.h"
+#include "shell/common/error_report.h"
 #include "shell/common/text_encoding.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/temp_dir.h"
@@ -24,14 +24,10 @@ class DataFileCursorTest : public testing::Test {
  protected:
   void SetUp() override {
     gDamageReports = 0;
-    DataServices services;
-    services.reportError = [](const std::string&, const std::string&, const std::string&, bool) {
-      ++gDamageReports;
-    };
-    SetDataServices(services);
+    SetErrorReportHandler([](std::string, std::string, std::string, bool) { ++gDamageReports; });
   }
   void TearDown() override {
-    SetDataServices({});
+    SetErrorReportHandler(nullptr);
     gCharacterSet = 1;
   }
 };

@@ -12,6 +12,7 @@
 #include "data/data_services.h"
 #include "data/database.h"
 #include "data/database_services.h"
+#include "shell/common/error_report.h"
 #include "shell/common/paths.h"
 #include "shell/common/text_encoding.h"
 #include "tests/support/database_writer.h"
@@ -36,15 +37,12 @@ class DatabaseTest : public testing::Test {
     gCaughtReports.clear();
     gCaughtEnds.clear();
     DataServices services;
-    services.reportError = [](const std::string& a, const std::string& b, const std::string& c,
-                              bool) {
-      gCaughtReports.push_back({a, b, c});
-    };
     services.endProgram = [](int code) { gCaughtEnds.push_back(code); };
     SetDataServices(services);
-    DatabaseServices database;
-    database.locationText = [] { return std::string("@location"); };
-    SetDatabaseServices(database);
+    SetErrorReportHandler([](std::string a, std::string b, std::string c, bool) {
+      gCaughtReports.push_back({a, b, c});
+    });
+    SetLocationTextHandler([] { return std::string("@location"); });
     gLanguage = kLanguageJapanese;
     gCharacterSet = 1;
     gDatabaseAccessError = 0;
@@ -52,6 +50,8 @@ class DatabaseTest : public testing::Test {
   void TearDown() override {
     SetDataServices({});
     SetDatabaseServices({});
+    SetErrorReportHandler(nullptr);
+    SetLocationTextHandler(nullptr);
     gLanguage = kLanguageEnglish;
     gCharacterSet = 1;
     gDatabaseAccessError = 0;

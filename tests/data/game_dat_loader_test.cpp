@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "data/data_services.h"
 #include "data/game_dat.h"
+#include "shell/common/error_report.h"
 #include "shell/common/text_encoding.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/temp_dir.h"
@@ -24,15 +24,14 @@ class LoadGameDatTest : public testing::Test {
  protected:
   void SetUp() override {
     gReports.clear();
-    DataServices services;
-    services.reportError = [](const std::string& line1, const std::string&, const std::string&,
-                              bool flush) { gReports.push_back(line1 + (flush ? " +flush" : "")); };
-    SetDataServices(services);
+    SetErrorReportHandler([](std::string line1, std::string, std::string, bool flush) {
+      gReports.push_back(line1 + (flush ? " +flush" : ""));
+    });
     InitBasicInfoDefaults(info_);
     gLanguage = kLanguageEnglish;
   }
   void TearDown() override {
-    SetDataServices({});
+    SetErrorReportHandler(nullptr);
     gCharacterSet = 1;
     gLanguage = kLanguageEnglish;
   }

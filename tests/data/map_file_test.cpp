@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/common/error_report.h"
+
 #include <string>
 #include <vector>
 
@@ -65,15 +67,12 @@ class MapFileTest : public testing::Test {
  protected:
   void SetUp() override {
     gReports.clear();
-    DataServices services;
-    services.reportError = [](const std::string& line1, const std::string& line2,
-                              const std::string& line3, bool flush) {
+    SetErrorReportHandler([](std::string line1, std::string line2, std::string line3, bool flush) {
       gReports.push_back(line1 + "|" + line2 + "|" + line3 + (flush ? "|flush" : ""));
-    };
-    SetDataServices(services);
+    });
     gLanguage = kLanguageEnglish;
   }
-  void TearDown() override { SetDataServices({}); }
+  void TearDown() override { SetErrorReportHandler(nullptr); }
 
   DataFileReadResult Read(MapData& map, const Bytes& bytes) {
     return ReadMapBytes(map, bytes, "Map.bin");
@@ -339,12 +338,9 @@ TEST(ConvertChipNumber, TurnsChipNumbersIntoTileIds) {
   std::vector<std::string> reports;
   static std::vector<std::string>* sink;
   sink = &reports;
-  DataServices services;
-  services.reportError = [](const std::string& line1, const std::string& line2,
-                            const std::string& line3, bool flush) {
+  SetErrorReportHandler([](std::string line1, std::string line2, std::string line3, bool flush) {
     sink->push_back(line1 + "|" + line2 + "|" + line3 + (flush ? "|flush" : ""));
-  };
-  SetDataServices(services);
+  });
   gLanguage = kLanguageEnglish;
   struct Case {
     std::int32_t chip;
@@ -364,7 +360,7 @@ TEST(ConvertChipNumber, TurnsChipNumbersIntoTileIds) {
   EXPECT_EQ(reports, std::vector<std::string>{"Unable to change chip number.Please contact "
                                               "developer.|Chip Number changed [-10]|Common 4 "
                                               "line 3|flush"});
-  SetDataServices({});
+  SetErrorReportHandler(nullptr);
 }
 
 }  // namespace

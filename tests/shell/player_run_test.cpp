@@ -177,6 +177,23 @@ TEST(PlayerRunTest, RunsSetFramesAndShutsDownCleanly) {
   EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
 }
 
+TEST(PlayerRunTest, RunsFramesInBothUpdateOrders) {
+  // Data version (value 15) 230 and below: the interpreters run before the
+  // player; above 230 the player moves first.
+  for (int version : {230, 231}) {
+    TempDir game;
+    zark::test::WriteLeastGame(game);
+    zark::test::GameDatContents contents = zark::test::DefaultGameDatContents();
+    contents.values[15] = static_cast<std::int16_t>(version);
+    game.Write("Data/BasicData/Game.dat", zark::test::AsText(zark::test::WriteGameDat(contents)));
+    game.Write("Game.ini", kPlayerSettings);
+    const RunResult run = RunPlayer(game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"});
+    EXPECT_EQ(run.killedBy, 0) << version;
+    EXPECT_EQ(run.exitCode, 0) << version << ": " << run.errors;
+    EXPECT_EQ(run.errors.find("[Error!]"), std::string::npos) << version << ": " << run.errors;
+  }
+}
+
 TEST(PlayerRunTest, TestPlayWithTheDebugWindowRunsAndShutsDownCleanly) {
   TempDir game;
   zark::test::WriteLeastGame(game);

@@ -138,7 +138,7 @@ TEST_F(WindowTitleTest, TheTestPlayLineShowsTheSlowestUpdateAsABarAndTheCommands
   };
   for (const Case& c : cases) {
     ResetTitleInfoLine();
-    gAppState.frameMicroseconds = {c.update / 2, -5, c.update, 0, 7};
+    gAppState.frameStartTimes = {c.update / 2, -5, c.update, 0, 7};
     gCommandStepCount = c.commands;
     gTitleInfoMode = -11;
     FiveFrames();

@@ -1,0 +1,35 @@
+// The pending map transfer of the frame step.
+#include "shell/common/app_state.h"
+#include "shell/game_scene.h"
+#include "world/map_state.h"
+
+void TransferMap(GameScene& scene) {
+  static const FrameStepCalls calls = DefaultFrameStepCalls();
+  TransferMap(scene, calls);
+}
+
+void TransferMap(GameScene& scene, const FrameStepCalls& calls) {
+  gAppState.transferPending = 0;
+  bool newMap = false;
+  if (gMapState.mapId != gAppState.transferMapId) {
+    calls.freeSounds(0);
+    calls.loadMap(gAppState.transferMapId);
+    // The map failed to load and the game is ending.
+    if (gSceneNumber == -1) return;
+    calls.startMapSounds();
+    newMap = true;
+  }
+
+  calls.placePlayer(gAppState.transferX, gAppState.transferY);
+  calls.resetPlayerPattern();
+  gMapState.refreshEvents = 1;
+  // Has the player's shadow looked at again by its next update.
+  gPlayer.loadedShadow = -1;
+  calls.updateMap();
+
+  if (newMap) {
+    calls.releaseAllGraphics();
+    scene.Reset();
+  }
+  calls.gatherFollowers();
+}

@@ -1,0 +1,95 @@
+#include "shell/scene_reinit.h"
+
+#include <array>
+#include <cstddef>
+
+#include "data/common_events.h"
+#include "data/database.h"
+#include "interpreter/event_interpreter.h"
+#include "platform/draw_state.h"
+#include "platform/present.h"
+#include "presentation/game_system_state.h"
+#include "presentation/message_windows.h"
+#include "presentation/sound_manager.h"
+#include "shell/common/app_state.h"
+#include "shell/common/paths.h"
+#include "shell/game_scene.h"
+#include "world/map_state.h"
+
+namespace {
+
+// A request id that names a sound played by file name.
+constexpr int kPlayedByName = -3;
+// What a taken request is left at, so that it is not taken twice.
+constexpr int kRequestTaken = -100;
+// The fade of the music and background sound played again.
+constexpr int kReplayFadeFrames = 20;
+
+RequestedSound& RequestOf(int channel) {
+  return channel == 0 ? gGameSystem.requestedBgm : gGameSystem.requestedBgs;
+}
+
+void PlayRequestedSoundsAgain(const FrameStepCalls& calls) {
+  const std::array<int, 2> ids = {RegisterRequestedSoundAgain(0, calls),
+                                  RegisterRequestedSoundAgain(1, calls)};
+  gGameSystem.requestedBgm.id = kRequestTaken;
+  gGameSystem.requestedBgs.id = kRequestTaken;
+  gStopInterpreters = 0;
+  gHaltInterpreters = 0;
+  calls.playSound(0, ids[0], kReplayFadeFrames, 0, -1);
+  calls.playSound(1, ids[1], kReplayFadeFrames, 0, -1);
+}
+
+}  // namespace
+
+int RegisterRequestedSoundAgain(int channel, const FrameStepCalls& calls) {
+  const RequestedSound& request = RequestOf(channel);
+  const std::size_t slot = static_cast<std::size_t>(channel);
+  const int entry = gAppState.byNameSoundBase[slot];
+  if (request.id != kPlayedByName && request.id < entry) return request.id;
+  if (request.file.empty()) return -1;
+
+  // Sound types 1 and 2 of the system database list music and background
+  // sound; the first by-name entry takes the file again.
+  const int type = channel + 1;
+  (void)gSystemDatabase.WriteDatabaseString(type, entry, 0, request.file);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 1, request.volume);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 2, request.speed);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 3, request.start);
+  calls.loadSoundFile(channel, request.file);
+  gSoundManager.loadedSounds[slot][entry] =
+      gSoundManager.FindSoundByName(channel, gDataFolder + request.file);
+  ++gAppState.byNameSoundCounter[slot];
+  return entry;
+}
+
+void ReinitialiseAfterStop(GameScene& scene, const FrameStepCalls& calls) {
+  gAppState.textInputOpen = 0;
+  gGameSystem.keyEntryState = -1;
+  if (gChoiceWindow != nullptr) gChoiceWindow->Close();
+  calls.releaseAllGraphics();
+  scene.Reset();
+  scene.choiceWindow.LoadSkin();
+  scene.messageWindow.Close();
+  scene.messageWindow.LoadSkin();
+
+  PlayRequestedSoundsAgain(calls);
+
+  // The databases reach each other through their globals: no links to set.
+  EnsureCommonEventEntry(gCommonEvents);
+  (void)LoadCommonEvents(gCommonEvents, gDataFolder + "BasicData/CommonEvent.dat");
+  PreprocessCommonEvents(gVariableStore);
+
+  if (gAppState.mapLayersReload != 0) calls.reloadMapLayers(gMapState.mapId);
+  InitInterpreter(gMainInterpreter, true);
+
+  gRestorePass = 1;
+  calls.updateMap();
+  gRestorePass = 0;
+
+  if (gAppState.clearScreenRequest != 0) {
+    (void)EraseWholeDrawTarget();
+    (void)PresentScreen();
+    gAppState.clearScreenRequest = 0;
+  }
+}

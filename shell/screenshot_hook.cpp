@@ -1,0 +1,51 @@
+#include "shell/screenshot_hook.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/screenshots.h"
+
+namespace {
+
+std::string gDirectory;
+std::set<long> gFrames;
+long gLoadingFrames = 0;
+long gGameFrames = 0;
+
+void Write(const char* prefix, long number) {
+  (void)SaveBackScreenAsPng(gDirectory + "/" + prefix + std::to_string(number) + ".png");
+}
+
+}  // namespace
+
+void InstallScreenshotHook() {
+  const char* directory = std::getenv("ZARK_SCREENSHOT_DIR");
+  if (directory == nullptr || *directory == '\0') return;
+  gDirectory = directory;
+  const char* list = std::getenv("ZARK_SCREENSHOT_FRAMES");
+  std::string_view rest = list != nullptr ? list : "";
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    long frame = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), frame);
+    if (error == std::errc() && end == item.data() + item.size() && frame > 0) {
+      gFrames.insert(frame);
+    }
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+}
+
+void NoteLoadingFrameShown() {
+  if (gDirectory.empty()) return;
+  Write("loading-", ++gLoadingFrames);
+}
+
+void NoteGameFrameStepped() {
+  if (gDirectory.empty()) return;
+  ++gGameFrames;
+  if (gFrames.contains(gGameFrames)) Write("frame-", gGameFrames);
+}

@@ -1,0 +1,130 @@
+// The error report's wait for the player's confirmation, driven by key and
+// mouse events pushed into the headless platform as a player would give them.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include "presentation/game_system_state.h"
+#include "shell/common/app_state.h"
+#include "shell/error_box.h"
+#include "tests/platform/input_poll_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace zark::test {
+namespace {
+
+constexpr std::int64_t kStart = 1'000'000;
+constexpr std::int64_t kWaitMicroseconds = 16'000;
+
+// A manual clock that runs `action` at its n-th sleep: input that arrives
+// while the report waits.
+class ActingClock final : public PlatformClock {
+ public:
+  ActingClock(int actAtSleep, std::function<void()> action)
+      : actAtSleep_(actAtSleep), action_(std::move(action)) {}
+  std::int64_t NowMicroseconds() override { return clock_.NowMicroseconds(); }
+  void SleepMicroseconds(std::int64_t microseconds) override {
+    clock_.SleepMicroseconds(microseconds);
+    if (++sleeps_ == actAtSleep_) action_();
+  }
+  std::int64_t Elapsed() { return clock_.NowMicroseconds() - kStart; }
+
+ private:
+  ManualClock clock_{kStart};
+  int actAtSleep_;
+  std::function<void()> action_;
+  int sleeps_ = 0;
+};
+
+class ErrorReportWaitTest : public InputPollTest {
+ protected:
+  void SetUp() override {
+    InputPollTest::SetUp();
+    gAppState = AppState{};
+    gSceneNumber = 1;
+    gGameSystem.defaultFontSize = 30;
+    SetPlatformClock(&clock_);
+  }
+  void TearDown() override {
+    gAppState = AppState{};
+    (void)SetDefaultFontSize(16);
+    InputPollTest::TearDown();
+  }
+
+  // Runs a report; the time it waited, in microseconds.
+  std::int64_t Report() {
+    const std::int64_t before = clock_.NowMicroseconds();
+    ShowErrorReport("report", "", "", true);
+    return clock_.NowMicroseconds() - before;
+  }
+
+  static int FontWidth() { return GetTextWidthWithDefaultFont("WWWW", 4); }
+
+  ManualClock clock_{kStart};
+  TempDir dir_;
+  ScopedCurrentDir here_{dir_.Path()};
+};
+
+TEST_F(ErrorReportWaitTest, AFreshPressOrClickClosesTheBoxOnTheFirstPoll) {
+  (void)SetDefaultFontSize(30);
+  const int gameFontWidth = FontWidth();
+  const std::function<void(bool)> presses[] = {
+      [](bool down) { PushKey(SDL_SCANCODE_Z, down); },
+      [](bool down) { PushKey(SDL_SCANCODE_RETURN, down); },
+      [](bool down) { PushMouseButton(SDL_BUTTON_LEFT, down); },
+  };
+  for (const auto& press : presses) {
+    press(true);
+    EXPECT_EQ(Report(), 0);
+    EXPECT_EQ(gSceneNumber, 1);
+    // The game's text size is back; the box's own was smaller.
+    EXPECT_EQ(FontWidth(), gameFontWidth);
+    press(false);
+    Frame();
+  }
+}
+
+TEST_F(ErrorReportWaitTest, AButtonHeldFromBeforeClosesTheBoxOnTheEleventhPoll) {
+  const std::function<void(bool)> holds[] = {
+      [](bool down) { PushKey(SDL_SCANCODE_Z, down); },
+      [](bool down) { PushMouseButton(SDL_BUTTON_LEFT, down); },
+  };
+  for (const auto& hold : holds) {
+    hold(true);
+    Frame();  // pressed in the game's frame before the report
+    EXPECT_EQ(Report(), 10 * kWaitMicroseconds);
+    EXPECT_EQ(gSceneNumber, 1);
+    hold(false);
+    Frame();
+  }
+}
+
+TEST_F(ErrorReportWaitTest, F11OrF12HeldRunsTheFunctionKeysAndCloses) {
+  for (const SDL_Scancode key : {SDL_SCANCODE_F12, SDL_SCANCODE_F11}) {
+    PushKey(key, true);
+    Frame();
+    EXPECT_EQ(Report(), 0);
+    EXPECT_EQ(gSceneNumber, 1);
+    PushKey(key, false);
+    Frame();
+  }
+}
+
+TEST_F(ErrorReportWaitTest, AKeyPressedWhileWaitingClosesTheBoxAtTheNextPoll) {
+  // Sleep 300 falls inside the sixth wait (52 sleeps each); the press is
+  // seen by the poll after it.
+  ActingClock clock(300, [] { PushKey(SDL_SCANCODE_SPACE, true); });
+  SetPlatformClock(&clock);
+  ShowErrorReport("report", "", "", true);
+  EXPECT_EQ(gSceneNumber, 1);
+  EXPECT_EQ(clock.Elapsed(), 6 * kWaitMicroseconds);
+  PushKey(SDL_SCANCODE_SPACE, false);
+}
+
+}  // namespace
+}  // namespace zark::test

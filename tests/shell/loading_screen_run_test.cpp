@@ -1,0 +1,110 @@
+// The loading screen of a whole headless run, seen through the screenshot
+// hook: every loading frame of start-up and the first title build is written
+// as a PNG and read back here.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/graphs.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+
+namespace {
+
+using zark::test::PixelColour;
+using zark::test::TempDir;
+
+constexpr const char* kPlayer = ZARK_BINARY_DIR "/shell/zark-player";
+constexpr std::uint32_t kBaseColour = 0x3060A0;
+constexpr std::uint32_t kGaugeColour = 0xF0F000;
+constexpr int kGaugeX = 20;
+constexpr int kGaugeY = 400;
+constexpr int kGaugeWidth = 200;
+// Start-up: the fade-in -100..0 (11 frames), then 7, 12 and 17; the first
+// title build: 16 steps from 20 to 100, then the fade-out 100..190.
+constexpr int kFadeInFrames = 11;
+constexpr int kGaugeFrames = 20;  // 0, 7, 12, 17, 20, ... 100
+constexpr int kLoadingFrames = kFadeInFrames + 3 + 16 + 4;
+
+// The frame's pixels along the gauge's middle row: how many show the gauge,
+// and the colour of the base image beside it.
+struct Frame {
+  int gaugePixels = 0;
+  std::uint32_t base = 0;
+};
+
+Frame ReadFrame(const std::filesystem::path& file) {
+  Frame frame;
+  const int graph = LoadGraphFromFile(file.string());
+  EXPECT_NE(graph, -1) << file;
+  for (int x = 0; x < 640; ++x) {
+    if (PixelColour(graph, x, kGaugeY + 4) == kGaugeColour) ++frame.gaugePixels;
+  }
+  frame.base = PixelColour(graph, 320, 240);
+  (void)ReleaseLibraryHandle(graph);
+  return frame;
+}
+
+TEST(LoadingScreenRunTest, GaugeGrowsStepByStepBetweenTheFades) {
+  TempDir game;
+  TempDir shots;
+  zark::test::WriteLeastGame(game);
+  zark::test::GameDatContents contents = zark::test::DefaultGameDatContents();
+  contents.texts[9] = "Picture/loading.png";
+  contents.texts[10] = "Picture/gauge.png";
+  contents.values[19] = kGaugeX;
+  contents.values[20] = kGaugeY;
+  contents.options[33] = 3;  // fade in and out
+  game.Write("Data/BasicData/Game.dat", zark::test::AsText(zark::test::WriteGameDat(contents)));
+  ASSERT_TRUE(
+      zark::test::WriteSolidPng(game.Path() / "Data/Picture/loading.png", 640, 480, kBaseColour));
+  ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/gauge.png", kGaugeWidth, 8,
+                                        kGaugeColour));
+
+  const std::string command = "cd '" + game.Text() +
+                              "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LANG=C "
+                              "ZARK_EXIT_AFTER_FRAMES=2 ZARK_SCREENSHOT_FRAMES=1,2 "
+                              "ZARK_SCREENSHOT_DIR='" +
+                              shots.Text() + "' '" + kPlayer + "' 2>'" + shots.Text() +
+                              "stderr.txt'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << shots.Read("stderr.txt");
+  EXPECT_EQ(shots.Read("stderr.txt").find("[Error!]"), std::string::npos)
+      << shots.Read("stderr.txt");
+
+  const auto loading = [&](int k) {
+    return shots.Path() / ("loading-" + std::to_string(k) + ".png");
+  };
+  ASSERT_TRUE(std::filesystem::exists(loading(kLoadingFrames)));
+  EXPECT_FALSE(std::filesystem::exists(loading(kLoadingFrames + 1)));
+  EXPECT_TRUE(std::filesystem::exists(shots.Path() / "frame-1.png"));
+  EXPECT_TRUE(std::filesystem::exists(shots.Path() / "frame-2.png"));
+
+  // The fade-in thins the black layer: from black to the full base image.
+  EXPECT_EQ(ReadFrame(loading(1)).base, 0u);
+  const std::uint32_t halfway = ReadFrame(loading(6)).base;
+  EXPECT_GT(halfway & 0xFF, 0u);
+  EXPECT_LT(halfway & 0xFF, kBaseColour & 0xFF);
+
+  // Each gauge step shows more of the gauge than the one before: two screen
+  // pixels per per cent of a 200-pixel gauge.
+  int previous = -1;
+  for (int k = kFadeInFrames; k < kFadeInFrames + kGaugeFrames; ++k) {
+    const Frame frame = ReadFrame(loading(k));
+    EXPECT_EQ(frame.base, kBaseColour) << k;
+    EXPECT_GT(frame.gaugePixels, previous) << k;
+    previous = frame.gaugePixels;
+  }
+  EXPECT_EQ(ReadFrame(loading(kFadeInFrames)).gaugePixels, 0);
+  EXPECT_EQ(ReadFrame(loading(kFadeInFrames + 1)).gaugePixels, 14);
+  EXPECT_EQ(previous, kGaugeWidth);
+
+  // The fade-out darkens the full gauge and the base image.
+  const Frame last = ReadFrame(loading(kLoadingFrames));
+  EXPECT_LT(last.base & 0xFF, (kBaseColour & 0xFF) / 4);
+}
+
+}  // namespace
