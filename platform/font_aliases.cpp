@@ -1,5 +1,7 @@
 #include "platform/font_aliases.h"
 
+#include "platform/utf.h"
+
 #include <array>
 
 #include "platform/utf8_step.h"
@@ -96,24 +98,6 @@ constexpr Alias kAliases[] = {
     {"Consolas", kMono},
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 }  // namespace
 
 std::string NormalizeFaceName(std::string_view name) {
@@ -126,7 +110,7 @@ std::string NormalizeFaceName(std::string_view name) {
     if (c == U' ' || c == U'\u3000') continue;
     if (c >= U'\uFF01' && c <= U'\uFF5E') c = c - 0xFF01 + 0x21;
     if (c >= U'A' && c <= U'Z') c = c - U'A' + U'a';
-    AppendUtf8(out, c);
+    AppendUtf8CodePoint(out, c);
   }
   return out;
 }

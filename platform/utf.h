@@ -8,3 +8,6 @@
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// Appends one code point (below U+110000) as UTF-8.
+void AppendUtf8CodePoint(std::string& out, char32_t codePoint);

@@ -6,23 +6,17 @@
 #include <string>
 
 #include "tests/support/database_writer.h"
+#include "tests/support/inspect_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
+using zark::test::ToolRun;
+
 using zark::test::TempDir;
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Inspect(const TempDir& dir, const std::string& words) {
-  const std::string command = std::string("'") + ZARK_BINARY_DIR "/tools/zark-inspect' " + words +
-                              " >'" + dir.Text() + "out.txt' 2>'" + dir.Text() + "err.txt'";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.Read("out.txt"), dir.Read("err.txt")};
+zark::test::ToolRun Inspect(const zark::test::TempDir& dir, const std::string& words) {
+  return zark::test::RunInspect(dir, words);
 }
 
 bool Has(const std::string& text, const std::string& part) {

@@ -8,27 +8,21 @@
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/inspect_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tileset_writer.h"
 
 namespace {
 
+using zark::test::ToolRun;
+
 using zark::test::DefaultGameDatContents;
 using zark::test::GameDatContents;
 using zark::test::TempDir;
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
 // Runs zark-inspect with the words (each quoted as it is) and collects its output.
-ToolRun Inspect(const TempDir& dir, const std::string& words) {
-  const std::string command = std::string("'") + ZARK_BINARY_DIR "/tools/zark-inspect' " + words +
-                              " >'" + dir.Text() + "out.txt' 2>'" + dir.Text() + "err.txt'";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.Read("out.txt"), dir.Read("err.txt")};
+zark::test::ToolRun Inspect(const zark::test::TempDir& dir, const std::string& words) {
+  return zark::test::RunInspect(dir, words);
 }
 
 GameDatContents SampleGame() {

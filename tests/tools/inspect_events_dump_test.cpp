@@ -6,27 +6,20 @@
 #include <vector>
 
 #include "tests/support/common_event_writer.h"
+#include "tests/support/inspect_run.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tileset_writer.h"
 
 namespace {
 
+using zark::test::ToolRun;
+
 using zark::test::MakeCommand;
 using zark::test::TempDir;
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Inspect(const TempDir& dir, const std::string& words) {
-  const std::string command = std::string("SDL_VIDEODRIVER=dummy '") +
-                              ZARK_BINARY_DIR "/tools/zark-inspect' " + words + " >'" + dir.Text() +
-                              "out.txt' 2>'" + dir.Text() + "err.txt'";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.Read("out.txt"), dir.Read("err.txt")};
+zark::test::ToolRun Inspect(const zark::test::TempDir& dir, const std::string& words) {
+  return zark::test::RunInspect(dir, words);
 }
 
 EventCommand MoveCommandWithRoute() {

@@ -3,10 +3,8 @@
 #include "platform/format.h"
 #include "shell/common/text_encoding.h"
 
-namespace {
-
 // Readable text: quoted, with line breaks and other control characters
-// escaped so that one slot stays on one line.
+// escaped so that one value stays on one line.
 std::string TextQuoted(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
@@ -26,8 +24,6 @@ std::string TextQuoted(std::string_view text) {
   }
   return quoted + "\"";
 }
-
-}  // namespace
 
 std::string JsonQuoted(std::string_view text) {
   // A round trip through UTF-16 replaces every invalid sequence.

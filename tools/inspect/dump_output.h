@@ -39,6 +39,10 @@ class DumpOutput {
   bool first_ = true;  // no member written yet at the current level
 };
 
+// Readable text: quoted, with line breaks and other control characters
+// escaped so that one value stays on one line.
+std::string TextQuoted(std::string_view text);
+
 // Text as a quoted JSON string: invalid UTF-8 becomes U+FFFD, control
 // characters are escaped.
 std::string JsonQuoted(std::string_view text);

@@ -3,32 +3,6 @@
 #include "platform/format.h"
 #include "tools/inspect/dump_output.h"
 
-namespace {
-
-// Readable text: quoted, with line breaks and other control characters
-// escaped so that one value stays on one line.
-std::string TextQuoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (c == '\n') {
-      quoted += "\\n";
-    } else if (c == '\r') {
-      quoted += "\\r";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      quoted += FormatText("\\x%02X", {byte});
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
-
-}  // namespace
-
 DumpNode DumpNode::Number(std::int64_t value) {
   DumpNode node;
   node.kind_ = Kind::kNumber;
