@@ -4,9 +4,10 @@
 // exactly as here and fills the placeholders of the text it gets back.
 //
 // Rows are kept byte for byte, spaces (ordinary and full-width) included.
-// Three English texts do not fit the arguments their callers pass (one %d too
-// many, and two "[ %]" where the key has "%s"); they are formatted with the
-// checked formatter, which never reads an argument that was not passed.
+// English texts name their values in the order the key passes them. One
+// English text does not fit its key's arguments (one %d too many); it is
+// formatted with the checked formatter, which never reads an argument that
+// was not passed.
 // A '?' that follows another is written \? so that no compiler reads a
 // trigraph.
 #include "catalogue/catalogue_texts.h"
@@ -287,9 +288,9 @@ constexpr CatalogueRow kRows[] = {
     {u"システムDB",
      u"System DB"},
     {u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています",
-     u"[ %] ERROR: Reading non-existant data number  %d inside Type  %d"},
+     u"[ %s ] ERROR: Reading non-existant data inside Type  %d, data number  %d"},
     {u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)",
-     u"[ %]Type  %d Data Number  %d Item  %d(Max %dtype)"},
+     u"[ %s ]Type  %d Data Number  %d Item  %d(Max %dtype)"},
     {u"エラー：存在しない内容番号を読みに行っています",
      u"ERROR: Reading non-existant detail number"},
     {u"データベースファイル読み込みに失敗、強制終了します。\n\r\n\r%s\r\nのファイルがあるか確認してください",
@@ -309,7 +310,7 @@ constexpr CatalogueRow kRows[] = {
     {u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません",
      u"Basic info data Game.dat is corrupted."},
     {u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n古いため、クラッシュする可能性があります。\r\nその場合は新しいGame.exeを使用してください。\r\n\r\nゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
-     u"Game.exe version is older than the game data. \r\nYou should use the new Game.exe.\r\n\r\nGame.exe version : %s\r\nGame data version : %s"},
+     u"Game.exe version is older than the game data. \r\nYou should use the new Game.exe.\r\n\r\nGame data version : %s\r\nGame.exe version : %s"},
     {u"【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！",
      u"[DB access error] Variant DB does not exist in this data!"},
     {u"※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには可変DBが保存されません",

@@ -65,10 +65,9 @@ TEST(CatalogueFormats, ArgumentKindsReader) {
   EXPECT_EQ(ArgumentKinds(u"open %"), "o");
 }
 
-// The English texts that do not fit their key's arguments. The checked
-// formatter fills them from the key's arguments without reading one that
-// was not passed: a missing number prints 0, and "[ %]" stays as written
-// while the later conversions keep their own arguments.
+// The English text that does not fit its key's arguments. The checked
+// formatter fills it from the key's arguments without reading one that was
+// not passed: a missing number prints 0.
 struct PinnedRow {
   std::u16string_view key;
   std::vector<FormatArg> keyArguments;
@@ -80,12 +79,6 @@ const std::vector<PinnedRow>& PinnedRows() {
       {u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。",
        {"Data/a.png"},
        "[ERROR!] File [ Data/a.png ](0 MB) is larger than 15 MB!"},
-      {u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています",
-       {"User DB", 3, 7},
-       "[ %] ERROR: Reading non-existant data number  3 inside Type  7"},
-      {u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)",
-       {"User DB", 1, 2, 3, 4},
-       "[ %]Type  1 Data Number  2 Item  3(Max 4type)"},
   };
   return rows;
 }
@@ -119,6 +112,37 @@ TEST(CatalogueFormats, MismatchedEnglishTextsFormatSafely) {
   gLanguage = kLanguageEnglish;
   for (const PinnedRow& row : PinnedRows()) {
     EXPECT_EQ(FormatText(TranslateTextUtf8(row.key), row.keyArguments), row.english);
+  }
+  gLanguage = saved;
+}
+
+// English texts that name several values name each for what the caller
+// passes in that place, as the Japanese key does.
+TEST(CatalogueFormats, EnglishNamesEachValueAsTheKeyDoes) {
+  struct Case {
+    std::u16string_view key;
+    std::vector<FormatArg> arguments;
+    std::string english;
+  };
+  const Case cases[] = {
+      {u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています",
+       {"User DB", 3, 7},
+       "[ User DB ] ERROR: Reading non-existant data inside Type  3, data number  7"},
+      {u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)",
+       {"User DB", 1, 2, 3, 4},
+       "[ User DB ]Type  1 Data Number  2 Item  3(Max 4type)"},
+      {u"編集されたゲームデータのバージョンよりGame.exeのバージョンの方が\r\n"
+       u"古いため、クラッシュする可能性があります。\r\n"
+       u"その場合は新しいGame.exeを使用してください。\r\n\r\n"
+       u"ゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s",
+       {"3.00", "2.20"},
+       "Game.exe version is older than the game data. \r\nYou should use the new "
+       "Game.exe.\r\n\r\nGame data version : 3.00\r\nGame.exe version : 2.20"},
+  };
+  const int saved = gLanguage;
+  gLanguage = kLanguageEnglish;
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatText(TranslateTextUtf8(c.key), c.arguments), c.english);
   }
   gLanguage = saved;
 }

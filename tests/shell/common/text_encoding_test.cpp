@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const std::string kShiftJisWord = "\x93\xFA\x96\x7B\x8C\xEA";  // 日本語
@@ -142,6 +145,20 @@ TEST(TextEncoding, IsValidUtf8) {
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
   EXPECT_FALSE(IsValidUtf8(nullptr));
+}
+
+// A converted text is the caller's own: later conversions, of any kind,
+// never change it.
+TEST(TextEncoding, ResultsStayValidThroughLaterConversions) {
+  const std::string coded = Utf8ToCodePage("日本ｱ", "jpn_jpn.932");
+  const std::string first = CodePageToUtf8(coded, "jpn_jpn.932");
+  const std::u16string firstWide = Utf8ToWide(first);
+  std::vector<std::string> later;
+  for (int i = 0; i < 31; ++i) later.push_back(CodePageToUtf8(std::to_string(i), "jpn_jpn.932"));
+  for (int i = 0; i < 31; ++i) Utf8ToWide(std::to_string(i));
+  EXPECT_EQ(first, "日本ｱ");
+  EXPECT_EQ(firstWide, u"日本ｱ");
+  for (int i = 0; i < 31; ++i) EXPECT_EQ(later[i], std::to_string(i));
 }
 
 }  // namespace
