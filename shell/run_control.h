@@ -1,10 +1,12 @@
 // Ways to end a run from outside the game, all through the same orderly path
 // as the window's close button (so pending saves and the settings are
 // written): SIGINT and SIGTERM, and the test hook ZARK_EXIT_AFTER_FRAMES=N,
-// which closes the window after N game frames.
+// which closes the window after N game frames. The test hook
+// ZARK_TITLE_RESTART_AFTER_FRAMES=N returns to the title once, after N game
+// frames, as a reset to the title does.
 #pragma once
 
-// Reads ZARK_EXIT_AFTER_FRAMES and installs the signal handlers. A second
+// Reads the two test hooks and installs the signal handlers. A second
 // SIGINT or SIGTERM ends the process at once, in case the orderly end hangs.
 void InstallRunControl();
 
@@ -12,5 +14,6 @@ void InstallRunControl();
 // before each message check.
 void ForwardStopRequests();
 
-// Counts one game frame; after the N-th it asks for the close.
+// Counts one game frame; after the N-th it asks for the close or the return
+// to the title.
 void NoteGameFrameDone();

@@ -38,7 +38,9 @@ void ShutdownGameWithCode(int exitCode) {
   (void)ResetFontSystem();
   (void)DeleteAllSounds(0);
   if (gMidiEnabled == 1) MidiClearList(GetMidiPlayer());
-  if (gSettingsFileRead) (void)WriteGameIni(0, gFrameSkip);
+  // The level chosen last; it equals gFrameSkip once the game is built, and
+  // is the level read from the file when start-up stopped before that.
+  if (gSettingsFileRead) (void)WriteGameIni(0, gFrameSkipSetting);
   Sleep(kShutdownPauseMilliseconds);
   if (!gGameFolder.empty()) (void)ChangeCurrentDirectory(Utf8ToWide(gGameFolder));
   for (const std::string& font : gAddedFontFiles) (void)RemovePrivateFontFile(font);

@@ -285,7 +285,9 @@ int StartUp(const std::string& commandLine) {
     SetGraphCreateOptionB(0);
   } else {
     // A crash inside the platform's start leaves the marker for the next start.
-    (void)WriteGameIni(1, 0);
+    // Start-up's own writes keep the frame-skip level the player chose, so a
+    // start that fails or crashes does not lose it.
+    (void)WriteGameIni(1, gFrameSkipSetting);
   }
 
   // 25-27: the window, the platform, the loading screen's fade-in.
@@ -299,7 +301,7 @@ int StartUp(const std::string& commandLine) {
             u"exeが実行されている可能性があります。\r\n\r\n※タスクバー上にもGameを確認できない場合"
             u"は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からGameプロセスを切ってください。"),
         TranslateTextWide(u"エラー"));
-    (void)WriteGameIni(0, 0);
+    (void)WriteGameIni(0, gFrameSkipSetting);
     return -1;
   }
   UpdateWindowTitle(0);
@@ -333,7 +335,7 @@ int StartUp(const std::string& commandLine) {
                      SignedOption(gBasicInfo, kMidiDeviceOption) == 0 ? -1 : -1100);
     }
   }
-  (void)WriteGameIni(0, 0);
+  (void)WriteGameIni(0, gFrameSkipSetting);
 
   // 35-38: the clipboard, the databases, the game scene, then the game.
   gStartClipboardText = WideToUtf8(GetClipboardUnicodeText());

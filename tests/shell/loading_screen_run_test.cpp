@@ -3,9 +3,12 @@
 // as a PNG and read back here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/graphs.h"
 #include "tests/support/data_file_writer.h"
@@ -49,9 +52,10 @@ Frame ReadFrame(const std::filesystem::path& file) {
   return frame;
 }
 
-TEST(LoadingScreenRunTest, GaugeGrowsStepByStepBetweenTheFades) {
+// A game with a loading image, a gauge and both fades, run headless for
+// `frames` game frames with every loading frame written to `shots`.
+void RunGameWithLoadingScreen(const TempDir& shots, int frames, const std::string& hooks = "") {
   TempDir game;
-  TempDir shots;
   zark::test::WriteLeastGame(game);
   zark::test::GameDatContents contents = zark::test::DefaultGameDatContents();
   contents.texts[9] = "Picture/loading.png";
@@ -67,17 +71,25 @@ TEST(LoadingScreenRunTest, GaugeGrowsStepByStepBetweenTheFades) {
 
   const std::string command = "cd '" + game.Text() +
                               "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LANG=C "
-                              "ZARK_EXIT_AFTER_FRAMES=2 ZARK_SCREENSHOT_FRAMES=1,2 "
-                              "ZARK_SCREENSHOT_DIR='" +
-                              shots.Text() + "' '" + kPlayer + "' 2>'" + shots.Text() +
-                              "stderr.txt'";
+                              "ZARK_EXIT_AFTER_FRAMES=" +
+                              std::to_string(frames) + " ZARK_SCREENSHOT_FRAMES=1,2 " + hooks +
+                              " ZARK_SCREENSHOT_DIR='" + shots.Text() + "' '" + kPlayer + "' 2>'" +
+                              shots.Text() + "stderr.txt'";
   ASSERT_EQ(std::system(command.c_str()), 0) << shots.Read("stderr.txt");
   EXPECT_EQ(shots.Read("stderr.txt").find("[Error!]"), std::string::npos)
       << shots.Read("stderr.txt");
+}
 
-  const auto loading = [&](int k) {
-    return shots.Path() / ("loading-" + std::to_string(k) + ".png");
-  };
+std::filesystem::path LoadingFrame(const TempDir& shots, int k) {
+  return shots.Path() / ("loading-" + std::to_string(k) + ".png");
+}
+
+TEST(LoadingScreenRunTest, GaugeGrowsStepByStepBetweenTheFades) {
+  TempDir shots;
+  RunGameWithLoadingScreen(shots, 2);
+  if (HasFatalFailure()) return;
+
+  const auto loading = [&](int k) { return LoadingFrame(shots, k); };
   ASSERT_TRUE(std::filesystem::exists(loading(kLoadingFrames)));
   EXPECT_FALSE(std::filesystem::exists(loading(kLoadingFrames + 1)));
   EXPECT_TRUE(std::filesystem::exists(shots.Path() / "frame-1.png"));
@@ -105,6 +117,26 @@ TEST(LoadingScreenRunTest, GaugeGrowsStepByStepBetweenTheFades) {
   // The fade-out darkens the full gauge and the base image.
   const Frame last = ReadFrame(loading(kLoadingFrames));
   EXPECT_LT(last.base & 0xFF, (kBaseColour & 0xFF) / 4);
+}
+
+// A return to the title builds the game again behind the loading screen: the
+// gauge grows from the start once more.
+TEST(LoadingScreenRunTest, TitleRestartBuildsTheGameAgain) {
+  TempDir shots;
+  RunGameWithLoadingScreen(shots, 4, "ZARK_TITLE_RESTART_AFTER_FRAMES=2");
+  if (HasFatalFailure()) return;
+  std::vector<int> gauge;
+  for (int k = 1; std::filesystem::exists(LoadingFrame(shots, k)); ++k)
+    gauge.push_back(ReadFrame(LoadingFrame(shots, k)).gaugePixels);
+  // The title build starts its gauge at 20 per cent (40 pixels); start-up's
+  // own steps (7 per cent: 14 pixels) are not shown again.
+  const auto first = std::find(gauge.begin(), gauge.end(), 40);
+  ASSERT_NE(first, gauge.end());
+  const auto second = std::find(first + 1, gauge.end(), 40);
+  ASSERT_NE(second, gauge.end());
+  EXPECT_EQ(std::count(gauge.begin(), gauge.end(), 14), 1);
+  EXPECT_NE(std::find(first, second, kGaugeWidth), second);
+  EXPECT_NE(std::find(second, gauge.end(), kGaugeWidth), gauge.end());
 }
 
 }  // namespace

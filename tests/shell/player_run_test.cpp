@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -72,8 +73,13 @@ RunResult RunPlayer(const std::filesystem::path& folder, const std::vector<std::
     }
     environment.push_back(text);
   }
-  environment.insert(environment.end(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+  // Headless unless the run names its own video driver.
   environment.insert(environment.end(), env.begin(), env.end());
+  if (std::none_of(env.begin(), env.end(),
+                   [](const std::string& e) { return e.rfind("SDL_VIDEODRIVER=", 0) == 0; })) {
+    environment.push_back("SDL_VIDEODRIVER=dummy");
+  }
+  environment.push_back("SDL_AUDIODRIVER=dummy");
 
   std::vector<std::string> argv = {kPlayer};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -174,6 +180,21 @@ TEST(PlayerRunTest, RunsSetFramesAndShutsDownCleanly) {
   const std::string settings = game.Read("Game.ini");
   EXPECT_NE(settings.find("Start=0\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("SEandBGM=1"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
+}
+
+// A platform that cannot start is reported with start-up's message; the
+// start marker is set back, so the next start shows no failed-start advice,
+// and the player's frame-skip level is kept.
+TEST(PlayerRunTest, PlatformThatCannotStartIsReportedAndTheMarkerReset) {
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  game.Write("Game.ini", kPlayerSettings);
+  const RunResult run = RunPlayer(game.Path(), {}, {"LANG=C", "SDL_VIDEODRIVER=no-such-driver"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(run.errors.find("起動に失敗しました"), std::string::npos) << run.errors;
+  const std::string settings = game.Read("Game.ini");
+  EXPECT_NE(settings.find("Start=0\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
 }
 
