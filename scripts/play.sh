@@ -7,15 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$root/scripts/install-deps.sh"
 cmake --preset release -S "$root" >/dev/null
-cmake --build "$root/build/release" --target zark-player -j "$jobs"
+cmake --build "$root/build/release" --target zark-player demo-game -j "$jobs"
 
-game="${1:-}"
-if [ -z "$game" ]; then
-  game="$root/build/release/demo-game"
-  if [ ! -d "$game" ]; then
-    # Until the demo game exists, the least game folder: an empty data folder.
-    mkdir -p "$game/Data"
-  fi
-fi
+game="${1:-$root/build/release/demo-game}"
 cd "$game"
-exec "$root/build/release/zark-player" "${@:2}"
+exec "$root/build/release/shell/zark-player" "${@:2}"

@@ -106,7 +106,7 @@ TEST(InspectDump, SaysWhatItCouldNotRead) {
       {"dump '" + dir.Text() + "notes.txt'", 1,
        "zark-inspect: cannot read " + dir.Text() +
            "notes.txt: no reader knows this kind of file\n"},
-      {"dump", 2, "usage: zark-inspect dump PATH [--json]\n"},
+      {"dump", 2, "usage: zark-inspect dump PATH [--json] [--key TEXT]\n"},
   };
   std::filesystem::create_directories(dir.Path() / "empty");
   for (const Case& c : cases) {

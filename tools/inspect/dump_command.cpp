@@ -1,9 +1,16 @@
-// "zark-inspect dump PATH [--json]": what a game folder, or one data file,
-// holds, read through the player's own readers.
+// "zark-inspect dump PATH [--json] [--key TEXT]": what a game folder, or one
+// data file, holds, read through the player's own readers. As in the player,
+// an archive standing in for a folder ("Data.zark" for "Data/") serves the
+// files below that folder, so a packed game dumps like its plain folders.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "data/archive_keys.h"
+#include "data/archive_layer.h"
+#include "data/archive_probe.h"
 
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_database.h"
@@ -37,8 +44,30 @@ constexpr DataFileDumper kDumpers[] = {
     {".common", IsCommonFileName, "", DumpCommonFile},
 };
 
+constexpr std::string_view kArchiveExtension = "zark";
+
+// Has the archive layer serve the files below archives standing in for
+// folders, with the key text of `key`, else the one start-up supplies for the
+// kind of the nearest archive above `path`.
+void UseArchivesAbove(const std::string& path, const std::optional<std::string>& key) {
+  std::optional<std::string> keyText = key;
+  std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  while (!keyText && !folder.empty()) {
+    const int kind = ProbeArchiveKind(folder.string() + "." + std::string(kArchiveExtension));
+    if (kind >= kArchiveKindScheme0) keyText = ArchiveKeyTextForKind(kind);
+    if (folder == folder.parent_path()) break;
+    folder = folder.parent_path();
+  }
+  SetArchiveExtension(kArchiveExtension);
+  SetArchiveKeyText(keyText);
+  SetArchivePriority(0);
+  SetUseArchive(1);
+}
+
 // Dumps one file; says what could not be read on standard error.
-bool DumpFile(const DataFileDumper& dumper, const std::string& path, DumpOutput& output) {
+bool DumpFile(const DataFileDumper& dumper, const std::string& path,
+              const std::optional<std::string>& key, DumpOutput& output) {
+  UseArchivesAbove(path, key);
   std::string error;
   if (dumper.dump(path, output, error)) return true;
   std::fprintf(stderr, "zark-inspect: cannot read %s: %s\n", path.c_str(), error.c_str());
@@ -48,18 +77,21 @@ bool DumpFile(const DataFileDumper& dumper, const std::string& path, DumpOutput&
 int RunDump(const std::vector<std::string>& args) {
   std::string path;
   bool json = false;
-  for (const std::string& arg : args) {
-    if (arg == "--json") {
+  std::optional<std::string> key;
+  bool usage = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--json") {
       json = true;
-    } else if (path.empty()) {
-      path = arg;
+    } else if (args[i] == "--key" && i + 1 < args.size() && !key) {
+      key = args[++i];
+    } else if (path.empty() && args[i] != "--key") {
+      path = args[i];
     } else {
-      path.clear();
-      break;
+      usage = true;
     }
   }
-  if (path.empty()) {
-    std::fprintf(stderr, "usage: zark-inspect dump PATH [--json]\n");
+  if (path.empty() || usage) {
+    std::fprintf(stderr, "usage: zark-inspect dump PATH [--json] [--key TEXT]\n");
     return 2;
   }
 
@@ -70,7 +102,7 @@ int RunDump(const std::vector<std::string>& args) {
     const std::string folder = path.back() == '/' ? path : path + "/";
     for (const DataFileDumper& dumper : kDumpers) {
       if (dumper.pathInGameFolder.empty()) continue;
-      complete &= DumpFile(dumper, folder + std::string(dumper.pathInGameFolder), output);
+      complete &= DumpFile(dumper, folder + std::string(dumper.pathInGameFolder), key, output);
     }
   } else {
     const std::string name = std::filesystem::path(path).filename().string();
@@ -83,13 +115,14 @@ int RunDump(const std::vector<std::string>& args) {
                    path.c_str());
       return 1;
     }
-    complete = DumpFile(*found, path, output);
+    complete = DumpFile(*found, path, key, output);
   }
   const std::string text = output.Finish();
   std::fwrite(text.data(), 1, text.size(), stdout);
   return complete ? 0 : 1;
 }
 
-const InspectCommandRegistration gDumpRegistration({"dump", "dump PATH [--json]", RunDump});
+const InspectCommandRegistration gDumpRegistration({"dump", "dump PATH [--json] [--key TEXT]",
+                                                    RunDump});
 
 }  // namespace

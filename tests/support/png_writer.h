@@ -1,0 +1,18 @@
+// A PNG encoder of our own for images that need an alpha channel (character
+// sheets, window skins), which the platform's screenshot writer drops. The
+// pixels go into stored deflate blocks: the files are larger than a
+// compressing encoder's, and every byte of them is ours.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zark::test {
+
+// The PNG bytes (8-bit RGBA, not interlaced) of a width x height image whose
+// pixel (x, y) is pixel(x, y) as 0xAARRGGBB. Empty for a side below 1.
+std::string EncodeRgbaPng(int width, int height,
+                          const std::function<std::uint32_t(int x, int y)>& pixel);
+
+}  // namespace zark::test

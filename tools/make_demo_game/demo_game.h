@@ -1,0 +1,95 @@
+// The demo game that make-demo-game writes: a small but complete game made
+// only with the project's own writers, so that a new user sees what the
+// player shows today, and the whole-program tests have a real game to run.
+// Each part is built by its own file; the tests read the same contents back
+// through the player's readers to check what the tool wrote.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/map_writer.h"
+#include "tests/support/tileset_writer.h"
+
+namespace zark::demo {
+
+// Image files below the data folder, named by the game information and the
+// databases.
+inline constexpr std::string_view kTitlePicture = "Picture/Title.png";
+inline constexpr std::string_view kGaugePicture = "Picture/Gauge.png";
+inline constexpr std::string_view kTileImage = "Tiles/Harbour.png";
+inline constexpr std::string_view kHeroSheet = "Characters/Hero.png";
+inline constexpr std::string_view kVillagerSheet = "Characters/Villager.png";
+inline constexpr std::string_view kCatSheet = "Characters/Cat.png";
+inline constexpr std::string_view kWindowSkin = "System/Window.png";
+inline constexpr std::string_view kCursorImage = "System/Cursor.png";
+
+// The screen is 20 x 15 tiles of this size.
+inline constexpr int kTileSize = 32;
+
+// The chips of the tile image, 8 to a row, in reading order. Chip 0 is
+// transparent: the upper layers hold it where they show nothing.
+enum DemoChip : int {
+  kChipEmpty,
+  kChipGrass,
+  kChipSand,
+  kChipWater,
+  kChipPath,
+  kChipPlanks,
+  kChipWall,
+  kChipRoof,
+  kChipTree,
+  kChipFlowers,
+  kChipRock,
+  kChipDoor,
+  kChipFloor,
+  kChipLamp,
+  kChipStairs,
+  kChipBarrel,
+  kChipCount
+};
+inline constexpr int kChipsPerRow = 8;
+
+// One file of the game: its path below the game folder ("Data/...") and its bytes.
+struct DemoFile {
+  std::string path;
+  std::string bytes;
+};
+
+// "Game.dat": title, screen, player graphic, loading-screen pictures.
+test::GameDatContents DemoGameDat();
+
+// One database: its path below the data folder without extension
+// ("BasicData/SysDataBase") and its contents.
+struct DemoDatabase {
+  std::string baseName;
+  test::DatabaseContents contents;
+};
+// The system, user and variable databases, in that order.
+std::vector<DemoDatabase> DemoDatabases();
+
+test::CommonEventFileContents DemoCommonEvents();
+test::TileSetFileContents DemoTileSets();
+
+// One map: its file below the data folder (as the system database's map
+// list names it) and its contents.
+struct DemoMap {
+  std::string file;
+  test::MapFileContents contents;
+};
+std::vector<DemoMap> DemoMaps();
+
+// Every image, drawn here, as PNG files below "Data/".
+std::vector<DemoFile> DemoImages();
+
+// Every file of the plain game folder.
+std::vector<DemoFile> DemoGameFiles();
+
+// "Data.zark": the whole data folder as one archive that stands in for it.
+DemoFile DemoDataArchive(const std::vector<DemoFile>& files);
+
+}  // namespace zark::demo

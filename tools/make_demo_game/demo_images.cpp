@@ -1,0 +1,204 @@
+// The demo game's images, drawn pixel by pixel here: the title picture and
+// the loading gauge, the tile image, three character sheets and the window
+// images.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "tests/support/png_writer.h"
+#include "tools/make_demo_game/demo_game.h"
+
+namespace zark::demo {
+
+namespace {
+
+constexpr int kScreenWidth = 20 * kTileSize;
+constexpr int kScreenHeight = 15 * kTileSize;
+constexpr int kHorizon = 300;
+constexpr std::uint32_t kClear = 0;
+
+constexpr std::uint32_t Rgb(int r, int g, int b, int a = 255) {
+  return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
+         (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+}
+
+int Mix(int from, int to, int step, int steps) { return from + (to - from) * step / steps; }
+
+// A fixed pseudo-random value per pixel, for texture; the same in every build.
+int Noise(int x, int y) {
+  std::uint32_t h =
+      static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return static_cast<int>((h ^ (h >> 16)) & 0xFF);
+}
+
+std::uint32_t TitlePixel(int x, int y) {
+  // The lighthouse: a striped tower on a rock, its lamp and beam.
+  const int towerCentre = 470;
+  const int halfWidth = 16 + (y - 150) / 12;
+  if (y >= 150 && y < kHorizon && std::abs(x - towerCentre) <= halfWidth) {
+    return ((y - 150) / 25) % 2 == 0 ? Rgb(236, 236, 228) : Rgb(196, 48, 48);
+  }
+  if (y >= 126 && y < 150 && std::abs(x - towerCentre) <= 14) return Rgb(255, 226, 120);
+  if (y >= 116 && y < 126 && std::abs(x - towerCentre) <= 18) return Rgb(60, 60, 70);
+  if (y < 150 && x < towerCentre &&
+      std::abs((y - 138) * 6 + (towerCentre - x)) < (towerCentre - x) / 3) {
+    return Rgb(255, 240, 170);  // the beam, widening to the left
+  }
+  if (y >= kHorizon - 20 && y < kHorizon + 20 && std::abs(x - towerCentre) < 70 - (y - 280)) {
+    return Rgb(70, 64, 60);
+  }
+  if (y < kHorizon) {
+    // Night sky to a warm horizon, with a few stars high up.
+    if (y < 200 && Noise(x, y) > 252) return Rgb(255, 255, 230);
+    return Rgb(Mix(16, 232, y, kHorizon), Mix(24, 140, y, kHorizon), Mix(64, 96, y, kHorizon));
+  }
+  // The sea, with bands of light under the horizon.
+  const int depth = y - kHorizon;
+  const int ripple = (Noise(x / 8, y / 3) % 24) - 12;
+  return Rgb(std::clamp(20 + ripple / 2, 0, 255), std::clamp(60 + ripple - depth / 6, 0, 255),
+             std::clamp(120 + ripple - depth / 5, 0, 255));
+}
+
+std::uint32_t GaugePixel(int x, int y) {
+  if (y == 0 || y == 11) return Rgb(255, 255, 255);
+  return Rgb(255, Mix(230, 150, x, 400), Mix(120, 40, y, 12));
+}
+
+// One chip of the tile image, x and y inside the chip.
+std::uint32_t ChipPixel(DemoChip chip, int x, int y) {
+  const int n = Noise(x, y + static_cast<int>(chip) * 97) % 24;
+  const bool edge = x == 0 || y == 0 || x == kTileSize - 1 || y == kTileSize - 1;
+  const int dx = x - kTileSize / 2;
+  const int dy = y - kTileSize / 2;
+  switch (chip) {
+    case kChipEmpty:
+      return kClear;
+    case kChipGrass:
+      return Rgb(70 + n, 150 + n, 60);
+    case kChipSand:
+      return Rgb(220 + n / 2, 200 + n / 2, 140);
+    case kChipWater:
+      return (y + x / 8) % 8 == 0 ? Rgb(150, 200, 255) : Rgb(40, 90 + n, 180 + n);
+    case kChipPath:
+      return edge ? Rgb(120, 110, 100) : Rgb(170 + n, 160 + n, 140 + n);
+    case kChipPlanks:
+      return y % 8 == 0 ? Rgb(90, 60, 30) : Rgb(150 + n, 105 + n / 2, 60);
+    case kChipWall:
+      return (y % 8 == 0 || (x + (y / 8) * 8) % 16 == 0) ? Rgb(90, 90, 100)
+                                                         : Rgb(170 + n, 170 + n, 180 + n);
+    case kChipRoof:
+      return (x + y) % 8 == 0 ? Rgb(120, 30, 30) : Rgb(180 + n, 60, 50);
+    case kChipTree:
+      if (std::abs(dx) <= 3 && y >= 24) return Rgb(100, 70, 40);
+      return dx * dx + (dy + 4) * (dy + 4) < 13 * 13 ? Rgb(30 + n, 100 + n, 50) : kClear;
+    case kChipFlowers:
+      return (Noise(x / 4, y / 4) % 5 == 0) ? Rgb(250, 120 + n * 4, 160) : kClear;
+    case kChipRock:
+      return dx * dx + dy * dy * 2 < 12 * 12 ? Rgb(120 + n, 120 + n, 125 + n) : kClear;
+    case kChipDoor:
+      if (x < 4 || x > kTileSize - 5 || y < 4) return Rgb(170, 170, 180);
+      return x == 22 && y == 18 ? Rgb(230, 200, 80) : Rgb(110, 70, 40);
+    case kChipFloor:
+      return ((x / 16 + y / 16) % 2 == 0) ? Rgb(200, 190, 170) : Rgb(180, 170, 150);
+    case kChipLamp:
+      if (dx * dx + dy * dy < 9 * 9) return Rgb(255, 230, 120);
+      return dx * dx + dy * dy < 14 * 14 ? Rgb(255, 240, 180, 120) : kClear;
+    case kChipStairs:
+      return y % 8 < 2 ? Rgb(80, 70, 60) : Rgb(160 - y * 2, 150 - y * 2, 130 - y * 2);
+    case kChipBarrel:
+      if (std::abs(dx) > 10 || y < 6 || y > 28) return kClear;
+      return (y == 10 || y == 24) ? Rgb(60, 60, 60) : Rgb(140 + n, 90, 50);
+    case kChipCount:
+      break;
+  }
+  return kClear;
+}
+
+std::uint32_t TilePixel(int x, int y) {
+  const int chip = (y / kTileSize) * kChipsPerRow + x / kTileSize;
+  return ChipPixel(static_cast<DemoChip>(chip), x % kTileSize, y % kTileSize);
+}
+
+// Character sheets: 3 patterns across, the rows facing down, left, right, up.
+struct Look {
+  std::uint32_t skin;
+  std::uint32_t hair;
+  std::uint32_t clothes;
+  bool cat;
+};
+
+std::uint32_t CharacterPixel(const Look& look, int x, int y) {
+  const int pattern = x / kTileSize;
+  const int facing = y / kTileSize;
+  const int cx = x % kTileSize - kTileSize / 2;
+  const int cy = y % kTileSize;
+  // The walk: the middle pattern stands, the outer ones lift one foot.
+  const int lift = pattern == 1 ? 0 : 2;
+  const int side = facing == 1 ? -3 : facing == 2 ? 3 : 0;
+  if (look.cat) {
+    if ((cx - side) * (cx - side) + (cy - 14) * (cy - 14) < 36) return look.hair;  // head
+    if (std::abs(cx + side) <= 7 && cy >= 19 && cy <= 26) return look.clothes;     // body
+    if (cy > 26 && cy <= 30 - (pattern == 0 ? lift : 0) && (cx == -5 || cx == 5)) {
+      return look.clothes;
+    }
+    if (facing != 3 && cy == 13 && (cx - side == -2 || cx - side == 2)) return Rgb(40, 160, 60);
+    return kClear;
+  }
+  if ((cx - side / 2) * (cx - side / 2) + (cy - 9) * (cy - 9) < 36) {
+    if (cy < 7 || facing == 3) return look.hair;
+    if (facing != 3 && cy == 10 && (cx - side == -2 || cx - side == 2)) return Rgb(30, 30, 40);
+    return look.skin;
+  }
+  if (std::abs(cx) <= 6 && cy >= 15 && cy <= 24) return look.clothes;
+  const int leftFoot = pattern == 0 ? lift : 0;
+  const int rightFoot = pattern == 2 ? lift : 0;
+  if (cy > 24 && cy <= 30 - leftFoot && cx >= -5 && cx <= -2) return Rgb(50, 40, 40);
+  if (cy > 24 && cy <= 30 - rightFoot && cx >= 2 && cx <= 5) return Rgb(50, 40, 40);
+  return kClear;
+}
+
+// The window frame: 3 x 3 pieces of 16 pixels, a light border around a
+// translucent blue.
+std::uint32_t WindowPixel(int x, int y) {
+  const int d = std::min({x, y, 47 - x, 47 - y});
+  if (d == 0) return Rgb(20, 20, 40);
+  if (d <= 2) return Rgb(230, 230, 240);
+  return Rgb(24, 40, 96, 200);
+}
+
+std::uint32_t CursorPixel(int x, int y) {
+  const int d = std::min({x, y, 47 - x, 47 - y});
+  if (d <= 1) return Rgb(255, 240, 160);
+  return Rgb(255, 255, 255, 80);
+}
+
+DemoFile Png(std::string_view path, int width, int height,
+             const std::function<std::uint32_t(int, int)>& pixel) {
+  return {"Data/" + std::string(path), test::EncodeRgbaPng(width, height, pixel)};
+}
+
+}  // namespace
+
+std::vector<DemoFile> DemoImages() {
+  const Look hero = {Rgb(250, 210, 180), Rgb(120, 60, 30), Rgb(40, 90, 200), false};
+  const Look villager = {Rgb(230, 190, 160), Rgb(200, 200, 200), Rgb(40, 120, 80), false};
+  const Look cat = {0, Rgb(150, 150, 160), Rgb(120, 120, 130), true};
+  const auto sheet = [](const Look& look) {
+    return [look](int x, int y) { return CharacterPixel(look, x, y); };
+  };
+  return {
+      Png(kTitlePicture, kScreenWidth, kScreenHeight, TitlePixel),
+      Png(kGaugePicture, 400, 12, GaugePixel),
+      Png(kTileImage, kChipsPerRow * kTileSize,
+          (kChipCount + kChipsPerRow - 1) / kChipsPerRow * kTileSize, TilePixel),
+      Png(kHeroSheet, 3 * kTileSize, 4 * kTileSize, sheet(hero)),
+      Png(kVillagerSheet, 3 * kTileSize, 4 * kTileSize, sheet(villager)),
+      Png(kCatSheet, 3 * kTileSize, 4 * kTileSize, sheet(cat)),
+      Png(kWindowSkin, 48, 48, WindowPixel),
+      Png(kCursorImage, 48, 48, CursorPixel),
+  };
+}
+
+}  // namespace zark::demo

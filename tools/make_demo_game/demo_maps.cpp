@@ -1,0 +1,240 @@
+// The demo game's three maps and the events on them: a harbour town, the
+// pine forest north of it and the lighthouse across the water. Each map is
+// drawn as rows of characters, one character per tile.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/make_demo_game/demo_game.h"
+
+namespace zark::demo {
+
+namespace {
+
+using test::MakeCommand;
+
+// Map numbers, as the system database's map list and the transfers use them.
+constexpr std::int32_t kHarbour = 0;
+constexpr std::int32_t kForest = 1;
+constexpr std::int32_t kLighthouse = 2;
+
+// What one character of a map drawing puts on layers 0 and 1.
+struct TileOf {
+  char symbol;
+  DemoChip ground;
+  DemoChip object;
+};
+
+constexpr TileOf kTiles[] = {
+    {'.', kChipGrass, kChipEmpty}, {':', kChipSand, kChipEmpty},    {'~', kChipWater, kChipEmpty},
+    {'=', kChipPath, kChipEmpty},  {'#', kChipPlanks, kChipEmpty},  {'W', kChipWall, kChipEmpty},
+    {'R', kChipRoof, kChipEmpty},  {'D', kChipDoor, kChipEmpty},    {'_', kChipFloor, kChipEmpty},
+    {'T', kChipGrass, kChipTree},  {'*', kChipGrass, kChipFlowers}, {'o', kChipGrass, kChipRock},
+    {'b', kChipSand, kChipBarrel}, {'L', kChipFloor, kChipLamp},    {'S', kChipFloor, kChipStairs},
+};
+
+// The map of the drawing: layers 0 and 1 from it, layer 2 empty. A drawing
+// with rows of unequal length, or a character of no tile, is a fault of this
+// tool and stops it.
+MapData MapOfDrawing(std::string name, const std::vector<std::string>& rows) {
+  MapData map;
+  map.header.name = std::move(name);
+  map.header.tileSetId = 0;
+  map.header.width = static_cast<std::int32_t>(rows.front().size());
+  map.header.height = static_cast<std::int32_t>(rows.size());
+  map.layers.assign(
+      kMapLayerCount,
+      MapLayer(static_cast<std::size_t>(map.header.width),
+               std::vector<std::int32_t>(static_cast<std::size_t>(map.header.height), kChipEmpty)));
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    if (rows[y].size() != rows.front().size()) {
+      std::fprintf(stderr, "make-demo-game: row %zu of %s has the wrong length\n", y,
+                   map.header.name.c_str());
+      std::exit(1);
+    }
+    for (std::size_t x = 0; x < rows[y].size(); ++x) {
+      const TileOf* tile = nullptr;
+      for (const TileOf& candidate : kTiles) {
+        if (candidate.symbol == rows[y][x]) tile = &candidate;
+      }
+      if (tile == nullptr) {
+        std::fprintf(stderr, "make-demo-game: no tile for '%c' in %s\n", rows[y][x],
+                     map.header.name.c_str());
+        std::exit(1);
+      }
+      map.layers[0][x][y] = tile->ground;
+      map.layers[1][x][y] = tile->object;
+    }
+  }
+  return map;
+}
+
+// A page with the given commands and the end command after them.
+EventPage Page(std::string sheet, std::uint8_t trigger, std::vector<EventCommand> commands) {
+  EventPage page;
+  page.graphic.graphicFile = std::move(sheet);
+  page.condition.triggerKind = trigger;
+  page.route.moveSpeed = 3;
+  page.route.moveFrequency = 3;
+  page.route.animationSpeed = 3;
+  page.route.options = 0x01;  // step animation
+  page.commands = std::move(commands);
+  page.commands.push_back(MakeCommand(0));
+  page.commandCount = static_cast<std::int32_t>(page.commands.size());
+  return page;
+}
+
+MapEvent Event(std::int32_t id, std::string name, std::int32_t x, std::int32_t y,
+               std::vector<EventPage> pages) {
+  MapEvent event;
+  event.id = id;
+  event.name = std::move(name);
+  event.x = x;
+  event.y = y;
+  event.pages = std::move(pages);
+  event.pageCount = static_cast<std::int32_t>(event.pages.size());
+  return event;
+}
+
+EventCommand Message(std::string text) { return MakeCommand(101, {}, {std::move(text)}); }
+
+// The player to a map, at a tile.
+EventCommand Transfer(std::int32_t map, std::int32_t x, std::int32_t y) {
+  return MakeCommand(130, {-1, x, y, map});
+}
+
+// Normal variable n set to a value.
+EventCommand SetVariable(std::int32_t n, std::int32_t value) {
+  return MakeCommand(121, {2000000 + n, value, 0, 0});
+}
+
+DemoMap MapFile(std::string file, MapData map) {
+  DemoMap demo;
+  demo.file = std::move(file);
+  demo.contents.map = std::move(map);
+  demo.contents.map.header.eventCount = static_cast<std::int32_t>(demo.contents.map.events.size());
+  return demo;
+}
+
+// Variables the events share with the common events.
+constexpr std::int32_t kLampLitVariable = 1;
+constexpr std::int32_t kCatFoundVariable = 2;
+
+DemoMap Harbour() {
+  MapData map = MapOfDrawing("Harbour Town", {
+                                                 "TTTTTTTTT==TTTTTTTTT",
+                                                 "T*......T==T......*T",
+                                                 "T.RRRR...==...RRRR.T",
+                                                 "T.WDWW...==...WWDW.T",
+                                                 "T........==........T",
+                                                 "T..*.....==.....*..T",
+                                                 "T==================T",
+                                                 "T........==........T",
+                                                 ":::::::::==:::::::::",
+                                                 "::::b::::##::::b::::",
+                                                 "~~~~~~~~~##~~~~~~~~~",
+                                                 "~~~~~~~~~##~~~~~~~~~",
+                                                 "~~~~~~~~~##~~~~~~~~~",
+                                                 "~~~~~~~~~##~~~~~~~~~",
+                                                 "~~~~~~~~~##~~~~~~~~~",
+                                             });
+  map.events = {
+      Event(0, "Harbour master", 6, 7,
+            {Page(std::string(kVillagerSheet), kTriggerConfirmKey,
+                  {Message("Welcome to Harbour Lights!"),
+                   Message("The lighthouse lamp went out last night.\nTake the pier to the "
+                           "south and light it again.")})}),
+      Event(1, "Path to the forest", 9, 0,
+            {Page("", kTriggerPlayerTouch, {Transfer(kForest, 11, 16)})}),
+      Event(2, "Pier to the lighthouse", 10, 14,
+            {Page("", kTriggerPlayerTouch, {Transfer(kLighthouse, 6, 13)})}),
+      Event(3, "Notice board", 12, 4,
+            {Page("", kTriggerConfirmKey,
+                  {Message("LOST: a grey cat called Tomo.\nLast seen near the pines.")})}),
+  };
+  return MapFile("MapData/Harbour.map", std::move(map));
+}
+
+DemoMap Forest() {
+  // Pines all around, a winding path from the south edge to a clearing.
+  std::vector<std::string> rows;
+  constexpr int kWidth = 24;
+  constexpr int kHeight = 18;
+  for (int y = 0; y < kHeight; ++y) {
+    std::string row;
+    for (int x = 0; x < kWidth; ++x) {
+      const bool edge = x == 0 || y == 0 || x == kWidth - 1 || (y == kHeight - 1 && x != 11);
+      const int pathX = 11 + (y < 9 ? (9 - y) / 3 : 0);
+      const bool path = y >= 4 && (x == pathX || x == pathX + 1);
+      const bool clearing = y >= 2 && y <= 5 && x >= 9 && x <= 16;
+      // A fixed scatter of trees, the same in every build.
+      const bool tree = ((x * 7 + y * 13) % 11) == 0;
+      const bool flowers = ((x * 5 + y * 3) % 17) == 0;
+      if (edge) {
+        row += 'T';
+      } else if (path) {
+        row += '=';
+      } else if (clearing) {
+        row += flowers ? '*' : '.';
+      } else if (tree) {
+        row += 'T';
+      } else if ((x + y) % 19 == 0) {
+        row += 'o';
+      } else {
+        row += flowers ? '*' : '.';
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  MapData map = MapOfDrawing("Pine Forest", rows);
+
+  EventPage cat = Page(
+      std::string(kCatSheet), kTriggerConfirmKey,
+      {Message("Meow!"), SetVariable(kCatFoundVariable, 1), Message("Tomo follows you home.")});
+  cat.route.moveKind = 2;  // walks about at random
+  map.events = {
+      Event(0, "Tomo the cat", 12, 3, {std::move(cat)}),
+      Event(1, "Path to the harbour", 11, 17,
+            {Page("", kTriggerPlayerTouch, {Transfer(kHarbour, 9, 1)})}),
+  };
+  return MapFile("MapData/Forest.map", std::move(map));
+}
+
+DemoMap Lighthouse() {
+  MapData map = MapOfDrawing("Lighthouse", {
+                                               "WWWWWWWWWWWW",
+                                               "W__________W",
+                                               "W____L_____W",
+                                               "W__________W",
+                                               "WWWWW__WWWWW",
+                                               "W__________W",
+                                               "W_S________W",
+                                               "W__________W",
+                                               "WWWWW__WWWWW",
+                                               "W__________W",
+                                               "W__________W",
+                                               "W__________W",
+                                               "WWWWWDDWWWWW",
+                                               "~~~~~##~~~~~",
+                                               "~~~~~##~~~~~",
+                                               "~~~~~##~~~~~",
+                                           });
+  map.events = {
+      Event(0, "Lamp", 5, 2,
+            {Page("", kTriggerConfirmKey,
+                  {SetVariable(kLampLitVariable, 1),
+                   Message("The lamp shines out over the sea again.")})}),
+      Event(1, "Pier to the harbour", 6, 15,
+            {Page("", kTriggerPlayerTouch, {Transfer(kHarbour, 10, 13)})}),
+  };
+  return MapFile("MapData/Lighthouse.map", std::move(map));
+}
+
+}  // namespace
+
+std::vector<DemoMap> DemoMaps() { return {Harbour(), Forest(), Lighthouse()}; }
+
+}  // namespace zark::demo
