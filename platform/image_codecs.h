@@ -35,4 +35,7 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* bytes, std::size_t siz
 // the file cannot be written; a partly written file is removed.
 [[nodiscard]] bool WritePngFile(const std::string& path, const PixelSpan& area,
                                 int compressionLevel);
+// The PNG bytes of `area` with its alpha channel (8-bit RGBA); empty for an
+// empty area or when encoding fails.
+std::vector<std::uint8_t> EncodePngWithAlpha(const PixelSpan& area);
 [[nodiscard]] bool WriteJpegFile(const std::string& path, const PixelSpan& area, int quality);

@@ -60,21 +60,33 @@ bool ReadPng(png_structp png, png_infop info, DecodedImage* image, std::vector<p
   return true;
 }
 
-bool WritePng(png_structp png, png_infop info, std::FILE* file, const PixelSpan& area, int level,
+void AppendToMemory(png_structp png, png_bytep bytes, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), bytes, bytes + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// Writes `area` through the output already set on `png`: RGB, or RGBA with
+// `alpha`. `row` holds one row of the output's samples.
+bool WritePng(png_structp png, png_infop info, const PixelSpan& area, int level, bool alpha,
               png_bytep row) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
   png_set_compression_level(png, level);
   png_set_IHDR(png, info, static_cast<png_uint_32>(area.width),
-               static_cast<png_uint_32>(area.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               static_cast<png_uint_32>(area.height), 8,
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
+  const int samples = alpha ? 4 : 3;
   for (int y = 0; y < area.height; ++y) {
     const std::uint32_t* in = area.Row(y);
     for (int x = 0; x < area.width; ++x) {
-      row[x * 3] = static_cast<png_byte>(in[x] >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(in[x] >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(in[x]);
+      png_bytep out = row + x * samples;
+      out[0] = static_cast<png_byte>(in[x] >> 16);
+      out[1] = static_cast<png_byte>(in[x] >> 8);
+      out[2] = static_cast<png_byte>(in[x]);
+      if (alpha) out[3] = static_cast<png_byte>(in[x] >> 24);
     }
     png_write_row(png, row);
   }
@@ -114,9 +126,30 @@ bool WritePngFile(const std::string& path, const PixelSpan& area, int compressio
       png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<std::size_t>(area.width) * 3);
-  bool ok = info != nullptr && WritePng(png, info, file, area, compressionLevel, row.data());
+  bool ok = info != nullptr;
+  if (ok) {
+    png_init_io(png, file);
+    ok = WritePng(png, info, area, compressionLevel, false, row.data());
+  }
   png_destroy_write_struct(&png, &info);
   ok = std::fclose(file) == 0 && ok;
   if (!ok) std::remove(path.c_str());
   return ok;
+}
+
+std::vector<std::uint8_t> EncodePngWithAlpha(const PixelSpan& area) {
+  std::vector<std::uint8_t> bytes;
+  if (area.Empty()) return bytes;
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(area.width) * 4);
+  bool ok = info != nullptr;
+  if (ok) {
+    png_set_write_fn(png, &bytes, AppendToMemory, FlushNothing);
+    ok = WritePng(png, info, area, 9, true, row.data());
+  }
+  png_destroy_write_struct(&png, &info);
+  if (!ok) bytes.clear();
+  return bytes;
 }

@@ -257,5 +257,19 @@ TEST_F(ImageDecode, FilesAndRuleImagesLoadThroughTheFileLayer) {
   EXPECT_EQ(LoadBlendImageFile(dir.Text() + "Data/none.png"), -1);
 }
 
+// Images written with their alpha channel read back unchanged, translucent
+// and transparent pixels included.
+TEST_F(ImageDecode, PngWithAlphaRoundTrips) {
+  std::vector<std::uint32_t> pixels = {0x00000000u, 0x80FF0000u, 0xFF00FF00u,
+                                       0x01020304u, 0xFFFFFFFFu, 0x7F0000FFu};
+  const std::vector<std::uint8_t> bytes = EncodePngWithAlpha(PixelSpan{pixels.data(), 3, 2, 3});
+  const std::optional<DecodedImage> image = DecodePng(bytes.data(), bytes.size());
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 3);
+  EXPECT_EQ(image->height, 2);
+  EXPECT_EQ(image->pixels, pixels);
+  EXPECT_TRUE(EncodePngWithAlpha(PixelSpan{}).empty());
+}
+
 }  // namespace
 }  // namespace zark::test

@@ -1,7 +1,5 @@
-// A PNG encoder of our own for images that need an alpha channel (character
-// sheets, window skins), which the platform's screenshot writer drops. The
-// pixels go into stored deflate blocks: the files are larger than a
-// compressing encoder's, and every byte of them is ours.
+// PNG files with an alpha channel (character sheets, window skins) for games
+// made by our own code; the screenshot writer keeps no alpha.
 #pragma once
 
 #include <cstdint>
