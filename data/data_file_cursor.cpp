@@ -113,7 +113,12 @@ std::string DataFileCursor::ReadText(std::int32_t limit) {
   const std::string_view stored(start, static_cast<std::size_t>(length));
   position_ += length;
   const std::string_view text = stored.substr(0, stored.find('\0'));
-  return utf8_ ? std::string(text) : CodePageToUtf8(text, GameLocale());
+  if (utf8_) return std::string(text);
+  std::string converted = CodePageToUtf8(text, GameLocale());
+  // A conversion reserves room for its longest result; records keep texts
+  // by the hundred thousand.
+  converted.shrink_to_fit();
+  return converted;
 }
 
 std::uint8_t DataFileCursor::ByteAt(std::int64_t offset) {
