@@ -105,8 +105,12 @@ template <std::size_t Step>
     data ^= words;
     std::memcpy(piece, &data, sizeof data);
   };
+  // A block's vector stores span kLanes * Step bytes, one more than its
+  // draws reach when the step is 2, so whole blocks stop where that byte
+  // would lie outside the range.
+  const std::size_t blocks = Step == 5 ? draws / kLanes : range.size() / (kLanes * Step);
   std::size_t done = 0;
-  for (; draws - done >= kLanes; done += kLanes) {
+  for (; done < blocks * kLanes; done += kLanes) {
     std::uint8_t* const block = bytes + done * Step;
     if constexpr (Step == 1) {
       xorPiece(block, mask(l0) | mask(l1) << 8 | mask(l2) << 16 | mask(l3) << 24);
@@ -130,7 +134,7 @@ template <std::size_t Step>
   std::memcpy(laneStates + kLanesPerVector, &l1, sizeof l1);
   std::memcpy(laneStates + 2 * kLanesPerVector, &l2, sizeof l2);
   std::memcpy(laneStates + 3 * kLanesPerVector, &l3, sizeof l3);
-  // Fewer than kLanes draws remain; the lanes hold the next ones.
+  // Up to kLanes draws remain; the lanes hold them in order.
   for (std::size_t j = 0; done + j < draws; ++j) {
     bytes[(done + j) * Step] ^= DrawMask(laneStates[LaneOfDraw<Step>(j)]);
   }

@@ -114,26 +114,30 @@ TEST(DataFileScrambling, MatchesOneDrawPerByteAtAnyOffsetAndLength) {
   const int steps[] = {1, 2, 5};
   for (const std::size_t keyCount : {1u, 2u, 3u}) {
     for (const std::int32_t start : {0, 1, 3, 7}) {
-      for (const std::int32_t length : {0, 1, 2, 5, 15, 16, 17, 31, 33, 80, 81, 159, 1001}) {
-        Bytes plain(static_cast<std::size_t>(start + length + 3));
-        for (std::size_t i = 0; i < plain.size(); ++i) {
-          plain[i] = static_cast<std::uint8_t>(i * 73 + 11);
-        }
-        Bytes expected = plain;
-        for (std::size_t pass = 0; pass < keyCount; ++pass) {
-          CrtSrand(keys[pass]);
-          for (std::int32_t i = start; i < start + length; i += steps[pass]) {
-            expected[static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>(CrtRand() >> 12);
+      for (const std::int32_t length : {0, 1, 2, 5, 15, 16, 17, 31, 32, 33, 80, 81, 159, 1001}) {
+        for (const std::int32_t after : {0, 3}) {
+          // The range ends at the buffer's end, or bytes after it must stay.
+          Bytes plain(static_cast<std::size_t>(start + length + after));
+          for (std::size_t i = 0; i < plain.size(); ++i) {
+            plain[i] = static_cast<std::uint8_t>(i * 73 + 11);
           }
-        }
-        const int nextExpected = CrtRand();
+          Bytes expected = plain;
+          for (std::size_t pass = 0; pass < keyCount; ++pass) {
+            CrtSrand(keys[pass]);
+            for (std::int32_t i = start; i < start + length; i += steps[pass]) {
+              expected[static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>(CrtRand() >> 12);
+            }
+          }
+          const int nextExpected = CrtRand();
 
-        Bytes bytes = plain;
-        DescrambleDataFile(bytes, start, start + length, std::span(keys).first(keyCount), 0,
-                           nullptr, "");
-        ASSERT_EQ(bytes, expected) << keyCount << " keys, start " << start << ", length " << length;
-        ASSERT_EQ(CrtRand(), nextExpected)
-            << keyCount << " keys, start " << start << ", length " << length;
+          Bytes bytes = plain;
+          DescrambleDataFile(bytes, start, start + length, std::span(keys).first(keyCount), 0,
+                             nullptr, "");
+          ASSERT_EQ(bytes, expected)
+              << keyCount << " keys, start " << start << ", length " << length;
+          ASSERT_EQ(CrtRand(), nextExpected)
+              << keyCount << " keys, start " << start << ", length " << length;
+        }
       }
     }
   }
