@@ -34,7 +34,7 @@ void ReadBlockA(DataFileCursor& cursor, CommonEvent& record) {
   record.kindBytes.clear();
   const std::int32_t kindCount = cursor.ReadCount(1);
   record.kindBytes.resize(static_cast<std::size_t>(kindCount));
-  for (std::uint8_t& kind : record.kindBytes) kind = cursor.ReadByte();
+  cursor.ReadBytes(record.kindBytes);
 
   const std::int32_t textListCount = cursor.ReadCount(4);
   GrowTo(record.textLists, textListCount);
@@ -53,12 +53,12 @@ void ReadBlockA(DataFileCursor& cursor, CommonEvent& record) {
     std::vector<std::int32_t>& numbers = record.numberLists[i];
     const std::int32_t count = cursor.ReadCount(4);
     GrowTo(numbers, count);
-    for (std::int32_t j = 0; j < count; ++j) numbers[j] = cursor.ReadInt32();
+    cursor.ReadInt32s(std::span(numbers).first(static_cast<std::size_t>(count)));
   }
 
   const std::int32_t numberCount = cursor.ReadCount(4);
   GrowTo(record.numbers, numberCount);
-  for (std::int32_t i = 0; i < numberCount; ++i) record.numbers[i] = cursor.ReadInt32();
+  cursor.ReadInt32s(std::span(record.numbers).first(static_cast<std::size_t>(numberCount)));
 }
 
 void ReadBlockB(DataFileCursor& cursor, CommonEvent& record) {
@@ -129,7 +129,7 @@ bool ReadRecord(DataFileCursor& cursor, CommonEvent& record) {
 
   const std::int32_t byteCount = cursor.ReadCount(1);
   GrowTo(record.bytes, byteCount);
-  for (std::int32_t i = 0; i < byteCount; ++i) record.bytes[i] = cursor.ReadByte();
+  cursor.ReadBytes(std::span(record.bytes).first(static_cast<std::size_t>(byteCount)));
   if (byteCount >= 1) record.noteText = ReadRecordText(cursor, kCommonEventTextLimit);
   if (cursor.Failed()) return false;
 

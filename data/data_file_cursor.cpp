@@ -1,6 +1,7 @@
 #include "data/data_file_cursor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -62,27 +63,32 @@ bool DataFileCursor::Take(std::int64_t count, std::string_view what) {
   return true;
 }
 
-std::uint8_t DataFileCursor::ReadByte() {
-  if (!Take(1, "a byte")) return 0;
-  return buffer_[static_cast<std::size_t>(position_++)];
+std::int32_t DataFileCursor::ReadShort(std::int64_t count, std::string_view what) {
+  Take(count, what);
+  return 0;
 }
 
-std::int16_t DataFileCursor::ReadInt16() {
-  if (!Take(2, "a 16-bit value")) return 0;
-  const std::size_t at = static_cast<std::size_t>(position_);
-  position_ += 2;
-  return static_cast<std::int16_t>(buffer_[at] | (buffer_[at + 1] << 8));
+void DataFileCursor::ReadInt32s(std::span<std::int32_t> values) {
+  if (!Take(static_cast<std::int64_t>(values.size()) * 4, "32-bit values")) {
+    std::fill(values.begin(), values.end(), 0);
+    return;
+  }
+  const std::uint8_t* at = buffer_.data() + position_;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!values.empty()) std::memcpy(values.data(), at, values.size() * 4);
+  } else {
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = Int32At(at + 4 * i);
+  }
+  position_ += static_cast<std::int32_t>(values.size() * 4);
 }
 
-std::int32_t DataFileCursor::ReadInt32() {
-  if (!Take(4, "a 32-bit value")) return 0;
-  const std::size_t at = static_cast<std::size_t>(position_);
-  position_ += 4;
-  const std::uint32_t value = static_cast<std::uint32_t>(buffer_[at]) |
-                              (static_cast<std::uint32_t>(buffer_[at + 1]) << 8) |
-                              (static_cast<std::uint32_t>(buffer_[at + 2]) << 16) |
-                              (static_cast<std::uint32_t>(buffer_[at + 3]) << 24);
-  return static_cast<std::int32_t>(value);
+void DataFileCursor::ReadBytes(std::span<std::uint8_t> bytes) {
+  if (!Take(static_cast<std::int64_t>(bytes.size()), "bytes")) {
+    std::fill(bytes.begin(), bytes.end(), 0);
+    return;
+  }
+  if (!bytes.empty()) std::memcpy(bytes.data(), buffer_.data() + position_, bytes.size());
+  position_ += static_cast<std::int32_t>(bytes.size());
 }
 
 std::int32_t DataFileCursor::ReadCount(std::int32_t itemSize) {
@@ -107,7 +113,12 @@ std::string DataFileCursor::ReadText(std::int32_t limit) {
   const std::string_view stored(start, static_cast<std::size_t>(length));
   position_ += length;
   const std::string_view text = stored.substr(0, stored.find('\0'));
-  return utf8_ ? std::string(text) : CodePageToUtf8(text, GameLocale());
+  if (utf8_) return std::string(text);
+  std::string converted = CodePageToUtf8(text, GameLocale());
+  // A conversion reserves room for its longest result; records keep texts
+  // by the hundred thousand.
+  converted.shrink_to_fit();
+  return converted;
 }
 
 std::uint8_t DataFileCursor::ByteAt(std::int64_t offset) {

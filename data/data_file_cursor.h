@@ -71,9 +71,31 @@ class DataFileCursor {
   [[nodiscard]] bool ReadHeader(DataFileLayout layout, char kindLetter, std::string_view path,
                                 DataFileHeader& header);
 
-  std::uint8_t ReadByte();
-  std::int16_t ReadInt16();
-  std::int32_t ReadInt32();
+  // Inline, as readers call them for nearly every value; the checks are the
+  // same as for every read, and a short read goes the slow way to fail.
+  std::uint8_t ReadByte() {
+    if (failed_ || Remaining() < 1) return ReadShort(1, "a byte");
+    return buffer_[static_cast<std::size_t>(position_++)];
+  }
+  std::int16_t ReadInt16() {
+    if (failed_ || Remaining() < 2)
+      return static_cast<std::int16_t>(ReadShort(2, "a 16-bit value"));
+    const std::uint8_t* at = buffer_.data() + position_;
+    position_ += 2;
+    return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  }
+  std::int32_t ReadInt32() {
+    if (failed_ || Remaining() < 4) return ReadShort(4, "a 32-bit value");
+    const std::int32_t value = Int32At(buffer_.data() + position_);
+    position_ += 4;
+    return value;
+  }
+
+  // `values.size()` 32-bit values in a row into `values`; on failure (too
+  // few bytes left) they are all 0.
+  void ReadInt32s(std::span<std::int32_t> values);
+  // `bytes.size()` bytes in a row; on failure they are all 0.
+  void ReadBytes(std::span<std::uint8_t> bytes);
 
   // A text: 32-bit length L counting the terminating zero, then L bytes, taken
   // up to the first zero and converted from the game's code page unless the
@@ -121,6 +143,15 @@ class DataFileCursor {
  private:
   // True when `count` bytes remain; otherwise fails for `what`.
   bool Take(std::int64_t count, std::string_view what);
+  // The failed read of `count` bytes for `what`: fails (unless failed
+  // already) and gives 0.
+  std::int32_t ReadShort(std::int64_t count, std::string_view what);
+
+  static std::int32_t Int32At(const std::uint8_t* at) {
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+        (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
+  }
 
   std::vector<std::uint8_t> buffer_;
   std::int32_t position_ = 0;

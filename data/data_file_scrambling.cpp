@@ -1,26 +1,183 @@
 #include "data/data_file_scrambling.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "data/damaged_data_file.h"
 #include "platform/crt_random.h"
 
 namespace {
 
-constexpr int kPassSteps[] = {1, 2, 5};
+// The state `draws` steps of the generator later is state * multiplier +
+// increment (modulo 2^32).
+struct GeneratorJump {
+  std::uint32_t multiplier = 1;
+  std::uint32_t increment = 0;
+
+  constexpr std::uint32_t Apply(std::uint32_t state) const {
+    return state * multiplier + increment;
+  }
+  // This jump followed by `next`.
+  constexpr GeneratorJump Then(const GeneratorJump& next) const {
+    return {next.multiplier * multiplier, next.multiplier * increment + next.increment};
+  }
+};
+
+constexpr GeneratorJump kOneDraw{kCrtRandMultiplier, kCrtRandIncrement};
+
+// The state after `draws` draws from `state`, by repeated squaring.
+std::uint32_t StateAfter(std::uint32_t state, std::size_t draws) {
+  GeneratorJump power = kOneDraw;
+  GeneratorJump total;
+  for (; draws != 0; draws >>= 1) {
+    if ((draws & 1) != 0) total = total.Then(power);
+    power = power.Then(power);
+  }
+  return total.Apply(state);
+}
+
+// The draws are made in independent lanes, each a fixed number of draws
+// ahead of the one before, so that the lanes are stepped together (in vector
+// registers: GCC's and Clang's vector types) rather than each draw waiting
+// on the last.
+using LaneVector = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanesPerVector = 4;
+constexpr std::size_t kLanes = kLanesPerVector * 4;
+
+constexpr GeneratorJump LaneJump() {
+  GeneratorJump jump;
+  for (std::size_t i = 0; i < kLanes; ++i) jump = jump.Then(kOneDraw);
+  return jump;
+}
+
+// What a draw XORs into a byte: the draw (bits 16 to 30 of the state)
+// shifted right by 12, that is bits 28 to 30 of the state.
+inline std::uint8_t DrawMask(std::uint32_t state) {
+  return static_cast<std::uint8_t>((state >> 28) & 7u);
+}
+
+// The lane that makes draw `draw` (0 to kLanes - 1) of a block, as an index
+// into the lane vectors' elements. For steps 1 and 2 the draws are spread so
+// that the elements of one vector, read as bytes, fall on the bytes they
+// change: element i of vector k (of each 16-byte piece of the block) covers
+// the piece's 32-bit word i, and vector k holds that word's draw k.
+template <std::size_t Step>
+constexpr std::size_t LaneOfDraw(std::size_t draw) {
+  if constexpr (Step == 1 || Step == 2) {
+    constexpr std::size_t kDrawsPerWord = 4 / Step;
+    constexpr std::size_t kDrawsPerPiece = 16 / Step;
+    const std::size_t piece = draw / kDrawsPerPiece;
+    const std::size_t word = draw % kDrawsPerPiece / kDrawsPerWord;
+    const std::size_t k = draw % kDrawsPerWord;
+    return (piece * kDrawsPerWord + k) * kLanesPerVector + word;
+  } else {
+    return draw;
+  }
+}
+
+// XORs bytes 0, Step, 2 Step, ... of `range` with the draws of a generator
+// seeded with `seed`, exactly as drawing one number per byte in order would,
+// and leaves the shared generator in the state that drawing would leave.
+template <std::size_t Step>
+[[gnu::always_inline]] inline void XorWithDraws(std::span<std::uint8_t> range, std::uint32_t seed) {
+  static_assert(std::endian::native == std::endian::little || Step == 5,
+                "the word masks assume little-endian bytes");
+  const std::size_t draws = (range.size() + Step - 1) / Step;
+  std::uint8_t* const bytes = range.data();
+  std::uint32_t laneStates[kLanes];
+  std::uint32_t state = seed;
+  for (std::size_t draw = 0; draw < kLanes; ++draw) {
+    state = kOneDraw.Apply(state);
+    laneStates[LaneOfDraw<Step>(draw)] = state;
+  }
+  constexpr GeneratorJump kJump = LaneJump();
+  // Four named vectors rather than an array, so they stay in registers.
+  LaneVector l0, l1, l2, l3;
+  std::memcpy(&l0, laneStates, sizeof l0);
+  std::memcpy(&l1, laneStates + kLanesPerVector, sizeof l1);
+  std::memcpy(&l2, laneStates + 2 * kLanesPerVector, sizeof l2);
+  std::memcpy(&l3, laneStates + 3 * kLanesPerVector, sizeof l3);
+  const auto mask = [](LaneVector lane) { return (lane >> 28) & 7u; };
+  const auto xorPiece = [](std::uint8_t* piece, LaneVector words) {
+    LaneVector data;
+    std::memcpy(&data, piece, sizeof data);
+    data ^= words;
+    std::memcpy(piece, &data, sizeof data);
+  };
+  // A block's vector stores span kLanes * Step bytes, one more than its
+  // draws reach when the step is 2, so whole blocks stop where that byte
+  // would lie outside the range.
+  const std::size_t blocks = Step == 5 ? draws / kLanes : range.size() / (kLanes * Step);
+  std::size_t done = 0;
+  for (; done < blocks * kLanes; done += kLanes) {
+    std::uint8_t* const block = bytes + done * Step;
+    if constexpr (Step == 1) {
+      xorPiece(block, mask(l0) | mask(l1) << 8 | mask(l2) << 16 | mask(l3) << 24);
+    } else if constexpr (Step == 2) {
+      xorPiece(block, mask(l0) | mask(l1) << 16);
+      xorPiece(block + 16, mask(l2) | mask(l3) << 16);
+    } else {
+      std::uint32_t masks[kLanes];
+      const LaneVector m[] = {mask(l0), mask(l1), mask(l2), mask(l3)};
+      std::memcpy(masks, m, sizeof masks);
+      for (std::size_t j = 0; j < kLanes; ++j) {
+        block[j * Step] ^= static_cast<std::uint8_t>(masks[j]);
+      }
+    }
+    l0 = l0 * kJump.multiplier + kJump.increment;
+    l1 = l1 * kJump.multiplier + kJump.increment;
+    l2 = l2 * kJump.multiplier + kJump.increment;
+    l3 = l3 * kJump.multiplier + kJump.increment;
+  }
+  std::memcpy(laneStates, &l0, sizeof l0);
+  std::memcpy(laneStates + kLanesPerVector, &l1, sizeof l1);
+  std::memcpy(laneStates + 2 * kLanesPerVector, &l2, sizeof l2);
+  std::memcpy(laneStates + 3 * kLanesPerVector, &l3, sizeof l3);
+  // Up to kLanes draws remain; the lanes hold them in order.
+  for (std::size_t j = 0; done + j < draws; ++j) {
+    bytes[(done + j) * Step] ^= DrawMask(laneStates[LaneOfDraw<Step>(j)]);
+  }
+  CrtSrand(StateAfter(seed, draws));
+}
+
+// The passes over the range; on x86 built twice, for processors with and
+// without AVX2's 32-bit vector multiply, and picked when the program loads.
+#if defined(__x86_64__) || defined(__i386__)
+#define ZARK_PASSES_TARGETS [[gnu::target_clones("avx2", "default")]]
+#else
+#define ZARK_PASSES_TARGETS
+#endif
+ZARK_PASSES_TARGETS void RunPasses(std::span<std::uint8_t> range,
+                                   std::span<const std::uint8_t> keys) {
+  // Passes 1, 2 and 3 step through the range by 1, 2 and 5 bytes.
+  if (keys.size() >= 1) XorWithDraws<1>(range, keys[0]);
+  if (keys.size() >= 2) XorWithDraws<2>(range, keys[1]);
+  if (keys.size() >= 3) XorWithDraws<5>(range, keys[2]);
+}
 
 }  // namespace
 
 std::uint8_t DataChecksum(std::span<const std::uint8_t> bytes) {
+  // Sixteen byte sums side by side, each modulo 256 like the total.
+  using ByteVector = std::uint8_t __attribute__((vector_size(16)));
+  ByteVector sums{};
+  std::size_t i = 0;
+  for (; bytes.size() - i >= sizeof sums; i += sizeof sums) {
+    ByteVector piece;
+    std::memcpy(&piece, bytes.data() + i, sizeof piece);
+    sums += piece;
+  }
   std::uint8_t sum = 0;
-  for (const std::uint8_t byte : bytes) sum = static_cast<std::uint8_t>(sum + byte);
+  for (std::size_t k = 0; k < sizeof sums; ++k) sum = static_cast<std::uint8_t>(sum + sums[k]);
+  for (; i < bytes.size(); ++i) sum = static_cast<std::uint8_t>(sum + bytes[i]);
   return sum;
 }
 
 bool DescrambleDataFile(std::span<std::uint8_t> buffer, std::int32_t start, std::int32_t end,
                         std::span<const std::uint8_t> keys, int mode, std::uint8_t* checkByte,
                         std::string_view fileName) {
-  const std::size_t keyCount = std::min<std::size_t>(keys.size(), std::size(kPassSteps));
+  const std::size_t keyCount = std::min<std::size_t>(keys.size(), 3);
   if (keyCount >= 1 &&
       std::all_of(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(keyCount),
                   [](std::uint8_t key) { return key == 0; })) {
@@ -33,13 +190,7 @@ bool DescrambleDataFile(std::span<std::uint8_t> buffer, std::int32_t start, std:
       first < last ? buffer.subspan(first, last - first) : std::span<std::uint8_t>();
 
   if (mode < 0 && checkByte != nullptr) *checkByte = DataChecksum(range);
-  for (std::size_t pass = 0; pass < keyCount; ++pass) {
-    CrtSrand(keys[pass]);
-    const std::size_t step = static_cast<std::size_t>(kPassSteps[pass]);
-    for (std::size_t i = 0; i < range.size(); i += step) {
-      range[i] = static_cast<std::uint8_t>(range[i] ^ (CrtRand() >> 12));
-    }
-  }
+  RunPasses(range, keys.first(keyCount));
   if (mode > 0 && checkByte != nullptr && DataChecksum(range) != *checkByte) {
     HandleDamagedDataFile(fileName);
     return false;

@@ -31,7 +31,7 @@ bool ReadEventCommand(DataFileCursor& cursor, EventCommand& command) {
     return false;
   }
   command.arguments.resize(static_cast<std::size_t>(argumentCount));
-  for (std::int32_t& argument : command.arguments) argument = cursor.ReadInt32();
+  cursor.ReadInt32s(command.arguments);
 
   command.indent = cursor.ReadByte();
   const std::int32_t textCount = ReadByteCount(cursor, "text");

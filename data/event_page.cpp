@@ -33,7 +33,7 @@ bool ReadEventPage(DataFileCursor& cursor, EventPage& page) {
   if (page.pageBytes.size() < static_cast<std::size_t>(byteCount)) {
     page.pageBytes.resize(static_cast<std::size_t>(byteCount));
   }
-  for (std::int32_t i = 0; i < byteCount; ++i) page.pageBytes[i] = cursor.ReadByte();
+  cursor.ReadBytes(std::span(page.pageBytes).first(static_cast<std::size_t>(byteCount)));
   cursor.ReadByte();  // end byte
   return !cursor.Failed();
 }

@@ -14,7 +14,7 @@ bool ReadMapEventFields(DataFileCursor& cursor, MapEvent& event) {
   if (event.eventBytes.size() < static_cast<std::size_t>(byteCount)) {
     event.eventBytes.resize(static_cast<std::size_t>(byteCount));
   }
-  for (std::int32_t i = 0; i < byteCount; ++i) event.eventBytes[i] = cursor.ReadByte();
+  cursor.ReadBytes(std::span(event.eventBytes).first(static_cast<std::size_t>(byteCount)));
   return !cursor.Failed();
 }
 

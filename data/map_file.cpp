@@ -62,9 +62,7 @@ bool ReadLayers(DataFileCursor& cursor, MapData& map) {
   }
   ResizeMapLayers(map);
   for (MapLayer& layer : map.layers) {
-    for (std::vector<std::int32_t>& column : layer) {
-      for (std::int32_t& cell : column) cell = cursor.ReadInt32();
-    }
+    for (std::vector<std::int32_t>& column : layer) cursor.ReadInt32s(column);
   }
   return !cursor.Failed();
 }

@@ -14,7 +14,7 @@ bool ReadMoveCommand(DataFileCursor& cursor, MoveCommand& command) {
     return false;
   }
   command.arguments.resize(argumentCount);
-  for (std::int32_t& argument : command.arguments) argument = cursor.ReadInt32();
+  cursor.ReadInt32s(command.arguments);
 
   // The text is taken as stored, whatever the file's text encoding.
   const std::uint8_t length = cursor.ReadByte();

@@ -16,7 +16,8 @@ void CrtSrand(unsigned seed) {
 }
 
 int CrtRand() {
-  const std::uint32_t state = gCrtRandomState.load(std::memory_order_relaxed) * 214013u + 2531011u;
+  const std::uint32_t state =
+      gCrtRandomState.load(std::memory_order_relaxed) * kCrtRandMultiplier + kCrtRandIncrement;
   gCrtRandomState.store(state, std::memory_order_relaxed);
   return static_cast<int>((state >> 16) & 0x7FFFu);
 }

@@ -9,6 +9,13 @@
 // but interleaves the sequence unpredictably.
 #pragma once
 
+#include <cstdint>
+
+// The generator's step: state = state * kCrtRandMultiplier + kCrtRandIncrement
+// (modulo 2^32). Exposed for code that runs the same sequence in bulk.
+inline constexpr std::uint32_t kCrtRandMultiplier = 214013u;
+inline constexpr std::uint32_t kCrtRandIncrement = 2531011u;
+
 // Sets the state to `seed` (all 32 bits; a signed byte widened to -1 is
 // 0xFFFFFFFF).
 void CrtSrand(unsigned seed);

@@ -66,14 +66,14 @@ std::vector<EventCommand> Commands(int count, int seed) {
 
 class GeneratedGame {
  public:
-  explicit GeneratedGame(DataFileForm form) {
+  GeneratedGame(DataFileForm form, bool utf8) {
     zark::test::CommonEventFileContents common;
     for (int i = 0; i < kCommonEventCount; ++i) {
       common.events.push_back(zark::test::SampleCommonEvent(i, "Common " + std::to_string(i),
                                                             Commands(kCommandsPerCommonEvent, i)));
     }
     Add("Data/BasicData/CommonEvent.dat",
-        zark::test::WriteCommonEventFile(common, zark::test::CommonEventFileHeader(form)));
+        zark::test::WriteCommonEventFile(common, zark::test::CommonEventFileHeader(form, utf8)));
 
     for (int m = 0; m < kMapCount; ++m) {
       zark::test::MapFileContents contents;
@@ -87,7 +87,7 @@ class GeneratedGame {
         event.pages = {zark::test::SamplePage(e, Commands(kCommandsPerPage, e))};
         contents.map.events.push_back(std::move(event));
       }
-      Add(MapName(m), zark::test::WriteMapFile(contents, zark::test::MapFileHeader(form)));
+      Add(MapName(m), zark::test::WriteMapFile(contents, zark::test::MapFileHeader(form, utf8)));
     }
   }
 
@@ -110,13 +110,19 @@ class GeneratedGame {
 };
 
 // Argument 0: the scrambled form, as games are shipped; 1: the plain form,
-// which leaves out the descrambling and shows what the readers alone cost.
-const GeneratedGame& Game(std::int64_t plain) {
-  if (plain != 0) {
-    static const GeneratedGame game(DataFileForm::kPlain);
+// which leaves out the descrambling and shows what the readers alone cost;
+// 2: the scrambled form with its texts in the game's code page (as older
+// games have them), which the readers convert.
+const GeneratedGame& Game(std::int64_t variant) {
+  if (variant == 1) {
+    static const GeneratedGame game(DataFileForm::kPlain, true);
     return game;
   }
-  static const GeneratedGame game(DataFileForm::kScrambled);
+  if (variant == 2) {
+    static const GeneratedGame game(DataFileForm::kScrambled, false);
+    return game;
+  }
+  static const GeneratedGame game(DataFileForm::kScrambled, true);
   return game;
 }
 
@@ -193,7 +199,7 @@ void BM_LoadGameRecords(benchmark::State& state) {
   state.counters["diskMB"] = disk / (1 << 20);
 }
 
-BENCHMARK(BM_ReadGameFilesRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
-BENCHMARK(BM_LoadGameRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_ReadGameFilesRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 2);
+BENCHMARK(BM_LoadGameRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 2);
 
 }  // namespace

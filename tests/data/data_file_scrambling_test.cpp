@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/crt_random.h"
@@ -103,6 +104,58 @@ TEST(DataFileScrambling, SeedsEachPassAfreshWhateverWasDrawnBefore) {
   CrtRand();
   DescrambleDataFile(second, 0, 50, keys, 0, nullptr, "");
   EXPECT_EQ(first, second);
+}
+
+// The passes draw in several lanes at once; they must give exactly the bytes
+// of drawing one number per byte, at any start, length and key count, and
+// leave the shared generator where that drawing leaves it.
+TEST(DataFileScrambling, MatchesOneDrawPerByteAtAnyOffsetAndLength) {
+  const std::array<std::uint8_t, 3> keys = {0xC3, 0x01, 0xFF};
+  const int steps[] = {1, 2, 5};
+  for (const std::size_t keyCount : {1u, 2u, 3u}) {
+    for (const std::int32_t start : {0, 1, 3, 7}) {
+      for (const std::int32_t length : {0, 1, 2, 5, 15, 16, 17, 31, 32, 33, 80, 81, 159, 1001}) {
+        for (const std::int32_t after : {0, 3}) {
+          // The range ends at the buffer's end, or bytes after it must stay.
+          Bytes plain(static_cast<std::size_t>(start + length + after));
+          for (std::size_t i = 0; i < plain.size(); ++i) {
+            plain[i] = static_cast<std::uint8_t>(i * 73 + 11);
+          }
+          Bytes expected = plain;
+          for (std::size_t pass = 0; pass < keyCount; ++pass) {
+            CrtSrand(keys[pass]);
+            for (std::int32_t i = start; i < start + length; i += steps[pass]) {
+              expected[static_cast<std::size_t>(i)] ^= static_cast<std::uint8_t>(CrtRand() >> 12);
+            }
+          }
+          const int nextExpected = CrtRand();
+
+          Bytes bytes = plain;
+          DescrambleDataFile(bytes, start, start + length, std::span(keys).first(keyCount), 0,
+                             nullptr, "");
+          ASSERT_EQ(bytes, expected)
+              << keyCount << " keys, start " << start << ", length " << length;
+          ASSERT_EQ(CrtRand(), nextExpected)
+              << keyCount << " keys, start " << start << ", length " << length;
+        }
+      }
+    }
+  }
+}
+
+TEST(DataFileScrambling, ChecksumIsTheByteSumAtAnyOffsetAndLength) {
+  Bytes bytes(300);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 151 + 29);
+  for (const std::size_t start : {0u, 1u, 7u}) {
+    for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 31u, 64u, 200u, 293u}) {
+      std::uint8_t expected = 0;
+      for (std::size_t i = start; i < start + length; ++i) {
+        expected = static_cast<std::uint8_t>(expected + bytes[i]);
+      }
+      ASSERT_EQ(DataChecksum(std::span(bytes).subspan(start, length)), expected)
+          << "start " << start << ", length " << length;
+    }
+  }
 }
 
 }  // namespace

@@ -59,6 +59,20 @@ TEST(TextEncoding, EveryCharacterSetConvertsAndReplacesInvalidBytes) {
   }
 }
 
+// Texts of bytes below 0x80 skip the converter where it would give them
+// back unchanged; the result must be the converter's own.
+TEST(TextEncoding, AsciiTextsConvertAsTheConverterDoes) {
+  std::string ascii;
+  for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  for (const std::string_view locale : {"jpn_jpn.932", "KOR_KOR.949", "cht_hkg.950", "chs_chn.936",
+                                        "ENU_USA.1252", "", "x.437", "x.65000"}) {
+    for (const std::string& text : {ascii, std::string("Picture/pic_1.png"), std::string("a\\b")}) {
+      EXPECT_EQ(CodePageToUtf8(text, locale), WideToUtf8(CodePageToWide(text, locale))) << locale;
+    }
+    EXPECT_EQ(CodePageToUtf8(ascii, locale).size(), ascii.size()) << locale;
+  }
+}
+
 TEST(TextEncoding, MissingCharacterBecomesDefaultCharacter) {
   EXPECT_EQ(Utf8ToCodePage("aあb", gCharacterSetLocales[5]), "a?b");
   EXPECT_EQ(WideToCodePage(u"€", gCharacterSetLocales[1]), "?");
