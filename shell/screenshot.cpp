@@ -22,18 +22,24 @@ constexpr int kPngCompression = 6;
 constexpr int kNoticeFontSize = 12;
 constexpr int kPollMilliseconds = 16;
 
-void SaveBackScreen(const std::string& name) {
+// True when the file was written.
+bool SaveBackScreen(const std::string& name) {
   const int graph = CreateDrawableGraph(gScreenWidth, gScreenHeight, 0);
-  if (graph < 0) return;
+  if (graph < 0) return false;
+  bool saved = false;
   if (CopyDrawTargetToGraph(0, 0, gScreenWidth, gScreenHeight, graph) == 0) {
-    (void)SaveGraphAreaAsPng(graph, 0, 0, gScreenWidth, gScreenHeight, name, kPngCompression);
+    saved =
+        SaveGraphAreaAsPng(graph, 0, 0, gScreenWidth, gScreenHeight, name, kPngCompression) == 0;
   }
   (void)ReleaseLibraryHandle(graph);
+  return saved;
 }
 
-void DrawNotice(const std::string& name) {
+void DrawNotice(const std::string& name, bool saved) {
   const int font = CreateFontToHandle("", kNoticeFontSize, -1, -1, -1, -1, 0);
-  const std::string line1 = TranslateTextUtf8(u"スクリーンショットを撮影しました");
+  // A failed save must not claim success; the rest of the notice is the same.
+  const std::string line1 = saved ? TranslateTextUtf8(u"スクリーンショットを撮影しました")
+                                  : TranslateTextUtf8(u"スクリーンショットの保存に失敗しました.");
   const int h = gScreenHeight / gWindowScale;
   const int w = gScreenWidth / gWindowScale;
   const int s = gWindowScale;
@@ -71,8 +77,8 @@ std::string ScreenshotFileName(const LocalTime& time) {
 void TakeScreenshot() {
   SetWindowTitle(TranslateTextUtf8(u"スクリーンショット撮影中です、しばらくお待ち下さい"));
   const std::string name = ScreenshotFileName(GetLocalTime());
-  SaveBackScreen(name);
-  DrawNotice(name);
+  const bool saved = SaveBackScreen(name);
+  DrawNotice(name, saved);
   for (;;) {
     if (WindowClosed()) {
       gCommandStepCount = kCommandStepLimit;

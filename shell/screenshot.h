@@ -1,7 +1,7 @@
 // The screenshot key: the back screen saved as a PNG in the current folder
 // (start-up keeps it at the program's folder), a notice over the game, and a
-// wait for the player to confirm. A screenshot that cannot be saved is not
-// reported; the notice shows all the same.
+// wait for the player to confirm. A screenshot that cannot be saved gets the
+// same notice with the failure as its first line, and no other report.
 #pragma once
 
 #include <string>

@@ -4,19 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "catalogue/message_catalogue.h"
 #include "platform/back_screen.h"
 #include "platform/debug_window_surface.h"
 #include "platform/display.h"
 #include "platform/draw_graph.h"
 #include "platform/draw_state.h"
+#include "platform/fonts.h"
 #include "platform/graphs.h"
 #include "platform/shapes.h"
 #include "platform/system_info.h"
+#include "platform/text_drawing.h"
 #include "shell/info_screens.h"
 #include "shell/screenshot.h"
 #include "tests/shell/test_play_fixture.h"
@@ -102,6 +106,70 @@ TEST_F(FunctionKeyTest, PrintScreenSavesTheFrameAsPngUnderTheTimeAndShowsTheNoti
     (void)DrawGraphAt(0, 0, graph, 0);
     (void)ReleaseLibraryHandle(graph);
     EXPECT_EQ(ScreenColours(), frame);
+  }
+}
+
+// Rows 228 to 251 of a 640 × 480 screen at scale 1: the notice's first line,
+// above the second at 252.
+std::vector<std::uint32_t> NoticeLine1Rows() {
+  const std::vector<std::uint32_t> all = ScreenColours();
+  return {all.begin() + 228 * 640, all.begin() + 252 * 640};
+}
+
+// The same rows as the notice draws them over a black screen with `line1`.
+std::vector<std::uint32_t> ExpectedNoticeLine1Rows(const std::string& line1) {
+  (void)EraseWholeDrawTarget();
+  (void)SetBlendModeForDrawing(1, 180);
+  (void)DrawRectangleShape(0, 192, 640, 288, MakeColorValue(0, 0, 90), 1);
+  (void)SetBlendModeForDrawing(0, 255);
+  const int font = CreateFontToHandle("", 12, -1, -1, -1, -1, 0);
+  const int width = GetTextWidthWithFont(line1, static_cast<int>(line1.size()), font);
+  (void)DrawTextWithFont(320 - width / 2, 228, line1, MakeColorValue(255, 255, 255), font);
+  (void)DeleteFontHandle(font);
+  return NoticeLine1Rows();
+}
+
+TEST_F(FunctionKeyTest, AScreenshotThatCannotBeSavedSaysSoInTheNoticesFirstLine) {
+  enum class Block { kNone, kFolderInPlaceOfTheFile, kCurrentFolderGone };
+  struct Case {
+    Block block;
+    const char16_t* line1;
+  };
+  const Case cases[] = {
+      {Block::kNone, u"スクリーンショットを撮影しました"},
+      {Block::kFolderInPlaceOfTheFile, u"スクリーンショットの保存に失敗しました."},
+      {Block::kCurrentFolderGone, u"スクリーンショットの保存に失敗しました."},
+  };
+  gTestPlay = 0;
+  for (const Case& c : cases) {
+    const int index = static_cast<int>(c.block);
+    const std::filesystem::path folder = dir_.Path() / ("case" + std::to_string(index));
+    std::filesystem::create_directory(folder);
+    zark::test::ScopedCurrentDir inFolder(folder);
+    if (c.block == Block::kFolderInPlaceOfTheFile) {
+      // Every name the next few seconds can give.
+      const std::time_t now = std::time(nullptr);
+      for (int second = 0; second < 5; ++second) {
+        std::filesystem::create_directory(folder / ScreenshotFileName(ToLocalTime(now + second)));
+      }
+    }
+    if (c.block == Block::kCurrentFolderGone) std::filesystem::remove(folder);
+    (void)SetDrawTarget(kBackScreen);
+    (void)EraseWholeDrawTarget();
+    clock_.ThenTap(kKeyEnter);
+    Tap(kKeyPrintScreen);
+    FinishPlayer();
+    EXPECT_EQ(gTitleInfoMode, -10) << index << ": the wait is the same";
+
+    const std::vector<std::uint32_t> shown = NoticeLine1Rows();
+    EXPECT_TRUE(shown == ExpectedNoticeLine1Rows(TranslateTextUtf8(c.line1))) << index;
+    int files = 0;
+    if (std::filesystem::exists(folder)) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files += entry.is_regular_file() ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(files, c.block == Block::kNone ? 1 : 0) << index;
   }
 }
 

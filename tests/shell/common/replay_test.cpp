@@ -11,6 +11,7 @@
 
 #include "shell/common/error_report.h"
 #include "shell/common/game_random.h"
+#include "tests/support/replay_writer.h"
 
 namespace {
 
@@ -141,18 +142,14 @@ TEST_F(ReplayTest, AReportThatPollsInputDoesNotMeetTheSameMarkerAgain) {
 
 std::vector<std::uint8_t> SavePart(std::int32_t count,
                                    const std::vector<std::pair<int, std::int32_t>>& entries) {
-  SaveBuffer buffer;
-  buffer.WriteByte(1);
-  buffer.WriteInt32(count);
+  ReplayRecorder recorder;
+  recorder.entryCounts.clear();
+  recorder.entryValues.clear();
   for (const auto& [entry_count, value] : entries) {
-    buffer.WriteByte(static_cast<std::uint8_t>(entry_count));
-    if (entry_count >= 250) {
-      buffer.WriteInt32(value);
-    } else {
-      buffer.WriteByte(static_cast<std::uint8_t>(value));
-    }
+    recorder.entryCounts.push_back(static_cast<std::uint8_t>(entry_count));
+    recorder.entryValues.push_back(value);
   }
-  return {buffer.Data().begin(), buffer.Data().end()};
+  return zark::test::WriteReplaySavePart(recorder, count);
 }
 
 SaveBuffer BufferOf(std::vector<std::uint8_t> bytes) {
