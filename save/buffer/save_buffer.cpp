@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/common/text_encoding.h"
-
 SaveBuffer gSaveBuffer;
 
 void SaveBuffer::BeginMeasure() {
@@ -97,6 +95,14 @@ bool SaveBuffer::ReadInt32(std::int32_t& value) {
   return true;
 }
 
+namespace {
+
+constinit SaveTextDecoder gSaveTextDecoder = nullptr;
+
+}  // namespace
+
+void SetSaveTextDecoder(SaveTextDecoder decoder) { gSaveTextDecoder = decoder; }
+
 bool SaveBuffer::ReadText(std::string& text) {
   std::int32_t length = 0;
   if (!ReadInt32(length)) return false;
@@ -104,7 +110,7 @@ bool SaveBuffer::ReadText(std::string& text) {
   const std::string_view stored(reinterpret_cast<const char*>(data_.data()) + position_,
                                 static_cast<std::size_t>(length));
   const std::string_view bytes = stored.substr(0, stored.find('\0'));
-  text = utf8_ ? std::string(bytes) : CodedTextToUtf8(bytes, GameLocale());
+  text = utf8_ || gSaveTextDecoder == nullptr ? std::string(bytes) : gSaveTextDecoder(bytes);
   itemWidth_ = length;
   position_ += length;
   return true;

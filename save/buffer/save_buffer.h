@@ -17,6 +17,12 @@
 #include <string_view>
 #include <vector>
 
+// How texts of a save that is not UTF-8 become UTF-8. The text encoding
+// above this layer installs the game's code-page conversion; without it such
+// texts are taken as they are stored.
+using SaveTextDecoder = std::string (*)(std::string_view stored);
+void SetSaveTextDecoder(SaveTextDecoder decoder);
+
 // The spare bytes the write pass gets beyond the measured size.
 inline constexpr std::int32_t kSaveBufferSpare = 100;
 

@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "platform/crt_text.h"
+#include "save/buffer/save_buffer.h"
 
 int gCharacterSet = 1;
 
@@ -137,3 +138,15 @@ bool IsValidUtf8(const char* text) {
   }
   return true;
 }
+
+namespace {
+
+std::string DecodeSaveText(std::string_view stored) {
+  return CodedTextToUtf8(stored, GameLocale());
+}
+
+// Saves in the game's code page read through the game's conversion in every
+// program that converts texts at all.
+[[maybe_unused]] const bool kSaveTextDecoderInstalled = (SetSaveTextDecoder(&DecodeSaveText), true);
+
+}  // namespace
