@@ -169,6 +169,7 @@ class FrameStepTest : public ::testing::Test {
     gFrameCounter = 0;
     gDebugWindowDirty = 0;
     gRestorePass = 0;
+    gHaltInterpreters = 0;
     gBasicInfo.values[kValueDataVersion] = 10000;
   }
 

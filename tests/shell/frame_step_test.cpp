@@ -116,7 +116,7 @@ TEST_F(UpdatePhaseTest, TransferAskedForByAnInterpreterRunsAfterThePlayer) {
     EXPECT_EQ(gMapState.refreshEvents, 1);
     EXPECT_EQ(gPlayer.loadedShadow, -1);
     // The sprites were rebuilt for the new map's events.
-    EXPECT_EQ(scene.eventSprites.size(), 3u);
+    ASSERT_EQ(scene.eventSprites.size(), 3u);
     EXPECT_EQ(scene.eventSprites[2].Character(), &gMapEvents[2]);
     EXPECT_EQ(gAppState.panoramaLayer, &scene.panorama);
   }
