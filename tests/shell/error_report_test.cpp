@@ -189,7 +189,7 @@ TEST_F(ErrorReportTest, TheBoxIsAsWideAsTheScaledScreenAndTheLinesDrawnInIt) {
 }
 
 TEST_F(ErrorReportTest, ALineWiderThanTheScreenIsDrawnInTwoRows) {
-  const auto inkBelowFirstRow = [this](std::string line1, std::string line2) {
+  const auto inkBelowFirstRow = [](std::string line1, std::string line2) {
     BackScreen().Fill(kGrey);
     ReportAndClose(std::move(line1), std::move(line2), "");
     // Below each line's first row of 11-pixel text.
