@@ -9,13 +9,8 @@
 // Counters: peakMB, the peak resident size of the player process; diskMB,
 // the game's data on disk.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,17 +21,14 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_writer.h"
+#include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tileset_writer.h"
-
-extern char** environ;
 
 namespace {
 
 using zark::test::MakeCommand;
 using zark::test::TempDir;
-
-constexpr const char* kPlayer = ZARK_BINARY_DIR "/shell/zark-player";
 
 constexpr int kDatabaseTypes = 100;
 constexpr int kDatabaseEntries = 1000;
@@ -150,56 +142,14 @@ const TempDir& LeastGame() {
   return game;
 }
 
-struct PlayerRun {
-  bool ok = false;
-  double seconds = 0;
-  std::int64_t peakBytes = 0;
-};
-
-// One headless run of the player in `folder` for one frame.
-PlayerRun RunOneFrame(const std::filesystem::path& folder) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (text.rfind("SDL_", 0) != 0 && text.rfind("ZARK_", 0) != 0) environment.push_back(text);
-  }
-  environment.insert(environment.end(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                         "ZARK_EXIT_AFTER_FRAMES=1"});
-  std::vector<char*> envPointers;
-  for (std::string& e : environment) envPointers.push_back(e.data());
-  envPointers.push_back(nullptr);
-  std::string program = kPlayer;
-  char* argv[] = {program.data(), nullptr};
-
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || chdir(folder.c_str()) != 0) _exit(126);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    execve(kPlayer, argv, envPointers.data());
-    _exit(127);
-  }
-  PlayerRun run;
-  if (pid < 0) return run;
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  run.peakBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
-  return run;
-}
-
 // Argument 0: the least game; 1: the large one.
 void BM_StartupToFirstFrame(benchmark::State& state) {
   const TempDir& game = state.range(0) == 0 ? LeastGame() : LargeGame();
   std::int64_t peak = 0;
   for (auto _ : state) {
-    const PlayerRun run = RunOneFrame(game.Path());
-    if (!run.ok) {
+    const zark::test::PlayerRunResult run =
+        zark::test::RunPlayerProcess(game.Path(), {}, {"ZARK_EXIT_AFTER_FRAMES=1"});
+    if (run.exitCode != 0) {
       state.SkipWithError("the player did not end cleanly");
       return;
     }

@@ -1,17 +1,16 @@
 // Whole-program runs of the built player, headless, in the demo game the
 // build writes: as plain folders and packed in "Data.zark". Each run works
 // on a copy of the game's data, so the build's own folders stay untouched.
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "platform/graphs.h"
+#include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
@@ -20,7 +19,6 @@ namespace {
 using zark::test::PixelColour;
 using zark::test::TempDir;
 
-constexpr const char* kPlayer = ZARK_BINARY_DIR "/shell/zark-player";
 constexpr int kFrames = 60;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
@@ -49,16 +47,14 @@ DemoRun RunDemo(const char* folder) {
       std::filesystem::copy(from, game.Path() / data, std::filesystem::copy_options::recursive);
     }
   }
-  const std::string command =
-      "cd '" + game.Text() +
-      "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LANG=C ZARK_EXIT_AFTER_FRAMES=" +
-      std::to_string(kFrames) + " ZARK_SCREENSHOT_FRAMES=1," + std::to_string(kFrames) +
-      " ZARK_SCREENSHOT_DIR='" + shots.Text() + "' '" + kPlayer + "' Test_Of_Main 2>'" +
-      game.Text() + "stderr.txt'";
+  const zark::test::PlayerRunResult player =
+      zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
+                                    "ZARK_SCREENSHOT_FRAMES=1," + std::to_string(kFrames),
+                                    "ZARK_SCREENSHOT_DIR=" + shots.Text()});
   DemoRun run;
-  const int status = std::system(command.c_str());
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.errors = game.Read("stderr.txt");
+  run.exitCode = player.exitCode;
+  run.errors = player.errors;
   run.log = game.Read("Log.txt");
   run.settings = game.Read("Game.ini");
   run.errorLogWritten = std::filesystem::exists(game.Path() / "Game_ErrorLog.txt");

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "platform/graphs.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/least_game.h"
+#include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
@@ -21,7 +21,6 @@ namespace {
 using zark::test::PixelColour;
 using zark::test::TempDir;
 
-constexpr const char* kPlayer = ZARK_BINARY_DIR "/shell/zark-player";
 constexpr std::uint32_t kBaseColour = 0x3060A0;
 constexpr std::uint32_t kGaugeColour = 0xF0F000;
 constexpr int kGaugeX = 20;
@@ -54,7 +53,8 @@ Frame ReadFrame(const std::filesystem::path& file) {
 
 // A game with a loading image, a gauge and both fades, run headless for
 // `frames` game frames with every loading frame written to `shots`.
-void RunGameWithLoadingScreen(const TempDir& shots, int frames, const std::string& hooks = "") {
+void RunGameWithLoadingScreen(const TempDir& shots, int frames,
+                              const std::vector<std::string>& hooks = {}) {
   TempDir game;
   zark::test::WriteLeastGame(game);
   zark::test::GameDatContents contents = zark::test::DefaultGameDatContents();
@@ -69,15 +69,13 @@ void RunGameWithLoadingScreen(const TempDir& shots, int frames, const std::strin
   ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/gauge.png", kGaugeWidth, 8,
                                         kGaugeColour));
 
-  const std::string command = "cd '" + game.Text() +
-                              "' && env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LANG=C "
-                              "ZARK_EXIT_AFTER_FRAMES=" +
-                              std::to_string(frames) + " ZARK_SCREENSHOT_FRAMES=1,2 " + hooks +
-                              " ZARK_SCREENSHOT_DIR='" + shots.Text() + "' '" + kPlayer + "' 2>'" +
-                              shots.Text() + "stderr.txt'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << shots.Read("stderr.txt");
-  EXPECT_EQ(shots.Read("stderr.txt").find("[Error!]"), std::string::npos)
-      << shots.Read("stderr.txt");
+  std::vector<std::string> env = {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames),
+                                  "ZARK_SCREENSHOT_FRAMES=1,2",
+                                  "ZARK_SCREENSHOT_DIR=" + shots.Text()};
+  env.insert(env.end(), hooks.begin(), hooks.end());
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(game.Path(), {}, env);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("[Error!]"), std::string::npos) << run.errors;
 }
 
 std::filesystem::path LoadingFrame(const TempDir& shots, int k) {
@@ -123,7 +121,7 @@ TEST(LoadingScreenRunTest, GaugeGrowsStepByStepBetweenTheFades) {
 // gauge grows from the start once more.
 TEST(LoadingScreenRunTest, TitleRestartBuildsTheGameAgain) {
   TempDir shots;
-  RunGameWithLoadingScreen(shots, 4, "ZARK_TITLE_RESTART_AFTER_FRAMES=2");
+  RunGameWithLoadingScreen(shots, 4, {"ZARK_TITLE_RESTART_AFTER_FRAMES=2"});
   if (HasFatalFailure()) return;
   std::vector<int> gauge;
   for (int k = 1; std::filesystem::exists(LoadingFrame(shots, k)); ++k)

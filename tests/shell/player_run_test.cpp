@@ -1,132 +1,32 @@
 // Whole-program runs of the built player, headless, in folders made here.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/data_file_writer.h"
 #include "tests/support/least_game.h"
+#include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 using zark::test::TempDir;
 
-constexpr const char* kPlayer = ZARK_BINARY_DIR "/shell/zark-player";
-// Only a guard against a hung player; a run normally takes well under a second.
-constexpr auto kHangLimit = std::chrono::seconds(120);
-
-struct RunResult {
-  int exitCode = -1;   // -1 when the player did not exit by itself
-  int killedBy = 0;    // the signal that ended it, if one did
-  std::string errors;  // its standard error
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool SignalCaught(pid_t pid, int signal) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("SigCgt:", 0) == 0) {
-      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-      return ((mask >> (signal - 1)) & 1) != 0;
-    }
-  }
-  return false;
-}
+using RunResult = zark::test::PlayerRunResult;
 
 // A run of the player in `folder`. With `stopSignal`, the signal is sent once
 // the player handles it and `readyFile` in the folder holds `readyText`.
 RunResult RunPlayer(const std::filesystem::path& folder, const std::vector<std::string>& args,
                     const std::vector<std::string>& env, int stopSignal = 0,
                     const std::string& readyFile = "", const std::string& readyText = "") {
-  TempDir outputs;
-  const std::filesystem::path errorFile = outputs.Path() / "stderr.txt";
-
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (text.rfind("LANG=", 0) == 0 || text.rfind("LC_", 0) == 0 || text.rfind("SDL_", 0) == 0 ||
-        text.rfind("ZARK_", 0) == 0) {
-      continue;
-    }
-    environment.push_back(text);
-  }
-  // Headless unless the run names its own video driver.
-  environment.insert(environment.end(), env.begin(), env.end());
-  if (std::none_of(env.begin(), env.end(),
-                   [](const std::string& e) { return e.rfind("SDL_VIDEODRIVER=", 0) == 0; })) {
-    environment.push_back("SDL_VIDEODRIVER=dummy");
-  }
-  environment.push_back("SDL_AUDIODRIVER=dummy");
-
-  std::vector<std::string> argv = {kPlayer};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> argPointers;
-  for (std::string& a : argv) argPointers.push_back(a.data());
-  argPointers.push_back(nullptr);
-  std::vector<char*> envPointers;
-  for (std::string& e : environment) envPointers.push_back(e.data());
-  envPointers.push_back(nullptr);
-
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null = open("/dev/null", O_RDWR);
-    if (err < 0 || null < 0 || chdir(folder.c_str()) != 0) _exit(126);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(err, 2);
-    execve(kPlayer, argPointers.data(), envPointers.data());
-    _exit(127);
-  }
-  RunResult result;
-  if (pid < 0) return result;
-
-  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-  bool signalled = stopSignal == 0;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the player hung";
-      break;
-    }
-    if (!signalled && SignalCaught(pid, stopSignal) &&
-        ReadFile(folder / readyFile).find(readyText) != std::string::npos) {
-      kill(pid, stopSignal);
-      signalled = true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.killedBy = WTERMSIG(status);
-  result.errors = ReadFile(errorFile);
-  return result;
+  const RunResult run =
+      zark::test::RunPlayerProcess(folder, args, env, stopSignal, readyFile, readyText);
+  EXPECT_FALSE(run.hung) << "the player hung";
+  return run;
 }
 
 constexpr const char* kPlayerSettings =

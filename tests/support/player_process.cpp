@@ -1,0 +1,126 @@
+#include "tests/support/player_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace zark::test {
+
+namespace {
+
+// Only a guard against a hung player; a run normally takes well under a second.
+constexpr auto kHangLimit = std::chrono::seconds(120);
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool SignalCaught(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("SigCgt:", 0) == 0) {
+      const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+      return ((mask >> (signal - 1)) & 1) != 0;
+    }
+  }
+  return false;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::vector<std::string> Environment(const std::vector<std::string>& added) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (!StartsWith(text, "LANG=") && !StartsWith(text, "LC_") && !StartsWith(text, "SDL_") &&
+        !StartsWith(text, "ZARK_")) {
+      environment.push_back(text);
+    }
+  }
+  environment.insert(environment.end(), added.begin(), added.end());
+  if (std::none_of(added.begin(), added.end(),
+                   [](const std::string& e) { return StartsWith(e, "SDL_VIDEODRIVER="); })) {
+    environment.push_back("SDL_VIDEODRIVER=dummy");
+  }
+  environment.push_back("SDL_AUDIODRIVER=dummy");
+  return environment;
+}
+
+}  // namespace
+
+PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
+                                 const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env, int stopSignal,
+                                 const std::string& readyFile, const std::string& readyText) {
+  TempDir outputs;
+  const std::filesystem::path errorFile = outputs.Path() / "stderr.txt";
+
+  std::vector<std::string> environment = Environment(env);
+  std::vector<std::string> argv = {kPlayerProgram};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> argPointers;
+  for (std::string& a : argv) argPointers.push_back(a.data());
+  argPointers.push_back(nullptr);
+  std::vector<char*> envPointers;
+  for (std::string& e : environment) envPointers.push_back(e.data());
+  envPointers.push_back(nullptr);
+
+  PlayerRunResult result;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = open("/dev/null", O_RDWR);
+    if (err < 0 || null < 0 || chdir(folder.c_str()) != 0) _exit(126);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err, 2);
+    execve(kPlayerProgram, argPointers.data(), envPointers.data());
+    _exit(127);
+  }
+  if (pid < 0) return result;
+
+  const auto deadline = start + kHangLimit;
+  bool signalled = stopSignal == 0;
+  int status = 0;
+  struct rusage usage {};
+  for (;;) {
+    if (wait4(pid, &status, WNOHANG, &usage) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      result.hung = true;
+      break;
+    }
+    if (!signalled && SignalCaught(pid, stopSignal) &&
+        ReadWholeFile(folder / readyFile).find(readyText) != std::string::npos) {
+      kill(pid, stopSignal);
+      signalled = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.killedBy = WTERMSIG(status);
+  result.peakBytes = static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
+  result.errors = ReadWholeFile(errorFile);
+  return result;
+}
+
+}  // namespace zark::test

@@ -1,0 +1,35 @@
+// Runs the built player as its own process, headless, in a game folder: the
+// whole-program tests and the start-up benchmark share it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zark::test {
+
+// Where the build puts the player.
+inline constexpr const char* kPlayerProgram = ZARK_BINARY_DIR "/shell/zark-player";
+
+struct PlayerRunResult {
+  int exitCode = -1;           // -1 when the player did not exit by itself
+  int killedBy = 0;            // the signal that ended it, if one did
+  bool hung = false;           // killed after two minutes without an end
+  std::string errors;          // its standard error
+  double seconds = 0;          // from start to end
+  std::int64_t peakBytes = 0;  // its peak resident size
+};
+
+// Runs the player in `folder` with `args` on its command line. `env` is added
+// to the environment, which keeps none of this process's LANG, LC_*, SDL_* and
+// ZARK_* variables; SDL's dummy drivers are used unless `env` names a video
+// driver. With `stopSignal`, the signal is sent once the player handles it and
+// `readyFile` (in the folder) holds `readyText`.
+PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
+                                 const std::vector<std::string>& args,
+                                 const std::vector<std::string>& env, int stopSignal = 0,
+                                 const std::string& readyFile = "",
+                                 const std::string& readyText = "");
+
+}  // namespace zark::test
