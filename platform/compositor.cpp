@@ -127,6 +127,12 @@ const RowBlender& BlenderForDraw(const DrawTarget& target, bool useSourceAlpha, 
   };
   // One entry per target kind, transparency flag and source opacity.
   static Entry entries[8];
+  if (PlainDrawPathsForced()) {
+    // The reference path keeps nothing from earlier draws.
+    static RowBlender plain{BlendSetup{}};
+    plain = RowBlender(target, useSourceAlpha, sourceOpaque);
+    return plain;
+  }
   Entry& e = entries[(target.hasAlpha ? 4 : 0) + (useSourceAlpha ? 2 : 0) + (sourceOpaque ? 1 : 0)];
   const std::uint64_t stamp = DrawStateStamp();
   if (e.stamp != stamp) {
