@@ -20,6 +20,22 @@ void PlainRow(std::uint32_t* dest, const std::uint32_t* src, int n, const BlendS
   }
 }
 
+// A short row copied inline, 16 bytes at a time: a call into the C library
+// per row of a small tile costs more than the copy.
+void CopyShortRow(std::uint32_t* dest, const std::uint32_t* src, int n) {
+  typedef std::uint32_t Quad __attribute__((vector_size(16)));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Quad q;
+    std::memcpy(&q, src + i, sizeof q);
+    std::memcpy(dest + i, &q, sizeof q);
+  }
+  for (; i < n; ++i) dest[i] = src[i];
+}
+
+// Rows up to this many pixels are copied by CopyShortRow.
+constexpr int kShortRow = 64;
+
 BlendSetup SetupFromState(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque) {
   const DrawState& state = CurrentDrawState();
   BlendSetup setup;
@@ -72,12 +88,58 @@ void RowBlender::BlendOther(std::uint32_t* dest, const std::uint32_t* src, int n
       for (int i = 0; i < n; ++i) dest[i] = src[i] | 0xFF000000u;
       return;
     case Path::kVector:
-      vector_(dest, src, n, request_);
+      vector_(dest, 0, src, 0, n, 1, request_);
       return;
     case Path::kPlain:
       PlainRow(dest, src, n, setup_, nullptr, nullptr);
       return;
   }
+}
+
+void RowBlender::BlendRect(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* src,
+                           std::ptrdiff_t srcStride, int width, int height) const {
+  if (width <= 0 || height <= 0) return;
+  switch (path_) {
+    case Path::kCopyOpaque:
+      if (width <= kShortRow) {
+        for (int y = 0; y < height; ++y, dest += destStride, src += srcStride)
+          CopyShortRow(dest, src, width);
+      } else {
+        for (int y = 0; y < height; ++y, dest += destStride, src += srcStride)
+          std::memcpy(dest, src, static_cast<std::size_t>(width) * 4);
+      }
+      return;
+    case Path::kVector:
+      vector_(dest, destStride, src, srcStride, width, height, request_);
+      return;
+    case Path::kCopy:
+    case Path::kPlain:
+      for (int y = 0; y < height; ++y, dest += destStride, src += srcStride)
+        BlendOther(dest, src, width, nullptr, nullptr);
+      return;
+  }
+}
+
+const RowBlender& BlenderForDraw(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque) {
+  struct Entry {
+    std::uint64_t stamp = 0;  // 0: not made yet
+    RowBlender blender{BlendSetup{}};
+  };
+  // One entry per target kind, transparency flag and source opacity.
+  static Entry entries[8];
+  if (PlainDrawPathsForced()) {
+    // The reference path keeps nothing from earlier draws.
+    static RowBlender plain{BlendSetup{}};
+    plain = RowBlender(target, useSourceAlpha, sourceOpaque);
+    return plain;
+  }
+  Entry& e = entries[(target.hasAlpha ? 4 : 0) + (useSourceAlpha ? 2 : 0) + (sourceOpaque ? 1 : 0)];
+  const std::uint64_t stamp = DrawStateStamp();
+  if (e.stamp != stamp) {
+    e.blender = RowBlender(target, useSourceAlpha, sourceOpaque);
+    e.stamp = stamp;
+  }
+  return e.blender;
 }
 
 MaskRows::MaskRows(const DrawTarget& target, int firstRow)

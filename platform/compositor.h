@@ -1,11 +1,12 @@
 // Platform-internal: blending rows of pixels into the draw target under the
 // draw state. The formulas are in blend_math.h. A RowBlender picks its fast
-// path once per draw (a plain copy where opaque pixels meet mode 0, or the
-// vector kernel of compositor_kernel.h); every fast path gives the same
+// path once (a plain copy where opaque pixels meet mode 0, or the vector
+// kernel of compositor_kernel.h); every fast path gives the same
 // pixels as the plain per-pixel path (blend::BlendPixel), which serves
 // whatever they do not cover (destinations with alpha, masks, rule coverage).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -41,12 +42,17 @@ class RowBlender {
         return;
       }
       if (path_ == Path::kVector) {
-        vector_(dest, src, n, request_);
+        vector_(dest, 0, src, 0, n, 1, request_);
         return;
       }
     }
     BlendOther(dest, src, n, extraCoverage, mask);
   }
+
+  // Blends `height` rows of `width` pixels, unmasked, each pointer stepping
+  // by its stride (in pixels) from row to row: a whole unscaled draw at once.
+  void BlendRect(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* src,
+                 std::ptrdiff_t srcStride, int width, int height) const;
 
  private:
   enum class Path { kPlain, kCopy, kCopyOpaque, kVector };
@@ -58,6 +64,11 @@ class RowBlender {
   VectorRowFunction vector_ = nullptr;
   VectorBlendRequest request_{};
 };
+
+// The blender of a draw into `target` under the current draw state. Made once
+// per change of the draw state (and per kind of source and target), so that
+// many small draws (tiles, glyph cells) do not each choose their path again.
+const RowBlender& BlenderForDraw(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque);
 
 // The mask rows of one draw into `target`.
 class MaskRows {
@@ -71,6 +82,8 @@ class MaskRows {
 
   // The mask for row y from column x, or nullptr when it is not masked.
   const std::uint8_t* At(int x, int y) const { return maybeMasked_ ? Lookup(x, y) : nullptr; }
+  // false when no row of the draw is masked.
+  bool MaybeMasked() const { return maybeMasked_; }
 
  private:
   static const std::uint8_t* Lookup(int x, int y);

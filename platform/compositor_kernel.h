@@ -8,6 +8,7 @@
 // fit in 16 bits, and floor(t / 255) is (t + 1 + (t >> 8)) >> 8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -104,10 +105,14 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
   return rb | (ag << 8) | 0xFF000000u;
 }
 
+// Rows of `width` pixels, `height` of them (a tile in one call, so the
+// constants are set up once per draw, not once per row).
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
-void BlendRowLanes(std::uint32_t* dest, const std::uint32_t* src, int n,
-                   const VectorBlendRequest& c) {
+void BlendRectLanes(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* src,
+                    std::ptrdiff_t srcStride, int width, int height,
+                    const VectorBlendRequest& request) {
   constexpr int kStep = Lanes<V32, V16>::kPixels;
+  const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
   auto step = [&](std::uint32_t* out, const std::uint32_t* in) {
     V32 s, d;
     std::memcpy(&s, in, sizeof s);
@@ -115,16 +120,18 @@ void BlendRowLanes(std::uint32_t* dest, const std::uint32_t* src, int n,
     const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, c);
     std::memcpy(out, &r, sizeof r);
   };
-  int i = 0;
-  for (; i + kStep <= n; i += kStep) step(dest + i, src + i);
-  if (i < n) {
-    // The last pixels through a padded copy.
-    std::uint32_t in[kStep] = {}, out[kStep] = {};
-    const std::size_t rest = static_cast<std::size_t>(n - i) * 4;
-    std::memcpy(in, src + i, rest);
-    std::memcpy(out, dest + i, rest);
-    step(out, in);
-    std::memcpy(dest + i, out, rest);
+  for (int y = 0; y < height; ++y, dest += destStride, src += srcStride) {
+    int i = 0;
+    for (; i + kStep <= width; i += kStep) step(dest + i, src + i);
+    if (i < width) {
+      // The last pixels through a padded copy.
+      std::uint32_t in[kStep] = {}, out[kStep] = {};
+      const std::size_t rest = static_cast<std::size_t>(width - i) * 4;
+      std::memcpy(in, src + i, rest);
+      std::memcpy(out, dest + i, rest);
+      step(out, in);
+      std::memcpy(dest + i, out, rest);
+    }
   }
 }
 
@@ -194,11 +201,11 @@ void SampleBilinearLanes(std::uint32_t* out, int n, const BilinearRowRequest& r)
 template <typename V32, typename V16, int kMode>
 VectorRowFunction SelectForMode(const VectorBlendRequest& c) {
   if (c.useSourceAlpha) {
-    return c.white ? &BlendRowLanes<V32, V16, kMode, true, true>
-                   : &BlendRowLanes<V32, V16, kMode, false, true>;
+    return c.white ? &BlendRectLanes<V32, V16, kMode, true, true>
+                   : &BlendRectLanes<V32, V16, kMode, false, true>;
   }
-  return c.white ? &BlendRowLanes<V32, V16, kMode, true, false>
-                 : &BlendRowLanes<V32, V16, kMode, false, false>;
+  return c.white ? &BlendRectLanes<V32, V16, kMode, true, false>
+                 : &BlendRectLanes<V32, V16, kMode, false, false>;
 }
 
 template <typename V32, typename V16>

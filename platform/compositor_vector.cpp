@@ -3,6 +3,7 @@
 #include "platform/compositor_vector.h"
 
 #include "platform/compositor_kernel.h"
+#include "platform/draw_target.h"
 
 namespace {
 
@@ -13,7 +14,10 @@ bool gWideAllowed = true;
 
 }  // namespace
 
-void SetWideVectorsForTesting(bool allowed) { gWideAllowed = allowed; }
+void SetWideVectorsForTesting(bool allowed) {
+  gWideAllowed = allowed;
+  NoteDrawPathsChanged();
+}
 
 VectorRowFunction SelectVectorRow(const VectorBlendRequest& request) {
   if (gWideAllowed) {

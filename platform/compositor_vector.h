@@ -3,6 +3,7 @@
 // compositor_kernel.h, built once per vector width).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // What the kernel needs, resolved from the draw state.
@@ -15,8 +16,11 @@ struct VectorBlendRequest {
   std::uint32_t param;         // the parameter in both 16-bit halves
 };
 
-using VectorRowFunction = void (*)(std::uint32_t* dest, const std::uint32_t* src, int n,
-                                   const VectorBlendRequest& request);
+// Blends `height` rows of `width` source pixels onto the destination; each
+// pointer steps by its stride (in pixels) from one row to the next.
+using VectorRowFunction = void (*)(std::uint32_t* dest, std::ptrdiff_t destStride,
+                                   const std::uint32_t* src, std::ptrdiff_t srcStride, int width,
+                                   int height, const VectorBlendRequest& request);
 
 // The kernel for the request, the widest the machine runs; nullptr for a mode
 // without one.

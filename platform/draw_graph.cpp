@@ -41,10 +41,7 @@ int DrawStretchedSource(const SourceImage& source, double x1, double y1, double 
 int DrawGraphAt(int x, int y, int graph, int transFlag) {
   SourceImage source;
   if (!SourceFromGraph(graph, &source)) return -1;
-  ForwardMap m;
-  m.originX = x;
-  m.originY = y;
-  DrawMappedSource(source, m, Bool(transFlag));
+  DrawSourceAt(source, x, y, Bool(transFlag));
   return 0;
 }
 
@@ -53,10 +50,11 @@ int DrawGraphPart(int x, int y, int srcX, int srcY, int width, int height, int g
   SourceImage source;
   if (!SourceFromGraph(graph, &source)) return -1;
   if (!SourceFromGraphPart(graph, srcX, srcY, width, height, &source)) return 0;
-  ForwardMap m;
-  m.originX = static_cast<double>(x) + (std::max(srcX, 0) - static_cast<double>(srcX));
-  m.originY = static_cast<double>(y) + (std::max(srcY, 0) - static_cast<double>(srcY));
-  DrawMappedSource(source, m, Bool(transFlag));
+  // A clipped-off left or top edge keeps the rest in place.
+  DrawSourceAt(source,
+               static_cast<long long>(x) + (std::max(srcX, 0) - static_cast<long long>(srcX)),
+               static_cast<long long>(y) + (std::max(srcY, 0) - static_cast<long long>(srcY)),
+               Bool(transFlag));
   return 0;
 }
 
@@ -171,16 +169,14 @@ int DrawGraphTiled(int x1, int y1, int x2, int y2, int phaseX, int phaseY, int g
   const long long j2 = firstIndex(clip.y2 + reach, baseY, h);
   for (long long j = j1; j <= j2; ++j) {
     for (long long i = i1; i <= i2; ++i) {
-      const double left = static_cast<double>(baseX + i * w);
-      const double top = static_cast<double>(baseY + j * h);
-      ForwardMap m;
+      const long long left = baseX + i * w, top = baseY + j * h;
       if (angle == 0) {
-        m.originX = left;
-        m.originY = top;
-      } else {
-        m = TurnedMap(left + w / 2.0, top + h / 2.0, w / 2.0, h / 2.0, 1, 1, angle);
+        DrawSourceAt(source, left, top, Bool(transFlag), &clip);
+        continue;
       }
-      DrawMappedSource(source, m, Bool(transFlag), &clip);
+      DrawMappedSource(source,
+                       TurnedMap(left + w / 2.0, top + h / 2.0, w / 2.0, h / 2.0, 1, 1, angle),
+                       Bool(transFlag), &clip);
     }
   }
   return 0;

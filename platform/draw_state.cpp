@@ -13,6 +13,7 @@ namespace {
 DrawState gDrawState;
 int gDrawTarget = kBackScreenTarget;
 bool gPlainPaths = false;
+std::uint64_t gStamp = 1;
 
 int Clamp255(int v) { return std::clamp(v, 0, 255); }
 
@@ -47,7 +48,13 @@ DrawTarget CurrentDrawTarget() {
 
 const DrawState& CurrentDrawState() { return gDrawState; }
 
-void SetPlainDrawPathsForTesting(bool plain) { gPlainPaths = plain; }
+std::uint64_t DrawStateStamp() { return gStamp; }
+void NoteDrawPathsChanged() { ++gStamp; }
+
+void SetPlainDrawPathsForTesting(bool plain) {
+  gPlainPaths = plain;
+  NoteDrawPathsChanged();
+}
 bool PlainDrawPathsForced() { return gPlainPaths; }
 
 int SetDrawTarget(int target) {
@@ -66,6 +73,7 @@ int GetDrawTarget() {
 int SetBlendModeForDrawing(int mode, int param) {
   gDrawState.mode = blend::NormaliseMode(mode);
   gDrawState.param = Clamp255(param);
+  NoteDrawPathsChanged();
   return 0;
 }
 
@@ -73,6 +81,7 @@ int SetDrawBrightnessRgb(int red, int green, int blue) {
   gDrawState.brightness = blend::Brightness{static_cast<std::uint32_t>(Clamp255(red)),
                                             static_cast<std::uint32_t>(Clamp255(green)),
                                             static_cast<std::uint32_t>(Clamp255(blue))};
+  NoteDrawPathsChanged();
   return 0;
 }
 

@@ -31,6 +31,12 @@ struct DrawState {
 
 const DrawState& CurrentDrawState();
 
+// Changes (never 0) whenever the draw state or the choice of draw paths
+// changes: what was chosen under one stamp holds while it stays.
+std::uint64_t DrawStateStamp();
+// Called by whatever changes the choice of paths outside the draw state.
+void NoteDrawPathsChanged();
+
 // Test hook: with true every draw takes the plain per-pixel path, so tests can
 // compare each fast path with it pixel for pixel.
 void SetPlainDrawPathsForTesting(bool plain);

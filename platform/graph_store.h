@@ -7,6 +7,8 @@
 // handle it was cut from.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,11 +43,26 @@ struct GraphView {
 GraphView* FindGraph(int graph);
 
 // The view's pixels, clipped to its store (a store re-decoded smaller than
-// the cells cut from it leaves those cells partly or wholly empty).
-PixelSpan ViewPixels(const GraphView& view);
+// the cells cut from it leaves those cells partly or wholly empty). Inline,
+// with IsViewOpaque: every draw asks both.
+inline PixelSpan ViewPixels(const GraphView& view) {
+  PixelStore& store = *view.store;
+  const int x2 = std::min(view.x + view.width, store.width);
+  const int y2 = std::min(view.y + view.height, store.height);
+  if (x2 <= view.x || y2 <= view.y || store.pixels.empty()) return PixelSpan{};
+  return PixelSpan{store.pixels.data() + static_cast<std::ptrdiff_t>(view.y) * store.width + view.x,
+                   x2 - view.x, y2 - view.y, store.width};
+}
+
+// Looks at every pixel of the view and records the answer for this version.
+bool ScanViewOpacity(GraphView& view);
 
 // Whether the view's pixels are all opaque; computed once per store version.
-bool IsViewOpaque(GraphView& view);
+inline bool IsViewOpaque(GraphView& view) {
+  if (!view.store->hasAlpha) return true;
+  if (view.opacityVersion == view.store->version) return view.opaque;
+  return ScanViewOpacity(view);
+}
 
 // A new graph handle viewing the whole store; -1 when the table is full.
 int AddGraph(std::shared_ptr<PixelStore> store);

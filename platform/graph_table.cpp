@@ -86,18 +86,7 @@ GraphView* FindGraph(int graph) {
   return s != nullptr ? &*s->view : nullptr;
 }
 
-PixelSpan ViewPixels(const GraphView& view) {
-  PixelStore& store = *view.store;
-  const int x2 = std::min(view.x + view.width, store.width);
-  const int y2 = std::min(view.y + view.height, store.height);
-  if (x2 <= view.x || y2 <= view.y || store.pixels.empty()) return PixelSpan{};
-  return PixelSpan{store.pixels.data() + static_cast<std::ptrdiff_t>(view.y) * store.width + view.x,
-                   x2 - view.x, y2 - view.y, store.width};
-}
-
-bool IsViewOpaque(GraphView& view) {
-  if (!view.store->hasAlpha) return true;
-  if (view.opacityVersion == view.store->version) return view.opaque;
+bool ScanViewOpacity(GraphView& view) {
   const PixelSpan span = ViewPixels(view);
   bool opaque = true;
   for (int y = 0; y < span.height && opaque; ++y) {

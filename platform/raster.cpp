@@ -106,6 +106,57 @@ std::int64_t ToFixed(double v) {
   return static_cast<std::int64_t>(std::llround(std::clamp(v, -1e12, 1e12) * kFixedOne));
 }
 
+// The source to read from while drawing into `target`: a graph drawn into its
+// own store is read from a copy.
+SourceImage ReadableSource(const SourceImage& source, const DrawTarget& target) {
+  if (source.store == nullptr || source.store != target.store) return source;
+  const PixelSpan& s = source.span;
+  gSourceCopy.resize(static_cast<std::size_t>(s.width) * s.height);
+  for (int y = 0; y < s.height; ++y) {
+    std::copy_n(s.Row(y), s.width, &gSourceCopy[static_cast<std::size_t>(y) * s.width]);
+  }
+  SourceImage copy = source;
+  copy.span = PixelSpan{gSourceCopy.data(), s.width, s.height, s.width};
+  return copy;
+}
+
+ClipRect TargetBox(const DrawTarget& target, const ClipRect* clip) {
+  ClipRect box{0, 0, target.span.width, target.span.height};
+  if (clip != nullptr) {
+    box.x1 = std::max(box.x1, clip->x1);
+    box.y1 = std::max(box.y1, clip->y1);
+    box.x2 = std::min(box.x2, clip->x2);
+    box.y2 = std::min(box.y2, clip->y2);
+  }
+  return box;
+}
+
+// Unscaled with the top-left corner at whole pixel (ox, oy): source rows
+// straight onto target rows (what the mapped path gives, without its
+// arithmetic).
+void BlendTranslated(const DrawTarget& target, const SourceImage& source, long long ox,
+                     long long oy, const ClipRect& box, bool useSourceAlpha) {
+  const PixelSpan& src = source.span;
+  const long long x1 = std::max<long long>(ox, box.x1);
+  const long long x2 = std::min<long long>(ox + src.width, box.x2);
+  const long long y1 = std::max<long long>(oy, box.y1);
+  const long long y2 = std::min<long long>(oy + src.height, box.y2);
+  if (x1 >= x2 || y1 >= y2) return;
+  const RowBlender& blender = BlenderForDraw(target, useSourceAlpha, source.opaque);
+  const MaskRows mask(target, static_cast<int>(y1));
+  std::uint32_t* dest = target.span.Row(static_cast<int>(y1)) + x1;
+  const std::uint32_t* from = src.Row(static_cast<int>(y1 - oy)) + (x1 - ox);
+  const int width = static_cast<int>(x2 - x1), height = static_cast<int>(y2 - y1);
+  if (!mask.MaybeMasked()) {
+    blender.BlendRect(dest, target.span.stride, from, src.stride, width, height);
+    return;
+  }
+  for (int y = 0; y < height; ++y, dest += target.span.stride, from += src.stride) {
+    blender.Blend(dest, from, width, nullptr,
+                  mask.At(static_cast<int>(x1), static_cast<int>(y1) + y));
+  }
+}
+
 }  // namespace
 
 bool SourceFromGraph(int graph, SourceImage* out) {
@@ -131,6 +182,26 @@ bool SourceFromGraphPart(int graph, int x, int y, int width, int height, SourceI
   return true;
 }
 
+void DrawSourceAt(const SourceImage& source, long long x, long long y, bool useSourceAlpha,
+                  const ClipRect* clip) {
+  if (PlainDrawPathsForced()) {
+    // The plain path maps every pixel, as for any other draw.
+    ForwardMap m;
+    m.originX = static_cast<double>(x);
+    m.originY = static_cast<double>(y);
+    DrawMappedSource(source, m, useSourceAlpha, clip);
+    return;
+  }
+  const DrawTarget target = CurrentDrawTarget();
+  if (target.span.Empty() || source.span.Empty()) return;
+  const ClipRect box = TargetBox(target, clip);
+  if (source.store == target.store) {
+    BlendTranslated(target, ReadableSource(source, target), x, y, box, useSourceAlpha);
+  } else {
+    BlendTranslated(target, source, x, y, box, useSourceAlpha);  // no copy of the source's view
+  }
+}
+
 void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool useSourceAlpha,
                       const ClipRect* clip, const HalfPlane* halfPlane) {
   const DrawTarget target = CurrentDrawTarget();
@@ -138,42 +209,12 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
   if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
 
-  SourceImage source = sourceIn;
-  if (source.store != nullptr && source.store == target.store) {
-    // Drawing a graph into its own store: read from a copy.
-    const PixelSpan& s = sourceIn.span;
-    gSourceCopy.resize(static_cast<std::size_t>(s.width) * s.height);
-    for (int y = 0; y < s.height; ++y) {
-      std::copy_n(s.Row(y), s.width, &gSourceCopy[static_cast<std::size_t>(y) * s.width]);
-    }
-    source.span = PixelSpan{gSourceCopy.data(), s.width, s.height, s.width};
-  }
+  const SourceImage source = ReadableSource(sourceIn, target);
   const PixelSpan& src = source.span;
-
-  ClipRect box{0, 0, target.span.width, target.span.height};
-  if (clip != nullptr) {
-    box.x1 = std::max(box.x1, clip->x1);
-    box.y1 = std::max(box.y1, clip->y1);
-    box.x2 = std::min(box.x2, clip->x2);
-    box.y2 = std::min(box.y2, clip->y2);
-  }
+  const ClipRect box = TargetBox(target, clip);
   if (!PlainDrawPathsForced() && halfPlane == nullptr && IsWholeTranslation(map)) {
-    // Unscaled at a whole-pixel position: source rows straight onto target
-    // rows (what the mapped path below gives, without its arithmetic).
-    const long long ox = static_cast<long long>(map.originX);
-    const long long oy = static_cast<long long>(map.originY);
-    const long long x1 = std::max<long long>(ox, box.x1);
-    const long long x2 = std::min<long long>(ox + src.width, box.x2);
-    const long long y1 = std::max<long long>(oy, box.y1);
-    const long long y2 = std::min<long long>(oy + src.height, box.y2);
-    if (x1 >= x2 || y1 >= y2) return;
-    const RowBlender blender(target, useSourceAlpha, source.opaque);
-    const MaskRows mask(target, static_cast<int>(y1));
-    for (long long y = y1; y < y2; ++y) {
-      blender.Blend(target.span.Row(static_cast<int>(y)) + x1,
-                    src.Row(static_cast<int>(y - oy)) + (x1 - ox), static_cast<int>(x2 - x1),
-                    nullptr, mask.At(static_cast<int>(x1), static_cast<int>(y)));
-    }
+    BlendTranslated(target, source, static_cast<long long>(map.originX),
+                    static_cast<long long>(map.originY), box, useSourceAlpha);
     return;
   }
 
@@ -200,7 +241,7 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   const double iuX = map.vAxisY / det, iuY = -map.vAxisX / det;
   const double ivX = -map.uAxisY / det, ivY = map.uAxisX / det;
 
-  const RowBlender blender(target, useSourceAlpha, source.opaque);
+  const RowBlender& blender = BlenderForDraw(target, useSourceAlpha, source.opaque);
   const MaskRows mask(target, rowFrom);
   const bool bilinear = CurrentDrawState().sampling != 0;
   const bool plain = PlainDrawPathsForced();

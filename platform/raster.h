@@ -50,6 +50,13 @@ struct HalfPlane {
 };
 
 // Draws `source` through `map` into the current draw target under the draw
-// state. A degenerate map draws nothing.
+// state. A degenerate map draws nothing. Every draw maps its pixels this way;
+// the calls below only take shorter roads to the same pixels.
 void DrawMappedSource(const SourceImage& source, const ForwardMap& map, bool useSourceAlpha,
                       const ClipRect* clip = nullptr, const HalfPlane* halfPlane = nullptr);
+
+// The map that only moves the source by whole pixels, its top-left corner
+// to (x, y): the draw a tile layer makes thousands of times a frame, so it
+// goes straight to the compositor.
+void DrawSourceAt(const SourceImage& source, long long x, long long y, bool useSourceAlpha,
+                  const ClipRect* clip = nullptr);

@@ -3,9 +3,11 @@
 // Run on one core: taskset -c 2 ./bench_platform --benchmark_filter=Draw
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/back_screen.h"
@@ -72,32 +74,43 @@ void BM_DrawFullScreen(benchmark::State& state) {
   DeleteAllGraphs(0);
 }
 
-// One layer of tiles over 1280 x 720 from a 256-wide tileset: every third
-// tile has transparent pixels (a cut-out), the rest are opaque.
+// One layer of tiles over 1280 x 720 from a 256-wide tileset, drawn as a map
+// layer draws it: each cell unscaled with the transparency flag, at the
+// window's cell positions shifted by the scroll (`scroll` 1 moves the layer
+// by 5 pixels, so the edge cells are clipped and one more row and column
+// show). Every third tile is a cut-out: transparent pixels with a
+// half-transparent seam towards the opaque ones; the rest are opaque.
 void BM_DrawTileLayer(benchmark::State& state) {
   const int tile = static_cast<int>(state.range(0));
+  const int shift = state.range(1) != 0 ? 5 : 0;
   SetUpScreen(1280, 720);
   const int columns = 256 / tile;
   const int sheet = MakeGraph(256, 256, [&](int x, int y) {
     const int index = (y / tile) * columns + x / tile;
-    const bool cutOut = index % 3 == 0 && ((x % tile) < tile / 4 || (y % tile) > 3 * tile / 4);
-    return (cutOut ? 0u : 0xFF000000u) | Colour(x, y);
+    const int left = tile / 4 - x % tile;       // > 0 inside the cut-out's left band
+    const int below = y % tile - 3 * tile / 4;  // > 0 inside its bottom band
+    std::uint32_t alpha = 255;
+    if (index % 3 == 0)
+      alpha = std::max(left, below) > 0 ? 0 : std::max(left, below) == 0 ? 128 : 255;
+    return alpha << 24 | Colour(x, y);
   });
   std::vector<int> tiles;
   for (int i = 0; i < columns * columns; ++i) {
     tiles.push_back(CreateSubGraph((i % columns) * tile, (i / columns) * tile, tile, tile, sheet));
   }
+  std::vector<std::pair<int, int>> cells;  // every cell position that reaches the screen
+  for (int y = -shift; y < 720; y += tile) {
+    for (int x = -shift; x < 1280; x += tile) cells.emplace_back(x, y);
+  }
   std::mt19937 random(1);
   std::vector<int> layer;
-  for (int i = 0; i < (1280 / tile) * (720 / tile); ++i)
-    layer.push_back(tiles[random() % tiles.size()]);
+  for (std::size_t i = 0; i < cells.size(); ++i) layer.push_back(tiles[random() % tiles.size()]);
   for (auto _ : state) {
-    std::size_t i = 0;
-    for (int y = 0; y < 720; y += tile) {
-      for (int x = 0; x < 1280; x += tile) DrawGraphAt(x, y, layer[i++], 1);
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      DrawGraphAt(cells[i].first, cells[i].second, layer[i], 1);
     benchmark::ClobberMemory();
   }
+  state.counters["draws"] = static_cast<double>(cells.size());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1280 * 720 * 4);
   DeleteAllGraphs(0);
 }
@@ -142,5 +155,8 @@ BENCHMARK(BM_DrawFullScreen)
     ->ArgsProduct({{640}, {480}, {0, 1, 2, 3}})
     ->ArgsProduct({{1280}, {720}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawTileLayer)->ArgName("tile")->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawTileLayer)
+    ->ArgNames({"tile", "scroll"})
+    ->ArgsProduct({{16, 32}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawTurnedSprites)->Unit(benchmark::kMillisecond);

@@ -128,5 +128,120 @@ TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
   }
 }
 
+// The unscaled draws (at, part, tiled) over a table of odd and even widths
+// (shorter and longer than a vector, with and without a tail), every alpha
+// kind, and positions that clip each edge of the screen or miss it.
+TEST_F(FastPaths, UnscaledDrawsMatchThePlainPathAtEdgesAndOddWidths) {
+  std::mt19937 random(4242);
+  constexpr int kWidth = 40, kHeight = 24;
+  SetUpBackScreen(kWidth, kHeight);
+  const Pixels background = RandomPixels(random, kWidth * kHeight, 0);
+  struct Place {
+    int x, y;
+  };
+  const Place places[] = {{5, 4},           {-3, 2},  {kWidth - 4, 6},           {7, -5},
+                          {2, kHeight - 3}, {-6, -6}, {kWidth - 2, kHeight - 2}, {kWidth, 3},
+                          {-40, 0}};
+  for (int width : {1, 3, 4, 7, 8, 9, 15, 16, 17, 33}) {
+    for (int alphaKind : {0, 1, 2}) {
+      const int sheet = MakeGraph(width + 3, 9, RandomPixels(random, (width + 3) * 9, alphaKind));
+      const int cell = CreateSubGraph(2, 1, width, 7, sheet);
+      for (const Place& p : places) {
+        const std::function<void()> draws[] = {
+            [&] { DrawGraphAt(p.x, p.y, cell, 1); },
+            [&] { DrawGraphAt(p.x, p.y, cell, 0); },
+            [&] { DrawGraphPart(p.x, p.y, -1, 2, width, 9, sheet, 1); },
+            [&] { DrawGraphTiled(p.x, p.y, p.x + 2 * width + 1, p.y + 15, 1, -3, cell, 0.0, 1); },
+        };
+        for (std::size_t i = 0; i < std::size(draws); ++i) {
+          for (int mode : {0, 1, 2, 10}) {
+            for (int param : {255, 100}) {
+              Pixels results[3];
+              for (int way : {0, 1, 2}) {
+                PixelSpan screen;
+                ASSERT_TRUE(GetGraphPixels(kBackScreen, &screen));
+                std::copy(background.begin(), background.end(), screen.pixels);
+                SetWideVectorsForTesting(way == 0);
+                SetPlainDrawPathsForTesting(way == 2);
+                SetBlendModeForDrawing(mode, param);
+                SetDrawBrightnessRgb(255, 255, mode == 10 ? 70 : 255);
+                draws[i]();
+                results[way] = ReadPixels(kBackScreen);
+              }
+              ASSERT_EQ(results[1], results[2])
+                  << "narrow, draw " << i << " width " << width << " alpha kind " << alphaKind
+                  << " at " << p.x << ", " << p.y << " mode " << mode << " param " << param;
+              ASSERT_EQ(results[0], results[2])
+                  << "draw " << i << " width " << width << " alpha kind " << alphaKind << " at "
+                  << p.x << ", " << p.y << " mode " << mode << " param " << param;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The blender chosen for one draw must not outlive the state it was chosen
+// under: a run of draws that changes the blend mode, brightness, the graph's
+// pixels, the draw target and the mask between draws ends as the plain path.
+TEST_F(FastPaths, UnscaledDrawsFollowEveryChangeOfState) {
+  std::mt19937 random(99);
+  SetUpBackScreen(24, 16);
+  const Pixels background = RandomPixels(random, 24 * 16, 0);
+  const int opaque = MakeGraph(9, 5, RandomPixels(random, 45, 0));
+  const int cutOut = MakeGraph(9, 5, RandomPixels(random, 45, 1));
+  const int target = MakeGraph(12, 8, RandomPixels(random, 96, 2));  // a target with alpha
+  const Pixels targetStart = ReadPixels(target);
+  ASSERT_EQ(SetUpMaskScreenSized(24, 16), 0);
+  auto run = [&] {
+    DrawGraphAt(1, 1, opaque, 1);
+    DrawGraphAt(3, 2, cutOut, 1);
+    SetBlendModeForDrawing(1, 160);
+    DrawGraphAt(5, 3, opaque, 1);
+    DrawGraphAt(7, 4, cutOut, 0);
+    SetDrawBrightnessRgb(200, 255, 40);
+    DrawGraphAt(9, 5, cutOut, 1);
+    SetBlendModeForDrawing(0, 255);
+    SetDrawBrightnessRgb(255, 255, 255);
+    DrawGraphAt(11, 6, opaque, 1);
+    PixelSpan pixels;  // the opaque graph gains a transparent pixel
+    if (GetGraphPixels(opaque, &pixels)) pixels.Row(2)[4] &= 0x00FFFFFFu;
+    DrawGraphAt(13, 7, opaque, 1);
+    SetDrawTarget(target);
+    DrawGraphAt(-2, 1, cutOut, 1);
+    DrawGraphAt(4, 4, opaque, 1);
+    SetDrawTarget(kBackScreen);
+    DrawGraphAt(15, 8, cutOut, 1);
+    EnableMaskScreen(1);
+    PaintMaskScreen(1);
+    DrawGraphAt(17, 9, opaque, 1);
+    PaintMaskScreen(0);
+    DrawGraphAt(18, 10, cutOut, 1);
+    EnableMaskScreen(0);
+    DrawGraphAt(19, 11, opaque, 1);
+  };
+  Pixels screens[2], targets[2];
+  for (int way : {0, 1}) {
+    PixelSpan span;
+    ASSERT_TRUE(GetGraphPixels(kBackScreen, &span));
+    std::copy(background.begin(), background.end(), span.pixels);
+    ASSERT_TRUE(GetGraphPixels(target, &span));
+    for (int y = 0; y < span.height; ++y)
+      std::copy_n(targetStart.begin() + y * span.width, span.width, span.Row(y));
+    PixelSpan graph;  // the opaque graph opaque again
+    ASSERT_TRUE(GetGraphPixels(opaque, &graph));
+    graph.Row(2)[4] |= 0xFF000000u;
+    SetPlainDrawPathsForTesting(way == 1);
+    SetBlendModeForDrawing(0, 255);
+    SetDrawBrightnessRgb(255, 255, 255);
+    run();
+    screens[way] = ReadPixels(kBackScreen);
+    targets[way] = ReadPixels(target);
+  }
+  EXPECT_EQ(screens[0], screens[1]);
+  EXPECT_EQ(targets[0], targets[1]);
+}
+
 }  // namespace
 }  // namespace zark::test
