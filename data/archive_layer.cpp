@@ -4,6 +4,7 @@
 
 #include "data/archive_layer_internal.h"
 #include "data/archive_text.h"
+#include "platform/missing_paths.h"
 #include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/utf.h"
@@ -18,12 +19,6 @@ std::u16string UpperAsciiText(std::u16string_view text) {
   std::u16string upper(text);
   for (char16_t& c : upper) c = UpperAscii16(c);
   return upper;
-}
-
-bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char16_t x, char16_t y) { return UpperAscii16(x) == UpperAscii16(y); });
 }
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
@@ -95,6 +90,7 @@ void EndArchiveLayer() {
   layer.cachePath.clear();
   layer.cachePrefixLength = 0;
   layer.cacheSlot = -1;
+  ForgetMissingPaths();
   layer.initialized = false;
 }
 
@@ -137,6 +133,7 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
   const std::u16string full = ConvertToFullPath(path);
   if (full.empty()) return -1;
   const std::u16string upperFull = UpperAsciiText(full);
+  RefreshMissingPaths();
 
   const std::size_t cached = layer.cachePrefixLength;
   if (cached > 0 && upperFull.size() > cached && IsSeparator(upperFull[cached]) &&
@@ -151,6 +148,7 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
   }
 
   const std::u16string extension = u"." + ArchiveExtension();
+  std::u16string candidate;
   std::size_t at = 0;
   while (true) {
     // A separator in the very first position belongs to the first component.
@@ -159,7 +157,8 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
     while (end < full.size() && !IsSeparator(full[end])) ++end;
     if (end >= full.size()) return -1;  // the file name itself is never an archive
     if (end == at) return -1;           // an empty component
-    const std::u16string candidate = full.substr(0, end) + extension;
+    candidate.assign(full, 0, end);
+    candidate += extension;
     const int found = OpenArchiveByPath(candidate, false, 0, -1);
     if (found >= 0) {
       layer.cachePath = candidate;
@@ -187,19 +186,25 @@ int OpenArchiveByPath(std::u16string_view archivePath, bool toMemory, int async,
   }
   if (layer.liveSlots >= kArchiveSlotCount) CloseIdleArchives(false);
   if (layer.liveSlots >= kArchiveSlotCount) return -1;
+  // Nearly every candidate of a path scan is missing; the disk is asked once.
+  if (IsKnownMissingPath(archivePath)) return -1;
 
   auto archive = std::make_unique<DataArchive>();
   std::optional<std::string_view> key;
   if (layer.settings.keyText) key = *layer.settings.keyText;
   const int opened = toMemory ? OpenArchiveFileToMemory(*archive, archivePath, key, async)
                               : OpenArchiveFile(*archive, archivePath, key);
-  if (opened != 0) return -1;
+  if (opened != 0) {
+    if (archive->error == ArchiveError::kCannotOpenFile) RememberMissingPath(archivePath);
+    return -1;
+  }
   for (int i = 0; i < kArchiveSlotCount; ++i) {
     if (layer.slots[i]) continue;
     layer.slots[i] = std::make_unique<ArchiveSlot>();
     layer.slots[i]->referenceCount = 1;
     layer.slots[i]->archive = std::move(archive);
     layer.slots[i]->path = std::u16string(archivePath);
+    layer.slotByUpperPath[UpperAsciiText(archivePath)] = i;
     ++layer.liveSlots;
     return i;
   }
@@ -221,6 +226,7 @@ int CloseIdleArchives(bool all) {
     ++looked;
     if (!all && slot->referenceCount > 0) continue;
     CloseArchive(*slot->archive);
+    layer.slotByUpperPath.erase(UpperAsciiText(slot->path));
     slot.reset();
     --layer.liveSlots;
   }
@@ -228,11 +234,10 @@ int CloseIdleArchives(bool all) {
 }
 
 int FindOpenArchive(std::u16string_view archivePath) {
-  ArchiveLayerState& layer = ArchiveLayer();
-  for (int i = 0; i < kArchiveSlotCount; ++i) {
-    if (layer.slots[i] && SameIgnoringAsciiCase(layer.slots[i]->path, archivePath)) return i;
-  }
-  return -1;
+  const ArchiveLayerState& layer = ArchiveLayer();
+  if (layer.liveSlots == 0) return -1;
+  const auto found = layer.slotByUpperPath.find(UpperAsciiText(archivePath));
+  return found != layer.slotByUpperPath.end() ? found->second : -1;
 }
 
 int PreloadArchive(std::string_view utf8Path, int async) {
@@ -241,6 +246,7 @@ int PreloadArchive(std::string_view utf8Path, int async) {
   std::lock_guard guard(layer.lock);
   const std::u16string path = PreloadPath(utf8Path);
   if (path.empty()) return -1;
+  RefreshMissingPaths();
   return OpenArchiveByPath(path, true, async, -1) >= 0 ? 0 : -1;
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/archive.h"
@@ -48,6 +49,8 @@ struct ArchiveLayerState {
   ArchiveSettings settings;
   std::array<std::unique_ptr<ArchiveSlot>, kArchiveSlotCount> slots;
   int liveSlots = 0;
+  // The live slots by their path in upper case (paths match ASCII case aside).
+  std::unordered_map<std::u16string, int> slotByUpperPath;
   std::vector<std::unique_ptr<DataArchiveFile>> files;  // kArchiveLayerFileCount entries
   int openFiles = 0;
   std::size_t lowestFreeFile = 0;  // no entry below it is empty
