@@ -146,6 +146,17 @@ std::int64_t ReadPlainFile(void* buffer, std::int64_t itemSize, std::int64_t ite
   });
 }
 
+std::int64_t ReadPlainFileAt(FileStreamHandle stream, void* buffer, std::int64_t count,
+                             std::int64_t offset) {
+  if (count < 0 || offset < 0 || (buffer == nullptr && count > 0)) return -1;
+  return WithFile(stream, std::int64_t{-1}, [&](PlainFile& file) -> std::int64_t {
+    if (count == 0) return 0;
+    if (offset > std::numeric_limits<std::int64_t>::max() - count) return -1;
+    bool hitEnd = false;
+    return ReadAt(file.fd, static_cast<std::uint8_t*>(buffer), count, offset, &hitEnd);
+  });
+}
+
 int SeekPlainFile(FileStreamHandle stream, std::int64_t offset, int origin) {
   return WithFile(stream, -1, [&](PlainFile& file) {
     const std::int64_t size = SizeOf(file.fd);
