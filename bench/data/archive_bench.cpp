@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -261,3 +262,29 @@ BENCHMARK(BM_ReadArchiveStoredOnDisk)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReadArchiveStoredPreloaded)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReadArchiveCodedOnDisk)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReadArchiveCodedPreloaded)->Arg(0)->Arg(1);
+
+namespace {
+// Taking the XOR off stored files as they are read, beside a copy of the same bytes.
+void BM_XorArchiveKey(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state.range(0)), 7);
+  const ArchiveKey key = MakeArchiveKey("KEY TEXT");
+  for (auto _ : state) {
+    XorArchiveKey(bytes.data(), bytes.size(), 3, key);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_CopyBytes(benchmark::State& state) {
+  std::vector<std::uint8_t> from(static_cast<std::size_t>(state.range(0)), 7);
+  std::vector<std::uint8_t> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * from.size()));
+}
+}  // namespace
+
+BENCHMARK(BM_XorArchiveKey)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK(BM_CopyBytes)->Arg(16 << 10)->Arg(1 << 20);
