@@ -90,6 +90,7 @@ void EndArchiveLayer() {
   layer.cachePath.clear();
   layer.cachePrefixLength = 0;
   layer.cacheSlot = -1;
+  layer.noArchiveFolder.clear();
   ForgetMissingPaths();
   layer.initialized = false;
 }
@@ -133,7 +134,7 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
   const std::u16string full = ConvertToFullPath(path);
   if (full.empty()) return -1;
   const std::u16string upperFull = UpperAsciiText(full);
-  RefreshMissingPaths();
+  layer.missingPathsFresh = false;
 
   const std::size_t cached = layer.cachePrefixLength;
   if (cached > 0 && upperFull.size() > cached && IsSeparator(upperFull[cached]) &&
@@ -148,6 +149,16 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
   }
 
   const std::u16string extension = u"." + ArchiveExtension();
+  const std::u16string_view folder =
+      std::u16string_view(full).substr(0, full.find_last_of(u"/\\") + 1);
+  if (!layer.noArchiveFolder.empty() && folder == layer.noArchiveFolder &&
+      extension == layer.noArchiveExtension && layer.slotChanges == layer.noArchiveSlotChanges) {
+    layer.missingPathsForgettings = RefreshMissingPaths();
+    layer.missingPathsFresh = true;
+    if (layer.missingPathsForgettings == layer.noArchiveForgettings) return -1;
+  }
+  layer.noArchiveFolder.clear();
+  bool allKnownMissing = true;
   std::u16string candidate;
   std::size_t at = 0;
   while (true) {
@@ -155,11 +166,21 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
     std::size_t end = at;
     if (end == 0 && end < full.size() && IsSeparator(full[end])) ++end;
     while (end < full.size() && !IsSeparator(full[end])) ++end;
-    if (end >= full.size()) return -1;  // the file name itself is never an archive
-    if (end == at) return -1;           // an empty component
+    if (end >= full.size()) {
+      // The file name itself is never an archive.
+      if (allKnownMissing && layer.missingPathsFresh) {
+        layer.noArchiveFolder = folder;
+        layer.noArchiveExtension = extension;
+        layer.noArchiveForgettings = layer.missingPathsForgettings;
+        layer.noArchiveSlotChanges = layer.slotChanges;
+      }
+      return -1;
+    }
+    if (end == at) return -1;  // an empty component
     candidate.assign(full, 0, end);
     candidate += extension;
     const int found = OpenArchiveByPath(candidate, false, 0, -1);
+    allKnownMissing = allKnownMissing && found < 0 && layer.lastOpenKnownMissing;
     if (found >= 0) {
       layer.cachePath = candidate;
       layer.cachePrefixLength = end;
@@ -174,6 +195,7 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
 
 int OpenArchiveByPath(std::u16string_view archivePath, bool toMemory, int async, int slotHint) {
   ArchiveLayerState& layer = ArchiveLayer();
+  layer.lastOpenKnownMissing = false;
   if (slotHint >= 0 && slotHint < kArchiveSlotCount && layer.slots[slotHint] &&
       layer.slots[slotHint]->path == archivePath) {
     ++layer.slots[slotHint]->referenceCount;
@@ -187,7 +209,14 @@ int OpenArchiveByPath(std::u16string_view archivePath, bool toMemory, int async,
   if (layer.liveSlots >= kArchiveSlotCount) CloseIdleArchives(false);
   if (layer.liveSlots >= kArchiveSlotCount) return -1;
   // Nearly every candidate of a path scan is missing; the disk is asked once.
-  if (IsKnownMissingPath(archivePath)) return -1;
+  if (!layer.missingPathsFresh) {
+    layer.missingPathsForgettings = RefreshMissingPaths();
+    layer.missingPathsFresh = true;
+  }
+  if (IsKnownMissingPath(archivePath)) {
+    layer.lastOpenKnownMissing = true;
+    return -1;
+  }
 
   auto archive = std::make_unique<DataArchive>();
   std::optional<std::string_view> key;
@@ -206,6 +235,7 @@ int OpenArchiveByPath(std::u16string_view archivePath, bool toMemory, int async,
     layer.slots[i]->path = std::u16string(archivePath);
     layer.slotByUpperPath[UpperAsciiText(archivePath)] = i;
     ++layer.liveSlots;
+    ++layer.slotChanges;
     return i;
   }
   return -1;
@@ -228,6 +258,7 @@ int CloseIdleArchives(bool all) {
     CloseArchive(*slot->archive);
     layer.slotByUpperPath.erase(UpperAsciiText(slot->path));
     slot.reset();
+    ++layer.slotChanges;
     --layer.liveSlots;
   }
   return looked;
@@ -246,7 +277,7 @@ int PreloadArchive(std::string_view utf8Path, int async) {
   std::lock_guard guard(layer.lock);
   const std::u16string path = PreloadPath(utf8Path);
   if (path.empty()) return -1;
-  RefreshMissingPaths();
+  layer.missingPathsFresh = false;
   return OpenArchiveByPath(path, true, async, -1) >= 0 ? 0 : -1;
 }
 

@@ -47,6 +47,7 @@ struct State {
   bool started = false;
   int fd = -1;  // -1: watching is not possible, nothing is remembered
   std::unordered_map<std::u16string, std::vector<Link>, PathHash, std::equal_to<>> missing;
+  std::uint64_t forgettings = 0;
 };
 
 State& Missing() {
@@ -62,17 +63,23 @@ std::string UpperAsciiText(std::string_view text) {
   return upper;
 }
 
+void ForgetAll(State& state) {
+  state.missing.clear();
+  ++state.forgettings;
+}
+
 void ForgetWhere(State& state, int watch, const std::string* upperName) {
-  std::erase_if(state.missing, [&](const auto& entry) {
+  const std::size_t erased = std::erase_if(state.missing, [&](const auto& entry) {
     return std::any_of(entry.second.begin(), entry.second.end(), [&](const Link& link) {
       return link.watch == watch && (upperName == nullptr || link.upperName == *upperName);
     });
   });
+  if (erased > 0) ++state.forgettings;
 }
 
 void TakeEvent(State& state, const inotify_event& event) {
   if ((event.mask & IN_Q_OVERFLOW) != 0) {
-    state.missing.clear();
+    ForgetAll(state);
     return;
   }
   if (event.len > 0) {
@@ -93,7 +100,7 @@ void Drain(State& state) {
     if (got < 0 && errno == EAGAIN) return;  // nothing more has happened
     if (got <= 0) {
       // Changes can no longer be seen: remember nothing from now on.
-      state.missing.clear();
+      ForgetAll(state);
       close(state.fd);
       state.fd = -1;
       return;
@@ -147,12 +154,12 @@ std::optional<std::vector<Link>> WatchTheWay(int fd, const std::string& path) {
 
 }  // namespace
 
-void RefreshMissingPaths() {
+std::uint64_t RefreshMissingPaths() {
   State& state = Missing();
   std::lock_guard lock(state.mutex);
   // Without remembered paths the events change nothing; they wait.
-  if (state.fd < 0 || state.missing.empty()) return;
-  Drain(state);
+  if (state.fd >= 0 && !state.missing.empty()) Drain(state);
+  return state.forgettings;
 }
 
 bool IsKnownMissingPath(std::u16string_view fullPath) {
@@ -176,12 +183,12 @@ void RememberMissingPath(std::u16string_view fullPath) {
   std::optional<std::vector<Link>> links = WatchTheWay(state.fd, path);
   if (!links || links->empty()) return;
   if (ResolveExistingPath(path)) return;
-  if (state.missing.size() >= kMaxRemembered) state.missing.clear();
+  if (state.missing.size() >= kMaxRemembered) ForgetAll(state);
   state.missing.insert_or_assign(std::u16string(fullPath), std::move(*links));
 }
 
 void ForgetMissingPaths() {
   State& state = Missing();
   std::lock_guard lock(state.mutex);
-  state.missing.clear();
+  ForgetAll(state);
 }

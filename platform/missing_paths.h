@@ -15,10 +15,13 @@
 // Thread-safe. Paths are full ("/"-separated or "\"-separated) wide paths.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-// Takes in the changes on disk since the last refresh. One system call.
-void RefreshMissingPaths();
+// Takes in the changes on disk since the last refresh. One system call. The
+// result counts the times anything remembered was forgotten, so far: while
+// it stays the same, every path known missing before still is.
+std::uint64_t RefreshMissingPaths();
 
 // Whether `fullPath` was remembered as missing and nothing since the last
 // refresh could have made it appear.
