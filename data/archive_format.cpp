@@ -160,7 +160,13 @@ namespace {
 // XORs whole 224-byte stretches, the key's seven bytes repeated over seven
 // 32-byte blocks, starting at key byte `phase`; the bytes done. Built twice,
 // for AVX2 and for any x86-64, and chosen when the program loads.
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds keep one plain version.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARK_ONE_XOR_VERSION
+#endif
+#endif
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(ZARK_ONE_XOR_VERSION)
 __attribute__((target_clones("avx2", "default")))
 #endif
 std::uint64_t
