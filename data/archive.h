@@ -44,14 +44,14 @@ struct DataArchive {
   int nameCodePage = 932;
   bool isOpen = false;
   bool inMemory = false;
-  ArchivePlainFile file;            // kept open, for an archive on disk
+  ArchivePlainFile file;            // kept open, for an archive on disk; its streams share it
   std::vector<std::uint8_t> image;  // the whole file, for an archive in memory
   std::uint64_t fileSize = 0;
   ArchiveHeaderBlock headerBlock;
   // Byte offset in the directory table of the folder lookups start in; the
   // root after opening and again after every lookup and listing.
   std::uint64_t currentFolder = 0;
-  std::u16string path;  // kept whole: each stream opens the file again by it
+  std::u16string path;  // as opened
   std::string keyText;  // as held: the supplied text cut to 63 bytes, or the default
   ArchiveKey key{};
   bool notEncrypted = false;
@@ -119,10 +119,10 @@ std::string BuildFileKeyText(const DataArchive& archive, std::uint64_t folder,
 // when the folders hold more entries than the file table can.
 [[nodiscard]] int DecryptArchiveImage(DataArchive& archive, std::uint64_t folder);
 
-// Reads `count` bytes at the file's position and, with a key, XORs them as
-// bytes at `position` of a keyed stretch. The number of bytes read.
-std::uint64_t ReadArchiveBytes(void* buffer, std::uint64_t count, ArchivePlainFile& file,
-                               const ArchiveKey* key, std::uint64_t position);
+// Reads `count` bytes at `offset` of the archive file and, with a key, XORs
+// them as bytes at `position` of a keyed stretch. The number of bytes read.
+std::uint64_t ReadArchiveBytes(void* buffer, std::uint64_t count, const ArchivePlainFile& file,
+                               std::uint64_t offset, const ArchiveKey* key, std::uint64_t position);
 
 // A path component prepared for lookup: its upper-case form zero-filled to
 // whole 4-byte units, with unit count and check value as in a name entry.

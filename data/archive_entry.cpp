@@ -33,9 +33,9 @@ class StoredForm {
       std::memcpy(out, archive.image.data() + stream_.storedOffset + offset, count);
       return true;
     }
-    if (!stream_.handle.Seek(stream_.storedOffset + offset)) return false;
     const ArchiveKey* key = stream_.notEncrypted ? nullptr : &stream_.key;
-    return ReadArchiveBytes(out, count, stream_.handle, key, stream_.file.size + offset) == count;
+    return ReadArchiveBytes(out, count, archive.file, stream_.storedOffset + offset, key,
+                            stream_.file.size + offset) == count;
   }
 
   void Release() { buffer_ = {}; }
@@ -125,9 +125,6 @@ int OpenArchiveEntry(ArchiveEntryStream& stream, DataArchive& archive, std::stri
     }
     stream.storedOffset = base + stream.file.dataOffset;
   }
-  if (!archive.inMemory && !stream.handle.Open(archive.path)) {
-    return FailEntry(stream, archive, ArchiveError::kCannotOpenFile);
-  }
   if (!archive.notEncrypted) {
     const std::string text = BuildFileKeyText(archive, found->folder, stream.file);
     stream.key = MakeArchiveKey(text, text.size());
@@ -142,8 +139,6 @@ int OpenArchiveEntry(ArchiveEntryStream& stream, DataArchive& archive, std::stri
       error = ArchiveError::kOutOfMemory;
     }
     if (error != ArchiveError::kNone) return FailEntry(stream, archive, error);
-    // Reads come from the decoded bytes; the handle would only hold a descriptor.
-    stream.handle.Close();
   }
   stream.error = ArchiveError::kNone;
   return 0;
@@ -164,10 +159,9 @@ std::uint64_t ReadArchiveEntry(ArchiveEntryStream& stream, void* buffer, std::ui
     std::memcpy(buffer, stream.archive->image.data() + stream.storedOffset + stream.position,
                 count);
   } else {
-    const std::uint64_t at = stream.storedOffset + stream.position;
-    if (stream.handle.Position() != at && !stream.handle.Seek(at)) return 0;
     const ArchiveKey* key = stream.notEncrypted ? nullptr : &stream.key;
-    read = ReadArchiveBytes(buffer, count, stream.handle, key, size + stream.position);
+    read = ReadArchiveBytes(buffer, count, stream.archive->file,
+                            stream.storedOffset + stream.position, key, size + stream.position);
   }
   stream.position += read;
   stream.atEnd = false;

@@ -1,7 +1,8 @@
 // One file of an opened archive, opened for reading. A coded file is decoded
 // whole when it is opened, so its reads and seeks are plain copies; a file
-// stored without coding is read from the archive as asked (through the
-// stream's own handle on the archive file, or from the memory image).
+// stored without coding is read from the archive as asked, straight into the
+// caller's buffer (at the stream's own offsets in the archive file, which the
+// archive's streams share, or from the memory image).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,6 @@ struct ArchiveEntryStream {
   ArchiveFileEntry file;
   bool coded = false;
   std::vector<std::uint8_t> decoded;  // the file's bytes, for a coded file
-  ArchivePlainFile handle;            // for an uncoded file of an archive kept on disk
   std::uint64_t storedOffset = 0;     // where the stored form begins in the archive file
   bool notEncrypted = false;
   ArchiveKey key{};
@@ -26,8 +26,7 @@ struct ArchiveEntryStream {
 
 // Opens the file at `path` (in the archive's name code page, from the
 // archive's current folder) for reading. 0, or -1 with the stream holding
-// nothing and `error` set: kNotFound; kCannotOpenFile (the archive file could
-// not be opened again); kEntryOutsideArchive (the stored form reaches past the
+// nothing and `error` set: kNotFound; kEntryOutsideArchive (the stored form reaches past the
 // end of the archive); kDamagedEntry (a coded form that does not decode to the
 // file's size); kOutOfMemory. The archive must outlive the stream.
 [[nodiscard]] int OpenArchiveEntry(ArchiveEntryStream& stream, DataArchive& archive,
@@ -48,5 +47,5 @@ int CheckArchiveEntryEnd(const ArchiveEntryStream& stream);
 // 1: every read is synchronous.
 int CheckArchiveEntryIdle(const ArchiveEntryStream& stream);
 
-// Frees the stream's buffers and its handle on the archive file. 0.
+// Frees the stream's buffers. 0.
 int CloseArchiveEntry(ArchiveEntryStream& stream);

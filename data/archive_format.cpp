@@ -1,6 +1,7 @@
 #include "data/archive_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -49,13 +50,21 @@ std::uint16_t ReadArchiveU16(const std::uint8_t* bytes) {
 
 std::uint32_t ReadArchiveU32(const std::uint8_t* bytes) {
   std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | bytes[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, bytes, sizeof value);
+  } else {
+    for (int i = 3; i >= 0; --i) value = value << 8 | bytes[i];
+  }
   return value;
 }
 
 std::uint64_t ReadArchiveU64(const std::uint8_t* bytes) {
   std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, bytes, sizeof value);
+  } else {
+    for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
+  }
   return value;
 }
 
@@ -146,31 +155,57 @@ std::string ArchiveKeyTextOf(std::optional<std::string_view> supplied) {
   return std::string(text.substr(0, std::min(text.size(), kArchiveKeyTextMaxLength)));
 }
 
+namespace {
+
+// XORs whole 224-byte stretches, the key's seven bytes repeated over seven
+// 32-byte blocks, starting at key byte `phase`; the bytes done. Built twice,
+// for AVX2 and for any x86-64, and chosen when the program loads.
+// Sanitizer builds keep one plain version.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZARK_ONE_XOR_VERSION
+#endif
+#endif
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(ZARK_ONE_XOR_VERSION)
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::uint64_t
+XorWholeStretches(std::uint8_t* bytes, std::uint64_t count, std::size_t phase,
+                  const ArchiveKey& key) {
+  using Block = std::uint8_t __attribute__((vector_size(32)));
+  constexpr std::size_t kBlocks = 7;
+  constexpr std::size_t kStretch = kBlocks * sizeof(Block);
+  std::array<std::uint8_t, kStretch> pattern{};
+  for (std::uint8_t& byte : pattern) {
+    byte = key[phase];
+    if (++phase == 7) phase = 0;
+  }
+  Block blocks[kBlocks];
+  std::memcpy(blocks, pattern.data(), pattern.size());
+  std::uint64_t i = 0;
+  for (; i + kStretch <= count; i += kStretch) {
+    // Unrolled, the seven key blocks stay in registers.
+#pragma GCC unroll 7
+    for (std::size_t b = 0; b < kBlocks; ++b) {
+      Block value;
+      std::memcpy(&value, bytes + i + sizeof(Block) * b, sizeof(Block));
+      value ^= blocks[b];
+      std::memcpy(bytes + i + sizeof(Block) * b, &value, sizeof(Block));
+    }
+  }
+  return i;
+}
+
+}  // namespace
+
 void XorArchiveKey(std::uint8_t* bytes, std::uint64_t count, std::uint64_t position,
                    const ArchiveKey& key) {
   if (count == 0) return;
-  // Seven bytes repeated over 16 x 7 = 112 bytes give a pattern that long
-  // stretches are XORed with 16 bytes at a time.
   std::size_t phase = static_cast<std::size_t>(position % 7);
-  std::uint64_t i = 0;
-  if (count >= 128) {
-    using Block = std::uint8_t __attribute__((vector_size(16)));
-    std::array<std::uint8_t, 112> pattern{};
-    for (std::size_t k = 0; k < pattern.size(); ++k) pattern[k] = key[(phase + k) % 7];
-    std::array<Block, 7> blocks;
-    std::memcpy(blocks.data(), pattern.data(), pattern.size());
-    for (; i + 112 <= count; i += 112) {
-      for (std::size_t b = 0; b < 7; ++b) {
-        Block value;
-        std::memcpy(&value, bytes + i + 16 * b, 16);
-        value ^= blocks[b];
-        std::memcpy(bytes + i + 16 * b, &value, 16);
-      }
-    }
-  }
+  const std::uint64_t i = count >= 256 ? XorWholeStretches(bytes, count, phase, key) : 0;
   phase = static_cast<std::size_t>((phase + i) % 7);
-  for (; i < count; ++i) {
-    bytes[i] ^= key[phase];
+  for (std::uint64_t at = i; at < count; ++at) {
+    bytes[at] ^= key[phase];
     if (++phase == 7) phase = 0;
   }
 }

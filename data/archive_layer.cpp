@@ -4,6 +4,7 @@
 
 #include "data/archive_layer_internal.h"
 #include "data/archive_text.h"
+#include "platform/missing_paths.h"
 #include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/utf.h"
@@ -18,12 +19,6 @@ std::u16string UpperAsciiText(std::u16string_view text) {
   std::u16string upper(text);
   for (char16_t& c : upper) c = UpperAscii16(c);
   return upper;
-}
-
-bool SameIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char16_t x, char16_t y) { return UpperAscii16(x) == UpperAscii16(y); });
 }
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
@@ -95,6 +90,8 @@ void EndArchiveLayer() {
   layer.cachePath.clear();
   layer.cachePrefixLength = 0;
   layer.cacheSlot = -1;
+  layer.noArchiveFolder.clear();
+  ForgetMissingPaths();
   layer.initialized = false;
 }
 
@@ -137,6 +134,7 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
   const std::u16string full = ConvertToFullPath(path);
   if (full.empty()) return -1;
   const std::u16string upperFull = UpperAsciiText(full);
+  layer.missingPathsFresh = false;
 
   const std::size_t cached = layer.cachePrefixLength;
   if (cached > 0 && upperFull.size() > cached && IsSeparator(upperFull[cached]) &&
@@ -151,16 +149,38 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
   }
 
   const std::u16string extension = u"." + ArchiveExtension();
+  const std::u16string_view folder =
+      std::u16string_view(full).substr(0, full.find_last_of(u"/\\") + 1);
+  if (!layer.noArchiveFolder.empty() && folder == layer.noArchiveFolder &&
+      extension == layer.noArchiveExtension && layer.slotChanges == layer.noArchiveSlotChanges) {
+    layer.missingPathsForgettings = RefreshMissingPaths();
+    layer.missingPathsFresh = true;
+    if (layer.missingPathsForgettings == layer.noArchiveForgettings) return -1;
+  }
+  layer.noArchiveFolder.clear();
+  bool allKnownMissing = true;
+  std::u16string candidate;
   std::size_t at = 0;
   while (true) {
     // A separator in the very first position belongs to the first component.
     std::size_t end = at;
     if (end == 0 && end < full.size() && IsSeparator(full[end])) ++end;
     while (end < full.size() && !IsSeparator(full[end])) ++end;
-    if (end >= full.size()) return -1;  // the file name itself is never an archive
-    if (end == at) return -1;           // an empty component
-    const std::u16string candidate = full.substr(0, end) + extension;
+    if (end >= full.size()) {
+      // The file name itself is never an archive.
+      if (allKnownMissing && layer.missingPathsFresh) {
+        layer.noArchiveFolder = folder;
+        layer.noArchiveExtension = extension;
+        layer.noArchiveForgettings = layer.missingPathsForgettings;
+        layer.noArchiveSlotChanges = layer.slotChanges;
+      }
+      return -1;
+    }
+    if (end == at) return -1;  // an empty component
+    candidate.assign(full, 0, end);
+    candidate += extension;
     const int found = OpenArchiveByPath(candidate, false, 0, -1);
+    allKnownMissing = allKnownMissing && found < 0 && layer.lastOpenKnownMissing;
     if (found >= 0) {
       layer.cachePath = candidate;
       layer.cachePrefixLength = end;
@@ -175,6 +195,7 @@ int ResolveArchivePath(std::u16string_view path, int* slot, std::string* innerPa
 
 int OpenArchiveByPath(std::u16string_view archivePath, bool toMemory, int async, int slotHint) {
   ArchiveLayerState& layer = ArchiveLayer();
+  layer.lastOpenKnownMissing = false;
   if (slotHint >= 0 && slotHint < kArchiveSlotCount && layer.slots[slotHint] &&
       layer.slots[slotHint]->path == archivePath) {
     ++layer.slots[slotHint]->referenceCount;
@@ -187,20 +208,34 @@ int OpenArchiveByPath(std::u16string_view archivePath, bool toMemory, int async,
   }
   if (layer.liveSlots >= kArchiveSlotCount) CloseIdleArchives(false);
   if (layer.liveSlots >= kArchiveSlotCount) return -1;
+  // Nearly every candidate of a path scan is missing; the disk is asked once.
+  if (!layer.missingPathsFresh) {
+    layer.missingPathsForgettings = RefreshMissingPaths();
+    layer.missingPathsFresh = true;
+  }
+  if (IsKnownMissingPath(archivePath)) {
+    layer.lastOpenKnownMissing = true;
+    return -1;
+  }
 
   auto archive = std::make_unique<DataArchive>();
   std::optional<std::string_view> key;
   if (layer.settings.keyText) key = *layer.settings.keyText;
   const int opened = toMemory ? OpenArchiveFileToMemory(*archive, archivePath, key, async)
                               : OpenArchiveFile(*archive, archivePath, key);
-  if (opened != 0) return -1;
+  if (opened != 0) {
+    if (archive->error == ArchiveError::kCannotOpenFile) RememberMissingPath(archivePath);
+    return -1;
+  }
   for (int i = 0; i < kArchiveSlotCount; ++i) {
     if (layer.slots[i]) continue;
     layer.slots[i] = std::make_unique<ArchiveSlot>();
     layer.slots[i]->referenceCount = 1;
     layer.slots[i]->archive = std::move(archive);
     layer.slots[i]->path = std::u16string(archivePath);
+    layer.slotByUpperPath[UpperAsciiText(archivePath)] = i;
     ++layer.liveSlots;
+    ++layer.slotChanges;
     return i;
   }
   return -1;
@@ -221,18 +256,19 @@ int CloseIdleArchives(bool all) {
     ++looked;
     if (!all && slot->referenceCount > 0) continue;
     CloseArchive(*slot->archive);
+    layer.slotByUpperPath.erase(UpperAsciiText(slot->path));
     slot.reset();
+    ++layer.slotChanges;
     --layer.liveSlots;
   }
   return looked;
 }
 
 int FindOpenArchive(std::u16string_view archivePath) {
-  ArchiveLayerState& layer = ArchiveLayer();
-  for (int i = 0; i < kArchiveSlotCount; ++i) {
-    if (layer.slots[i] && SameIgnoringAsciiCase(layer.slots[i]->path, archivePath)) return i;
-  }
-  return -1;
+  const ArchiveLayerState& layer = ArchiveLayer();
+  if (layer.liveSlots == 0) return -1;
+  const auto found = layer.slotByUpperPath.find(UpperAsciiText(archivePath));
+  return found != layer.slotByUpperPath.end() ? found->second : -1;
 }
 
 int PreloadArchive(std::string_view utf8Path, int async) {
@@ -241,6 +277,7 @@ int PreloadArchive(std::string_view utf8Path, int async) {
   std::lock_guard guard(layer.lock);
   const std::u16string path = PreloadPath(utf8Path);
   if (path.empty()) return -1;
+  layer.missingPathsFresh = false;
   return OpenArchiveByPath(path, true, async, -1) >= 0 ? 0 : -1;
 }
 

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/archive.h"
@@ -48,6 +50,8 @@ struct ArchiveLayerState {
   ArchiveSettings settings;
   std::array<std::unique_ptr<ArchiveSlot>, kArchiveSlotCount> slots;
   int liveSlots = 0;
+  // The live slots by their path in upper case (paths match ASCII case aside).
+  std::unordered_map<std::u16string, int> slotByUpperPath;
   std::vector<std::unique_ptr<DataArchiveFile>> files;  // kArchiveLayerFileCount entries
   int openFiles = 0;
   std::size_t lowestFreeFile = 0;  // no entry below it is empty
@@ -56,6 +60,23 @@ struct ArchiveLayerState {
   std::u16string cachePath;
   std::size_t cachePrefixLength = 0;
   int cacheSlot = -1;
+  // Whether the remembered missing paths took in the changes on disk since
+  // the current resolution began (once per resolution: it is a system call),
+  // and their count of forgettings then.
+  bool missingPathsFresh = false;
+  std::uint64_t missingPathsForgettings = 0;
+  // Whether the last OpenArchiveByPath failed on a path known missing.
+  bool lastOpenKnownMissing = false;
+  // Counts every slot filled or freed.
+  std::uint64_t slotChanges = 0;
+  // The folder (full path without its last component) of the last scan that
+  // found no archive because every candidate was known missing, with the
+  // extension and the counts it held for. A path in the same folder finds
+  // nothing either while they stay the same.
+  std::u16string noArchiveFolder;
+  std::u16string noArchiveExtension;
+  std::uint64_t noArchiveForgettings = 0;
+  std::uint64_t noArchiveSlotChanges = 0;
   std::vector<std::unique_ptr<ArchiveLayerFind>> finds;  // index + 1 is the find handle
 };
 

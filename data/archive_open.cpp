@@ -268,9 +268,10 @@ int DecryptArchiveImage(DataArchive& archive, std::uint64_t folder) {
   return 0;
 }
 
-std::uint64_t ReadArchiveBytes(void* buffer, std::uint64_t count, ArchivePlainFile& file,
-                               const ArchiveKey* key, std::uint64_t position) {
-  const std::uint64_t read = file.Read(buffer, count);
+std::uint64_t ReadArchiveBytes(void* buffer, std::uint64_t count, const ArchivePlainFile& file,
+                               std::uint64_t offset, const ArchiveKey* key,
+                               std::uint64_t position) {
+  const std::uint64_t read = file.ReadAt(offset, buffer, count);
   if (key != nullptr) XorArchiveKey(static_cast<std::uint8_t*>(buffer), read, position, *key);
   return read;
 }

@@ -53,6 +53,15 @@ bool ArchivePlainFile::Seek(std::uint64_t position) {
   return true;
 }
 
+std::uint64_t ArchivePlainFile::ReadAt(std::uint64_t offset, void* buffer,
+                                       std::uint64_t count) const {
+  constexpr auto kMax = static_cast<std::uint64_t>(INT64_MAX);
+  if (stream_ == 0 || count == 0 || count > kMax || offset > kMax - count) return 0;
+  const std::int64_t read = ReadPlainFileAt(stream_, buffer, static_cast<std::int64_t>(count),
+                                            static_cast<std::int64_t>(offset));
+  return read > 0 ? static_cast<std::uint64_t>(read) : 0;
+}
+
 std::uint64_t ArchivePlainFile::Read(void* buffer, std::uint64_t count) {
   if (stream_ == 0 || count == 0 || count > static_cast<std::uint64_t>(INT64_MAX)) return 0;
   const std::int64_t read = ReadPlainFile(buffer, 1, static_cast<std::int64_t>(count), stream_);

@@ -1,7 +1,6 @@
-// The plain read-only file under an archive kept on disk: the archive file
-// itself, and one more handle per open stream so that each stream has its own
-// file position. A platform plain file: Windows paths, letter case found on
-// disk.
+// The plain read-only file under an archive kept on disk. Streams of the
+// archive share it, each reading at its own offsets (ReadAt). A platform
+// plain file: Windows paths, letter case found on disk.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +31,9 @@ class ArchivePlainFile {
   // Reads up to `count` bytes at the position: the number read, fewer at the
   // end of the file or on a read error.
   std::uint64_t Read(void* buffer, std::uint64_t count);
+  // Reads up to `count` bytes at `offset`, leaving the position alone: the
+  // number read, fewer at the end of the file or on a read error.
+  std::uint64_t ReadAt(std::uint64_t offset, void* buffer, std::uint64_t count) const;
 
  private:
   std::uintptr_t stream_ = 0;

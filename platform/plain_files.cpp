@@ -146,6 +146,17 @@ std::int64_t ReadPlainFile(void* buffer, std::int64_t itemSize, std::int64_t ite
   });
 }
 
+std::int64_t ReadPlainFileAt(FileStreamHandle stream, void* buffer, std::int64_t count,
+                             std::int64_t offset) {
+  if (count < 0 || offset < 0 || (buffer == nullptr && count > 0)) return -1;
+  return WithFile(stream, std::int64_t{-1}, [&](PlainFile& file) -> std::int64_t {
+    if (count == 0) return 0;
+    if (offset > std::numeric_limits<std::int64_t>::max() - count) return -1;
+    bool hitEnd = false;
+    return ReadAt(file.fd, static_cast<std::uint8_t*>(buffer), count, offset, &hitEnd);
+  });
+}
+
 int SeekPlainFile(FileStreamHandle stream, std::int64_t offset, int origin) {
   return WithFile(stream, -1, [&](PlainFile& file) {
     const std::int64_t size = SizeOf(file.fd);
@@ -226,7 +237,22 @@ int ChangeCurrentDirectory(std::u16string_view path) {
 int QueryCurrentDirectory(std::u16string* folder) {
   if (folder == nullptr) return -1;
   folder->clear();
-  std::vector<char> buffer(4096);
+  // Nearly every folder fits the first buffer, which is not filled first.
+  // The archive layer asks on every open; the conversion of an unchanged
+  // folder is kept.
+  char first[4096];
+  if (getcwd(first, sizeof first) != nullptr) {
+    thread_local std::string lastUtf8;
+    thread_local std::u16string lastWide;
+    if (lastUtf8 != first) {
+      lastWide = Utf8ToUtf16(first);
+      lastUtf8 = first;
+    }
+    *folder = lastWide;
+    return 0;
+  }
+  if (errno != ERANGE) return -1;
+  std::vector<char> buffer(sizeof first * 2);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
     if (errno != ERANGE || buffer.size() >= (std::size_t{1} << 20)) return -1;
     buffer.resize(buffer.size() * 2);
@@ -244,7 +270,9 @@ std::u16string ConvertToFullPath(std::u16string_view path) {
   }
   whole.append(path);
 
-  std::vector<std::u16string_view> components;
+  // Each component is written after a "/"; ".." takes back the last one.
+  std::u16string full;
+  full.reserve(whole.size() + 1);
   const std::u16string_view view(whole);
   std::size_t start = 0;
   while (start <= view.size()) {
@@ -252,16 +280,12 @@ std::u16string ConvertToFullPath(std::u16string_view path) {
     if (end == std::u16string_view::npos) end = view.size();
     const std::u16string_view component = view.substr(start, end - start);
     if (component == u"..") {
-      if (!components.empty()) components.pop_back();
+      if (!full.empty()) full.resize(full.rfind(u'/'));
     } else if (!component.empty() && component != u".") {
-      components.push_back(component);
+      full.push_back(u'/');
+      full.append(component);
     }
     start = end + 1;
-  }
-  std::u16string full;
-  for (const std::u16string_view component : components) {
-    full.push_back(u'/');
-    full.append(component);
   }
   const bool trailing = !path.empty() && (path.back() == u'/' || path.back() == u'\\');
   if (full.empty() || trailing) full.push_back(u'/');

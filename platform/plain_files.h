@@ -27,6 +27,13 @@ FileStreamHandle OpenPlainFile(std::u16string_view path, int mode, int async);
 std::int64_t ReadPlainFile(void* buffer, std::int64_t itemSize, std::int64_t itemCount,
                            FileStreamHandle stream);
 
+// Reads up to `count` bytes at `offset` without moving the stream's position
+// or touching its end flag, so that several readers can share one stream:
+// the number read, fewer when the file ends; -1 for a bad handle, a negative
+// count or offset, or no buffer.
+std::int64_t ReadPlainFileAt(FileStreamHandle stream, void* buffer, std::int64_t count,
+                             std::int64_t offset);
+
 // Origin 0 start, 1 current position, 2 end; the result is clamped to
 // 0..size and the end flag cleared. 0, or -1 for a bad handle or origin.
 int SeekPlainFile(FileStreamHandle stream, std::int64_t offset, int origin);

@@ -4,12 +4,17 @@
 //     image-like data (1);
 //   - opening an archive of 10,000 entries, kept on disk or read into memory;
 //   - reading a file through the file layer from an archive (kept on disk or
-//     pre-loaded) against reading it from a plain folder.
+//     pre-loaded, stored with and without XOR, or coded) against reading it
+//     from a plain folder, and a plain folder with the archive layer in force
+//     against the plain layer; each opens, sizes, reads and closes the file
+//     through the file layer, as the loaders do;
+//   - taking the XOR off stored bytes, beside a copy of them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -121,6 +126,7 @@ void BM_ZlibInflate(benchmark::State& state) {
 // A temporary game folder, the current folder while the benchmarks run:
 //   Many.zark   10,000 small files in 100 folders
 //   Data.zark   Picture/Big.png and Picture/Small.png, stored and coded
+//   Clear.zark  the same, stored without XOR
 //   Plain/...   the same files in a plain folder
 class GameFolder {
  public:
@@ -142,13 +148,18 @@ class GameFolder {
     Write("Many.zark", many.Build());
 
     ArchiveWriter data;
+    zark::test::ArchiveWriterOptions clearOptions;
+    clearOptions.encrypted = false;
+    ArchiveWriter clear(clearOptions);
     for (const auto& [name, size] : Files()) {
       const std::string bytes = ImageLikeContent(size);
       data.AddFile("Picture/" + name, bytes, ArchiveCoding::kStored);
+      clear.AddFile("Picture/" + name, bytes, ArchiveCoding::kStored);
       data.AddFile("Picture/Coded" + name, bytes, ArchiveCoding::kLzHuffman);
       Write("Plain/Picture/" + name, bytes);
     }
     Write("Data.zark", data.Build());
+    Write("Clear.zark", clear.Build());
   }
   ~GameFolder() {
     std::filesystem::current_path(previous_);
@@ -225,22 +236,26 @@ void BM_ReadPlainFolderArchiveLayer(benchmark::State& state) {
   (void)SetUseArchive(0);
 }
 
-void ReadFromArchive(benchmark::State& state, const std::string& prefix, bool preload) {
+void ReadFromArchive(benchmark::State& state, const std::string& prefix, bool preload,
+                     const std::string& archive = "Data") {
   (void)Folder();
   (void)SetUseArchive(1);
   (void)SetArchiveExtension("zark");
-  if (preload && PreloadArchive(Folder().Path("Data.zark"), 0) != 0) {
+  if (preload && PreloadArchive(Folder().Path(archive + ".zark"), 0) != 0) {
     state.SkipWithError("cannot pre-load");
   }
   const auto [name, size] = FileOf(state);
-  ReadWhole(state, "Data/Picture/" + prefix + name, size);
-  if (preload) (void)ReleasePreloadedArchive(Folder().Path("Data.zark"));
+  ReadWhole(state, archive + "/Picture/" + prefix + name, size);
+  if (preload) (void)ReleasePreloadedArchive(Folder().Path(archive + ".zark"));
   EndArchiveLayer();
   (void)SetUseArchive(0);
 }
 
 void BM_ReadArchiveStoredOnDisk(benchmark::State& state) { ReadFromArchive(state, "", false); }
 void BM_ReadArchiveStoredPreloaded(benchmark::State& state) { ReadFromArchive(state, "", true); }
+void BM_ReadArchiveStoredClearOnDisk(benchmark::State& state) {
+  ReadFromArchive(state, "", false, "Clear");
+}
 void BM_ReadArchiveCodedOnDisk(benchmark::State& state) { ReadFromArchive(state, "Coded", false); }
 void BM_ReadArchiveCodedPreloaded(benchmark::State& state) {
   ReadFromArchive(state, "Coded", true);
@@ -259,5 +274,32 @@ BENCHMARK(BM_ReadPlainFolderPlainLayer)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReadPlainFolderArchiveLayer)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReadArchiveStoredOnDisk)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReadArchiveStoredPreloaded)->Arg(0)->Arg(1);
+BENCHMARK(BM_ReadArchiveStoredClearOnDisk)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReadArchiveCodedOnDisk)->Arg(0)->Arg(1);
 BENCHMARK(BM_ReadArchiveCodedPreloaded)->Arg(0)->Arg(1);
+
+namespace {
+// Taking the XOR off stored files as they are read, beside a copy of the same bytes.
+void BM_XorArchiveKey(benchmark::State& state) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(state.range(0)), 7);
+  const ArchiveKey key = MakeArchiveKey("KEY TEXT");
+  for (auto _ : state) {
+    XorArchiveKey(bytes.data(), bytes.size(), 3, key);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_CopyBytes(benchmark::State& state) {
+  std::vector<std::uint8_t> from(static_cast<std::size_t>(state.range(0)), 7);
+  std::vector<std::uint8_t> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * from.size()));
+}
+}  // namespace
+
+BENCHMARK(BM_XorArchiveKey)->Arg(16 << 10)->Arg(1 << 20);
+BENCHMARK(BM_CopyBytes)->Arg(16 << 10)->Arg(1 << 20);

@@ -144,6 +144,26 @@ TEST_F(ArchiveLayerTest, PreloadedArchivesStayInMemoryUntilReleased) {
   EXPECT_EQ(ReadWhole("Data/BasicData/Game.dat"), "game data on disk");
 }
 
+// Failed tries are remembered, but never past a change on disk that could
+// make them succeed.
+TEST_F(ArchiveLayerTest, ArchivesThatAppearOrGoDuringARunAreSeen) {
+  dir_.Write("Other/Picture/Title.png", "title on disk");
+  EXPECT_EQ(ReadWhole("Other/Picture/Title.png"), "title on disk");
+  EXPECT_EQ(ReadWhole("Other/Picture/Title.png"), "title on disk");
+  dir_.Write("other.ZARK", archive_);
+  EXPECT_EQ(ReadWhole("Other/Picture/Title.png"), "title from the archive");
+
+  // A closed archive that is gone from the disk serves nothing, also through
+  // the cache of the last archive found; written again, it serves again.
+  EXPECT_EQ(ServedFromArchive("Data/BasicData/Game.dat"), 1);
+  EXPECT_EQ(ReleasePreloadedArchive(dir_.Text() + "Data.zark"), 0);  // closes idle archives
+  std::filesystem::remove(dir_.Path() / "Data.zark");
+  EXPECT_EQ(ReadWhole("Data/BasicData/Game.dat"), "game data on disk");
+  EXPECT_EQ(ReadWhole("Data/BasicData/Game.dat"), "game data on disk");
+  dir_.Write("Data.zark", archive_);
+  EXPECT_EQ(ReadWhole("Data/BasicData/Game.dat"), kGameDat);
+}
+
 TEST_F(ArchiveLayerTest, HandlesThatNameNothing) {
   const FileStreamFunctions& table = GetArchiveFileStreamFunctions();
   for (FileStreamHandle handle : {FileStreamHandle{0}, FileStreamHandle{5},
