@@ -14,13 +14,18 @@
 #include "data/boxed_optional.h"
 #include "data/data_file_cursor.h"
 #include "data/move_route.h"
+#include "data/small_vector.h"
 
 // The code that ends a command list.
 inline constexpr std::int32_t kEndOfCommandsCode = -1;
 
+// Most commands have a few arguments: that many are kept inside the command.
+inline constexpr std::size_t kInlineCommandArguments = 6;
+using CommandArguments = SmallVector<std::int32_t, kInlineCommandArguments>;
+
 struct EventCommand {
   // Argument 0 is the command code the interpreter dispatches on.
-  std::vector<std::int32_t> arguments{0};
+  CommandArguments arguments{0};
   std::uint8_t indent = 0;  // nesting depth within the list
   std::vector<std::string> texts;
   // The route of a move-route command (few commands have one).
