@@ -181,13 +181,16 @@ void BM_ReadGameFilesRaw(benchmark::State& state) {
 }
 
 // The load alone: the previous iteration's records are freed while the
-// timing is paused, so the figure compares with the raw read.
+// timing is paused, so the figure compares with the raw read. Their memory
+// goes back to the system too, so every load pays for the memory it takes,
+// as the first load of a game does, whatever the allocator kept before.
 void BM_LoadGameRecords(benchmark::State& state) {
   const GeneratedGame& game = Game(state.range(0));
   std::optional<LoadedGame> loaded;
   for (auto _ : state) {
     state.PauseTiming();
     loaded.reset();
+    malloc_trim(0);
     state.ResumeTiming();
     loaded.emplace(LoadAll(game));
     benchmark::DoNotOptimize(*loaded);
