@@ -27,7 +27,8 @@ struct EventCommand {
   // Argument 0 is the command code the interpreter dispatches on.
   CommandArguments arguments{0};
   std::uint8_t indent = 0;  // nesting depth within the list
-  std::vector<std::string> texts;
+  // Mostly none or one: one is kept inside the command.
+  SmallVector<std::string, 1> texts;
   // The route of a move-route command (few commands have one).
   BoxedOptional<MoveRoute> route;
   // Filled by the common-event preprocessing, empty after reading. A copy

@@ -1,9 +1,9 @@
 // A vector that keeps up to N values inside itself and goes to the heap only
-// beyond them: an event command's arguments are mostly a handful, and a game
-// holds hundreds of thousands of commands, so most lists then cost no heap
-// block at all. It behaves as a value (copies duplicate, == compares the
-// values) and offers the part of std::vector's interface the records use.
-// Only for trivially copyable values (numbers).
+// beyond them: an event command's arguments are mostly a handful and its
+// texts mostly none or one, and a game holds hundreds of thousands of
+// commands, so most lists then cost no heap block at all. It behaves as a
+// value (copies duplicate, == compares the values) and offers the part of
+// std::vector's interface the records use.
 #pragma once
 
 #include <algorithm>
@@ -13,14 +13,17 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 template <typename T, std::size_t N>
 class SmallVector {
-  static_assert(std::is_trivially_copyable_v<T>, "values are copied as bytes");
   static_assert(N >= 1 && N <= std::numeric_limits<std::uint32_t>::max());
+  static_assert(std::is_nothrow_move_constructible_v<T>, "values move as the room moves");
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the heap room is plain new");
 
  public:
   using value_type = T;
@@ -35,12 +38,20 @@ class SmallVector {
 
   SmallVector() noexcept {}
   SmallVector(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
-  SmallVector(size_type count, T value) { assign(count, value); }
-  // As the records were once plain vectors, one converts in.
+  SmallVector(size_type count, const T& value) { assign(count, value); }
+  // As the records were once plain vectors, those convert in.
   SmallVector(const std::vector<T>& values) { assign(values.begin(), values.end()); }  // NOLINT
+  SmallVector(std::vector<T>&& values) {                                               // NOLINT
+    reserve(values.size());
+    std::uninitialized_move(values.begin(), values.end(), data());
+    size_ = static_cast<std::uint32_t>(values.size());
+  }
   SmallVector(const SmallVector& other) { assign(other.begin(), other.end()); }
   SmallVector(SmallVector&& other) noexcept { TakeFrom(other); }
-  ~SmallVector() { FreeHeap(); }
+  ~SmallVector() {
+    clear();
+    FreeHeap();
+  }
 
   SmallVector& operator=(const SmallVector& other) {
     if (this != &other) assign(other.begin(), other.end());
@@ -48,6 +59,7 @@ class SmallVector {
   }
   SmallVector& operator=(SmallVector&& other) noexcept {
     if (this != &other) {
+      clear();
       FreeHeap();
       TakeFrom(other);
     }
@@ -61,8 +73,8 @@ class SmallVector {
   size_type size() const { return size_; }
   bool empty() const { return size_ == 0; }
   size_type capacity() const { return capacity_; }
-  T* data() { return OnHeap() ? heap_ : local_; }
-  const T* data() const { return OnHeap() ? heap_ : local_; }
+  T* data() { return OnHeap() ? heap_ : Local(); }
+  const T* data() const { return OnHeap() ? heap_ : Local(); }
 
   iterator begin() { return data(); }
   iterator end() { return data() + size_; }
@@ -79,7 +91,11 @@ class SmallVector {
   T& back() { return data()[size_ - 1]; }
   const T& back() const { return data()[size_ - 1]; }
 
-  void clear() { size_ = 0; }
+  // Keeps the room.
+  void clear() {
+    std::destroy(begin(), end());
+    size_ = 0;
+  }
 
   // Grows the room to exactly `count` values when it is smaller, so a list
   // sized once from a stored count takes no more than it needs.
@@ -87,44 +103,87 @@ class SmallVector {
     if (count > capacity_) Reallocate(count);
   }
 
-  // New values are `value` (0 by default). Values are taken by copy, so one
-  // of this vector's own stays valid while the room moves.
-  void resize(size_type count, T value = T()) {
-    reserve(count);
-    std::fill(data() + size_, data() + std::max<size_type>(count, size_), value);
+  // New values are value-initialised (0 for numbers).
+  void resize(size_type count) {
+    if (count <= size_) {
+      std::destroy(begin() + count, end());
+    } else {
+      reserve(count);
+      std::uninitialized_value_construct(end(), data() + count);
+    }
     size_ = static_cast<std::uint32_t>(count);
   }
 
-  void assign(size_type count, T value) {
-    clear();
-    resize(count, value);
+  // New values are copies of `value`, which may be one of this vector's own.
+  void resize(size_type count, const T& value) {
+    if (count <= size_) {
+      std::destroy(begin() + count, end());
+    } else if (count > capacity_) {
+      const T copy = value;
+      Reallocate(count);
+      std::uninitialized_fill(end(), data() + count, copy);
+    } else {
+      std::uninitialized_fill(end(), data() + count, value);
+    }
+    size_ = static_cast<std::uint32_t>(count);
   }
 
+  void assign(size_type count, const T& value) {
+    const T copy = value;
+    clear();
+    resize(count, copy);
+  }
+
+  // The range must not come from this vector.
   template <std::forward_iterator Iterator>
   void assign(Iterator first, Iterator last) {
     const auto count = static_cast<size_type>(std::distance(first, last));
     clear();
     reserve(count);
-    std::copy(first, last, data());
+    std::uninitialized_copy(first, last, data());
     size_ = static_cast<std::uint32_t>(count);
   }
 
   void assign(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
 
-  void push_back(T value) {
-    if (size_ == capacity_) Grow(size_ + 1);
-    data()[size_++] = value;
+  template <typename... Args>
+  T& emplace_back(Args&&... args) {
+    if (size_ == capacity_) {
+      // The new value is made first: the arguments may refer to values in
+      // the room about to be left.
+      const size_type grown = std::max<size_type>(size_type{size_} + 1, size_type{capacity_} * 2);
+      T* room = Allocate(grown);
+      try {
+        ::new (static_cast<void*>(room + size_)) T(std::forward<Args>(args)...);
+      } catch (...) {
+        ::operator delete(room);
+        throw;
+      }
+      MoveInto(room, grown);
+    } else {
+      ::new (static_cast<void*>(end())) T(std::forward<Args>(args)...);
+    }
+    ++size_;
+    return back();
+  }
+  void push_back(const T& value) { emplace_back(value); }
+  void push_back(T&& value) { emplace_back(std::move(value)); }
+
+  void pop_back() {
+    --size_;
+    std::destroy_at(end());
   }
 
-  void pop_back() { --size_; }
-
   // Inserts [first, last) before `position`; gives the first inserted value.
-  // The range must not come from this vector.
+  // The range must not come from this vector. Numbers only.
   template <std::forward_iterator Iterator>
-  iterator insert(const_iterator position, Iterator first, Iterator last) {
+  requires std::is_trivially_copyable_v<T> iterator insert(const_iterator position, Iterator first,
+                                                           Iterator last) {
     const auto at = static_cast<size_type>(position - begin());
     const auto count = static_cast<size_type>(std::distance(first, last));
-    if (size_ + count > capacity_) Grow(size_ + count);
+    if (size_ + count > capacity_) {
+      Reallocate(std::max<size_type>(size_ + count, size_type{capacity_} * 2));
+    }
     T* start = data() + at;
     std::memmove(start + count, start, (size_ - at) * sizeof(T));
     std::copy(first, last, start);
@@ -141,23 +200,27 @@ class SmallVector {
 
  private:
   bool OnHeap() const { return capacity_ > N; }
+  T* Local() { return reinterpret_cast<T*>(local_); }
+  const T* Local() const { return reinterpret_cast<const T*>(local_); }
 
+  static T* Allocate(size_type count) {
+    if (count > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    return static_cast<T*>(::operator new(count * sizeof(T)));
+  }
   void FreeHeap() {
     if (OnHeap()) ::operator delete(heap_);
   }
 
-  // Room for at least `needed` values, doubling so that repeated appends
-  // stay linear.
-  void Grow(size_type needed) { Reallocate(std::max<size_type>(needed, size_type{capacity_} * 2)); }
-
-  void Reallocate(size_type count) {
-    if (count > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-    T* room = static_cast<T*>(::operator new(count * sizeof(T)));
-    std::memcpy(room, data(), size_ * sizeof(T));
+  // Moves the values into `room` (of `count`), which becomes the room.
+  void MoveInto(T* room, size_type count) noexcept {
+    std::uninitialized_move(begin(), end(), room);
+    std::destroy(begin(), end());
     FreeHeap();
     heap_ = room;
     capacity_ = static_cast<std::uint32_t>(count);
   }
+
+  void Reallocate(size_type count) { MoveInto(Allocate(count), count); }
 
   // Takes `other`'s values (its heap block, if it has one) and leaves it
   // empty with its inside room.
@@ -167,7 +230,8 @@ class SmallVector {
     if (other.OnHeap()) {
       heap_ = other.heap_;
     } else {
-      std::memcpy(local_, other.local_, size_ * sizeof(T));
+      std::uninitialized_move(other.begin(), other.end(), Local());
+      std::destroy(other.begin(), other.end());
     }
     other.size_ = 0;
     other.capacity_ = static_cast<std::uint32_t>(N);
@@ -176,7 +240,7 @@ class SmallVector {
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = static_cast<std::uint32_t>(N);
   union {
-    T local_[N];
+    alignas(T) unsigned char local_[N * sizeof(T)];
     T* heap_;
   };
 };

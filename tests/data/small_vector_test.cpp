@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,39 @@ TEST(SmallVector, SizesAssignsAndInserts) {
   EXPECT_TRUE(values.empty());
   EXPECT_NE(values, (Numbers{0}));
   EXPECT_EQ(Numbers(2, 4), (Numbers{4, 4}));
+}
+
+// Values with their own heap blocks (texts) are made, moved and freed one
+// by one, inside the room and on the heap alike; the sanitizer build checks
+// that none leaks or is used after it is gone.
+TEST(SmallVector, KeepsTextsInsideAndOnTheHeap) {
+  using Texts = SmallVector<std::string, 1>;
+  const std::string longText(40, 'x');  // too long to stay inside a std::string
+  Texts texts;
+  texts.resize(1);
+  texts[0] = longText;
+  Texts inside = texts;
+  texts.push_back(texts[0]);  // from the room that is about to move
+  texts.emplace_back("three");
+  EXPECT_EQ(texts, (std::vector<std::string>{longText, longText, "three"}));
+
+  Texts moved = std::move(texts);
+  EXPECT_EQ(moved.size(), 3u);
+  inside = std::move(moved);
+  EXPECT_EQ(inside, (std::vector<std::string>{longText, longText, "three"}));
+  inside.resize(1);
+  inside.resize(2, inside[0]);
+  EXPECT_EQ(inside, (std::vector<std::string>{longText, longText}));
+  inside.pop_back();
+
+  Texts converted = std::vector<std::string>{"a", longText};
+  EXPECT_EQ(converted, (std::vector<std::string>{"a", longText}));
+  converted = inside;
+  EXPECT_EQ(converted, inside);
+  converted.assign(3, longText);
+  EXPECT_EQ(converted.size(), 3u);
+  converted.clear();
+  EXPECT_TRUE(converted.empty());
 }
 
 }  // namespace
