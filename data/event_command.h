@@ -32,9 +32,10 @@ struct EventCommand {
   // The route of a move-route command (few commands have one).
   BoxedOptional<MoveRoute> route;
   // Filled by the common-event preprocessing, empty after reading. A copy
-  // points at the same cells.
-  std::vector<std::int32_t> fastParameters;
-  std::vector<std::int32_t*> resolvedCells;
+  // points at the same cells. (Small vectors only for their width: most
+  // commands never fill them.)
+  SmallVector<std::int32_t, 1> fastParameters;
+  SmallVector<std::int32_t*, 1> resolvedCells;
 
   std::int32_t Code() const { return arguments.empty() ? 0 : arguments[0]; }
 
