@@ -47,7 +47,9 @@ struct CommonEvent {
   std::uint8_t trigger = 0x20;
   std::int32_t conditionVariable = 2000000;  // a VariableId
   std::int32_t compareValue = 0;
-  std::vector<EventCommand> commands{EventCommand()};  // the last has the end code after reading
+  // The last has the end code after reading; a new record's one command is
+  // made in place.
+  std::vector<EventCommand> commands = std::vector<EventCommand>(1);
   // The self variable (0 to 99) whose value a call hands back; -1 none.
   std::int32_t returnSlot = -1;
 

@@ -63,12 +63,8 @@ bool ReadEventCommandList(DataFileCursor& cursor, std::vector<EventCommand>& com
   }
   commands.clear();
   commands.reserve(static_cast<std::size_t>(count));
-  // A command without the new command's code 0, so that each read sizes its
-  // arguments with one allocation; copying it allocates nothing.
-  EventCommand blank;
-  std::vector<std::int32_t>().swap(blank.arguments);
   for (std::int32_t i = 0; i < count; ++i) {
-    commands.push_back(blank);
+    commands.emplace_back();
     if (!ReadEventCommand(cursor, commands.back())) {
       // Keep only whole commands, and at least one, so that every command
       // of a list that a failed load leaves behind still has its code.

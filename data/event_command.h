@@ -14,21 +14,28 @@
 #include "data/boxed_optional.h"
 #include "data/data_file_cursor.h"
 #include "data/move_route.h"
+#include "data/small_vector.h"
 
 // The code that ends a command list.
 inline constexpr std::int32_t kEndOfCommandsCode = -1;
 
+// Most commands have a few arguments: that many are kept inside the command.
+inline constexpr std::size_t kInlineCommandArguments = 6;
+using CommandArguments = SmallVector<std::int32_t, kInlineCommandArguments>;
+
 struct EventCommand {
   // Argument 0 is the command code the interpreter dispatches on.
-  std::vector<std::int32_t> arguments{0};
+  CommandArguments arguments{0};
   std::uint8_t indent = 0;  // nesting depth within the list
-  std::vector<std::string> texts;
+  // Mostly none or one: one is kept inside the command.
+  SmallVector<std::string, 1> texts;
   // The route of a move-route command (few commands have one).
   BoxedOptional<MoveRoute> route;
   // Filled by the common-event preprocessing, empty after reading. A copy
-  // points at the same cells.
-  std::vector<std::int32_t> fastParameters;
-  std::vector<std::int32_t*> resolvedCells;
+  // points at the same cells. (Small vectors only for their width: most
+  // commands never fill them.)
+  SmallVector<std::int32_t, 1> fastParameters;
+  SmallVector<std::int32_t*, 1> resolvedCells;
 
   std::int32_t Code() const { return arguments.empty() ? 0 : arguments[0]; }
 

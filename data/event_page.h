@@ -17,6 +17,7 @@
 #include "data/data_file_cursor.h"
 #include "data/event_command.h"
 #include "data/move_route.h"
+#include "data/small_vector.h"
 
 // The buffer of a page's graphic file, terminating zero included.
 inline constexpr std::int32_t kEventPageTextLimit = 512;
@@ -58,11 +59,11 @@ struct EventPage {
   MoveRoute route;
   std::int32_t commandCount = 0;  // as stored
   // A new page holds one command of code 0; after reading the last command
-  // has the end code.
-  std::vector<EventCommand> commands{EventCommand()};
+  // has the end code. (Made in place: a list from braces copies the command.)
+  std::vector<EventCommand> commands = std::vector<EventCommand>(1);
   // Copied to the character when the page becomes active; the first is its
-  // shadow number.
-  std::vector<std::uint8_t> pageBytes = std::vector<std::uint8_t>(3);
+  // shadow number. Pages keep a few, inside the record.
+  SmallVector<std::uint8_t, 8> pageBytes = SmallVector<std::uint8_t, 8>(3, 0);
 
   bool operator==(const EventPage&) const = default;
 };

@@ -11,10 +11,7 @@ MapData::MapData() { ResizeMapLayers(*this); }
 void ResizeMapLayers(MapData& map) {
   const auto width = static_cast<std::size_t>(std::max(map.header.width, 0));
   const auto height = static_cast<std::size_t>(std::max(map.header.height, 0));
-  map.layers.resize(kMapLayerCount);
-  for (MapLayer& layer : map.layers) {
-    layer.assign(width, std::vector<std::int32_t>(height, kEmptyMapCell));
-  }
+  map.layers.assign(kMapLayerCount, MapLayer(width, height, kEmptyMapCell));
 }
 
 void ResetMapData(MapData& map) { ResizeMapLayers(map); }

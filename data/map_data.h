@@ -2,7 +2,9 @@
 // events sorted by id.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,36 @@ struct MapHeader {
   bool operator==(const MapHeader&) const = default;
 };
 
-// A layer: `width` columns of `height` cells, indexed [x][y].
-using MapLayer = std::vector<std::vector<std::int32_t>>;
+// A layer: `width` columns of `height` cells, indexed [x][y]. The cells are
+// one block, column by column as files store them: a game's maps would
+// otherwise cost a heap block per column.
+class MapLayer {
+ public:
+  MapLayer() = default;
+  MapLayer(std::size_t width, std::size_t height, std::int32_t cell)
+      : width_(width), height_(height), cells_(width * height, cell) {}
+
+  // The number of columns.
+  std::size_t size() const { return width_; }
+  bool empty() const { return width_ == 0; }
+  // Column `x` (below size()), `height` cells long.
+  std::span<std::int32_t> operator[](std::size_t x) {
+    return std::span(cells_).subspan(x * height_, height_);
+  }
+  std::span<const std::int32_t> operator[](std::size_t x) const {
+    return std::span(cells_).subspan(x * height_, height_);
+  }
+  // Every cell, column by column.
+  std::span<std::int32_t> Cells() { return cells_; }
+  std::span<const std::int32_t> Cells() const { return cells_; }
+
+  bool operator==(const MapLayer&) const = default;
+
+ private:
+  std::size_t width_ = 0;
+  std::size_t height_ = 0;
+  std::vector<std::int32_t> cells_;
+};
 
 struct MapData {
   MapData();  // a new header, three layers of 20 x 15 empty cells, no events

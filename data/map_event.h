@@ -18,11 +18,11 @@ inline constexpr std::int32_t kMapEventTextLimit = 512;
 struct MapEvent {
   std::int32_t id = -1;
   std::string name;
-  std::int32_t x = 0;                    // tile column
-  std::int32_t y = 0;                    // tile row
-  std::int32_t pageCount = 1;            // as stored
-  std::vector<std::uint8_t> eventBytes;  // kept and copied, not used
-  std::vector<EventPage> pages{EventPage()};
+  std::int32_t x = 0;                                        // tile column
+  std::int32_t y = 0;                                        // tile row
+  std::int32_t pageCount = 1;                                // as stored
+  std::vector<std::uint8_t> eventBytes;                      // kept and copied, not used
+  std::vector<EventPage> pages = std::vector<EventPage>(1);  // made in place, not copied
 
   bool operator==(const MapEvent&) const = default;
 };

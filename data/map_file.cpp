@@ -61,9 +61,7 @@ bool ReadLayers(DataFileCursor& cursor, MapData& map) {
     return false;
   }
   ResizeMapLayers(map);
-  for (MapLayer& layer : map.layers) {
-    for (std::vector<std::int32_t>& column : layer) cursor.ReadInt32s(column);
-  }
+  for (MapLayer& layer : map.layers) cursor.ReadInt32s(layer.Cells());
   return !cursor.Failed();
 }
 
@@ -80,8 +78,11 @@ bool ReadEvents(DataFileCursor& cursor, MapData& map) {
   }
   // Stable, so equal ids keep their file order; the same order as moving
   // each event forward past every greater id, without its quadratic cost.
-  std::stable_sort(map.events.begin(), map.events.end(),
-                   [](const MapEvent& a, const MapEvent& b) { return a.id < b.id; });
+  // Files mostly store their events in order already: those are left alone.
+  const auto byId = [](const MapEvent& a, const MapEvent& b) { return a.id < b.id; };
+  if (!std::is_sorted(map.events.begin(), map.events.end(), byId)) {
+    std::stable_sort(map.events.begin(), map.events.end(), byId);
+  }
   return true;
 }
 

@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "data/data_file_cursor.h"
+#include "data/small_vector.h"
 
 // One step of a route; the route executor gives the codes their meaning.
 struct MoveCommand {
   std::uint8_t code = 0;
-  std::vector<std::int32_t> arguments;  // at most 255
-  std::string text;                     // at most 254 bytes, kept as stored (never converted)
+  // At most 255; up to 4 are kept inside the command, as wide as a
+  // std::vector.
+  SmallVector<std::int32_t, 4> arguments;
+  std::string text;  // at most 254 bytes, kept as stored (never converted)
 
   bool operator==(const MoveCommand&) const = default;
 };

@@ -1,7 +1,10 @@
 // Loading a large generated game: "CommonEvent.dat" with 2,000 common events
 // of 200 commands each, and 500 maps of 100 x 100 tiles with 100 events
-// each. The same files are also read raw (whole files into memory, as the
-// readers' first step does), so the two figures compare in one run.
+// each. The same files are also read raw (whole files into memory through
+// the same call the readers' first step makes, each buffer freed before the
+// next file as the readers free theirs), so the figures compare in one run.
+// The load is timed alone (BM_LoadGameRecords) and together with freeing
+// the loaded records (BM_LoadAndFreeGameRecords).
 //
 // Counters: diskMB, the bytes on disk; heldPerDisk, the heap the loaded
 // records hold against the bytes on disk; peakPerDisk, the peak resident
@@ -15,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,12 +180,22 @@ void BM_ReadGameFilesRaw(benchmark::State& state) {
   state.counters["diskMB"] = static_cast<double>(game.DiskBytes()) / (1 << 20);
 }
 
+// The load alone: the previous iteration's records are freed while the
+// timing is paused, so the figure compares with the raw read. Their memory
+// goes back to the system too, so every load pays for the memory it takes,
+// as the first load of a game does, whatever the allocator kept before.
 void BM_LoadGameRecords(benchmark::State& state) {
   const GeneratedGame& game = Game(state.range(0));
+  std::optional<LoadedGame> loaded;
   for (auto _ : state) {
-    LoadedGame loaded = LoadAll(game);
-    benchmark::DoNotOptimize(loaded);
+    state.PauseTiming();
+    loaded.reset();
+    malloc_trim(0);
+    state.ResumeTiming();
+    loaded.emplace(LoadAll(game));
+    benchmark::DoNotOptimize(*loaded);
   }
+  loaded.reset();  // the timing has stopped with the loop
   state.SetBytesProcessed(state.iterations() * game.DiskBytes());
 
   const auto disk = static_cast<double>(game.DiskBytes());
@@ -199,7 +213,22 @@ void BM_LoadGameRecords(benchmark::State& state) {
   state.counters["diskMB"] = disk / (1 << 20);
 }
 
+// The load and the freeing of what it loaded, as a game that loads and
+// later drops its records pays for both.
+void BM_LoadAndFreeGameRecords(benchmark::State& state) {
+  const GeneratedGame& game = Game(state.range(0));
+  for (auto _ : state) {
+    LoadedGame loaded = LoadAll(game);
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.SetBytesProcessed(state.iterations() * game.DiskBytes());
+}
+
 BENCHMARK(BM_ReadGameFilesRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 2);
 BENCHMARK(BM_LoadGameRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 2);
+BENCHMARK(BM_LoadAndFreeGameRecords)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->DenseRange(0, 2);
 
 }  // namespace

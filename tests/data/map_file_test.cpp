@@ -1,5 +1,6 @@
 #include "data/map_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "shell/common/error_report.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+using ::testing::ElementsAreArray;
 using zark::test::MakeCommand;
 using zark::test::MapFileContents;
 using zark::test::MapFileHeader;
@@ -98,8 +100,8 @@ TEST_F(MapFileTest, ANewMapIsTwentyByFifteenEmptyCells) {
   ASSERT_EQ(map.layers.size(), 3u);
   for (const MapLayer& layer : map.layers) {
     ASSERT_EQ(layer.size(), 20u);
-    for (const std::vector<std::int32_t>& column : layer) {
-      EXPECT_EQ(column, std::vector<std::int32_t>(15, kEmptyMapCell));
+    for (std::size_t x = 0; x < layer.size(); ++x) {
+      EXPECT_THAT(layer[x], ElementsAreArray(std::vector<std::int32_t>(15, kEmptyMapCell)));
     }
   }
   EXPECT_TRUE(map.events.empty());
@@ -147,7 +149,9 @@ TEST_F(MapFileTest, LayersMarkedAsAbsentAreEmpty) {
   ASSERT_EQ(read.layers.size(), 3u);
   for (const MapLayer& layer : read.layers) {
     ASSERT_EQ(layer.size(), 5u);
-    for (const auto& column : layer) EXPECT_EQ(column, std::vector<std::int32_t>(4, kEmptyMapCell));
+    for (std::size_t x = 0; x < layer.size(); ++x) {
+      EXPECT_THAT(layer[x], ElementsAreArray(std::vector<std::int32_t>(4, kEmptyMapCell)));
+    }
   }
   ASSERT_EQ(read.events.size(), 1u);
   EXPECT_EQ(read.events[0].name, "Event 2");

@@ -1,5 +1,6 @@
 #include "tests/support/map_writer.h"
 
+#include <span>
 #include <utility>
 
 namespace zark::test {
@@ -44,7 +45,7 @@ std::int32_t CellAt(const MapData& map, int layer, std::int32_t x, std::int32_t 
   if (static_cast<std::size_t>(layer) >= map.layers.size()) return kEmptyMapCell;
   const MapLayer& cells = map.layers[static_cast<std::size_t>(layer)];
   if (static_cast<std::size_t>(x) >= cells.size()) return kEmptyMapCell;
-  const std::vector<std::int32_t>& column = cells[static_cast<std::size_t>(x)];
+  const std::span<const std::int32_t> column = cells[static_cast<std::size_t>(x)];
   return static_cast<std::size_t>(y) < column.size() ? column[static_cast<std::size_t>(y)]
                                                      : kEmptyMapCell;
 }
@@ -121,11 +122,14 @@ MapData SampleMap(std::int32_t width, std::int32_t height) {
   map.header.tileSetId = 2;
   map.header.width = width;
   map.header.height = height;
-  map.layers.assign(3, MapLayer());
+  map.layers.assign(3,
+                    MapLayer(static_cast<std::size_t>(width), static_cast<std::size_t>(height), 0));
   for (int layer = 0; layer < 3; ++layer) {
     for (std::int32_t x = 0; x < width; ++x) {
-      std::vector<std::int32_t>& column = map.layers[layer].emplace_back();
-      for (std::int32_t y = 0; y < height; ++y) column.push_back(layer * 1000000 + x * 1000 + y);
+      for (std::int32_t y = 0; y < height; ++y) {
+        map.layers[layer][static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] =
+            layer * 1000000 + x * 1000 + y;
+      }
     }
   }
   return map;

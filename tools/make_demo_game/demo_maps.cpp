@@ -45,10 +45,9 @@ MapData MapOfDrawing(std::string name, const std::vector<std::string>& rows) {
   map.header.tileSetId = 0;
   map.header.width = static_cast<std::int32_t>(rows.front().size());
   map.header.height = static_cast<std::int32_t>(rows.size());
-  map.layers.assign(
-      kMapLayerCount,
-      MapLayer(static_cast<std::size_t>(map.header.width),
-               std::vector<std::int32_t>(static_cast<std::size_t>(map.header.height), kChipEmpty)));
+  map.layers.assign(kMapLayerCount,
+                    MapLayer(static_cast<std::size_t>(map.header.width),
+                             static_cast<std::size_t>(map.header.height), kChipEmpty));
   for (std::size_t y = 0; y < rows.size(); ++y) {
     if (rows[y].size() != rows.front().size()) {
       std::fprintf(stderr, "make-demo-game: row %zu of %s has the wrong length\n", y,
