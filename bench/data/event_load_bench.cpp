@@ -26,73 +26,24 @@
 #include "data/map_file.h"
 #include "platform/file_layer.h"
 #include "tests/support/common_event_writer.h"
+#include "tests/support/large_game.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-using zark::test::MakeCommand;
-
-constexpr int kCommonEventCount = 2000;
-constexpr int kCommandsPerCommonEvent = 200;
-constexpr int kMapCount = 500;
-constexpr int kMapSide = 100;
-constexpr int kEventsPerMap = 100;
-constexpr int kCommandsPerPage = 10;
-
-// A mix of the common command shapes: messages, variable operations,
-// branches, move routes and pictures.
-EventCommand CommandOfShape(int k) {
-  switch (k % 5) {
-    case 0:
-      return MakeCommand(101, {}, {"Line " + std::to_string(k) + " of what someone has to say."});
-    case 1:
-      return MakeCommand(121, {2000000 + k, 1, 0, k}, {}, 1);
-    case 2:
-      return MakeCommand(111, {1, 2000000 + k, 0, 5, 0x10}, {}, 1);
-    case 3: {
-      EventCommand move = MakeCommand(201, {-1, 0}, {}, 2);
-      move.route = MoveRoute();
-      move.route->commands = {{1, {}, ""}, {2, {}, ""}, {40, {k, 100}, "step.ogg"}};
-      return move;
-    }
-    default:
-      return MakeCommand(150, {k % 50, 0, 320, 240, 100, 255, 0, 0},
-                         {"Picture/pic_" + std::to_string(k) + ".png"});
-  }
-}
-
-std::vector<EventCommand> Commands(int count, int seed) {
-  std::vector<EventCommand> commands;
-  for (int k = 0; k + 1 < count; ++k) commands.push_back(CommandOfShape(seed + k));
-  return commands;
-}
+using zark::test::kLargeGameMaps;
 
 class GeneratedGame {
  public:
   GeneratedGame(DataFileForm form, bool utf8) {
-    zark::test::CommonEventFileContents common;
-    for (int i = 0; i < kCommonEventCount; ++i) {
-      common.events.push_back(zark::test::SampleCommonEvent(i, "Common " + std::to_string(i),
-                                                            Commands(kCommandsPerCommonEvent, i)));
-    }
     Add("Data/BasicData/CommonEvent.dat",
-        zark::test::WriteCommonEventFile(common, zark::test::CommonEventFileHeader(form, utf8)));
-
-    for (int m = 0; m < kMapCount; ++m) {
-      zark::test::MapFileContents contents;
-      contents.map = zark::test::SampleMap(kMapSide, kMapSide);
-      for (int e = 0; e < kEventsPerMap; ++e) {
-        MapEvent event;
-        event.id = e;
-        event.name = "Event " + std::to_string(e);
-        event.x = e % kMapSide;
-        event.y = e / kMapSide;
-        event.pages = {zark::test::SamplePage(e, Commands(kCommandsPerPage, e))};
-        contents.map.events.push_back(std::move(event));
-      }
-      Add(MapName(m), zark::test::WriteMapFile(contents, zark::test::MapFileHeader(form, utf8)));
-    }
+        zark::test::WriteCommonEventFile(zark::test::LargeGameCommonEvents(),
+                                         zark::test::CommonEventFileHeader(form, utf8)));
+    const zark::test::MapFileContents map = zark::test::LargeGameMap();
+    const std::vector<std::uint8_t> mapBytes =
+        zark::test::WriteMapFile(map, zark::test::MapFileHeader(form, utf8));
+    for (int m = 0; m < kLargeGameMaps; ++m) Add(MapName(m), mapBytes);
   }
 
   static std::string MapName(int m) { return "Data/MapData/Map" + std::to_string(m) + ".bin"; }
@@ -140,8 +91,8 @@ LoadedGame LoadAll(const GeneratedGame& game) {
   if (!LoadCommonEvents(loaded.commonEvents, game.Path("Data/BasicData/CommonEvent.dat"))) {
     std::abort();
   }
-  loaded.maps.resize(kMapCount);
-  for (int m = 0; m < kMapCount; ++m) {
+  loaded.maps.resize(kLargeGameMaps);
+  for (int m = 0; m < kLargeGameMaps; ++m) {
     if (!LoadMapFile(loaded.maps[m], game.Path(""), GeneratedGame::MapName(m))) std::abort();
   }
   return loaded;

@@ -19,6 +19,7 @@
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/large_game.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/player_process.h"
@@ -27,42 +28,13 @@
 
 namespace {
 
-using zark::test::MakeCommand;
 using zark::test::TempDir;
 
 constexpr int kDatabaseTypes = 100;
 constexpr int kDatabaseEntries = 1000;
 constexpr int kDatabaseFields = 50;
-constexpr int kCommonEventCount = 2000;
-constexpr int kCommandsPerCommonEvent = 200;
-constexpr int kMapCount = 500;
-constexpr int kMapSide = 100;
-constexpr int kEventsPerMap = 100;
-constexpr int kCommandsPerPage = 10;
 constexpr int kTileSetCount = 100;
 constexpr int kChipsPerTileSet = 1024;
-
-// Messages, variable operations, branches and pictures, in turn.
-std::vector<EventCommand> Commands(int count, int seed) {
-  std::vector<EventCommand> commands;
-  for (int k = seed; k + 1 < seed + count; ++k) {
-    switch (k % 4) {
-      case 0:
-        commands.push_back(MakeCommand(101, {}, {"Line " + std::to_string(k) + " of a message."}));
-        break;
-      case 1:
-        commands.push_back(MakeCommand(121, {2000000 + k % 100, 1, 0, k}));
-        break;
-      case 2:
-        commands.push_back(MakeCommand(111, {1, 2000000 + k % 100, 0, 5, 0x10}, {}, 1));
-        break;
-      default:
-        commands.push_back(MakeCommand(150, {k % 50, 0, 320, 240, 100, 255, 0, 0},
-                                       {"Picture/pic_" + std::to_string(k) + ".png"}));
-    }
-  }
-  return commands;
-}
 
 std::uint64_t DiskBytes(const TempDir& dir) {
   std::uint64_t bytes = 0;
@@ -93,15 +65,9 @@ void WriteLargeGame(const TempDir& game) {
   }
   zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", db);
 
-  zark::test::CommonEventFileContents common;
-  for (int i = 0; i < kCommonEventCount; ++i) {
-    zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
-        i, "Common " + std::to_string(i), Commands(kCommandsPerCommonEvent, i));
-    event.record.trigger = 0x20;  // called only: none runs in the first frame
-    common.events.push_back(std::move(event));
-  }
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(common)));
+  game.Write(
+      "Data/BasicData/CommonEvent.dat",
+      zark::test::AsText(zark::test::WriteCommonEventFile(zark::test::LargeGameCommonEvents())));
 
   zark::test::TileSetFileContents tileSets;
   for (int i = 0; i < kTileSetCount; ++i) {
@@ -110,20 +76,9 @@ void WriteLargeGame(const TempDir& game) {
   game.Write("Data/BasicData/TileSetData.dat",
              zark::test::AsText(zark::test::WriteTileSetFile(tileSets)));
 
-  for (int m = 0; m < kMapCount; ++m) {
-    zark::test::MapFileContents contents;
-    contents.map = zark::test::SampleMap(kMapSide, kMapSide);
-    for (int e = 0; e < kEventsPerMap; ++e) {
-      MapEvent event;
-      event.id = e;
-      event.name = "Event " + std::to_string(e);
-      event.x = e % kMapSide;
-      event.y = e / kMapSide;
-      event.pages = {zark::test::SamplePage(e, Commands(kCommandsPerPage, e))};
-      contents.map.events.push_back(std::move(event));
-    }
-    game.Write("Data/MapData/Map" + std::to_string(m) + ".map",
-               zark::test::AsText(zark::test::WriteMapFile(contents)));
+  const std::string map = zark::test::AsText(zark::test::WriteMapFile(zark::test::LargeGameMap()));
+  for (int m = 0; m < zark::test::kLargeGameMaps; ++m) {
+    game.Write("Data/MapData/Map" + std::to_string(m) + ".map", map);
   }
 }
 
