@@ -114,22 +114,10 @@ void Drain(State& state) {
   }
 }
 
-std::vector<std::string_view> Components(std::string_view path) {
-  std::vector<std::string_view> components;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) components.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
-}
-
 // Watches the folders on the way to `path` as far as they exist: the links,
 // or nothing when a folder that exists cannot be watched.
 std::optional<std::vector<Link>> WatchTheWay(int fd, const std::string& path) {
-  const std::vector<std::string_view> components = Components(path);
+  const std::vector<std::string_view> components = SplitComponents(path);
   std::vector<Link> links;
   std::string folder = "/";
   std::string given;

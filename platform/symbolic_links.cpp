@@ -34,18 +34,6 @@ std::string Join(const std::string& folder, std::string_view name) {
   return joined;
 }
 
-std::vector<std::string_view> SplitComponents(std::string_view path) {
-  std::vector<std::string_view> components;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) components.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
-}
-
 }  // namespace
 
 bool HasLinkLeadingOutside(std::string_view folderUtf8, std::string_view relativeUtf8) {

@@ -21,18 +21,6 @@ std::string Join(const std::string& folder, std::string_view name) {
   return joined;
 }
 
-std::vector<std::string_view> SplitComponents(std::string_view path) {
-  std::vector<std::string_view> components;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    if (end > start) components.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
-}
-
 std::optional<std::string> ResolveByComponents(const std::string& path) {
   const std::string root = path.front() == '/' ? "/" : "";
   const std::vector<std::string_view> components = SplitComponents(path);
@@ -145,4 +133,16 @@ std::optional<std::string> ResolvePathForCreation(std::string_view path) {
   const std::optional<std::string> resolvedParent = ResolveExistingPath(parent);
   if (!resolvedParent) return std::nullopt;
   return Join(*resolvedParent, name);
+}
+
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+  std::vector<std::string_view> components;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) components.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return components;
 }

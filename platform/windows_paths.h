@@ -8,9 +8,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "a\b/c" -> "a/b/c".
 std::string ToSlashSeparators(std::string_view path);
+
+// The non-empty components of a path, in order; "/" and "\" both separate.
+std::vector<std::string_view> SplitComponents(std::string_view path);
 
 char16_t UpperAscii(char16_t c);
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
