@@ -1,5 +1,6 @@
 // Every fast path against the plain per-pixel path, pixel for pixel: the same
 // draw is made twice over the same background, once each way.
+#include <array>
 #include <functional>
 #include <numbers>
 #include <random>
@@ -34,6 +35,25 @@ struct NamedDraw {
 
 using FastPaths = DrawTest;
 
+// The back screen after `draw` over `background`, made three ways: wide
+// vectors, narrow vectors, and the plain path.
+std::array<Pixels, 3> DrawEveryWay(const Pixels& background, const std::function<void()>& draw) {
+  std::array<Pixels, 3> results;
+  for (int way : {0, 1, 2}) {
+    PixelSpan screen;
+    if (!GetGraphPixels(kBackScreen, &screen)) {
+      ADD_FAILURE() << "no back screen";
+      return results;
+    }
+    std::copy(background.begin(), background.end(), screen.pixels);
+    SetWideVectorsForTesting(way == 0);
+    SetPlainDrawPathsForTesting(way == 2);
+    draw();
+    results[way] = ReadPixels(kBackScreen);
+  }
+  return results;
+}
+
 TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
   std::mt19937 random(12345);
   SetUpBackScreen(kSize, kSize);
@@ -60,20 +80,12 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
           for (bool tinted : {false, true}) {
             for (int sampling : {0, 1}) {
               for (int g : {graph, cell}) {
-                // Wide vectors, narrow vectors, plain.
-                Pixels results[3];
-                for (int way : {0, 1, 2}) {
-                  PixelSpan screen;
-                  ASSERT_TRUE(GetGraphPixels(kBackScreen, &screen));
-                  std::copy(background.begin(), background.end(), screen.pixels);
-                  SetWideVectorsForTesting(way == 0);
-                  SetPlainDrawPathsForTesting(way == 2);
+                const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
                   SetBlendModeForDrawing(mode, param);
                   SetDrawBrightnessRgb(255, tinted ? 90 : 255, tinted ? 200 : 255);
                   SetTextureSampling(sampling);
                   d.draw(g);
-                  results[way] = ReadPixels(kBackScreen);
-                }
+                });
                 ASSERT_EQ(results[1], results[2])
                     << d.name << " narrow, alpha kind " << alphaKind << " mode " << mode
                     << " param " << param << " tinted " << tinted << " sampling " << sampling;
@@ -107,18 +119,11 @@ TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
     for (int mode : {0, 1, 2, 3, 4, 10, 11}) {
       for (int param : {255, 128, 0}) {
         for (bool tinted : {false, true}) {
-          Pixels results[3];
-          for (int way : {0, 1, 2}) {
-            PixelSpan screen;
-            ASSERT_TRUE(GetGraphPixels(kBackScreen, &screen));
-            std::copy(background.begin(), background.end(), screen.pixels);
-            SetWideVectorsForTesting(way == 0);
-            SetPlainDrawPathsForTesting(way == 2);
+          const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
             SetBlendModeForDrawing(mode, param);
             SetDrawBrightnessRgb(tinted ? 30 : 255, 255, tinted ? 140 : 255);
             draws[i]();
-            results[way] = ReadPixels(kBackScreen);
-          }
+          });
           ASSERT_EQ(results[1], results[2]) << "narrow, draw " << i << " mode " << mode;
           ASSERT_EQ(results[0], results[2])
               << "draw " << i << " mode " << mode << " param " << param << " tinted " << tinted;
@@ -156,18 +161,11 @@ TEST_F(FastPaths, UnscaledDrawsMatchThePlainPathAtEdgesAndOddWidths) {
         for (std::size_t i = 0; i < std::size(draws); ++i) {
           for (int mode : {0, 1, 2, 10}) {
             for (int param : {255, 100}) {
-              Pixels results[3];
-              for (int way : {0, 1, 2}) {
-                PixelSpan screen;
-                ASSERT_TRUE(GetGraphPixels(kBackScreen, &screen));
-                std::copy(background.begin(), background.end(), screen.pixels);
-                SetWideVectorsForTesting(way == 0);
-                SetPlainDrawPathsForTesting(way == 2);
+              const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
                 SetBlendModeForDrawing(mode, param);
                 SetDrawBrightnessRgb(255, 255, mode == 10 ? 70 : 255);
                 draws[i]();
-                results[way] = ReadPixels(kBackScreen);
-              }
+              });
               ASSERT_EQ(results[1], results[2])
                   << "narrow, draw " << i << " width " << width << " alpha kind " << alphaKind
                   << " at " << p.x << ", " << p.y << " mode " << mode << " param " << param;
