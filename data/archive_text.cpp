@@ -172,9 +172,5 @@ std::string WideToArchiveText(int codePage, std::u16string_view text) {
     }
     return out;
   }
-  // The remaining code pages keep ASCII as it is; paths are nearly always ASCII.
-  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
-    return std::string(text.begin(), text.end());
-  }
   return WideToMultiByte(codePage, text);
 }

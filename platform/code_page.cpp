@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <map>
@@ -91,11 +92,7 @@ std::string ConvertAll(iconv_t cd, std::string_view in, Replace replace) {
   return out;
 }
 
-}  // namespace
-
-std::u16string MultiByteToWide(int codePage, std::string_view bytes) {
-  if (bytes.empty()) return {};
-  if (IsUtf8CodePage(codePage)) return Utf8ToUtf16(bytes);
+std::u16string ConvertToWide(int codePage, std::string_view bytes) {
   iconv_t cd = Converters().Get(codePage, true);
   if (cd == kNoConverter) return Utf8ToUtf16(bytes);
 
@@ -113,9 +110,7 @@ std::u16string MultiByteToWide(int codePage, std::string_view bytes) {
   return wide;
 }
 
-std::string WideToMultiByte(int codePage, std::u16string_view text) {
-  if (text.empty()) return {};
-  if (IsUtf8CodePage(codePage)) return Utf16ToUtf8(text);
+std::string ConvertFromWide(int codePage, std::u16string_view text) {
   iconv_t cd = Converters().Get(codePage, false);
   if (cd == kNoConverter) return Utf16ToUtf8(text);
 
@@ -138,4 +133,52 @@ std::string WideToMultiByte(int codePage, std::u16string_view text) {
                       unitAt(2) <= 0xDFFF;
     return size_t{pair ? 4u : 2u};
   });
+}
+
+// Whether every character below 0x80 converts to itself, each way, in the
+// code page: asked of the converter once per code page and thread.
+bool KeepsAscii(int codePage) {
+  thread_local std::map<int, bool> known;
+  const auto [entry, added] = known.try_emplace(codePage, true);
+  for (int c = 0; added && c < 0x80 && entry->second; ++c) {
+    const std::string byte(1, static_cast<char>(c));
+    const std::u16string unit(1, static_cast<char16_t>(c));
+    entry->second =
+        ConvertToWide(codePage, byte) == unit && ConvertFromWide(codePage, unit) == byte;
+  }
+  return entry->second;
+}
+
+template <typename Text>
+bool IsAscii(const Text& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](auto c) { return (static_cast<std::uint32_t>(c) & 0xFFFFFF80u) == 0; });
+}
+
+}  // namespace
+
+bool CodePageKeepsAscii(int codePage) { return IsUtf8CodePage(codePage) || KeepsAscii(codePage); }
+
+std::u16string MultiByteToWide(int codePage, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  if (IsUtf8CodePage(codePage)) return Utf8ToUtf16(bytes);
+  // Texts are converted by the hundred thousand, and nearly all are ASCII.
+  if (IsAscii(bytes) && KeepsAscii(codePage)) {
+    std::u16string wide(bytes.size(), u'\0');
+    std::copy(bytes.begin(), bytes.end(), wide.begin());
+    return wide;
+  }
+  return ConvertToWide(codePage, bytes);
+}
+
+std::string WideToMultiByte(int codePage, std::u16string_view text) {
+  if (text.empty()) return {};
+  if (IsUtf8CodePage(codePage)) return Utf16ToUtf8(text);
+  if (IsAscii(text) && KeepsAscii(codePage)) {
+    std::string bytes(text.size(), '\0');
+    std::transform(text.begin(), text.end(), bytes.begin(),
+                   [](char16_t c) { return static_cast<char>(c); });
+    return bytes;
+  }
+  return ConvertFromWide(codePage, text);
 }

@@ -29,4 +29,8 @@ inline constexpr int kCodePageAnsi = 0;
 inline constexpr int kCodePageUtf8 = 65001;
 
 std::u16string MultiByteToWide(int codePage, std::string_view bytes);
+// Whether text below 0x80 converts to itself both ways in the code page (as
+// UTF-8 and the code pages of the games' character sets do; EBCDIC does
+// not). The conversions take such text as it is, without the converter.
+bool CodePageKeepsAscii(int codePage);
 std::string WideToMultiByte(int codePage, std::u16string_view text);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <map>
 
 #include "platform/code_page.h"
 #include "platform/crt_text.h"
@@ -19,28 +17,6 @@ std::u16string_view UpToZero(std::u16string_view text) { return text.substr(0, t
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
-}
-
-// Whether bytes below 0x80 convert to themselves in the code page, so that a
-// text of only such bytes needs no conversion (texts are loaded by the
-// hundred thousand). Only for UTF-8 and the stateless code pages of the
-// character-set table, and only when the converter agrees, asked once per
-// code page and thread.
-bool KeepsAscii(int codePage) {
-  if (codePage == kCodePageAnsi || codePage == kCodePageUtf8) return true;
-  constexpr int kTableCodePages[] = {932, 936, 949, 950, 1252};
-  if (std::find(std::begin(kTableCodePages), std::end(kTableCodePages), codePage) ==
-      std::end(kTableCodePages)) {
-    return false;
-  }
-  thread_local std::map<int, bool> known;
-  const auto [entry, added] = known.try_emplace(codePage, false);
-  if (added) {
-    std::string ascii;
-    for (int c = 1; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
-    entry->second = WideToMultiByte(kCodePageUtf8, MultiByteToWide(codePage, ascii)) == ascii;
-  }
-  return entry->second;
 }
 
 }  // namespace
@@ -78,7 +54,7 @@ std::u16string CodePageToWide(std::string_view text, std::string_view locale) {
 std::string CodePageToUtf8(std::string_view text, std::string_view locale) {
   text = UpToZero(text);
   if (text.empty()) return {};
-  if (IsAscii(text) && KeepsAscii(CodePageOfLocale(locale))) return std::string(text);
+  if (IsAscii(text) && CodePageKeepsAscii(CodePageOfLocale(locale))) return std::string(text);
   return WideToUtf8(CodePageToWide(text, locale));
 }
 

@@ -1,6 +1,11 @@
 #include "platform/code_page.h"
 
+#include <iconv.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -95,6 +100,39 @@ TEST(CodePage, LongTextWithScatteredInvalidBytes) {
     wide += u"日\uFFFD";
   }
   EXPECT_EQ(MultiByteToWide(932, bytes), wide);
+}
+
+// Text below 0x80 is taken as it is only where the converter itself would
+// give it back unchanged: the result always is the converter's own.
+TEST(CodePage, AsciiTextConvertsAsTheConverterDoes) {
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  for (int codePage : {932, 936, 949, 950, 1252, 500, 50220}) {
+    const std::string name = "CP" + std::to_string(codePage);
+    iconv_t toWide = iconv_open("UTF-16LE", name.c_str());
+    if (toWide == reinterpret_cast<iconv_t>(-1)) continue;
+    std::string wideBytes(ascii.size() * 8, '\0');
+    char* in = ascii.data();
+    std::size_t inLeft = ascii.size();
+    char* out = wideBytes.data();
+    std::size_t outLeft = wideBytes.size();
+    const bool whole = iconv(toWide, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(toWide);
+    wideBytes.resize(wideBytes.size() - outLeft);
+    std::u16string expected(wideBytes.size() / 2, u'\0');
+    std::memcpy(expected.data(), wideBytes.data(), wideBytes.size());
+    const bool identity = whole && expected == std::u16string(ascii.begin(), ascii.end());
+    if (whole) {
+      EXPECT_EQ(MultiByteToWide(codePage, ascii), expected) << codePage;
+    }
+    if (!identity) {
+      EXPECT_FALSE(CodePageKeepsAscii(codePage)) << codePage;
+    }
+  }
+  EXPECT_TRUE(CodePageKeepsAscii(932));
+  EXPECT_TRUE(CodePageKeepsAscii(1252));
+  EXPECT_FALSE(CodePageKeepsAscii(500));  // EBCDIC: "A" is 0xC1
+  EXPECT_EQ(WideToMultiByte(500, u"A"), "\xC1");
 }
 
 }  // namespace
