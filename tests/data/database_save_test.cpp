@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/database_loading.h"
 #include "tests/data/database_test_support.h"
+#include "tests/support/save_passes.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ using zark::test::DatabaseContents;
 using zark::test::DatabaseDatHeader;
 using zark::test::MakeDatabase;
 using zark::test::MakeDatabaseType;
+using zark::test::SavePasses;
+using zark::test::WriteInBothSavePasses;
 using Bytes = std::vector<std::uint8_t>;
 
 // The game's current variable database: 5 types of 6 fields and 4 entries,
@@ -44,13 +48,9 @@ class DatabaseSaveTest : public zark::test::DatabaseTest {
   }
   // The save part of the database, through both passes.
   static Bytes Save(const Database& db) {
-    gSaveBuffer.BeginMeasure();
-    EXPECT_TRUE(SaveDatabase(db));
-    const std::int32_t size = gSaveBuffer.Position();
-    gSaveBuffer.BeginWrite(size);
-    EXPECT_TRUE(SaveDatabase(db));
-    EXPECT_EQ(gSaveBuffer.Position(), size);
-    return Bytes(gSaveBuffer.Data().begin(), gSaveBuffer.Data().begin() + size);
+    SavePasses passes = WriteInBothSavePasses(gSaveBuffer, [&] { EXPECT_TRUE(SaveDatabase(db)); });
+    EXPECT_EQ(static_cast<std::int32_t>(passes.bytes.size()), passes.measured);
+    return std::move(passes.bytes);
   }
 
   zark::test::TempDir dir_;

@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/save_passes.h"
 
 namespace {
 
@@ -13,14 +16,10 @@ using Bytes = std::vector<std::uint8_t>;
 // Both passes, as a save is written: the measured size must be the written one.
 Bytes Saved(const MoveRoute& route) {
   SaveBuffer buffer;
-  buffer.BeginMeasure();
-  SaveMoveRoute(buffer, route);
-  const std::int32_t measured = buffer.Position();
-  buffer.BeginWrite(measured);
-  SaveMoveRoute(buffer, route);
-  EXPECT_EQ(buffer.Position(), measured);
-  const auto data = buffer.Data();
-  return Bytes(data.begin(), data.begin() + buffer.Position());
+  zark::test::SavePasses passes =
+      zark::test::WriteInBothSavePasses(buffer, [&] { SaveMoveRoute(buffer, route); });
+  EXPECT_EQ(static_cast<std::int32_t>(passes.bytes.size()), passes.measured);
+  return std::move(passes.bytes);
 }
 
 MoveCommand Command(std::uint8_t code, std::vector<std::int32_t> arguments, std::string text) {

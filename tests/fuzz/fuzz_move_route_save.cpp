@@ -7,18 +7,15 @@
 
 #include "data/move_route_save.h"
 #include "tests/fuzz/fuzz_seeds.h"
+#include "tests/support/save_passes.h"
 
 namespace {
 
 std::string Saved(const MoveRoute& route) {
   SaveBuffer buffer;
-  buffer.BeginMeasure();
-  SaveMoveRoute(buffer, route);
-  const std::int32_t size = buffer.Position();
-  buffer.BeginWrite(size);
-  SaveMoveRoute(buffer, route);
-  const auto data = buffer.Data();
-  return std::string(data.begin(), data.begin() + size);
+  const std::vector<std::uint8_t> bytes =
+      zark::test::WriteInBothSavePasses(buffer, [&] { SaveMoveRoute(buffer, route); }).bytes;
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> Seeds() {
