@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "platform/image_codecs.h"
 
@@ -94,6 +95,22 @@ bool WritePng(png_structp png, png_infop info, const PixelSpan& area, int level,
   return true;
 }
 
+// Encodes `area` into the output that `setOutput` puts on the write struct.
+bool EncodePng(const PixelSpan& area, int level, bool alpha,
+               const std::function<void(png_structp)>& setOutput) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  std::vector<png_byte> row(static_cast<std::size_t>(area.width) * (alpha ? 4 : 3));
+  bool ok = info != nullptr;
+  if (ok) {
+    setOutput(png);
+    ok = WritePng(png, info, area, level, alpha, row.data());
+  }
+  png_destroy_write_struct(&png, &info);
+  return ok;
+}
+
 }  // namespace
 
 std::optional<DecodedImage> DecodePng(const std::uint8_t* bytes, std::size_t size) {
@@ -122,16 +139,8 @@ bool WritePngFile(const std::string& path, const PixelSpan& area, int compressio
   if (compressionLevel < 0 || compressionLevel > 9) compressionLevel = 6;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(static_cast<std::size_t>(area.width) * 3);
-  bool ok = info != nullptr;
-  if (ok) {
-    png_init_io(png, file);
-    ok = WritePng(png, info, area, compressionLevel, false, row.data());
-  }
-  png_destroy_write_struct(&png, &info);
+  bool ok =
+      EncodePng(area, compressionLevel, false, [file](png_structp png) { png_init_io(png, file); });
   ok = std::fclose(file) == 0 && ok;
   if (!ok) std::remove(path.c_str());
   return ok;
@@ -140,16 +149,9 @@ bool WritePngFile(const std::string& path, const PixelSpan& area, int compressio
 std::vector<std::uint8_t> EncodePngWithAlpha(const PixelSpan& area) {
   std::vector<std::uint8_t> bytes;
   if (area.Empty()) return bytes;
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  std::vector<png_byte> row(static_cast<std::size_t>(area.width) * 4);
-  bool ok = info != nullptr;
-  if (ok) {
+  const bool ok = EncodePng(area, 9, true, [&bytes](png_structp png) {
     png_set_write_fn(png, &bytes, AppendToMemory, FlushNothing);
-    ok = WritePng(png, info, area, 9, true, row.data());
-  }
-  png_destroy_write_struct(&png, &info);
+  });
   if (!ok) bytes.clear();
   return bytes;
 }
