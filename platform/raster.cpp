@@ -195,11 +195,7 @@ void DrawSourceAt(const SourceImage& source, long long x, long long y, bool useS
   const DrawTarget target = CurrentDrawTarget();
   if (target.span.Empty() || source.span.Empty()) return;
   const ClipRect box = TargetBox(target, clip);
-  if (source.store == target.store) {
-    BlendTranslated(target, ReadableSource(source, target), x, y, box, useSourceAlpha);
-  } else {
-    BlendTranslated(target, source, x, y, box, useSourceAlpha);  // no copy of the source's view
-  }
+  BlendTranslated(target, ReadableSource(source, target), x, y, box, useSourceAlpha);
 }
 
 void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool useSourceAlpha,
