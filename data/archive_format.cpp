@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "data/cpu_clones.h"
+
 namespace {
 
 void WriteU16(std::uint8_t* out, std::uint16_t value) {
@@ -158,20 +160,9 @@ std::string ArchiveKeyTextOf(std::optional<std::string_view> supplied) {
 namespace {
 
 // XORs whole 224-byte stretches, the key's seven bytes repeated over seven
-// 32-byte blocks, starting at key byte `phase`; the bytes done. Built twice,
-// for AVX2 and for any x86-64, and chosen when the program loads.
-// Sanitizer builds keep one plain version.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZARK_ONE_XOR_VERSION
-#endif
-#endif
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(ZARK_ONE_XOR_VERSION)
-__attribute__((target_clones("avx2", "default")))
-#endif
-std::uint64_t
-XorWholeStretches(std::uint8_t* bytes, std::uint64_t count, std::size_t phase,
-                  const ArchiveKey& key) {
+// 32-byte blocks, starting at key byte `phase`; the bytes done.
+ZARK_AVX2_CLONES std::uint64_t XorWholeStretches(std::uint8_t* bytes, std::uint64_t count,
+                                                 std::size_t phase, const ArchiveKey& key) {
   using Block = std::uint8_t __attribute__((vector_size(32)));
   constexpr std::size_t kBlocks = 7;
   constexpr std::size_t kStretch = kBlocks * sizeof(Block);

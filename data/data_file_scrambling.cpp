@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "data/cpu_clones.h"
 #include "data/damaged_data_file.h"
 #include "platform/crt_random.h"
 
@@ -141,15 +142,8 @@ template <std::size_t Step>
   CrtSrand(StateAfter(seed, draws));
 }
 
-// The passes over the range; on x86 built twice, for processors with and
-// without AVX2's 32-bit vector multiply, and picked when the program loads.
-#if defined(__x86_64__) || defined(__i386__)
-#define ZARK_PASSES_TARGETS [[gnu::target_clones("avx2", "default")]]
-#else
-#define ZARK_PASSES_TARGETS
-#endif
-ZARK_PASSES_TARGETS void RunPasses(std::span<std::uint8_t> range,
-                                   std::span<const std::uint8_t> keys) {
+// The passes over the range, with and without AVX2's 32-bit vector multiply.
+ZARK_AVX2_CLONES void RunPasses(std::span<std::uint8_t> range, std::span<const std::uint8_t> keys) {
   // Passes 1, 2 and 3 step through the range by 1, 2 and 5 bytes.
   if (keys.size() >= 1) XorWithDraws<1>(range, keys[0]);
   if (keys.size() >= 2) XorWithDraws<2>(range, keys[1]);
