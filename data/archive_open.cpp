@@ -23,7 +23,7 @@ class FileSource : public ArchiveSource {
  public:
   explicit FileSource(ArchivePlainFile& file) : file_(file) {}
   bool ReadAt(std::uint64_t offset, std::uint8_t* out, std::uint64_t count) override {
-    return file_.Seek(offset) && file_.Read(out, count) == count;
+    return file_.ReadAt(offset, out, count) == count;
   }
 
  private:
@@ -215,7 +215,7 @@ int OpenArchiveFileToMemory(DataArchive& archive, std::u16string_view path,
   } catch (const std::length_error&) {
     return FailArchive(archive, ArchiveError::kOutOfMemory);
   }
-  if (file.Read(image.data(), image.size()) != image.size()) {
+  if (file.ReadAt(0, image.data(), image.size()) != image.size()) {
     return FailArchive(archive, ArchiveError::kCannotReadFile);
   }
   file.Close();

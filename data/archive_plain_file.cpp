@@ -8,13 +8,12 @@
 ArchivePlainFile::~ArchivePlainFile() { Close(); }
 
 ArchivePlainFile::ArchivePlainFile(ArchivePlainFile&& other) noexcept
-    : stream_(std::exchange(other.stream_, 0)), position_(std::exchange(other.position_, 0)) {}
+    : stream_(std::exchange(other.stream_, 0)) {}
 
 ArchivePlainFile& ArchivePlainFile::operator=(ArchivePlainFile&& other) noexcept {
   if (this != &other) {
     Close();
     stream_ = std::exchange(other.stream_, 0);
-    position_ = std::exchange(other.position_, 0);
   }
   return *this;
 }
@@ -22,7 +21,6 @@ ArchivePlainFile& ArchivePlainFile::operator=(ArchivePlainFile&& other) noexcept
 bool ArchivePlainFile::Open(std::u16string_view path) {
   Close();
   stream_ = OpenPlainFile(path, 0, 0);
-  position_ = 0;
   return stream_ != 0;
 }
 
@@ -31,26 +29,13 @@ bool ArchivePlainFile::IsOpen() const { return stream_ != 0; }
 void ArchivePlainFile::Close() {
   if (stream_ != 0) ClosePlainFile(stream_);
   stream_ = 0;
-  position_ = 0;
 }
 
 std::optional<std::uint64_t> ArchivePlainFile::Size() {
   if (stream_ == 0 || SeekPlainFile(stream_, 0, 2) != 0) return std::nullopt;
   const std::int64_t size = TellPlainFile(stream_);
-  if (size < 0 || SeekPlainFile(stream_, static_cast<std::int64_t>(position_), 0) != 0) {
-    return std::nullopt;
-  }
+  if (size < 0) return std::nullopt;
   return static_cast<std::uint64_t>(size);
-}
-
-bool ArchivePlainFile::Seek(std::uint64_t position) {
-  if (stream_ == 0 || position > static_cast<std::uint64_t>(INT64_MAX)) return false;
-  if (SeekPlainFile(stream_, static_cast<std::int64_t>(position), 0) != 0 ||
-      TellPlainFile(stream_) != static_cast<std::int64_t>(position)) {
-    return false;
-  }
-  position_ = position;
-  return true;
 }
 
 std::uint64_t ArchivePlainFile::ReadAt(std::uint64_t offset, void* buffer,
@@ -60,12 +45,4 @@ std::uint64_t ArchivePlainFile::ReadAt(std::uint64_t offset, void* buffer,
   const std::int64_t read = ReadPlainFileAt(stream_, buffer, static_cast<std::int64_t>(count),
                                             static_cast<std::int64_t>(offset));
   return read > 0 ? static_cast<std::uint64_t>(read) : 0;
-}
-
-std::uint64_t ArchivePlainFile::Read(void* buffer, std::uint64_t count) {
-  if (stream_ == 0 || count == 0 || count > static_cast<std::uint64_t>(INT64_MAX)) return 0;
-  const std::int64_t read = ReadPlainFile(buffer, 1, static_cast<std::int64_t>(count), stream_);
-  if (read <= 0) return 0;
-  position_ += static_cast<std::uint64_t>(read);
-  return static_cast<std::uint64_t>(read);
 }

@@ -16,26 +16,18 @@ class ArchivePlainFile {
   ArchivePlainFile(const ArchivePlainFile&) = delete;
   ArchivePlainFile& operator=(const ArchivePlainFile&) = delete;
 
-  // Opens an existing file for reading at position 0 (closing what this
-  // object held); false when it cannot be opened.
+  // Opens an existing file for reading (closing what this object held);
+  // false when it cannot be opened.
   [[nodiscard]] bool Open(std::u16string_view path);
   bool IsOpen() const;
   void Close();
 
-  // The file's size, found by seeking to its end (the position is kept);
-  // nothing when the file cannot be sized.
+  // The file's size; nothing when the file cannot be sized.
   std::optional<std::uint64_t> Size();
-  // Moves the position; false (position unknown) when the seek fails.
-  [[nodiscard]] bool Seek(std::uint64_t position);
-  std::uint64_t Position() const { return position_; }
-  // Reads up to `count` bytes at the position: the number read, fewer at the
-  // end of the file or on a read error.
-  std::uint64_t Read(void* buffer, std::uint64_t count);
-  // Reads up to `count` bytes at `offset`, leaving the position alone: the
-  // number read, fewer at the end of the file or on a read error.
+  // Reads up to `count` bytes at `offset`: the number read, fewer at the end
+  // of the file or on a read error.
   std::uint64_t ReadAt(std::uint64_t offset, void* buffer, std::uint64_t count) const;
 
  private:
   std::uintptr_t stream_ = 0;
-  std::uint64_t position_ = 0;
 };
