@@ -63,7 +63,8 @@ std::string DumpNode::Json() const {
         if (i > 0) out += ",";
         const auto& [key, value] = members_[i];
         out += JsonQuoted(key) + ":" + value.Json();
-        if (!value.bytes_.empty()) out += "," + JsonQuoted(key + "Bytes") + ":" + JsonQuoted(value.bytes_);
+        if (!value.bytes_.empty())
+          out += "," + JsonQuoted(key + "Bytes") + ":" + JsonQuoted(value.bytes_);
       }
       return out + "}";
     }
