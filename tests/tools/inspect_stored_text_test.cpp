@@ -50,8 +50,7 @@ EventCommand MoveCommandWithTexts(const std::vector<std::string>& storedTexts) {
 std::string CommonEventsWithRouteTexts(const std::vector<std::string>& storedTexts, bool utf8,
                                        int characterSet) {
   zark::test::CommonEventFileContents contents;
-  contents.events = {
-      zark::test::SampleCommonEvent(0, "移動", {MoveCommandWithTexts(storedTexts)})};
+  contents.events = {zark::test::SampleCommonEvent(0, "移動", {MoveCommandWithTexts(storedTexts)})};
   return zark::test::AsText(zark::test::WriteCommonEventFile(
       contents, zark::test::CommonEventFileHeader(DataFileForm::kScrambled, utf8), characterSet));
 }
@@ -107,8 +106,8 @@ void PackDataFolder(const TempDir& dir, const std::string& from, const std::stri
 // The dump with the game folder's own path taken out, so two copies compare.
 std::string Dump(const TempDir& dir, const std::string& folder, const std::string& path,
                  const std::string& options = " --json") {
-  const ToolRun run = zark::test::RunInspect(dir, "dump '" + dir.Text() + folder + path + "'" +
-                                                      options);
+  const ToolRun run =
+      zark::test::RunInspect(dir, "dump '" + dir.Text() + folder + path + "'" + options);
   EXPECT_EQ(run.exitCode, 0) << folder << path << ": " << run.err;
   EXPECT_EQ(run.err, "") << folder << path;
   std::string out = run.out;
@@ -185,7 +184,8 @@ TEST(InspectStoredText, AFileDumpedAloneTakesTheCharacterSetOfItsGame) {
       {"no Game.dat: the player's first character set", 0, false,
        zark::test::StoredText("効果音", kCodePage932), "\"text\":\"効果音\"}"},
       // A UTF-8 file keeps its route texts in UTF-8, whatever the character set.
-      {"a UTF-8 file", 1, true, "効果音" + kReplacement, "\"text\":\"効果音" + kReplacement + "\"}"},
+      {"a UTF-8 file", 1, true, "効果音" + kReplacement,
+       "\"text\":\"効果音" + kReplacement + "\"}"},
       {"a UTF-8 file with a sequence cut off", 1, true, "ok\xE3\x81",
        "\"text\":\"ok" + kReplacement + kReplacement + "\",\"textBytes\":\"6f6be381\"}"},
   };
@@ -195,8 +195,7 @@ TEST(InspectStoredText, AFileDumpedAloneTakesTheCharacterSetOfItsGame) {
     dir.Write("Data/BasicData/CommonEvent.dat",
               CommonEventsWithRouteTexts({c.stored}, c.utf8, std::max(c.characterSet, 1)));
     const std::string out = Dump(dir, "", "Data/BasicData/CommonEvent.dat");
-    EXPECT_NE(out.find("{\"code\":44,\"arguments\":[]," + c.json),
-              std::string::npos)
+    EXPECT_NE(out.find("{\"code\":44,\"arguments\":[]," + c.json), std::string::npos)
         << c.what << "\n"
         << out;
   }
