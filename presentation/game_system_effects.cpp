@@ -101,6 +101,9 @@ void GameSystemState::SetScreenFilter(int type, int value1, int value2, int valu
 
 void GameSystemState::ApplyScreenFilters(int stage) {
   if (stage == 0) {
+    // A record assigned from a saved copy keeps its own handles, so it may
+    // have filters on and no work screen yet.
+    if (FiltersActive != 0) EnsureWorkScreen();
     (void)SetDrawTarget(FiltersActive != 0 ? WorkScreen : kBackScreen);
     return;
   }

@@ -163,6 +163,20 @@ TEST_F(ScreenEffectDrawingTest, ColourFilterActsOnTheWorkScreenAndReplacesTheBac
   EXPECT_EQ(GetDrawTarget(), kBackScreen);
 }
 
+TEST_F(ScreenEffectDrawingTest, FiltersAssignedFromASavedCopyGetTheirWorkScreen) {
+  GameSystemState saved;
+  saved.SetScreenFilter(2, 0, 0, 0, 0);
+  const GameSystemState copy = saved;
+  gGameSystem = copy;  // loading: the live record had no work screen
+  EXPECT_EQ(gGameSystem.WorkScreen, -1);
+  gGameSystem.ApplyScreenFilters(0);
+  ASSERT_NE(gGameSystem.WorkScreen, -1);
+  Fill({0, 0, 255});
+  gGameSystem.ApplyScreenFilters(1);
+  gGameSystem.ApplyScreenFilters(2);
+  ExpectNear(PixelOf(kBackScreen, 7, 7), {255, 0, 0}, "filtered after the load");
+}
+
 TEST_F(ScreenEffectDrawingTest, SecondLayerFiltersWhatTheFirstLeft) {
   gGameSystem.SetScreenFilter(7, 120, 0, 0, 0);  // layer 2: absolute hue green
   gGameSystem.ApplyScreenFilters(0);
