@@ -205,6 +205,8 @@ struct GameSystemState : GameSystemFields {
 extern GameSystemState gGameSystem;
 
 // Fields of the live record under the names the rest of the program uses.
+// gFrameSkip is the level in force, 0..2; SetFrameSkipLevel keeps it equal to
+// gFrameSkipSetting of the settings file.
 extern int& gFrameSkip;
 extern int& gFrameCounter;
 extern int& gPlaySeconds;
