@@ -172,47 +172,6 @@ void SaveBuffer::WriteText(std::string_view text, SaveTextLength length) {
   itemWidth_ = bytes + 1;
 }
 
-bool SaveBuffer::Take(std::int64_t width) {
-  if (overrun_ || width < 0 || position_ + width > size_) {
-    overrun_ = true;
-    return false;
-  }
-  return true;
-}
-
-template <typename Unsigned>
-bool SaveBuffer::ReadLittle(Unsigned& value) {
-  constexpr auto kWidth = static_cast<std::int32_t>(sizeof(Unsigned));
-  if (!Take(kWidth)) return false;
-  const std::uint8_t* at = data_.data() + position_;
-  Unsigned result = 0;
-  for (std::int32_t i = kWidth - 1; i >= 0; --i) {
-    result = static_cast<Unsigned>((result << 8) | at[i]);
-  }
-  value = result;
-  itemWidth_ = kWidth;
-  position_ += kWidth;
-  return true;
-}
-
-bool SaveBuffer::ReadByte(std::uint8_t& value) { return ReadLittle(value); }
-
-bool SaveBuffer::ReadUint16(std::uint16_t& value) { return ReadLittle(value); }
-
-bool SaveBuffer::ReadInt16(std::int16_t& value) {
-  std::uint16_t bits = 0;
-  if (!ReadLittle(bits)) return false;
-  value = static_cast<std::int16_t>(bits);
-  return true;
-}
-
-bool SaveBuffer::ReadInt32(std::int32_t& value) {
-  std::uint32_t bits = 0;
-  if (!ReadLittle(bits)) return false;
-  value = static_cast<std::int32_t>(bits);
-  return true;
-}
-
 bool SaveBuffer::ReadReal(double& value) {
   std::int32_t whole = 0;
   if (!ReadInt32(whole)) return false;

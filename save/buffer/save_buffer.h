@@ -17,7 +17,9 @@
 // error report flushes) never disturbs it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,10 +95,20 @@ class SaveBuffer {
 
   // Readers: false (and the overrun flag set) when the item would pass the
   // size or the flag is already set; the value is then left unchanged.
-  [[nodiscard]] bool ReadByte(std::uint8_t& value);
-  [[nodiscard]] bool ReadInt16(std::int16_t& value);
-  [[nodiscard]] bool ReadUint16(std::uint16_t& value);
-  [[nodiscard]] bool ReadInt32(std::int32_t& value);
+  [[nodiscard]] bool ReadByte(std::uint8_t& value) { return ReadLittle(value); }
+  [[nodiscard]] bool ReadInt16(std::int16_t& value) {
+    std::uint16_t bits = 0;
+    if (!ReadLittle(bits)) return false;
+    value = static_cast<std::int16_t>(bits);
+    return true;
+  }
+  [[nodiscard]] bool ReadUint16(std::uint16_t& value) { return ReadLittle(value); }
+  [[nodiscard]] bool ReadInt32(std::int32_t& value) {
+    std::uint32_t bits = 0;
+    if (!ReadLittle(bits)) return false;
+    value = static_cast<std::int32_t>(bits);
+    return true;
+  }
   // The stored whole value.
   [[nodiscard]] bool ReadReal(double& value);
   [[nodiscard]] bool ReadReal(float& value);
@@ -136,10 +148,33 @@ class SaveBuffer {
 
  private:
   // True when `width` bytes remain to be read; otherwise sets the overrun flag.
-  bool Take(std::int64_t width);
+  bool Take(std::int64_t width) {
+    if (overrun_ || width < 0 || position_ + width > size_) {
+      overrun_ = true;
+      return false;
+    }
+    return true;
+  }
   void Store(const std::uint8_t* bytes, std::int32_t width);
+  // Kept here so that the parts' loops over thousands of items inline them.
   template <typename Unsigned>
-  bool ReadLittle(Unsigned& value);
+  bool ReadLittle(Unsigned& value) {
+    constexpr auto kWidth = static_cast<std::int32_t>(sizeof(Unsigned));
+    if (!Take(kWidth)) return false;
+    const std::uint8_t* at = data_.data() + position_;
+    Unsigned result = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&result, at, sizeof result);
+    } else {
+      for (std::int32_t i = kWidth - 1; i >= 0; --i) {
+        result = static_cast<Unsigned>((result << 8) | at[i]);
+      }
+    }
+    value = result;
+    itemWidth_ = kWidth;
+    position_ += kWidth;
+    return true;
+  }
 
   std::vector<std::uint8_t> data_;
   std::int32_t size_ = 0;
