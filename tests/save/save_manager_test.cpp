@@ -129,3 +129,25 @@ TEST_F(SaveManagerTest, AFailedDeferredWriteIsDroppedSilentlyAndTheCacheKeepsThe
 
 }  // namespace
 }  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+TEST_F(SaveManagerTest, AReportDuringALoadWritesThePendingFilesBesideTheLoadsOwnBuffer) {
+  SetErrorReportHandler([](std::string a, std::string, std::string, bool flush) {
+    gSaveEvents.push_back({a, "", ""});
+    if (flush) FlushSaveFiles();
+  });
+  WriteSavedVariable(20, 2000005, 20, "Save/SaveData");
+  SaveFileSpec foreign;
+  foreign.title = "Other Game";
+  Put("Save/SaveData21.sav", FileOf(gFakeLiveGame.variables, {"n"}, foreign));
+  EXPECT_FALSE(LoadGame(21, true, false, "Save/SaveData"));
+  ASSERT_EQ(gSaveEvents.size(), 1u);
+  EXPECT_TRUE(gSaveManager.pendingWrites.empty());
+  EXPECT_EQ(ReadFromDisk(20, 2000005), 20);
+  EXPECT_EQ(gFakeLiveGame.applyBegun, 0);
+}
+
+}  // namespace
+}  // namespace zark::test
