@@ -687,6 +687,8 @@ constexpr CatalogueRow kRows[] = {
      u"Attempted to load save data from a different game [%s]"},
     {u"ファイル 「%s」 を削除して下さい",
      u"Please delete file [%s]"},
+    {u"新しい実行ファイルで生成されたセーブデータをロードしようとしました。\n読み込めないためセーブファイル名を変更します。",
+     u"Attempted to load save data made by a newer version of the player.\nIt cannot be read, so the save file has been renamed."},
     {u"[セーブ処理] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。",
      u"[Save process] Test error specify the absolute address specified level folder(..)"},
     {u"ゲームフォルダ外部にはファイル出力できません。",

@@ -6,10 +6,10 @@
 #include "platform/format.h"
 #include "shell/common/error_report.h"
 
-std::string RenameDamagedFile(std::string_view fileName) {
+std::string RenameDamagedFile(std::string_view fileName, std::string_view suffix) {
   // A file inside an archive has no name on disk: no rename can succeed.
   if (fileName.empty() || !FileOrFolderExists(fileName)) return {};
-  std::string newName = std::string(fileName) + ".broken";
+  std::string newName = std::string(fileName) + std::string(suffix);
   for (int attempt = 0; attempt < kDamagedFileRenameAttempts; ++attempt) {
     if (RenameFile(fileName, newName)) return newName;
     newName += 'x';

@@ -18,10 +18,11 @@ void HandleDamagedDataFile(std::string_view fileName);
 // How many names RenameDamagedFile tries before it gives up.
 inline constexpr int kDamagedFileRenameAttempts = 100;
 
-// Renames the file to its name followed by ".broken", or, while that name is
-// taken, followed by ".broken" and one more "x" per try. The rename never
+// Renames the file to its name followed by the suffix (".broken" unless
+// another is given), or, while that name is taken, followed by the suffix
+// and one more "x" per try. The rename never
 // replaces an existing file, so an older ".broken" file is kept. Gives the
 // new name, or the empty text when nothing was renamed: an empty name (bytes
 // that came from no file), a file that is not on disk (one served from an
 // archive), or kDamagedFileRenameAttempts refusals.
-std::string RenameDamagedFile(std::string_view fileName);
+std::string RenameDamagedFile(std::string_view fileName, std::string_view suffix = ".broken");

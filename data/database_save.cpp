@@ -18,9 +18,6 @@
 
 namespace {
 
-// Save data older than this hold the old two-byte form of text codes.
-constexpr std::int16_t kCurrentTextCodesVersion = 125;
-
 // The save buffer as a source for the database readers.
 class SaveBufferSource {
  public:
@@ -31,18 +28,13 @@ class SaveBufferSource {
     return Int32(count) && CheckCount(itemSize, count);
   }
   bool CheckCount(std::int32_t itemSize, std::int32_t count) {
-    if (buffer_.Overrun()) return false;
-    const std::int64_t remaining = buffer_.Size() - buffer_.Position();
-    if (count < 0 || static_cast<std::int64_t>(count) * std::max(itemSize, 1) > remaining) {
-      buffer_.Fail();
-      return false;
-    }
-    return true;
+    return buffer_.CheckCount(count, itemSize);
   }
+  // Texts of old saves have their old two-byte codes upgraded before the
+  // code-page conversion, which would otherwise take an old code's bytes for
+  // text.
   bool Text(std::string& text) {
-    if (!buffer_.ReadText(text)) return false;
-    if (buffer_.DataVersion() < kCurrentTextCodesVersion) text = UpgradeDatabaseTextCodes(text);
-    return true;
+    return buffer_.ReadText(text, SaveTextLength::kInt32, &UpgradeDatabaseTextCodes);
   }
   void Fail(std::string_view) { buffer_.Fail(); }
 

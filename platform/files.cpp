@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -132,4 +134,23 @@ StdioFile OpenStdioFile(std::string_view utf8Path, const char* mode) {
       mode[0] == 'r' ? ResolveExistingPath(utf8Path) : ResolvePathForCreation(utf8Path);
   if (!path) return nullptr;
   return StdioFile(std::fopen(path->c_str(), mode));
+}
+
+std::optional<std::uint64_t> FreeDiskSpace(std::string_view utf8Path) {
+  if (const char* injected = std::getenv("ZARK_FREE_DISK_SPACE");
+      injected != nullptr && *injected != '\0') {
+    char* end = nullptr;
+    const unsigned long long bytes = std::strtoull(injected, &end, 10);
+    if (end != injected) return bytes;
+  }
+  std::string folder = ResolvePathForCreation(utf8Path).value_or(std::string(utf8Path));
+  for (;;) {
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+    struct statvfs disk {};
+    if (statvfs(folder.c_str(), &disk) == 0) {
+      return static_cast<std::uint64_t>(disk.f_bavail) * static_cast<std::uint64_t>(disk.f_frsize);
+    }
+    if (folder == "." || folder == "/") return std::nullopt;
+  }
 }

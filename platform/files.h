@@ -5,8 +5,10 @@
 // All of them work before the platform is initialised.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 // Whether a file or a folder exists under the path.
@@ -45,3 +47,10 @@ using StdioFile = std::unique_ptr<std::FILE, StdioFileCloser>;
 // parent folder. Streams are binary: for Windows text mode use
 // TextFileWriter. Null when the file cannot be opened.
 StdioFile OpenStdioFile(std::string_view utf8Path, const char* mode);
+
+// The bytes free to this user on the disk that holds the path (a file that
+// may not exist yet: its folder, or the nearest folder above it that exists
+// is asked). Nothing when the disk cannot be asked.
+// Test hook: the environment variable ZARK_FREE_DISK_SPACE, a decimal byte
+// count, stands in for the answer when it is set.
+std::optional<std::uint64_t> FreeDiskSpace(std::string_view utf8Path);

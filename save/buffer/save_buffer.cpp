@@ -1,9 +1,64 @@
 #include "save/buffer/save_buffer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 SaveBuffer gSaveBuffer;
+
+namespace {
+
+constinit SaveTextDecoder gSaveTextDecoder = nullptr;
+
+// Runs of compiled text codes are short; a "run" claiming more is no run
+// (the code-page conversion judges them the same way).
+constexpr unsigned kLongestTextCodeRun = 16;
+
+// The bytes one step of the walk over a text covers at `i`: a whole text-code
+// run or a whole UTF-8 character (a stray byte alone).
+std::size_t StepWidth(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<std::uint8_t>(text[i]);
+  if (lead == 1) {
+    const unsigned length = i + 1 < text.size() ? static_cast<std::uint8_t>(text[i + 1]) : 0;
+    return length < kLongestTextCodeRun ? std::max(length + 1, 1u) : 1;
+  }
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+void SetSaveTextDecoder(SaveTextDecoder decoder) { gSaveTextDecoder = decoder; }
+
+std::int64_t LongestSaveText(SaveTextLength length) {
+  switch (length) {
+    case SaveTextLength::kByte:
+      return 0xFF - 1;
+    case SaveTextLength::kInt16:
+      return 0x7FFF - 1;
+    case SaveTextLength::kUint16:
+      return 0xFFFF - 1;
+    case SaveTextLength::kInt32:
+      break;
+  }
+  return std::numeric_limits<std::int32_t>::max() - 1;
+}
+
+std::string_view CutSaveText(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t width = StepWidth(text, i);
+    if (i + width > limit) break;
+    i += width;
+  }
+  return text.substr(0, i);
+}
 
 void SaveBuffer::BeginMeasure() {
   Release();
@@ -21,8 +76,12 @@ void SaveBuffer::BeginWrite(std::int32_t size) {
 
 void SaveBuffer::BeginRead(std::span<const std::uint8_t> bytes, bool utf8,
                            std::int16_t dataVersion) {
+  BeginRead(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), utf8, dataVersion);
+}
+
+void SaveBuffer::BeginRead(std::vector<std::uint8_t>&& bytes, bool utf8, std::int16_t dataVersion) {
   Release();
-  data_.assign(bytes.begin(), bytes.end());
+  data_ = std::move(bytes);
   size_ = static_cast<std::int32_t>(
       std::min<std::size_t>(data_.size(), static_cast<std::size_t>(INT32_MAX)));
   measureOnly_ = false;
@@ -37,6 +96,8 @@ void SaveBuffer::Release() {
   position_ = 0;
 }
 
+void SaveBuffer::Seek(std::int32_t position) { position_ = std::clamp(position, 0, size_); }
+
 void SaveBuffer::Store(const std::uint8_t* bytes, std::int32_t width) {
   itemWidth_ = width;
   if (!measureOnly_) {
@@ -45,12 +106,23 @@ void SaveBuffer::Store(const std::uint8_t* bytes, std::int32_t width) {
       data_.resize(end);
       size_ = static_cast<std::int32_t>(end);
     }
-    std::memcpy(data_.data() + position_, bytes, static_cast<std::size_t>(width));
+    if (bytes != nullptr)
+      std::memcpy(data_.data() + position_, bytes, static_cast<std::size_t>(width));
   }
   position_ += width;
 }
 
+void SaveBuffer::Skip(std::int32_t width) { Store(nullptr, std::max(width, 0)); }
+
 void SaveBuffer::WriteByte(std::uint8_t value) { Store(&value, 1); }
+
+void SaveBuffer::WriteUint16(std::uint16_t value) {
+  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value),
+                                 static_cast<std::uint8_t>(value >> 8)};
+  Store(bytes, 2);
+}
+
+void SaveBuffer::WriteInt16(std::int16_t value) { WriteUint16(static_cast<std::uint16_t>(value)); }
 
 void SaveBuffer::WriteInt32(std::int32_t value) {
   const auto bits = static_cast<std::uint32_t>(value);
@@ -60,58 +132,122 @@ void SaveBuffer::WriteInt32(std::int32_t value) {
   Store(bytes, 4);
 }
 
-void SaveBuffer::WriteText(std::string_view text) {
-  const auto length = static_cast<std::int32_t>(text.size());
-  WriteInt32(length + 1);
-  if (length > 0) Store(reinterpret_cast<const std::uint8_t*>(text.data()), length);
-  WriteByte(0);
-  itemWidth_ = length + 1;
+void SaveBuffer::WriteReal(double value) {
+  std::int32_t whole = 0;
+  if (std::isnan(value)) {
+    whole = 0;
+  } else if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    whole = std::numeric_limits<std::int32_t>::max();
+  } else if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+    whole = std::numeric_limits<std::int32_t>::min();
+  } else {
+    whole = static_cast<std::int32_t>(value);  // truncates toward zero
+  }
+  WriteInt32(whole);
 }
 
-bool SaveBuffer::Take(std::int64_t width) {
-  if (overrun_ || width < 0 || position_ + width > size_) {
+void SaveBuffer::WriteFloatBits(float value) {
+  WriteInt32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value)));
+}
+
+void SaveBuffer::WriteText(std::string_view text, SaveTextLength length) {
+  text = CutSaveText(text, static_cast<std::size_t>(LongestSaveText(length)));
+  const auto bytes = static_cast<std::int32_t>(text.size());
+  switch (length) {
+    case SaveTextLength::kByte:
+      WriteByte(static_cast<std::uint8_t>(bytes + 1));
+      break;
+    case SaveTextLength::kInt16:
+      WriteInt16(static_cast<std::int16_t>(bytes + 1));
+      break;
+    case SaveTextLength::kUint16:
+      WriteUint16(static_cast<std::uint16_t>(bytes + 1));
+      break;
+    case SaveTextLength::kInt32:
+      WriteInt32(bytes + 1);
+      break;
+  }
+  if (bytes > 0) Store(reinterpret_cast<const std::uint8_t*>(text.data()), bytes);
+  WriteByte(0);
+  itemWidth_ = bytes + 1;
+}
+
+bool SaveBuffer::ReadReal(double& value) {
+  std::int32_t whole = 0;
+  if (!ReadInt32(whole)) return false;
+  value = whole;
+  return true;
+}
+
+bool SaveBuffer::ReadReal(float& value) {
+  std::int32_t whole = 0;
+  if (!ReadInt32(whole)) return false;
+  value = static_cast<float>(whole);
+  return true;
+}
+
+bool SaveBuffer::ReadFloatBits(float& value) {
+  std::uint32_t bits = 0;
+  if (!ReadLittle(bits)) return false;
+  value = std::bit_cast<float>(bits);
+  return true;
+}
+
+bool SaveBuffer::CheckCount(std::int64_t count, std::int32_t itemSize) {
+  if (overrun_ || count < 0 || count * std::max(itemSize, 1) > Remaining()) {
     overrun_ = true;
     return false;
   }
   return true;
 }
 
-bool SaveBuffer::ReadByte(std::uint8_t& value) {
-  if (!Take(1)) return false;
-  value = data_[static_cast<std::size_t>(position_)];
-  itemWidth_ = 1;
-  position_ += 1;
+bool SaveBuffer::ReadCount(std::int32_t& count, std::int32_t itemSize) {
+  std::int32_t read = 0;
+  if (!ReadInt32(read) || !CheckCount(read, itemSize)) return false;
+  count = read;
   return true;
 }
 
-bool SaveBuffer::ReadInt32(std::int32_t& value) {
-  if (!Take(4)) return false;
-  const std::uint8_t* at = data_.data() + position_;
-  value = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-      (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24));
-  itemWidth_ = 4;
-  position_ += 4;
-  return true;
-}
-
-namespace {
-
-constinit SaveTextDecoder gSaveTextDecoder = nullptr;
-
-}  // namespace
-
-void SetSaveTextDecoder(SaveTextDecoder decoder) { gSaveTextDecoder = decoder; }
-
-bool SaveBuffer::ReadText(std::string& text) {
-  std::int32_t length = 0;
-  if (!ReadInt32(length)) return false;
-  if (!Take(length)) return false;
-  const std::string_view stored(reinterpret_cast<const char*>(data_.data()) + position_,
-                                static_cast<std::size_t>(length));
-  const std::string_view bytes = stored.substr(0, stored.find('\0'));
+bool SaveBuffer::ReadText(std::string& text, SaveTextLength length, SaveTextUpgrade upgrade) {
+  std::int64_t stored = 0;
+  switch (length) {
+    case SaveTextLength::kByte: {
+      std::uint8_t n = 0;
+      if (!ReadByte(n)) return false;
+      stored = n;
+      break;
+    }
+    case SaveTextLength::kInt16: {
+      std::int16_t n = 0;
+      if (!ReadInt16(n)) return false;
+      stored = n;
+      break;
+    }
+    case SaveTextLength::kUint16: {
+      std::uint16_t n = 0;
+      if (!ReadUint16(n)) return false;
+      stored = n;
+      break;
+    }
+    case SaveTextLength::kInt32: {
+      std::int32_t n = 0;
+      if (!ReadInt32(n)) return false;
+      stored = n;
+      break;
+    }
+  }
+  if (!Take(stored)) return false;
+  const auto n = static_cast<std::int32_t>(stored);
+  const std::string_view raw(reinterpret_cast<const char*>(data_.data()) + position_,
+                             static_cast<std::size_t>(n));
+  std::string_view bytes = raw.substr(0, raw.find('\0'));
+  std::string upgraded;
+  if (upgrade != nullptr && dataVersion_ < kSaveTextCodesVersion) {
+    upgraded = upgrade(bytes);
+    bytes = upgraded;
+  }
   text = utf8_ || gSaveTextDecoder == nullptr ? std::string(bytes) : gSaveTextDecoder(bytes);
-  itemWidth_ = length;
-  position_ += length;
+  itemWidth_ = n;
+  position_ += n;
   return true;
 }

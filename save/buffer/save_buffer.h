@@ -3,15 +3,23 @@
 // Writing runs every part's writer twice over the same code: first in
 // measure-only mode, where writers only advance the position, so that the
 // final position sizes the data; then for real into a buffer of that size.
-// Items are little-endian, unaligned: bytes, 32-bit integers, and texts as a
-// 32-bit length that counts the terminating zero, the bytes and the zero.
+// Items are little-endian, unaligned: bytes, 16- and 32-bit integers, real
+// numbers as 32-bit integers truncated toward zero, and texts as a length
+// (a byte, a 16-bit or a 32-bit integer, as the owner says) that counts the
+// terminating zero, the bytes and the zero.
 //
 // Reading never leaves the data: a read that would pass the size sets the
 // overrun flag and fails, and every later read fails while the flag is set,
 // so a part can read on and let its caller judge the whole by the flag.
+//
+// Each save and each load owns its buffer and hands it to the parts, so a
+// save started while a load still holds its buffer (the pending writes an
+// error report flushes) never disturbs it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +31,29 @@
 using SaveTextDecoder = std::string (*)(std::string_view stored);
 void SetSaveTextDecoder(SaveTextDecoder decoder);
 
+// Brings the old two-byte form of text codes up to the current form. A part
+// whose texts may hold compiled text codes hands the text compiler's upgrade
+// to its text reads; saves of a data version below kSaveTextCodesVersion
+// then have it applied to the stored bytes before any code-page conversion.
+using SaveTextUpgrade = std::string (*)(std::string_view stored);
+inline constexpr std::int16_t kSaveTextCodesVersion = 125;
+
 // The spare bytes the write pass gets beyond the measured size.
 inline constexpr std::int32_t kSaveBufferSpare = 100;
+
+// The width of a text's length item. A text too long for its length item is
+// cut before it is written (CutSaveText): kByte holds up to 254 bytes,
+// kInt16 up to 32766, kUint16 up to 65534.
+enum class SaveTextLength : std::uint8_t { kByte, kInt16, kUint16, kInt32 };
+
+// The longest text (in bytes, without its terminating zero) a length item
+// of that width can describe.
+std::int64_t LongestSaveText(SaveTextLength length);
+
+// The text's first bytes up to `limit`, cut back so that no UTF-8 character
+// and no compiled text-code run (byte 1, its length byte L, L - 1 more bytes)
+// is split.
+std::string_view CutSaveText(std::string_view text, std::size_t limit);
 
 class SaveBuffer {
  public:
@@ -33,39 +62,84 @@ class SaveBuffer {
   // Write pass: a zero-filled buffer of `size` + kSaveBufferSpare bytes,
   // position 0, storing on.
   void BeginWrite(std::int32_t size);
-  // Read pass over a copy of the bytes: the size is their number, the
-  // position 0, the overrun flag clear. `utf8` says whether the save's texts
-  // are UTF-8 (otherwise they are in the game's code page and are converted);
-  // `dataVersion` is the version the save's header names.
+  // Read pass over the bytes (copied, or taken over): the size is their
+  // number, the position 0, the overrun flag clear. `utf8` says whether the
+  // save's texts are UTF-8 (otherwise they are in the game's code page and
+  // are converted); `dataVersion` is the version the save's header names
+  // (SetDataVersion sets it once the header is read).
   void BeginRead(std::span<const std::uint8_t> bytes, bool utf8, std::int16_t dataVersion);
+  void BeginRead(std::vector<std::uint8_t>&& bytes, bool utf8, std::int16_t dataVersion);
   // Drops the data; the position goes back to 0.
   void Release();
+
+  void SetDataVersion(std::int16_t version) { dataVersion_ = version; }
 
   // Writers store only outside measure-only mode and always advance. They
   // never fail: a write pass that outgrows its buffer grows it.
   void WriteByte(std::uint8_t value);
+  void WriteInt16(std::int16_t value);
+  void WriteUint16(std::uint16_t value);
   void WriteInt32(std::int32_t value);
+  // The value truncated toward zero as an int32 (NaN as 0, values beyond
+  // the int32 range as its nearest end).
+  void WriteReal(double value);
+  // The four bytes of the single-precision number as they are.
+  void WriteFloatBits(float value);
   // Length (byte count + 1), the bytes, a terminating zero. The text is
-  // stored as it is (the program's texts are UTF-8).
-  void WriteText(std::string_view text);
+  // stored as it is (the program's texts are UTF-8), cut to what the length
+  // item can describe.
+  void WriteText(std::string_view text, SaveTextLength length = SaveTextLength::kInt32);
+  // Leaves `width` bytes as they are (zero in a fresh write pass) and moves
+  // past them: room that is filled in after the passes.
+  void Skip(std::int32_t width);
 
   // Readers: false (and the overrun flag set) when the item would pass the
   // size or the flag is already set; the value is then left unchanged.
-  [[nodiscard]] bool ReadByte(std::uint8_t& value);
-  [[nodiscard]] bool ReadInt32(std::int32_t& value);
-  // A text: its 32-bit length L (negative fails like an overrun), then L
-  // bytes taken up to the first zero. Unless the save is UTF-8, the text is
-  // converted from the game's code page, control-code runs kept as they are.
-  [[nodiscard]] bool ReadText(std::string& text);
+  [[nodiscard]] bool ReadByte(std::uint8_t& value) { return ReadLittle(value); }
+  [[nodiscard]] bool ReadInt16(std::int16_t& value) {
+    std::uint16_t bits = 0;
+    if (!ReadLittle(bits)) return false;
+    value = static_cast<std::int16_t>(bits);
+    return true;
+  }
+  [[nodiscard]] bool ReadUint16(std::uint16_t& value) { return ReadLittle(value); }
+  [[nodiscard]] bool ReadInt32(std::int32_t& value) {
+    std::uint32_t bits = 0;
+    if (!ReadLittle(bits)) return false;
+    value = static_cast<std::int32_t>(bits);
+    return true;
+  }
+  // The stored whole value.
+  [[nodiscard]] bool ReadReal(double& value);
+  [[nodiscard]] bool ReadReal(float& value);
+  [[nodiscard]] bool ReadFloatBits(float& value);
+  // A text: its length L (a negative one fails like an overrun), then L
+  // bytes taken up to the first zero. With `upgrade`, a save older than
+  // kSaveTextCodesVersion has the upgrade applied to those bytes first.
+  // Unless the save is UTF-8, the text is then converted from the game's
+  // code page, control-code runs kept as they are.
+  [[nodiscard]] bool ReadText(std::string& text, SaveTextLength length = SaveTextLength::kInt32,
+                              SaveTextUpgrade upgrade = nullptr);
+
+  // Whether `count` items of at least `itemSize` bytes each can still follow;
+  // a negative count or one the rest of the data cannot hold fails the data
+  // like an overrun, so a reader never allocates for a count that is wrong.
+  [[nodiscard]] bool CheckCount(std::int64_t count, std::int32_t itemSize);
+  // An int32 count checked as above.
+  [[nodiscard]] bool ReadCount(std::int32_t& count, std::int32_t itemSize);
 
   // Marks the data as failed, as an overrun does: a part that finds a value
   // that cannot be right (a count the data cannot hold) stops through it.
   void Fail() { overrun_ = true; }
+  // Moves the read or write position (clamped to the data).
+  void Seek(std::int32_t position);
 
   // The bytes written so far (the write pass) or being read.
   std::span<const std::uint8_t> Data() const { return data_; }
+  std::span<std::uint8_t> MutableData() { return data_; }
   std::int32_t Size() const { return size_; }
   std::int32_t Position() const { return position_; }
+  std::int32_t Remaining() const { return size_ - position_; }
   bool MeasureOnly() const { return measureOnly_; }
   std::int32_t ItemWidth() const { return itemWidth_; }
   bool Overrun() const { return overrun_; }
@@ -74,8 +148,33 @@ class SaveBuffer {
 
  private:
   // True when `width` bytes remain to be read; otherwise sets the overrun flag.
-  bool Take(std::int64_t width);
+  bool Take(std::int64_t width) {
+    if (overrun_ || width < 0 || position_ + width > size_) {
+      overrun_ = true;
+      return false;
+    }
+    return true;
+  }
   void Store(const std::uint8_t* bytes, std::int32_t width);
+  // Kept here so that the parts' loops over thousands of items inline them.
+  template <typename Unsigned>
+  bool ReadLittle(Unsigned& value) {
+    constexpr auto kWidth = static_cast<std::int32_t>(sizeof(Unsigned));
+    if (!Take(kWidth)) return false;
+    const std::uint8_t* at = data_.data() + position_;
+    Unsigned result = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&result, at, sizeof result);
+    } else {
+      for (std::int32_t i = kWidth - 1; i >= 0; --i) {
+        result = static_cast<Unsigned>((result << 8) | at[i]);
+      }
+    }
+    value = result;
+    itemWidth_ = kWidth;
+    position_ += kWidth;
+    return true;
+  }
 
   std::vector<std::uint8_t> data_;
   std::int32_t size_ = 0;
@@ -87,6 +186,6 @@ class SaveBuffer {
   std::int16_t dataVersion_ = 0;
 };
 
-// The save buffer of the running program. Main thread only; a save or a load
-// runs to its end before the next starts.
+// The save buffer of the parts that still reach for a shared one (the
+// variable database's part by default). Main thread only.
 extern SaveBuffer gSaveBuffer;

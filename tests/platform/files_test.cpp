@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/text_file_writer.h"
@@ -133,4 +135,16 @@ TEST(TextFileWriter, ReportsFilesThatCannotBeOpened) {
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_FALSE(writer.Write("x"));
   EXPECT_FALSE(writer.Close());
+}
+
+TEST(Files, FreeDiskSpaceAsksTheNearestFolderAndTakesTheTestHook) {
+  TempDir dir;
+  unsetenv("ZARK_FREE_DISK_SPACE");
+  const std::string missing = dir.Text() + "Save/Deeper/SaveData01.sav";
+  const std::optional<std::uint64_t> free = FreeDiskSpace(missing);
+  ASSERT_TRUE(free.has_value()) << "a folder above the file answers";
+  EXPECT_GT(*free, 0u);
+  setenv("ZARK_FREE_DISK_SPACE", "1234", 1);
+  EXPECT_EQ(FreeDiskSpace(missing), 1234u);
+  unsetenv("ZARK_FREE_DISK_SPACE");
 }

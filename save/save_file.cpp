@@ -1,0 +1,277 @@
+#include "save/save_file.h"
+
+#include <ctime>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "catalogue/message_catalogue.h"
+#include "data/basic_info.h"
+#include "data/damaged_data_file.h"
+#include "data/data_file_scrambling.h"
+#include "platform/crt_random.h"
+#include "platform/file_layer.h"
+#include "platform/file_replace.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "save/save_manager.h"
+#include "save/snapshot.h"
+#include "shell/common/app_state.h"
+#include "shell/common/error_report.h"
+#include "shell/common/game_setup.h"
+#include "shell/common/paths.h"
+#include "shell/common/replay.h"
+#include "shell/common/string_utils.h"
+
+namespace {
+
+std::optional<std::uint32_t> gSeedForTests;
+std::optional<std::array<std::uint8_t, 3>> gKeysForTests;
+
+constexpr std::size_t kKeyOffsets[3] = {0, 3, 9};
+constexpr std::size_t kCheckByteOffset = 2;
+constexpr std::size_t kFormatOffset = 6;
+constexpr std::size_t kZeroOffset = 8;
+
+void WriteBody(SaveBuffer& buffer, GameSnapshot& snapshot) {
+  buffer.Skip(kSaveFileHeaderSize);
+  buffer.WriteByte(kSaveFileMarker);
+  WriteSaveHeader(buffer);
+  SerializeSnapshot(snapshot, buffer);
+  buffer.WriteByte(kSaveFileMarker);
+}
+
+std::array<std::uint8_t, 3> DrawKeys() {
+  CrtSrand(gSeedForTests.value_or(static_cast<std::uint32_t>(std::time(nullptr))));
+  std::array<std::uint8_t, 3> keys{};
+  for (std::uint8_t& key : keys) key = static_cast<std::uint8_t>(CrtRand() >> 4);
+  if (keys == std::array<std::uint8_t, 3>{}) {
+    for (std::uint8_t& key : keys) key = static_cast<std::uint8_t>(CrtRand() >> 4);
+  }
+  if (gKeysForTests) keys = *gKeysForTests;
+  return keys;
+}
+
+// Damage of a file that looked like a save (a wrong marker, a part that does
+// not read, too much after the end): the snapshot goes back to fresh records
+// and the file is set aside, never deleted.
+bool Damaged(const std::string& path, bool withPath) {
+  gSaveManager.snapshots[path] = MakeFreshSnapshot();
+  (void)RenameDamagedFile(path);
+  ReportError(TranslateTextUtf8(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
+              withPath ? path : std::string(), "", true);
+  return false;
+}
+
+// A file the header refuses is renamed aside under the suffix; the report
+// names the new name (or the old one when the rename failed).
+std::string RenameRefused(const std::string& path) {
+  std::string renamed = RenameDamagedFile(path, ".anotherGame");
+  return renamed.empty() ? path : renamed;
+}
+
+// The live game takes the snapshot that was read: the owners of the parts
+// replace their live records and read the same bytes again.
+bool ApplyReadState(SaveBuffer& buffer, std::int32_t bodyStart, int slot) {
+  const SaveStateServices& services = CurrentSaveStateServices();
+  gCurrentInterpreter = nullptr;
+  if (services.beginApply) services.beginApply();
+  buffer.Seek(bodyStart);
+  (void)ReadLiveParts(buffer);
+  if (services.endApply && !services.endApply()) {
+    // The report must show, so the stop is lifted for it; then the game ends.
+    gStopInterpreters = 0;
+    gSceneNumber = 1;
+    ReportError(
+        TranslateTextUtf8(u"マップならびに可変DB情報が保存されていないセーブデータをロードし"
+                          u"ました、ゲームを終了します"),
+        ProcessingLocationText(), "", true);
+    gSceneNumber = -1;
+    gStopInterpreters = 1;
+    return false;
+  }
+  if (services.setSaveSlot) services.setSaveSlot(slot);
+  gSaveManager.Clear();
+  return true;
+}
+
+}  // namespace
+
+void SetSaveFileSeedForTests(std::optional<std::uint32_t> seed) { gSeedForTests = seed; }
+
+void SetSaveFileKeysForTests(std::optional<std::array<std::uint8_t, 3>> keys) {
+  gKeysForTests = keys;
+}
+
+std::string SaveFilePath(int slot, const std::string& name) {
+  if (slot == 0) return ProgramFolder() + name;
+  return ProgramFolder() + FormatText("%s%.2i.sav", {name, slot});
+}
+
+void WriteSaveHeader(SaveBuffer& buffer) {
+  buffer.WriteText(gBasicInfo.texts[kTextGameTitle], SaveTextLength::kInt16);
+  buffer.SetDataVersion(kSaveFileVersion);
+  buffer.WriteInt16(kSaveFileVersion);
+}
+
+bool CheckSaveHeader(SaveBuffer& buffer) {
+  std::string title;
+  std::int16_t version = 0;
+  if (!buffer.ReadText(title, SaveTextLength::kInt16) || !buffer.ReadInt16(version)) return false;
+  buffer.SetDataVersion(version);
+  const std::string& path = gSaveManager.currentPath;
+  if (title != gBasicInfo.texts[kTextGameTitle]) {
+    const std::string renamed = RenameRefused(path);
+    ReportError(
+        TranslateTextUtf8(u"【セーブエラー】"),
+        FormatText(TranslateTextUtf8(u"異なるゲーム「%s」のセーブデータをロードしようとしまし"
+                                     u"た。セーブファイル名を変更します"),
+                   {title}),
+        FormatText(TranslateTextUtf8(u"ファイル 「%s」 を削除して下さい"), {renamed}), true);
+    return false;
+  }
+  if (version > kSaveFileVersion) {
+    const std::string renamed = RenameRefused(path);
+    ReportError(
+        TranslateTextUtf8(u"【セーブエラー】"),
+        TranslateTextUtf8(u"新しい実行ファイルで生成されたセーブデータをロードしようとしまし"
+                          u"た。\n読み込めないためセーブファイル名を変更します。"),
+        FormatText(TranslateTextUtf8(u"ファイル 「%s」 を削除して下さい"), {renamed}), true);
+    return false;
+  }
+  return true;
+}
+
+bool SaveGame(int slot, const std::string& name) {
+  if (gReplayPlaying != 0) return true;
+  if (slot == 0 && (name.find(':') != std::string::npos || name.find("..") != std::string::npos)) {
+    if (gTestPlay != 0) {
+      ReportError(TranslateTextUtf8(u"[セーブ処理] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が"
+                                    u"行われています。"),
+                  TranslateTextUtf8(u"ゲームフォルダ外部にはファイル出力できません。"),
+                  ProcessingLocationText());
+    }
+    return false;
+  }
+  const std::string path = SaveFilePath(slot, name);
+  gSaveManager.snapshots[path] = CopyLiveSnapshot();
+  if (CurrentSaveStateServices().setSaveSlot) CurrentSaveStateServices().setSaveSlot(slot);
+  return WriteSaveFile(true, path);
+}
+
+bool WriteSaveFile(bool report, const std::string& path) {
+  GameSnapshot& snapshot = gSaveManager.SnapshotFor(path);
+  SaveBuffer buffer;
+  buffer.BeginMeasure();
+  WriteBody(buffer, snapshot);
+  const std::int32_t size = buffer.Position();
+  buffer.BeginWrite(size);
+  WriteBody(buffer, snapshot);
+
+  const std::array<std::uint8_t, 3> keys = DrawKeys();
+  const std::span<std::uint8_t> data = buffer.MutableData().first(static_cast<std::size_t>(size));
+  std::uint8_t check = 0;
+  (void)DescrambleDataFile(data, kSaveFileHeaderSize, size, keys, -1, &check, path);
+  for (std::int32_t i = 0; i < kSaveFileHeaderSize; ++i) {
+    data[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(CrtRand() >> 8);
+  }
+  for (std::size_t k = 0; k < keys.size(); ++k) data[kKeyOffsets[k]] = keys[k];
+  data[kCheckByteOffset] = check;
+  data[kZeroOffset] = 0;
+  data[kFormatOffset] = kSaveFileUtf8;
+
+  const std::string folder = ProgramFolder();
+  if (!folder.empty()) (void)CreateSubfolders(ReplaceAll(path, folder, ""), folder);
+  // The whole file must fit: a save cut short by a full disk would be lost.
+  if (const std::optional<std::uint64_t> free = FreeDiskSpace(path);
+      free && *free < static_cast<std::uint64_t>(size)) {
+    if (report) {
+      ReportError(TranslateTextUtf8(u"セーブ処理エラー：ハードディスク容量が足りませんでした"),
+                  TranslateTextUtf8(u"不要なデータを削除して、ファイル容量を増やしてください"),
+                  ProcessingLocationText(), true);
+    }
+    return false;
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+  if (!ReplaceFileContents(path, bytes)) {
+    if (report) {
+      ReportError(
+          TranslateTextUtf8(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス"
+                            u"権限を確認してください"),
+          path, ProcessingLocationText(), false);
+    }
+    return false;
+  }
+  gSaveManager.cachedValid[path] = true;
+  gSaveManager.fileMissing[path] = false;
+  ClearSaveFilePending(path);
+  return true;
+}
+
+bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
+  const std::string path = SaveFilePath(slot, name);
+  if (!apply && !replay) {
+    if (gSaveManager.IsCachedValid(path)) return true;
+    if (gSaveManager.IsMissing(path)) return false;
+  }
+  gSaveManager.currentPath = path;
+  std::optional<std::vector<std::uint8_t>> file = ReadWholeFileToMemory(path);
+  if (!file) {
+    gSaveManager.fileMissing[path] = true;
+    return false;
+  }
+  gSaveManager.fileMissing[path] = false;
+  gSaveManager.cachedValid.erase(path);
+  gSaveManager.snapshots[path] = MakeFreshSnapshot();
+
+  std::vector<std::uint8_t> bytes = std::move(*file);
+  // Too short to hold the start marker: nothing to judge, nothing renamed.
+  if (bytes.size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) return false;
+  const std::array<std::uint8_t, 3> keys = {bytes[kKeyOffsets[0]], bytes[kKeyOffsets[1]],
+                                            bytes[kKeyOffsets[2]]};
+  std::uint8_t check = bytes[kCheckByteOffset];
+  const bool utf8 = bytes[kFormatOffset] == kSaveFileUtf8;
+  SaveBuffer buffer;
+  buffer.BeginRead(std::move(bytes), utf8, kSaveFileVersion);
+  (void)DescrambleDataFile(buffer.MutableData(), kSaveFileHeaderSize, buffer.Size(), keys, 0,
+                           nullptr, path);
+  buffer.Seek(kSaveFileHeaderSize);
+
+  std::uint8_t marker = 0;
+  if (!buffer.ReadByte(marker)) return false;
+  if (marker != kSaveFileMarker) return Damaged(path, false);
+  if (!CheckSaveHeader(buffer)) return false;
+  const std::int32_t bodyStart = buffer.Position();
+
+  // The whole file is read into its snapshot and judged before anything
+  // live changes.
+  GameSnapshot& snapshot = gSaveManager.SnapshotFor(path);
+  (void)ReadSnapshot(snapshot, buffer);
+  if (buffer.Overrun()) return Damaged(path, true);
+  if (!buffer.ReadByte(marker)) return false;
+  if (marker != kSaveFileMarker) return Damaged(path, false);
+  if (buffer.Remaining() > kSaveFileMostTrailing) return Damaged(path, true);
+  if (keys != std::array<std::uint8_t, 3>{}) {
+    const std::span<std::uint8_t> checked =
+        buffer.MutableData().first(static_cast<std::size_t>(buffer.Position()));
+    if (!DescrambleDataFile(checked, kSaveFileHeaderSize, buffer.Position(), {}, 3, &check, path)) {
+      // Reported and renamed; the program ends unless no end is installed.
+      gSaveManager.snapshots[path] = MakeFreshSnapshot();
+      return false;
+    }
+  }
+  GameSnapshot& read = gSaveManager.SnapshotFor(path);
+  read.saved = true;
+  gSaveManager.cachedValid[path] = true;
+
+  if (replay) {
+    gCurrentInterpreter = nullptr;
+    gSceneNumber = 0;
+    gReplayPlaying = 1;
+    gReplayStopRequested = 0;
+    if (CurrentSaveStateServices().startReplay) CurrentSaveStateServices().startReplay(read);
+    return true;
+  }
+  if (apply) return ApplyReadState(buffer, bodyStart, slot);
+  return true;
+}

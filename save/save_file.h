@@ -1,0 +1,63 @@
+// Save files: the scrambled file that holds one whole game state.
+//
+// Layout: 20 header bytes (key bytes at 0, 3 and 9; the check byte, the
+// 8-bit sum of the plain bytes from 20 on, at 2; 0x55 at 6 when the texts
+// are UTF-8; 0 at 8; the rest filler), then from offset 20 on, scrambled
+// with the three keys: the marker 0x19, the game title (a text with an int16
+// length), the int16 save version, the snapshot's parts, the marker 0x19.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "save/buffer/save_buffer.h"
+
+inline constexpr std::int16_t kSaveFileVersion = 140;
+inline constexpr std::uint8_t kSaveFileMarker = 0x19;
+inline constexpr std::uint8_t kSaveFileUtf8 = 0x55;
+inline constexpr std::int32_t kSaveFileHeaderSize = 20;
+// Bytes after the end marker that a load still accepts.
+inline constexpr std::int32_t kSaveFileMostTrailing = 200;
+
+// The full path of a save: the game folder, then the name with the slot
+// printed with at least two digits and ".sav" (a negative slot with its
+// sign: "SaveData-01.sav"), or for slot 0 the name alone.
+std::string SaveFilePath(int slot, const std::string& name);
+
+// Saves the running game to the file of the slot and name. True while a
+// replay plays (nothing is saved). A slot-0 name holding ":" or ".." is
+// refused (reported in test play only): false.
+bool SaveGame(int slot, const std::string& name);
+
+// Reads the file of the slot and name into its cached snapshot; with
+// `apply` the read state becomes the running game, with `replay` the input
+// record it holds starts to play from the title. Neither: a cached and valid
+// file is not read again, and a missing one is not tried again.
+//
+// The file is read whole and checked (markers, header, parts, trailing
+// bytes, check byte) before anything live changes: a refused or damaged file
+// leaves the running game as it was. Damage renames the file with ".broken",
+// another game's or a newer program's file with ".anotherGame", and both are
+// reported; a failed check byte ends the program after its report.
+bool LoadGame(int slot, bool apply, bool replay, const std::string& name);
+
+// Writes the cached snapshot of the path to its file, replacing the old one
+// in one step only when the whole file was written. `report` shows failures
+// (too little disk space, a file that cannot be written). False on failure,
+// the old file then as it was.
+bool WriteSaveFile(bool report, const std::string& path);
+
+// The header record: the game title (int16 length) and the save version,
+// which is also set as the buffer's data version.
+void WriteSaveHeader(SaveBuffer& buffer);
+// Reads the header record and accepts the file or refuses it (another
+// game's title, a version above kSaveFileVersion: renamed and reported).
+bool CheckSaveHeader(SaveBuffer& buffer);
+
+// Test hooks: a fixed seed instead of the time, and fixed key bytes instead
+// of the drawn ones (the filler is drawn as ever). Nothing restores the
+// usual ways.
+void SetSaveFileSeedForTests(std::optional<std::uint32_t> seed);
+void SetSaveFileKeysForTests(std::optional<std::array<std::uint8_t, 3>> keys);

@@ -1,0 +1,80 @@
+#include "save/snapshot.h"
+
+#include <utility>
+
+namespace {
+
+SaveStateServices gServices;
+
+void Link(GameSnapshot& snapshot) {
+  if (gServices.linkParts) gServices.linkParts(snapshot);
+}
+
+}  // namespace
+
+void SetSaveStateServices(SaveStateServices services) { gServices = std::move(services); }
+
+const SaveStateServices& CurrentSaveStateServices() { return gServices; }
+
+GameSnapshot MakeFreshSnapshot() {
+  GameSnapshot snapshot;
+  snapshot.parts.reserve(gServices.parts.size());
+  for (const SavePart& part : gServices.parts) {
+    snapshot.parts.push_back(part.makeFresh ? part.makeFresh() : std::any());
+  }
+  Link(snapshot);
+  return snapshot;
+}
+
+GameSnapshot CopyLiveSnapshot() {
+  GameSnapshot snapshot;
+  snapshot.parts.reserve(gServices.parts.size());
+  for (const SavePart& part : gServices.parts) {
+    if (part.copyLive) {
+      snapshot.parts.push_back(part.copyLive());
+    } else {
+      snapshot.parts.push_back(part.makeFresh ? part.makeFresh() : std::any());
+    }
+  }
+  Link(snapshot);
+  return snapshot;
+}
+
+bool SerializeSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer) {
+  // A snapshot made before the parts were installed lacks records: they
+  // are written fresh.
+  while (snapshot.parts.size() < gServices.parts.size()) {
+    const SavePart& part = gServices.parts[snapshot.parts.size()];
+    snapshot.parts.push_back(part.makeFresh ? part.makeFresh() : std::any());
+  }
+  for (std::size_t i = 0; i < gServices.parts.size(); ++i) {
+    if (gServices.parts[i].write) gServices.parts[i].write(snapshot.parts[i], buffer);
+  }
+  snapshot.saved = true;
+  return true;
+}
+
+bool ReadSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer) {
+  snapshot.parts.resize(gServices.parts.size());
+  for (std::size_t i = 0; i < gServices.parts.size(); ++i) {
+    const SavePart& part = gServices.parts[i];
+    if (part.read && !part.read(snapshot.parts[i], buffer, SaveReadForm::kCached)) {
+      buffer.Fail();
+      return false;
+    }
+    if (buffer.Overrun()) return false;
+  }
+  Link(snapshot);
+  return true;
+}
+
+bool ReadLiveParts(SaveBuffer& buffer) {
+  for (const SavePart& part : gServices.parts) {
+    if (part.readLive && !part.readLive(buffer)) {
+      buffer.Fail();
+      return false;
+    }
+    if (buffer.Overrun()) return false;
+  }
+  return true;
+}

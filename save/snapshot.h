@@ -1,0 +1,97 @@
+// A copy of the whole game state in the parts a save file holds, and the
+// narrow door through which the owners of those parts plug them in.
+//
+// The save file and the save cache know nothing of the records inside a
+// snapshot: each part is a record held by value (copied and moved member by
+// member with the snapshot), written and read by the subsystem that owns it
+// through the functions it registers here, in file order. The same owners
+// say how the live game takes a read state (an applied load) and how single
+// variables of a snapshot are read and written.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "save/buffer/save_buffer.h"
+
+// Which records a part's reader fills: a snapshot's own (the file is only
+// cached; nothing live changes) or the live ones (the file becomes the
+// running game).
+enum class SaveReadForm : std::uint8_t { kCached, kLive };
+
+struct GameSnapshot {
+  // One record per registered part, in file order.
+  std::vector<std::any> parts;
+  // The saved flag: false while the snapshot is fresh or being read, true
+  // once it was written or read completely.
+  bool saved = false;
+};
+
+// One part of a save file's body.
+struct SavePart {
+  // A fresh record, as a new game holds it.
+  std::function<std::any()> makeFresh;
+  // A copy of the live record (a save of the running game).
+  std::function<std::any()> copyLive;
+  // Writes the record; runs in the measure pass and in the write pass.
+  std::function<void(const std::any& record, SaveBuffer& buffer)> write;
+  // Reads the record at the buffer's position. False when the part is
+  // damaged (an overrun, a count or a value that cannot be right).
+  std::function<bool(std::any& record, SaveBuffer& buffer, SaveReadForm form)> read;
+  // Reads the part into the live record (an applied load; the bytes were
+  // read whole into a snapshot before, so they are known to be sound).
+  std::function<bool(SaveBuffer& buffer)> readLive;
+};
+
+struct SaveStateServices {
+  // The parts in file order.
+  std::vector<SavePart> parts;
+  // After a snapshot was built, copied or read: links between its parts
+  // (the variables read the snapshot's own game-system state).
+  std::function<void(GameSnapshot& snapshot)> linkParts;
+  // An applied load, once the file was read whole and found sound: stops
+  // the sounds, empties the live map's events and runners, moves the
+  // records it replaces aside and puts fresh ones in their place, so that
+  // the live readers can fill them.
+  std::function<void()> beginApply;
+  // After the live readers: the rest of taking the loaded state (the saved
+  // flag of the live game-system state, the map's page refresh, the
+  // transition rule, the fonts). False when the loaded state cannot run
+  // (a save without map and variable-database information).
+  std::function<bool()> endApply;
+  // A replay load: the snapshot's input record becomes the live one.
+  std::function<void(const GameSnapshot& snapshot)> startReplay;
+  // The save slot of the running game (system value), set by every save and
+  // applied load.
+  std::function<void(int slot)> setSaveSlot;
+  // Single variables of a snapshot, read and assigned with the snapshot's
+  // own variable database (variable ids as the interpreter decodes them).
+  std::function<std::int32_t(GameSnapshot& snapshot, std::int32_t id)> readVariable;
+  std::function<std::string(GameSnapshot& snapshot, std::int32_t id)> readString;
+  std::function<void(GameSnapshot& snapshot, std::int32_t id, std::int32_t value)> assignVariable;
+  std::function<void(GameSnapshot& snapshot, std::int32_t id, const std::string& text)>
+      assignString;
+};
+
+// Installs the parts and services (replacing all of them). Until then a
+// save holds no parts and nothing live changes on loading.
+void SetSaveStateServices(SaveStateServices services);
+const SaveStateServices& CurrentSaveStateServices();
+
+// A snapshot of fresh records, linked, not saved.
+GameSnapshot MakeFreshSnapshot();
+// A snapshot of copies of the live records, linked. (A replay record is
+// never copied from the live game: its part holds what makeFresh gives.)
+GameSnapshot CopyLiveSnapshot();
+
+// Writes every part, then marks the snapshot saved. True.
+bool SerializeSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer);
+// Reads every part into the snapshot (cached form), stopping at the first
+// part that fails. False then; the buffer's overrun flag tells the caller.
+bool ReadSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer);
+// Reads every part into the live records (after beginApply). False when a
+// part fails.
+bool ReadLiveParts(SaveBuffer& buffer);
