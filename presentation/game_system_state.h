@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The drawing brightness per channel, 255 leaving colours as they are.
 struct DrawBrightness {
@@ -40,6 +41,24 @@ struct GameSystemState {
   std::string titleText;
   // Drawn frames in the last full second (the window title keeps it).
   int drawFps = 0;
+
+  // --- Text and font settings read by the text drawer and the font cache ---
+  // (defaultFontSize above is the text size every text starts with.)
+  // Typing speed a speed code of 0 selects (system value 11).
+  int defaultTypingSpeed = 1000000;
+  // Text shadow: 0 off, 1 or more on (system value 21).
+  int textShadow = 0;
+  // Font size of ruby text (system value 23); copied into every text drawer.
+  int rubyFontSize = 10;
+  // Font thickness of text (system value 125).
+  int fontThickness = 5;
+  // Face names of font slots 0..4 and, beside them, 1 installed, -1 missing,
+  // 0 unset.
+  std::vector<std::string> fontSlotNames = std::vector<std::string>(5);
+  std::vector<int> fontSlotValues = std::vector<int>(5);
+  // The face chosen for the game's character set.
+  std::string defaultFontName;
+  // --- end of the text and font settings ---
 
   // Sets the defaults that depend on the screen size.
   void ResetDefaults();
