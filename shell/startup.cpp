@@ -39,6 +39,7 @@
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
 #include "presentation/text_codes.h"
+#include "presentation/text_drawer.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
 #include "shell/common/app_state.h"
@@ -187,6 +188,8 @@ int StartUp(const std::string& commandLine) {
   DatabaseServices databaseServices;
   databaseServices.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };
   SetDatabaseServices(databaseServices);
+  // Animated images in text follow the game's frame counter.
+  SetTextFrameCounter([] { return gFrameCounter; });
 
   // 1-3: command line, own version, command-line words.
   gCommandLine = commandLine;
