@@ -19,7 +19,7 @@ int Frame(TextDrawer& drawer) {
 TEST_F(TextTypingTest, LongCharactersTakeTwoUnits) {
   TextDrawer drawer = Drawer("aあb");
   drawer.typingSpeed = 30;  // one unit per frame
-  Measure(drawer);  // the owner measures first; that pass starts the typing
+  Measure(drawer);          // the owner measures first; that pass starts the typing
   std::vector<int> pens;
   for (int i = 0; i < 5; ++i) pens.push_back(Frame(drawer));
   EXPECT_EQ(pens, (std::vector<int>{12, 12, 36, 48, 48}));
