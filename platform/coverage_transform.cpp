@@ -22,10 +22,16 @@ std::uint8_t SampleBilinear(const CoverageImage& image, double fx, double fy) {
       std::lround(std::clamp(top * (1 - ty) + bottom * ty, 0.0, 255.0)));
 }
 
+std::uint8_t SampleNearest(const CoverageImage& image, double fx, double fy) {
+  const double floorX = std::floor(fx), floorY = std::floor(fy);
+  if (floorX < 0 || floorY < 0 || floorX >= image.width || floorY >= image.height) return 0;
+  return image.At(static_cast<int>(floorX), static_cast<int>(floorY));
+}
+
 }  // namespace
 
 CoverageImage TransformCoverage(const CoverageImage& source, double x, double y, double scaleX,
-                                double scaleY, double angle) {
+                                double scaleY, double angle, bool nearest) {
   CoverageImage out;
   if (source.Empty()) return out;
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(scaleX) || !std::isfinite(scaleY) ||
@@ -67,7 +73,8 @@ CoverageImage TransformCoverage(const CoverageImage& source, double x, double y,
       const double u = (d * px - b * py) / determinant;
       const double v = (-c * px + a * py) / determinant;
       out.pixels[static_cast<size_t>(row) * out.width + column] =
-          SampleBilinear(source, u - source.left - 0.5, v - source.top - 0.5);
+          nearest ? SampleNearest(source, u - source.left, v - source.top)
+                  : SampleBilinear(source, u - source.left - 0.5, v - source.top - 0.5);
     }
   }
   return out;

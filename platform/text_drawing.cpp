@@ -4,6 +4,7 @@
 
 #include "platform/coverage_transform.h"
 #include "platform/draw_coverage.h"
+#include "platform/draw_target.h"
 #include "platform/font_engine.h"
 #include "platform/font_registry.h"
 #include "platform/text_layout.h"
@@ -48,10 +49,13 @@ int DrawTransformed(double x, double y, double scaleX, double scaleY, double ang
   TextRun run;
   LayOutText(*font, text, run);
   const TextCoverage coverage = ComposeTextCoverage(run);
+  // Text follows the texture sampling like images do: unsmoothed glyphs
+  // under nearest sampling.
+  const bool nearest = CurrentDrawState().sampling == 0;
   if (font->Edged()) {
-    Blend(0, 0, TransformCoverage(coverage.edge, x, y, scaleX, scaleY, angle), edgeColour);
+    Blend(0, 0, TransformCoverage(coverage.edge, x, y, scaleX, scaleY, angle, nearest), edgeColour);
   }
-  Blend(0, 0, TransformCoverage(coverage.ink, x, y, scaleX, scaleY, angle), colour);
+  Blend(0, 0, TransformCoverage(coverage.ink, x, y, scaleX, scaleY, angle, nearest), colour);
   return 0;
 }
 

@@ -18,12 +18,13 @@ int DrawTextWithFont(int x, int y, std::string_view text, std::uint32_t colour, 
 int DrawTextWithDefaultFont(int x, int y, std::string_view text, std::uint32_t colour,
                             std::uint32_t edgeColour = 0);
 
-// Scaled by (scaleX, scaleY) from the real position (x, y), bilinearly
-// sampled (coverage_transform.h); a zero scale draws nothing.
+// Scaled by (scaleX, scaleY) from the real position (x, y), sampled as the
+// draw state's texture sampling says (nearest or bilinear,
+// coverage_transform.h); a zero scale draws nothing.
 int DrawScaledTextWithFont(double x, double y, double scaleX, double scaleY, std::string_view text,
                            std::uint32_t colour, int font, std::uint32_t edgeColour = 0);
 // Scaled, then rotated by `angle` radians (clockwise on the screen) about its
-// own drawing position (x, y); bilinearly sampled.
+// own drawing position (x, y); sampled as above.
 int DrawRotatedTextWithFont(double x, double y, double scaleX, double scaleY, double angle,
                             std::string_view text, std::uint32_t colour, int font,
                             std::uint32_t edgeColour = 0);

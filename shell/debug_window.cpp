@@ -9,7 +9,7 @@
 #include "platform/messages.h"
 #include "platform/open_program.h"
 #include "platform/window.h"
-#include "presentation/text_resources.h"
+#include "presentation/text_codes.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/string_utils.h"

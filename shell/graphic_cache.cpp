@@ -1,8 +1,8 @@
 #include "shell/graphic_cache.h"
 
 #include "platform/plain_files.h"
+#include "presentation/font_cache.h"
 #include "presentation/message_windows.h"
-#include "presentation/text_resources.h"
 #include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/graphic_cache.h"

@@ -14,6 +14,7 @@
 #include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
+#include "data/database_services.h"
 #include "data/game_dat.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -37,6 +38,8 @@
 #include "platform/windows_paths.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
+#include "presentation/text_codes.h"
+#include "presentation/text_drawer.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
 #include "shell/common/app_state.h"
@@ -181,6 +184,12 @@ int StartUp(const std::string& commandLine) {
     return gSystemDatabase.ReadDatabaseString(kTransitionRuleType, kind, 0);
   };
   SetAppStateServices(appStateServices);
+  // Texts of old saves and data files come up to the current code form.
+  DatabaseServices databaseServices;
+  databaseServices.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };
+  SetDatabaseServices(databaseServices);
+  // Animated images in text follow the game's frame counter.
+  SetTextFrameCounter([] { return gFrameCounter; });
 
   // 1-3: command line, own version, command-line words.
   gCommandLine = commandLine;

@@ -53,6 +53,23 @@ TEST(CoverageTransform, QuarterTurnIsClockwiseAboutThePen) {
   for (int y = 0; y < 3; ++y) EXPECT_EQ(out.At(0, y), 255) << y;
 }
 
+TEST(CoverageTransform, NearestSamplingRepeatsSourcePixelsWithoutBlending) {
+  // Doubled: every source pixel becomes a 2 x 2 block of exactly its value,
+  // where bilinear sampling would mix neighbours.
+  const CoverageImage out = TransformCoverage(Sample(), 0, 0, 2, 2, 0, true);
+  ASSERT_EQ(out.width, 6);
+  ASSERT_EQ(out.height, 4);
+  EXPECT_EQ(out.left, 2);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(out.At(x, y), Sample().pixels[static_cast<std::size_t>(y / 2 * 3 + x / 2)])
+          << x << "," << y;
+    }
+  }
+  const CoverageImage smooth = TransformCoverage(Sample(), 0, 0, 2, 2, 0);
+  EXPECT_NE(smooth.At(1, 0), 10);
+}
+
 TEST(CoverageTransform, DegenerateRequestsGiveNothing) {
   EXPECT_TRUE(TransformCoverage(Sample(), 0, 0, 0, 1, 0).Empty());
   EXPECT_TRUE(TransformCoverage(Sample(), 0, 0, NAN, 1, 0).Empty());
