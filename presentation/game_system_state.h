@@ -1,6 +1,6 @@
 // The game-system state: what the screen and the sound keep. Least form until
 // screen effects are built: the fields the loops read, effects that draw and
-// advance nothing, and the screen mask's clearing.
+// advance nothing.
 #pragma once
 
 #include <string>
@@ -63,6 +63,3 @@ extern GameSystemState gGameSystem;
 
 // 0 while the screen is frozen, else 1.
 extern int gScreenLive;
-
-// Deletes the mask images and clears the mask screen.
-void ClearMaskLayer();

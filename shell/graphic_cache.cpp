@@ -1,6 +1,7 @@
 #include "shell/graphic_cache.h"
 
 #include "platform/plain_files.h"
+#include "presentation/mask_layer.h"
 #include "presentation/message_windows.h"
 #include "presentation/text_resources.h"
 #include "shell/common/app_state.h"
@@ -19,7 +20,9 @@ void RebuildGraphics(int mode) {
   if (gMessageWindow != nullptr) gMessageWindow->LoadSkin();
   (void)ReLoadGraphic(mode);
   LoadIconList();
-  // The pictures reload their own images here once pictures hold any.
+  // The pictures reload their own images here once pictures hold any; the
+  // mask is rebuilt with them.
+  ReplayMaskOperations();
   gAppState.CreateTransitionScreens();
   gAppState.LoadTransitionRule(kReloadRuleKind, 0, 0);
   gAppState.tilesetReload = 1;

@@ -20,6 +20,7 @@
 #include "platform/sounds.h"
 #include "platform/window.h"
 #include "presentation/game_system_state.h"
+#include "presentation/mask_layer.h"
 #include "presentation/sound_manager.h"
 #include "presentation/text_resources.h"
 #include "save/save_manager.h"

@@ -36,6 +36,7 @@
 #include "platform/window.h"
 #include "platform/windows_paths.h"
 #include "presentation/game_system_state.h"
+#include "presentation/mask_layer.h"
 #include "presentation/sound_manager.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
@@ -342,6 +343,7 @@ int StartUp(const std::string& commandLine) {
   DrawLoadingScreen(12);
   LoadAllDatabases(false);
   BuildDatabaseNameIndex();
+  InitMaskLayer();
   auto scene = std::make_unique<GameScene>();
   SetGraphicsRestoreHandler(RestoreGraphicsCallback);
   DrawLoadingScreen(17);
