@@ -1,5 +1,4 @@
-// Saves and the download. Least form until saves are built: no save is ever
-// pending and no download runs.
+// Saves. Least form until saves are built: no save is ever pending.
 #pragma once
 
 struct SaveManager {};
@@ -9,9 +8,3 @@ extern SaveManager gSaveManager;
 
 // Writes every save file whose write is pending. true.
 bool FlushSaveFiles();
-// At start-up: moves a finished download's staging folder into place.
-void RemoveNetDownloadFolder();
-// Once per frame: takes over the result of a finished download worker.
-void PollDownload();
-// Ends a running download worker; nothing without one.
-void AbortDownload();

@@ -15,7 +15,7 @@
 #include "platform/window.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_resources.h"
-#include "save/save_manager.h"
+#include "save/net_download.h"
 #include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/input_state.h"

@@ -14,7 +14,7 @@
 #include "platform/soft_images.h"
 #include "platform/sounds.h"
 #include "presentation/sound_manager.h"
-#include "save/save_manager.h"
+#include "save/net_download.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/settings_file.h"
 #include "shell/common/text_encoding.h"

@@ -38,6 +38,7 @@
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
 #include "presentation/sound_manager.h"
+#include "save/net_download.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
 #include "shell/common/app_state.h"
