@@ -32,24 +32,32 @@ std::vector<std::string> Seeds() {
   };
 }
 
-fs::path Base() {
-  static const fs::path base = [] {
+// Kept for the whole run (never freed), so the clean-up at exit can use it.
+const fs::path& Base() {
+  static const fs::path* base = [] {
     std::string pattern = (fs::temp_directory_path() / "zark-fuzz-zip-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return fs::path(pattern);
+    return new fs::path(pattern);
   }();
-  return base;
+  return *base;
+}
+
+void RemoveBase() {
+  std::error_code ignored;
+  fs::remove_all(Base(), ignored);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zark::fuzz::WriteSeedsIfAsked(Seeds());
+  (void)Base();
+  std::atexit(RemoveBase);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fs::path base = Base();
+  const fs::path& base = Base();
   const fs::path out = base / "out";
   fs::remove_all(out);
   fs::create_directories(out);
