@@ -1,5 +1,8 @@
 #include "save/net_download.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "catalogue/message_catalogue.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -50,6 +53,11 @@ void CreateDestinationFolders(const std::string& destination) {
     while (path.find("//") != std::string::npos) path = ReplaceAll(path, "//", "/");
     (void)CreateFolder(path);
   }
+}
+
+// The system values are int32; a body past 2 GiB shows as the largest.
+int ShownValue(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 void ClearWaiter(NetDownload& download) {
@@ -132,12 +140,10 @@ bool StartDownload(const std::string& url, const std::string& destination, bool 
 void PollDownload() {
   NetDownload& download = gNetDownload;
   const std::int64_t total = download.TotalBytes;
-  download.Shown = {static_cast<int>(download.ReceivedBytes),
-                    total == kUnknownLength ? -1 : static_cast<int>(total),
-                    download.BytesPerSecond.load(),
-                    download.ElapsedSeconds.load(),
-                    download.RemainingSeconds.load(),
-                    download.Status.load()};
+  download.Shown = {
+      ShownValue(download.ReceivedBytes), total == kUnknownLength ? -1 : ShownValue(total),
+      download.BytesPerSecond.load(),     download.ElapsedSeconds.load(),
+      download.RemainingSeconds.load(),   download.Status.load()};
   if (download.Busy == 0) return;
   gAppState.downloadValue = download.LastHttpStatus;
   // Nothing the worker writes is read before it says it has finished.

@@ -2,6 +2,7 @@
 // memory, then the file put in place or the archive unpacked. It writes only
 // its own record and files; the main thread takes over once `Finished` is set.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -141,8 +142,8 @@ void RunDownload(NetDownload& download) {
     download.BytesPerSecond = static_cast<int>(std::min<std::int64_t>(rate, INT32_MAX));
     const std::int64_t total = download.TotalBytes;
     if (total != kUnknownLength) {
-      download.RemainingSeconds =
-          static_cast<int>((total - received) / std::max<std::int64_t>(rate, 1));
+      const std::int64_t remaining = (total - received) / std::max<std::int64_t>(rate, 1);
+      download.RemainingSeconds = static_cast<int>(std::min<std::int64_t>(remaining, INT32_MAX));
     }
     return true;
   };
