@@ -717,6 +717,8 @@ constexpr CatalogueRow kRows[] = {
      u"Download of file %s was interrupted"},
     {u"[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。",
      u"[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。"},
+    {u"[ダウンロード] ファイルがダウンロードできませんでした。以下のファイルが読み取り専用になっていないかご確認下さい。",
+     u"[Download] The file could not be downloaded. Please check that the following file is not read-only."},
 
     // Raised by more than one part of the player.
     {u"エラー",

@@ -76,3 +76,65 @@ bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes) {
   SyncParentFolder(*target);
   return true;
 }
+
+bool StagedFile::Begin(std::string_view utf8Path) {
+  Abandon();
+  const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
+  if (!target) return false;
+  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+    temporary_ = TemporaryNameFor(*target);
+    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    temporary_.clear();
+    return false;
+  }
+  target_ = *target;
+  return true;
+}
+
+bool StagedFile::Write(const void* bytes, std::size_t size) {
+  if (fd_ < 0) return false;
+  return WriteAll(fd_, std::string_view(static_cast<const char*>(bytes), size));
+}
+
+bool StagedFile::Commit(bool durable) {
+  if (fd_ < 0) return false;
+  struct stat existing {};
+  const bool replacing = lstat(target_.c_str(), &existing) == 0;
+  bool written = !(replacing && S_ISDIR(existing.st_mode));
+  if (written && replacing && S_ISREG(existing.st_mode)) {
+    written = fchmod(fd_, existing.st_mode & 07777) == 0;
+  }
+  if (written && durable) written = fsync(fd_) == 0;
+  if (close(fd_) != 0) written = false;
+  fd_ = -1;
+  if (!written || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    unlink(temporary_.c_str());
+    temporary_.clear();
+    return false;
+  }
+  temporary_.clear();
+  if (durable) SyncParentFolder(target_);
+  return true;
+}
+
+void StagedFile::Abandon() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+int CreateFileNoFollow(std::string_view utf8Path) {
+  const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
+  if (!target) return -1;
+  return open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+bool WriteToFile(int fd, const void* bytes, std::size_t size) {
+  return fd >= 0 && WriteAll(fd, std::string_view(static_cast<const char*>(bytes), size));
+}
+
+bool CloseFileDescriptor(int fd) { return fd >= 0 && close(fd) == 0; }

@@ -2,6 +2,8 @@
 // never be found half written (the settings file).
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 // Writes `bytes` as the whole file so that a crash, a power cut or a full
@@ -16,3 +18,42 @@
 // false when any step fails (no parent folder, no permission, the disk is
 // full); the old file is then as it was, and no temporary file is left.
 [[nodiscard]] bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes);
+
+// A file written piece by piece that appears under its name only when
+// complete: the pieces go to a fresh temporary file beside the target
+// (created exclusively, so no link there is followed), and `Commit` renames
+// it over the target in one step. Until then an old file of that name stays
+// as it was; a failed or abandoned write leaves no temporary file behind.
+class StagedFile {
+ public:
+  StagedFile() = default;
+  ~StagedFile() { Abandon(); }
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Starts the write of `utf8Path` (a Windows path whose parent folder
+  // exists). false when no temporary file can be made there.
+  [[nodiscard]] bool Begin(std::string_view utf8Path);
+  [[nodiscard]] bool Write(const void* bytes, std::size_t size);
+  // Closes the temporary file (flushed to the disk first when `durable`) and
+  // renames it over the target; an existing file keeps its permission bits.
+  // false, with the temporary file removed, when any step fails or the
+  // target is a folder.
+  [[nodiscard]] bool Commit(bool durable);
+  // Drops what was written. Harmless when nothing is staged.
+  void Abandon();
+
+ private:
+  int fd_ = -1;
+  std::string temporary_;
+  std::string target_;
+};
+
+// Creates (or empties) a file for writing without following a symbolic link
+// at its place: a link there makes it fail. -1 on failure, else a descriptor
+// for the calls below.
+[[nodiscard]] int CreateFileNoFollow(std::string_view utf8Path);
+// Writes every byte; false on a write error.
+[[nodiscard]] bool WriteToFile(int fd, const void* bytes, std::size_t size);
+// Closes the descriptor; false when the last writes failed.
+bool CloseFileDescriptor(int fd);

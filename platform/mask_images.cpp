@@ -1,17 +1,16 @@
 #include "platform/mask_images.h"
 
-#include <png.h>
-
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/file_layer.h"
 #include "platform/handles.h"
+#include "platform/image_codecs.h"
 
 namespace {
 
-constexpr png_uint_32 kMaxMaskSide = 16384;
+constexpr int kMaxMaskSide = 16384;
 constexpr std::size_t kMaxMaskPixels = std::size_t{1} << 25;
 
 struct MaskImage {
@@ -24,30 +23,22 @@ std::unordered_map<int, MaskImage> gMaskImages;
 // Slot indices only grow, so a deleted mask's handle never names another.
 int gNextMaskIndex = 0;
 
-std::optional<MaskImage> DecodePngMask(const std::vector<std::uint8_t>& bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  if (image.width == 0 || image.height == 0 || image.width > kMaxMaskSide ||
-      image.height > kMaxMaskSide ||
-      static_cast<std::size_t>(image.width) * image.height > kMaxMaskPixels) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-    png_image_free(&image);
+std::optional<MaskImage> DecodeMask(const std::vector<std::uint8_t>& bytes) {
+  const std::optional<DecodedImage> image = DecodeImage(bytes.data(), bytes.size());
+  if (!image || image->width < 1 || image->height < 1 || image->width > kMaxMaskSide ||
+      image->height > kMaxMaskSide ||
+      static_cast<std::size_t>(image->width) * image->height > kMaxMaskPixels) {
     return std::nullopt;
   }
   MaskImage mask;
-  mask.width = static_cast<int>(image.width);
-  mask.height = static_cast<int>(image.height);
+  mask.width = image->width;
+  mask.height = image->height;
   mask.values.resize(static_cast<std::size_t>(mask.width) * mask.height);
   for (std::size_t i = 0; i < mask.values.size(); ++i) {
-    const std::uint8_t* p = &rgba[i * 4];
-    const unsigned luminance = (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8;
-    mask.values[i] = static_cast<std::uint8_t>((luminance * p[3] + 127u) / 255u);
+    const std::uint32_t p = image->pixels[i];
+    const unsigned luminance =
+        (77u * ((p >> 16) & 0xFF) + 150u * ((p >> 8) & 0xFF) + 29u * (p & 0xFF) + 128u) >> 8;
+    mask.values[i] = static_cast<std::uint8_t>((luminance * (p >> 24) + 127u) / 255u);
   }
   return mask;
 }
@@ -70,7 +61,7 @@ int LoadMaskFromFile(const std::string& path) {
   // Through the file layer, so archives serve mask images too.
   const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFileToMemory(path);
   if (!bytes) return -1;
-  std::optional<MaskImage> mask = DecodePngMask(*bytes);
+  std::optional<MaskImage> mask = DecodeMask(*bytes);
   if (!mask) return -1;
   const int index = gNextMaskIndex++;
   gMaskImages.emplace(index, std::move(*mask));

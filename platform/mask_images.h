@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-// Loads a mask image from a PNG file (any colour type), read through the file
+// Loads a mask image from a PNG, JPEG or BMP file, read through the file
 // layer (file_layer.h). Returns the mask handle, or -1 when the file cannot be
 // read or decoded or is larger than 16384 pixels in either direction or 2^25
 // pixels in all.

@@ -68,11 +68,11 @@ void EnsureSlotLists() {
   FontHandleCache& cache = gFontHandleCache;
   if (cache.slotFaces.size() < 4) cache.slotFaces.resize(4);
   if (cache.slotCharacterSets.size() < 4) cache.slotCharacterSets.resize(4, 7);
-  if (gGameSystem.fontSlotNames.size() < kFontSlotCount) {
-    gGameSystem.fontSlotNames.resize(kFontSlotCount);
+  if (gGameSystem.FontSlotNames.size() < kFontSlotCount) {
+    gGameSystem.FontSlotNames.resize(kFontSlotCount);
   }
-  if (gGameSystem.fontSlotValues.size() < kFontSlotCount) {
-    gGameSystem.fontSlotValues.resize(kFontSlotCount);
+  if (gGameSystem.FontSlotValues.size() < kFontSlotCount) {
+    gGameSystem.FontSlotValues.resize(kFontSlotCount);
   }
 }
 
@@ -117,7 +117,7 @@ void ChooseDefaultFont() {
       }
     }
   }
-  gGameSystem.defaultFontName = cache.defaultFace;
+  gGameSystem.DefaultFontName = cache.defaultFace;
   cache.textCodePage = 65001;
   (void)ChangeDefaultFont(cache.defaultFace, 7);
   for (std::string& face : cache.slotFaces) {
@@ -202,24 +202,24 @@ int SetFontSlotName(int slot, const std::string& name) {
   FontHandleCache& cache = gFontHandleCache;
   EnsureSlotLists();
   const auto s = static_cast<std::size_t>(slot);
-  gGameSystem.fontSlotNames[s] = name;
+  gGameSystem.FontSlotNames[s] = name;
   if (!name.empty() && CountFontsByName(name, 7) != 0) {
-    gGameSystem.fontSlotValues[s] = 1;
+    gGameSystem.FontSlotValues[s] = 1;
     if (slot < 4) {
       cache.slotFaces[s] = name;
     } else {
-      gGameSystem.defaultFontName = name;
+      gGameSystem.DefaultFontName = name;
     }
   } else {
-    gGameSystem.fontSlotValues[s] = -1;
+    gGameSystem.FontSlotValues[s] = -1;
     if (slot < 4) {
       const std::string& game = GameFontName(slot);
       cache.slotFaces[s] = game.empty() ? cache.defaultFace : game;
     } else {
-      gGameSystem.defaultFontName = cache.defaultFace;
+      gGameSystem.DefaultFontName = cache.defaultFace;
     }
   }
-  if (name.empty()) gGameSystem.fontSlotValues[s] = 0;
+  if (name.empty()) gGameSystem.FontSlotValues[s] = 0;
   ResetFontCache();
   return 1;
 }

@@ -6,7 +6,6 @@
 
 #include "data/basic_info.h"
 #include "platform/graphs.h"
-#include "platform/mask_screen.h"
 #include "platform/soft_images.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/settings_file.h"
@@ -133,5 +132,3 @@ void GameSystemState::ResetDefaults() {
   FontSlotNames.assign(kFontSlots, std::string());
   FontSlotValues.assign(kFontSlots, 0);
 }
-
-void ClearMaskLayer() { (void)PaintMaskScreen(0); }

@@ -218,6 +218,3 @@ extern std::uint8_t& gMoveDuringEvents;
 // Act on gGameSystem; components -255..255, frames 0..32766.
 void StartScreenTone(int red, int green, int blue, int frames);
 void StartScreenFlash(int red, int green, int blue, int frames);
-
-// Deletes the mask images and clears the mask screen.
-void ClearMaskLayer();

@@ -141,7 +141,7 @@ void Pass::Run() {
   d.colourIndex = 0;
   d.fontSlot = 0;
   d.edgeWidth = 0;
-  d.fontSize = ClampFontSize(gGameSystem.defaultFontSize);
+  d.fontSize = ClampFontSize(gGameSystem.BaseFontSize);
   d.edgeColourIndex = -1;
   d.shadowColourIndex = -1;
   antiAlias_ = gFontHandleCache.defaultAntiAliasKind;
@@ -152,7 +152,7 @@ void Pass::Run() {
   d.codeBytes = 0;
   d.sizeMultiplier = 2 * std::max(gWindowScale, 1);
   if (textScale == 200) d.sizeMultiplier /= 2;
-  shadow_ = gGameSystem.textShadow;
+  shadow_ = gGameSystem.TextShadow;
   narrowing_ = gBasicInfo.options[kOptionNarrowing];
   lineHeightMultiplier_ = OldLayout() ? 2 : 2 * std::max(gWindowScale, 1);
   if (textScale == 200) lineHeightMultiplier_ /= 2;
@@ -284,7 +284,7 @@ void Pass::ApplyCode(std::size_t start) {
       break;
     case kCodeTypingSpeed:
       if (draw_) {
-        const int speed = three == 0 || three == 65535 ? gGameSystem.defaultTypingSpeed : three;
+        const int speed = three == 0 || three == 65535 ? gGameSystem.DefaultTypingSpeed : three;
         d.typingSpeed = std::max(1, speed);
       }
       lineContent_ += 1;
@@ -370,7 +370,7 @@ void Pass::ApplyCode(std::size_t start) {
       runningHeight_ = std::max(runningHeight_, d.fontSize);
       break;
     case kCodeShadowOn:
-      shadow_ = std::max(gGameSystem.textShadow, 1);
+      shadow_ = std::max(gGameSystem.TextShadow, 1);
       break;
     case kCodeShadowOff:
       shadow_ = 0;
@@ -599,7 +599,7 @@ void Pass::IconOrImage(TextCodeId id, int number) {
 
 }  // namespace
 
-TextDrawer::TextDrawer() : rubySize(gGameSystem.rubyFontSize) {
+TextDrawer::TextDrawer() : rubySize(gGameSystem.RubyFontSize) {
   (void)SetDefaultFontType(34);
   (void)SetDefaultFontThickness(5);
 }
@@ -630,7 +630,7 @@ void TextDrawer::ResetTyping() {
     typingSpeed =
         std::max(1.0, std::min(typingSpeed, (static_cast<double>(at) + 1) * 30 / FramePeriod()));
   }
-  rubySize = gGameSystem.rubyFontSize;
+  rubySize = gGameSystem.RubyFontSize;
 }
 
 bool TextDrawer::IsAllShown() const {
@@ -677,7 +677,7 @@ std::uint32_t TextDrawer::GetColour(int index) const {
   return MakeColorValue(0, 0, 0);
 }
 
-int TextDrawer::Thickness() const { return gGameSystem.fontThickness; }
+int TextDrawer::Thickness() const { return gGameSystem.FontThickness; }
 
 void DrawMessageText(TextDrawer& drawer, double scaleX, double scaleY, std::uint8_t draw,
                      double angle) {

@@ -124,7 +124,3 @@ void WriteSavedString(int slot, std::int32_t id, const std::string& text, const 
     if (services.assignString) services.assignString(snapshot, id, text);
   });
 }
-
-void RemoveNetDownloadFolder() {}
-void PollDownload() {}
-void AbortDownload() {}

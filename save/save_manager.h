@@ -1,8 +1,6 @@
 // The save cache: one snapshot per save-file path, so that events read and
 // write single variables of save files without loading them into the running
 // game, and the writes those make are written once at the frame's end.
-// Also the download calls of the frame step, in their least form until the
-// download is built.
 #pragma once
 
 #include <cstdint>
@@ -59,10 +57,3 @@ std::string ReadSavedString(int slot, std::int32_t id, const std::string& name);
 // renaming failed), the write stays in the cache and is never written over it.
 void WriteSavedVariable(int slot, std::int32_t id, std::int32_t value, const std::string& name);
 void WriteSavedString(int slot, std::int32_t id, const std::string& text, const std::string& name);
-
-// At start-up: moves a finished download's staging folder into place.
-void RemoveNetDownloadFolder();
-// Once per frame: takes over the result of a finished download worker.
-void PollDownload();
-// Ends a running download worker; nothing without one.
-void AbortDownload();

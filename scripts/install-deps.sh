@@ -15,7 +15,7 @@ packages=(
   libcurl4-openssl-dev
   libfluidsynth-dev timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  xdg-utils python3
+  xdg-utils python3 unzip openssl
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"
 #include "presentation/sound_manager.h"
+#include "save/net_download.h"
 #include "save/save_manager.h"
 #include "shell/common/app_state.h"
 #include "shell/debug_window.h"

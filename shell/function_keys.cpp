@@ -15,6 +15,7 @@
 #include "platform/window.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_system_state.h"
+#include "save/net_download.h"
 #include "save/save_manager.h"
 #include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"

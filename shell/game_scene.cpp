@@ -45,7 +45,7 @@ GameScene::~GameScene() {
 void GameScene::SetUpScreen() {
   messageWindow.LoadSkin();
   choiceWindow.LoadSkin();
-  (void)SetUpMaskScreen();
+  // The mask screen itself belongs to the mask layer, made on its first use.
   (void)EnableMaskScreen(0);
 }
 

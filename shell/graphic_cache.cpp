@@ -2,6 +2,7 @@
 
 #include "platform/plain_files.h"
 #include "presentation/font_cache.h"
+#include "presentation/mask_layer.h"
 #include "presentation/message_windows.h"
 #include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
@@ -19,7 +20,9 @@ void RebuildGraphics(int mode) {
   if (gMessageWindow != nullptr) gMessageWindow->LoadSkin();
   (void)ReLoadGraphic(mode);
   LoadIconList();
-  // The pictures reload their own images here once pictures hold any.
+  // The pictures reload their own images here once pictures hold any; the
+  // mask is rebuilt with them.
+  ReplayMaskOperations();
   gAppState.CreateTransitionScreens();
   gAppState.LoadTransitionRule(kReloadRuleKind, 0, 0);
   gAppState.tilesetReload = 1;

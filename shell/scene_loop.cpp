@@ -21,6 +21,7 @@
 #include "platform/window.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_system_state.h"
+#include "presentation/mask_layer.h"
 #include "presentation/sound_manager.h"
 #include "save/save_manager.h"
 #include "shell/common/app_state.h"

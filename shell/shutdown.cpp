@@ -15,7 +15,7 @@
 #include "platform/sounds.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
-#include "save/save_manager.h"
+#include "save/net_download.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/settings_file.h"
 #include "shell/common/text_encoding.h"

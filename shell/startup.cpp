@@ -37,9 +37,11 @@
 #include "platform/window.h"
 #include "platform/windows_paths.h"
 #include "presentation/game_system_state.h"
+#include "presentation/mask_layer.h"
 #include "presentation/sound_manager.h"
 #include "presentation/text_codes.h"
 #include "presentation/text_drawer.h"
+#include "save/net_download.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
 #include "shell/common/app_state.h"
@@ -351,6 +353,7 @@ int StartUp(const std::string& commandLine) {
   DrawLoadingScreen(12);
   LoadAllDatabases(false);
   BuildDatabaseNameIndex();
+  InitMaskLayer();
   auto scene = std::make_unique<GameScene>();
   SetGraphicsRestoreHandler(RestoreGraphicsCallback);
   DrawLoadingScreen(17);

@@ -53,7 +53,7 @@ bool Setup() {
     gFramePeriod = 1;
     gBasicInfo.values[kValueDataVersion] = 300;
     gBasicInfo.options[kOptionTileUnit] = 16;
-    gGameSystem.defaultFontSize = 24;
+    gGameSystem.BaseFontSize = 24;
     gFontHandleCache.defaultFace = "IPAGothic";
     gFontHandleCache.slotFaces.assign(4, "IPAGothic");
     ResetFontCache();

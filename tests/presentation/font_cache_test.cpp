@@ -57,7 +57,7 @@ TEST_F(FontCacheTest, TheDefaultFaceFollowsTheCharacterSet) {
     gBasicInfo.texts[4].clear();
     ChooseDefaultFont();
     EXPECT_EQ(gFontHandleCache.defaultFace, c.face) << c.charset;
-    EXPECT_EQ(gGameSystem.defaultFontName, c.face) << c.charset;
+    EXPECT_EQ(gGameSystem.DefaultFontName, c.face) << c.charset;
     // The game's own names win; empty slots take the default face.
     EXPECT_EQ(gFontHandleCache.slotFaces[0], "Game Face");
     EXPECT_EQ(gFontHandleCache.slotFaces[1], c.face);
@@ -133,22 +133,22 @@ TEST_F(FontCacheTest, SetFontSlotNameInstalledMissingEmptyAndOutOfRange) {
   const std::string defaultFace = gFontHandleCache.defaultFace;
   EXPECT_EQ(SetFontSlotName(0, "IPAGothic"), 1);
   EXPECT_EQ(gFontHandleCache.slotFaces[0], "IPAGothic");
-  EXPECT_EQ(gGameSystem.fontSlotNames[0], "IPAGothic");
-  EXPECT_EQ(gGameSystem.fontSlotValues[0], 1);
+  EXPECT_EQ(gGameSystem.FontSlotNames[0], "IPAGothic");
+  EXPECT_EQ(gGameSystem.FontSlotValues[0], 1);
   EXPECT_EQ(SetFontSlotName(1, "No Such Face Here"), 1);
   EXPECT_EQ(gFontHandleCache.slotFaces[1], "Game One");
-  EXPECT_EQ(gGameSystem.fontSlotValues[1], -1);
+  EXPECT_EQ(gGameSystem.FontSlotValues[1], -1);
   EXPECT_EQ(SetFontSlotName(2, ""), 1);
   EXPECT_EQ(gFontHandleCache.slotFaces[2], defaultFace);
-  EXPECT_EQ(gGameSystem.fontSlotValues[2], 0);
+  EXPECT_EQ(gGameSystem.FontSlotValues[2], 0);
   EXPECT_EQ(SetFontSlotName(4, "IPAGothic"), 1);
-  EXPECT_EQ(gGameSystem.defaultFontName, "IPAGothic");
+  EXPECT_EQ(gGameSystem.DefaultFontName, "IPAGothic");
   EXPECT_EQ(SetFontSlotName(4, "No Such Face Here"), 1);
-  EXPECT_EQ(gGameSystem.defaultFontName, defaultFace);
+  EXPECT_EQ(gGameSystem.DefaultFontName, defaultFace);
   const GameSystemState before = gGameSystem;
   EXPECT_EQ(SetFontSlotName(7, "IPAGothic"), 1);
-  EXPECT_EQ(gGameSystem.fontSlotNames, before.fontSlotNames);
-  EXPECT_EQ(gGameSystem.fontSlotValues, before.fontSlotValues);
+  EXPECT_EQ(gGameSystem.FontSlotNames, before.FontSlotNames);
+  EXPECT_EQ(gGameSystem.FontSlotValues, before.FontSlotValues);
 }
 
 std::string IconPng(int width, int height) {

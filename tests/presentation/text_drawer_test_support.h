@@ -45,7 +45,7 @@ class TextDrawerTest : public PlatformTest {
     gAppState = AppState();
     gAppState.oldTextLayout = 0;
     gGameSystem = GameSystemState();
-    gGameSystem.defaultFontSize = 24;
+    gGameSystem.BaseFontSize = 24;
     gFontHandleCache = FontHandleCache();
     gFontHandleCache.defaultFace = "IPAGothic";
     gFontHandleCache.slotFaces.assign(4, "IPAGothic");

@@ -63,7 +63,7 @@ TEST_F(TextTypingTest, AStopHaltsUntilTheOwnerClearsIt) {
 }
 
 TEST_F(TextTypingTest, SpeedCodesAndTheirLimits) {
-  gGameSystem.defaultTypingSpeed = 90;
+  gGameSystem.DefaultTypingSpeed = 90;
   TextDrawer zero = Drawer("\\sp[0]abc");
   zero.instantAtReset = 1;
   DrawMessageText(zero, 1.0, 1.0, 1, 0.0);
