@@ -9,6 +9,7 @@
 #include "platform/format.h"
 #include "platform/http_request.h"
 #include "platform/symbolic_links.h"
+#include "presentation/text_compiler.h"
 #include "shell/common/app_state.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
@@ -206,8 +207,9 @@ void MoveDownloadWaiter(const int* from, int* to) {
   if (from != nullptr && gNetDownload.WaitFlag == from) gNetDownload.WaitFlag = to;
 }
 
-std::string CompileDownloadText(const std::string& text, const DownloadCaller& /*caller*/) {
-  return text;
+std::string CompileDownloadText(const std::string& text, const DownloadCaller& caller) {
+  // Only the value references of the response are replaced, as in file names.
+  return CompileMessageText(caller[0], caller[1], caller[2], 1, 0, nullptr, nullptr, 0, text);
 }
 
 void SetDownloadTextStore(DownloadTextStore store) { gTextStore = store; }

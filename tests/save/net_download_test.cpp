@@ -1,5 +1,7 @@
 #include "save/net_download.h"
 
+#include "presentation/text_compiler.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -243,12 +245,17 @@ TEST_F(NetDownloadTest, PostSendsTheBodyWithItsContentType) {
 }
 
 TEST_F(NetDownloadTest, TextGoesToTheStringVariableConvertedOnTheMainThread) {
+  // The value reference is replaced on the main thread, from the variables.
+  TextCompilerServices services;
+  services.readVariable = [](int id) { return id == 2000001 ? 42 : 0; };
+  SetTextCompilerServices(services);
   // "表\v[1]" in Shift-JIS, cut at a zero byte.
   const std::string url = server_->Url("/text/t.txt?t=%95%5C%5Cv[1]%00tail");
   ASSERT_TRUE(StartDownload(url, "", true, 3, nullptr, false, "", true));
   WaitForEnd();
+  ClearTextCompilerServices();
   ASSERT_EQ(gStored.size(), 1u);
-  EXPECT_EQ(gStored[0].second, "表\\v[1]");
+  EXPECT_EQ(gStored[0].second, "表42");
   EXPECT_TRUE(Tree(Game()).empty());
 
   // Kept as a file and given to the variable unconverted.
