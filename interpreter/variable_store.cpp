@@ -195,8 +195,8 @@ std::int32_t ReadVariable(VariableStore& store, std::int32_t id, Database* varia
   if (id < kStringVariableFirst) {
     const auto g = static_cast<std::size_t>((id - kIntegerVariableFirst) / 100000);
     const auto i = static_cast<std::size_t>(id % 100000);
-    const auto& group =
-        store.variableGroups.size() > g ? store.variableGroups[g] : std::vector<std::int32_t>{};
+    if (g >= store.variableGroups.size()) return 0;
+    const std::vector<std::int32_t>& group = store.variableGroups[g];
     return i < group.size() ? group[i] : 0;
   }
   if (id < 4000000) {
