@@ -19,6 +19,20 @@ int gResetRequest = 0;
 
 namespace {
 
+// The windows hand their results to the interpreter through the application
+// state, which lives below this layer.
+AppStateServices InterpreterServices() {
+  AppStateServices services;
+  services.releaseWait = [](EventInterpreter& in) { in.waitWindow = 0; };
+  services.writeBranchMarker = [](EventInterpreter& in, int slot, int value) {
+    if (slot >= 0 && slot < kBranchMarkCount)
+      in.branchMarks[static_cast<std::size_t>(slot)] = value;
+  };
+  return services;
+}
+
+const bool gServicesInstalled = (SetAppStateServices(InterpreterServices()), true);
+
 // Where the key-entry state lives in the game-system state.
 int& KeyEntryState() { return gGameSystem.keyEntryState; }
 

@@ -58,9 +58,9 @@ void BM_CommonEventLoop(benchmark::State& state) {
     RunInterpreterFrame(in);
   }
   benchmark::DoNotOptimize(ReadVariable(gVariableStore, kCounter));
-  state.counters["ns_per_command"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 2 * kLoops,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_command"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 2 * kLoops,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   SetCommandHandler(121, nullptr, CommandKind::kContinue);
   SetCommandHandler(111, nullptr, CommandKind::kContinue);
 }
@@ -77,9 +77,9 @@ void BM_CommonEventLoopPlain(benchmark::State& state) {
       benchmark::ClobberMemory();
     } while (cell < kLoops);
   }
-  state.counters["ns_per_command"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * 2 * kLoops,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_command"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 2 * kLoops,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CommonEventLoopPlain)->Unit(benchmark::kMillisecond);
 

@@ -458,3 +458,23 @@ TEST_F(EventInterpreterTest, SkipToBranchEndAndCharacterOperands) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventInterpreterTest, WindowsReleaseTheWaiterAndDeliverTheChoice) {
+  EventInterpreter in;
+  in.waitWindow = 1;
+  gAppState.SetMessageWaiter(1, &in);
+  gAppState.ReleaseMessageWaiter();
+  EXPECT_EQ(in.waitWindow, 0);
+  // A slot beyond the marks stores nothing but still releases.
+  for (const int slot : {3, kBranchMarkCount}) {
+    in.waitWindow = 1;
+    gAppState.SetChoiceTarget(slot, &in);
+    gAppState.DeliverChoice(4);
+    EXPECT_EQ(in.waitWindow, 0) << slot;
+  }
+  EXPECT_EQ(in.branchMarks[3], 4);
+}
+
+}  // namespace
