@@ -9,6 +9,9 @@ namespace {
 // Codes that do nothing by design: none, comments, labels.
 bool IsSilentCode(std::int32_t code) { return code == 0 || code == 103 || code == 212; }
 
+// The compiled forms of common events use the codes of this range.
+bool IsCompiledFormCode(std::int32_t code) { return code >= 103000 && code <= 498001; }
+
 }  // namespace
 
 bool ExecuteCommands(EventInterpreter& in) {
@@ -30,7 +33,11 @@ bool ExecuteCommands(EventInterpreter& in) {
     const std::int32_t code = command.Code();
     const CommandRow* row = FindCommand(code);
     if (row == nullptr) {
-      if (!IsSilentCode(code)) LogCommandOnce(code, "unknown code");
+      if (IsCompiledFormCode(code)) {
+        LogCommandOnce(code, "not run yet");
+      } else if (!IsSilentCode(code)) {
+        LogCommandOnce(code, "unknown code");
+      }
     } else if (command.arguments.size() < row->leastArguments) {
       LogCommandOnce(code, "too few arguments");
     } else if (row->kind == CommandKind::kResult) {

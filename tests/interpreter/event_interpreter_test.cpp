@@ -478,3 +478,53 @@ TEST_F(EventInterpreterTest, WindowsReleaseTheWaiterAndDeliverTheChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+bool StopInterpreters(EventInterpreter&) {
+  gStopInterpreters = 1;
+  return true;
+}
+bool EndScene(EventInterpreter& in) {
+  gSceneNumber = in.currentCommand->arguments[1];
+  return true;
+}
+bool ReadMissingCell(EventInterpreter& in) {
+  (void)OperandValue(in, 1000990000);
+  return true;
+}
+
+TEST_F(EventInterpreterTest, AStopOrAnEndedSceneEndsTheLoopAtOnce) {
+  struct Case {
+    CommandHandler handler;
+    std::int32_t scene;
+  };
+  const Case cases[] = {{StopInterpreters, 1}, {EndScene, 0}, {EndScene, -1}};
+  for (const Case& c : cases) {
+    gLog.clear();
+    gStopInterpreters = 0;
+    gSceneNumber = 1;
+    SetCommandHandler(125, c.handler, CommandKind::kContinue);
+    EventInterpreter in;
+    Start(in, {Note(1), MakeCommand(125, {c.scene}), Note(2), End()});
+    Frame(in);
+    EXPECT_EQ(Noted(), (std::vector<std::int32_t>{1})) << c.scene;
+    EXPECT_EQ(in.pc, 1) << c.scene;
+  }
+  gStopInterpreters = 0;
+  SetCommandHandler(125, nullptr, CommandKind::kContinue);
+}
+
+TEST_F(EventInterpreterTest, ADatabaseErrorIsReportedOnceWithTheCommand) {
+  SetCommandHandler(125, ReadMissingCell, CommandKind::kResult);
+  EventInterpreter in;
+  in.ownCommands = {Note(1), MakeCommand(125), End()};
+  StartInterpreter(in, CommandListRef::Own(), 7, 2);
+  const auto reports = Reports([&] { Frame(in); });
+  SetCommandHandler(125, nullptr, CommandKind::kContinue);
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports.back().line1, "Ev7 Common2 Line1 DBの存在しない部分を読みに行こうとしました");
+  EXPECT_EQ(gDatabaseAccessError, 0);
+}
+
+}  // namespace
