@@ -1,24 +1,223 @@
-// Least interpreter until the interpreter is built.
+// The interpreter record: construction, copies, the start and end of a run,
+// and the small operations the commands share.
 #include "interpreter/event_interpreter.h"
+
+#include <algorithm>
+
+#include "data/common_events.h"
+#include "interpreter/world_access.h"
+#include "platform/format.h"
+#include "presentation/game_system_state.h"
+#include "shell/common/app_state.h"
+#include "world/map_state.h"
 
 EventInterpreter gMainInterpreter;
 int gRunningMapEventId = -1;
 int gRunningCommonEventId = -1;
 int gRunningLine = 0;
-VariableStore gVariableStore;
-std::map<std::string, int> gCallByNameCache;
+int gResetRequest = 0;
 
-void InitInterpreter(EventInterpreter& interpreter, bool mainFlag) {
-  interpreter = EventInterpreter{};
-  interpreter.main = mainFlag;
+namespace {
+
+// The windows hand their results to the interpreter through the application
+// state, which lives below this layer.
+AppStateServices InterpreterServices() {
+  AppStateServices services;
+  services.releaseWait = [](EventInterpreter& in) { in.waitWindow = 0; };
+  services.writeBranchMarker = [](EventInterpreter& in, int slot, int value) {
+    if (slot >= 0 && slot < kBranchMarkCount)
+      in.branchMarks[static_cast<std::size_t>(slot)] = value;
+  };
+  return services;
 }
 
-void RunInterpreterFrame(EventInterpreter& /*interpreter*/) {}
-void StepCommonEventRunner(CommonEventRunner& /*runner*/) {}
-void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
-void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
-void DrawActiveTextInput(Game_Event& /*event*/) {}
-void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
-void PreprocessCommonEvents(VariableStore& /*store*/) {}
-int ReadSystemValue(int /*n*/) { return 0; }
-void WriteSystemValue(int /*n*/, int /*value*/) {}
+const bool gServicesInstalled = (SetAppStateServices(InterpreterServices()), true);
+
+// Where the key-entry state lives in the game-system state.
+int& KeyEntryState() { return gGameSystem.keyEntryState; }
+
+const EventCommand* CommandAt(const EventInterpreter& in, std::int32_t index) {
+  const std::vector<EventCommand>* list = ResolveCommands(in);
+  if (list == nullptr || index < 0 || static_cast<std::size_t>(index) >= list->size()) {
+    return nullptr;
+  }
+  return &(*list)[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpreterFields(other) {
+  ownsTextEntry = false;
+  Relink();
+}
+
+EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
+    : EventInterpreterFields(std::move(other)) {
+  other.ownsTextEntry = false;
+  Relink();
+}
+
+EventInterpreter& EventInterpreter::operator=(const EventInterpreter& other) {
+  if (this == &other) return *this;
+  EventInterpreter copy(other);
+  return *this = std::move(copy);
+}
+
+EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept {
+  if (this == &other) return *this;
+  if (ownsTextEntry && textInputHandle != 0) DropTextEntry(*this);
+  EventInterpreterFields::operator=(std::move(other));
+  other.ownsTextEntry = false;
+  Relink();
+  return *this;
+}
+
+EventInterpreter::~EventInterpreter() {
+  if (ownsTextEntry && textInputHandle != 0) DropTextEntry(*this);
+  if (gCurrentInterpreter == this) gCurrentInterpreter = nullptr;
+}
+
+void EventInterpreter::Relink() {
+  for (EventInterpreter& child : children) child.parent = this;
+  currentCommand = currentCommand == nullptr ? nullptr : CommandAt(*this, pc);
+}
+
+void DropTextEntry(EventInterpreter& in) {
+  if (in.textInputHandle == 0) return;
+  gTextEntryAccess.destroy(in.textInputHandle);
+  KeyEntryState() = -1;
+  gAppState.textInputOpen = 0;
+  in.textInputHandle = 0;
+  in.textInputNoCancel = 0;
+  in.ownsTextEntry = false;
+  StoreStringVariableTraced(in, in.textInputTarget, in.textInputBase);
+}
+
+void InitInterpreter(EventInterpreter& in, bool mainFlag) {
+  in.textInputHandle = 0;
+  in.ownsTextEntry = false;
+  in.callDepth = 0;
+  in.mainFlag = mainFlag ? 1 : 0;
+  if (mainFlag) {
+    in.autoRunEvents.clear();
+    for (const CommonEvent& event : gCommonEvents) {
+      if ((event.trigger & 0x0F) == kCommonEventAutoRun) in.autoRunEvents.push_back(event);
+    }
+  }
+  ResetInterpreter(in);
+}
+
+void ResetInterpreter(EventInterpreter& in) {
+  in.startMap = 0;
+  in.mapEventId = -1;
+  in.commonEventId = -1;
+  in.waitWindow = 0;
+  in.waitMoves = 0;
+  in.keyWait = 0;
+  in.waitFrames = 0;
+  in.commands = {};
+  in.currentCommand = nullptr;
+  in.children.clear();
+  std::fill_n(in.branchMarks.begin(), kBranchMarksCleared, 0);
+  in.loopIndents.clear();
+  in.savedKeyState1 = 0;
+  in.savedKeyState2 = 0;
+  in.returnTarget = 0;
+  in.returnSource = 0;
+}
+
+void StartInterpreter(EventInterpreter& in, CommandListRef list, std::int32_t mapEventId,
+                      std::int32_t commonEventId) {
+  ResetInterpreter(in);
+  in.startMap = gMapState.mapId;
+  in.mapEventId = mapEventId;
+  in.commonEventId = commonEventId;
+  in.commands = list;
+  in.pc = 0;
+  std::fill_n(in.branchMarks.begin(), kBranchMarksCleared, 0);
+}
+
+bool IsInterpreterRunning(const EventInterpreter& in) {
+  return in.commands.kind != CommandListKind::kNone;
+}
+
+const std::vector<EventCommand>* ResolveCommands(const EventInterpreter& in) {
+  switch (in.commands.kind) {
+    case CommandListKind::kOwn:
+      return &in.ownCommands;
+    case CommandListKind::kCommonEvent:
+      if (in.commands.index < 0 ||
+          static_cast<std::size_t>(in.commands.index) >= gCommonEvents.size()) {
+        return nullptr;
+      }
+      return &gCommonEvents[static_cast<std::size_t>(in.commands.index)].commands;
+    case CommandListKind::kMapEventPage:
+      return gWorldAccess.mapEventCommands(in.commands.index, in.commands.page);
+    case CommandListKind::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+void EndInterpreterRun(EventInterpreter& in) {
+  in.commands = {};
+  in.currentCommand = nullptr;
+  in.pc = -1;
+  in.loopIndents.clear();
+  if (gStopInterpreters != 0) return;
+  if (in.mainFlag != 0 && in.callDepth == 0 && in.mapEventId >= 0 &&
+      gWorldAccess.findMapEvent(in.mapEventId) != nullptr) {
+    gWorldAccess.restoreTalkDirection(in.mapEventId);
+    in.mapEventId = -1;
+  }
+}
+
+bool SkipToBranchEnd(EventInterpreter& in) {
+  const std::vector<EventCommand>* list = ResolveCommands(in);
+  if (list == nullptr || in.pc < 0) return true;
+  const auto size = static_cast<std::int32_t>(list->size());
+  if (in.pc >= size) return true;
+  const std::uint8_t indent = (*list)[static_cast<std::size_t>(in.pc)].indent;
+  while (in.pc + 1 < size && (*list)[static_cast<std::size_t>(in.pc) + 1].indent != indent) {
+    ++in.pc;
+  }
+  return true;
+}
+
+Game_Character* ResolveCharacterOperand(EventInterpreter& in, std::int32_t operand) {
+  const std::int32_t value = OperandValue(in, operand);
+  if (value == -2) return gWorldAccess.partyMember(0);
+  if (value >= -7 && value <= -3) return gWorldAccess.partyMember(-value - 2);
+  if (value == -1) return in.mapEventId == -1 ? nullptr : gWorldAccess.findMapEvent(in.mapEventId);
+  if (value >= 0) return gWorldAccess.findMapEvent(value);
+  return nullptr;
+}
+
+std::string EventCallStackText(const EventInterpreter& interpreter, int flag) {
+  std::vector<std::string> entries;
+  for (const EventInterpreter* in = &interpreter; in != nullptr; in = in->parent) {
+    std::string entry;
+    if (in->commonEventId >= 0) {
+      const auto c = static_cast<std::size_t>(in->commonEventId);
+      entry = FormatText("Common%d", {in->commonEventId});
+      if (c < gCommonEvents.size()) entry += "[" + gCommonEvents[c].name + "]";
+    } else {
+      entry = FormatText("Ev%d", {in->mapEventId});
+    }
+    entry += FormatText(" line%d", {in->pc});
+    entries.push_back(std::move(entry));
+  }
+  std::string text;
+  if (flag == 0) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (i > 0) text += " <- ";
+      text += entries[i];
+    }
+  } else {
+    for (std::size_t i = entries.size(); i-- > 0;) {
+      text += entries[i];
+      if (i > 0) text += "\n -> ";
+    }
+  }
+  return text;
+}

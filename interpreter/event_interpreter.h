@@ -1,66 +1,165 @@
-// The event interpreter and the variables. Least form until the interpreter
-// is built: it runs no command, and every variable reads 0.
+// The event interpreter: runs one event's command list, command by command,
+// within a frame until a command has to wait, and goes on in a later frame.
+// The main interpreter runs the map events the player starts, reserved and
+// auto-run common events; each parallel common event and each parallel map
+// page has its own; event calls run as children of the caller.
+//
+// An interpreter is a value: it is copied into snapshots and held in
+// vectors. Its command list is therefore a tagged reference, never a
+// pointer into another object, and its children's parent links are set
+// again by every copy and move. Main thread only.
 #pragma once
 
-#include <map>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "presentation/game_system_state.h"
-#include "world/map_state.h"
+#include "data/common_event.h"
+#include "data/event_command.h"
 
-struct EventInterpreter {
-  // Index of the next command; -1 when the run has ended.
-  int programCounter = -1;
-  int mapEventId = -1;
-  int commonEventId = -1;
-  bool main = false;
+inline constexpr int kBranchMarkCount = 500;
+// Levels the start and reset of a run clear.
+inline constexpr int kBranchMarksCleared = 50;
+inline constexpr std::int32_t kNoAwaitedCharacter = -1000;
+// Branch mark of a branch taken or to be skipped.
+inline constexpr std::int32_t kBranchDone = -100;
+
+// Which list an interpreter runs.
+enum class CommandListKind : std::uint8_t {
+  kNone,
+  // The interpreter's own copy (ownCommands).
+  kOwn,
+  // The list of common event `index` in gCommonEvents, looked up whenever
+  // the loop starts, so appends to the list leave it valid.
+  kCommonEvent,
+  // The list of page `page` of map event `index` on the current map.
+  kMapEventPage,
 };
 
-// The main interpreter: runs map events and auto-run common events.
+struct CommandListRef {
+  CommandListKind kind = CommandListKind::kNone;
+  std::int32_t index = -1;
+  std::int32_t page = -1;
+
+  static CommandListRef Own() { return {CommandListKind::kOwn, -1, -1}; }
+  static CommandListRef Common(std::int32_t n) { return {CommandListKind::kCommonEvent, n, -1}; }
+  static CommandListRef MapEventPage(std::int32_t eventId, std::int32_t page) {
+    return {CommandListKind::kMapEventPage, eventId, page};
+  }
+  bool operator==(const CommandListRef&) const = default;
+};
+
+struct EventInterpreter;
+
+// The interpreter's fields, copied member by member; EventInterpreter adds
+// what a copy or move must set again.
+struct EventInterpreterFields {
+  // 1 for the main interpreter and its children.
+  std::uint8_t mainFlag = 0;
+  std::int32_t callDepth = 0;
+  // The current command; -1 while idle.
+  std::int32_t pc = -1;
+  // Waits for a message or choice window it showed.
+  std::uint8_t waitWindow = 0;
+  // Waits for every forced move route to end.
+  std::uint8_t waitMoves = 0;
+  // A key-input command waits.
+  std::uint8_t keyWait = 0;
+  // The map current when the run started (its map self variables).
+  std::int32_t startMap = 0;
+  std::int32_t mapEventId = -1;
+  std::int32_t commonEventId = -1;
+  std::int32_t waitFrames = 0;
+  // Event calls; only the first runs, the caller waits while any is left.
+  std::vector<EventInterpreter> children;
+  EventInterpreter* parent = nullptr;
+  // Per indent level: 0 none, n > 0 the case that holds, -100 done.
+  std::array<std::int32_t, kBranchMarkCount> branchMarks{};
+  CommandListRef commands;
+  std::vector<EventCommand> ownCommands;
+  // The main interpreter's auto-run common events, in list order.
+  std::vector<CommonEvent> autoRunEvents;
+  std::vector<std::int32_t> loopIndents;
+  std::vector<std::int32_t> loopCounters;
+  // 0 after a message was shown: the next free frame only steps past it.
+  std::uint8_t advancePending = 1;
+  std::int32_t savedKeyState1 = 0;
+  std::int32_t savedKeyState2 = 0;
+  // The open text entry's key input, 0 none.
+  std::int32_t textInputHandle = 0;
+  std::int32_t textInputTarget = 0;
+  std::string textInputBase;
+  std::int32_t textInputNoCancel = 0;
+  std::int32_t keyInputCode = 0;
+  std::int32_t waitDownload = 0;
+  std::int32_t awaitedCharacter = kNoAwaitedCharacter;
+  std::int32_t parallelFlag = 0;
+  // The command at pc, set before each handler; null while idle.
+  const EventCommand* currentCommand = nullptr;
+  std::int32_t returnTarget = 0;
+  std::int32_t returnSource = 0;
+  std::uint8_t waitScroll = 0;
+  // Whether this record opened the text entry (a copy in a snapshot does
+  // not end it when destroyed).
+  bool ownsTextEntry = false;
+};
+
+struct EventInterpreter : EventInterpreterFields {
+  EventInterpreter() = default;
+  // Copies own no text entry; moves take it over. Children are re-linked to
+  // the new record and the current command to its list.
+  EventInterpreter(const EventInterpreter& other);
+  EventInterpreter(EventInterpreter&& other) noexcept;
+  EventInterpreter& operator=(const EventInterpreter& other);
+  EventInterpreter& operator=(EventInterpreter&& other) noexcept;
+  // Ends a text entry this record owns, then releases the children.
+  ~EventInterpreter();
+
+ private:
+  void Relink();
+};
+
+// The main interpreter.
 extern EventInterpreter gMainInterpreter;
 
-// The map-event and common-event ids (-1 none) and the program counter of the
-// command that runs or ran last, kept for the error location. No command has
-// run yet.
+// The running interpreter's ids and line, for error locations and traces.
 extern int gRunningMapEventId;
 extern int gRunningCommonEventId;
 extern int gRunningLine;
+// Raised by the stop command; the next main interpreter frame resets.
+extern int gResetRequest;
 
-// Clears the interpreter and, as the main one, lists the auto-run common
-// events.
 void InitInterpreter(EventInterpreter& interpreter, bool mainFlag);
-// Runs one interpreter for one frame.
+void ResetInterpreter(EventInterpreter& interpreter);
+// Starts a run of `list` (a map event -1 or a common event -1 for none).
+void StartInterpreter(EventInterpreter& interpreter, CommandListRef list, std::int32_t mapEventId,
+                      std::int32_t commonEventId);
+bool IsInterpreterRunning(const EventInterpreter& interpreter);
+// The list the interpreter runs; null while idle or when the list is gone.
+const std::vector<EventCommand>* ResolveCommands(const EventInterpreter& interpreter);
 void RunInterpreterFrame(EventInterpreter& interpreter);
-// One parallel common event of the map for one frame: restarts its
-// interpreter when the run has ended, then runs it.
-void StepCommonEventRunner(CommonEventRunner& runner);
-// With `input`, the player's steps from the direction keys and the event in
-// front of the player on the decide key; with `update`, the player's
-// movement, the scrolling with it, the followers and the touch events.
-void UpdatePlayerTriggers(int input, int update);
+void PickNextEvent(EventInterpreter& interpreter);
+bool ExecuteCommands(EventInterpreter& interpreter);
+void EndInterpreterRun(EventInterpreter& interpreter);
+bool SkipToBranchEnd(EventInterpreter& interpreter);
+class Game_Character;
+Game_Character* ResolveCharacterOperand(EventInterpreter& interpreter, std::int32_t operand);
+// Ends an open text entry without the typed text: the base text is stored.
+void DropTextEntry(EventInterpreter& interpreter);
 
-// The box of an open text input of the main interpreter, of a map event's
-// interpreter and of a parallel common event's interpreter; nothing when
-// none is open.
-void DrawTextInputBox(EventInterpreter& interpreter);
-void DrawActiveTextInput(Game_Event& event);
-void DrawRunnerTextInput(CommonEventRunner& runner);
+// Operands and stores as the commands make them (relative ids rebased on the
+// interpreter, map override set, watched stores traced).
+std::int32_t OperandValue(EventInterpreter& interpreter, std::int32_t id);
+std::string StringOperandValue(EventInterpreter& interpreter, std::int32_t id);
+void StoreVariableTraced(EventInterpreter& interpreter, std::int32_t id, std::int32_t value);
+void StoreStringVariableTraced(EventInterpreter& interpreter, std::int32_t id,
+                               const std::string& text);
 
-struct VariableStore {
-  // The game-system state the variables read (system values, strings).
-  GameSystemState* gameSystem = nullptr;
-};
+// The variable ids the debug-text command watches.
+extern std::vector<std::int32_t> gWatchedVariableIds;
 
-// Replaced by a fresh store at every title build.
-extern VariableStore gVariableStore;
-
-// The call-by-name command's cache: a common event's name to its index.
-extern std::map<std::string, int> gCallByNameCache;
-
-// Compiles every common event into its fast form.
-void PreprocessCommonEvents(VariableStore& store);
-
-// System value n (variable id 9000000 + n); writing -1 to 1..4 stores the
-// value's default.
-int ReadSystemValue(int n);
-void WriteSystemValue(int n, int value);
+// The call path of the running events from `interpreter` up: "Common" or
+// "Ev" with names and " line%d"; `flag` 0 joins with " <- " on one line,
+// else " -> " lines from the top down.
+std::string EventCallStackText(const EventInterpreter& interpreter, int flag);

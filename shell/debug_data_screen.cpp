@@ -37,7 +37,7 @@ std::string ChainEntry(const EventInterpreter& interpreter, bool hasChild) {
       TranslateTextUtf8(u"<%s%s%s%s %d行>"),
       {mapEvent ? "Ev" : "", mapEvent ? IntToText(interpreter.mapEventId) : "",
        common ? TranslateTextUtf8(u" ｺﾓﾝ") : "", common ? IntToText(interpreter.commonEventId) : "",
-       interpreter.programCounter - (hasChild ? 1 : 0)});
+       interpreter.pc - (hasChild ? 1 : 0)});
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ void DrawDebugDataScreen() {
   y += 15;
   (void)DrawFormattedText(0, y, Heading(), TranslateTextUtf8(u"[実行中イベント]"));
   // The main interpreter runs no child yet: its chain is itself while it runs.
-  if (gMainInterpreter.programCounter >= 0) {
+  if (gMainInterpreter.pc >= 0) {
     (void)DrawFormattedText(kChainX, y, White(), "%s", {ChainEntry(gMainInterpreter, false)});
   }
 

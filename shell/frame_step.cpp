@@ -3,6 +3,7 @@
 
 #include "data/basic_info.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/least_forms.h"
 #include "platform/clock.h"
 #include "platform/draw_state.h"
 #include "platform/shapes.h"
@@ -154,6 +155,8 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
     if (gGameSystem.ImageChipMode == 1) calls.loadTilesetImages(scene.tileMap);
   }
 
+  // Every frame's interpreters share a fresh command budget.
+  gCommandStepCount = 0;
   const bool oldOrder = gBasicInfo.values[kValueDataVersion] <= kLastOldOrderVersion;
   const bool completed = oldOrder ? UpdateOldOrder(scene, calls) : UpdateNewOrder(scene, calls);
   if (!completed) return;

@@ -1,6 +1,7 @@
 #include "shell/frame_step_calls.h"
 
 #include "interpreter/event_interpreter.h"
+#include "interpreter/least_forms.h"
 #include "pictures/picture_list.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"

@@ -3,16 +3,25 @@
 #include "catalogue/message_catalogue.h"
 #include "interpreter/event_interpreter.h"
 #include "platform/format.h"
+#include "shell/common/app_state.h"
 
 std::string ComposeProcessingLocationText() {
+  const EventInterpreter* current = gCurrentInterpreter;
+  const int mapEventId = current != nullptr ? current->mapEventId : gRunningMapEventId;
+  const int commonEventId = current != nullptr ? current->commonEventId : gRunningCommonEventId;
+  const int line = current != nullptr ? current->pc : gRunningLine;
   std::string text = TranslateTextUtf8(u"処理地点:【");
-  if (gRunningMapEventId != -1) {
-    text += FormatText(TranslateTextUtf8(u"マップEv %d "), {gRunningMapEventId});
+  if (mapEventId != -1) text += FormatText(TranslateTextUtf8(u"マップEv %d "), {mapEventId});
+  if (commonEventId != -1) {
+    text += FormatText(TranslateTextUtf8(u"コモンEv %d "), {commonEventId});
   }
-  if (gRunningCommonEventId != -1) {
-    text += FormatText(TranslateTextUtf8(u"コモンEv %d "), {gRunningCommonEventId});
+  text += FormatText(TranslateTextUtf8(u"行 %d 】"), {line});
+  if (current != nullptr && current->parent != nullptr) {
+    std::string path = EventCallStackText(*current->parent, 0);
+    std::erase(path, '\n');
+    std::erase(path, '\r');
+    text += "       <=[ " + path + " ]";
   }
-  text += FormatText(TranslateTextUtf8(u"行 %d 】"), {gRunningLine});
   return text;
 }
 

@@ -11,6 +11,9 @@
 #include "data/database_name_index.h"
 #include "data/game_dat.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/least_forms.h"
+#include "interpreter/system_values.h"
+#include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
 #include "platform/draw_state.h"
 #include "platform/graphs.h"
@@ -158,10 +161,10 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   gMapState = MapState{};
   gPictureList = PictureList{};
   ResetInputState();
-  gVariableStore.gameSystem = &gGameSystem;
+  gVariableStore.systemState = &gGameSystem;
   DrawLoadingScreen(77);
 
-  for (int n = 1; n <= 4; ++n) WriteSystemValue(n, -1);
+  for (int n = 1; n <= 4; ++n) WriteSystemValue(gVariableStore, n, -1);
   gPlayer.ApplyCharacterSettings();
 
   // The level last chosen (F5 or an event) carries over into the new game.

@@ -5,6 +5,8 @@
 #include "catalogue/message_catalogue.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/system_values.h"
+#include "interpreter/variable_store.h"
 #include "platform/draw_state.h"
 #include "platform/shapes.h"
 #include "platform/text_drawing.h"
@@ -128,10 +130,9 @@ bool ShowVariablePages(InfoScreenFrame& frame, int pageWidth, int& lastEntryX) {
   for (int g = 0; g < kIntegerGroups; ++g) total += NameCount(kIntegerNamesType + g);
 
   InfoScreenFrame::DrawShade();
-  (void)DrawFormattedText(0 - gVariableListOffset, 0, InfoTextColour(),
-                          TranslateTextUtf8(u"Ev%d CommonEv%d %d行"),
-                          {gMainInterpreter.mapEventId, gMainInterpreter.commonEventId,
-                           gMainInterpreter.programCounter});
+  (void)DrawFormattedText(
+      0 - gVariableListOffset, 0, InfoTextColour(), TranslateTextUtf8(u"Ev%d CommonEv%d %d行"),
+      {gMainInterpreter.mapEventId, gMainInterpreter.commonEventId, gMainInterpreter.pc});
 
   VariablePages pages(frame, pageWidth, total);
   pages.Header(u"■通常変数-----");
@@ -154,8 +155,9 @@ bool ShowVariablePages(InfoScreenFrame& frame, int pageWidth, int& lastEntryX) {
   }
   pages.Header(u"■ｼｽﾃﾑ変数-----");
   for (int j = 0; j < NameCount(kSystemValueNamesType); ++j) {
-    if (!pages.Entry(FormatText(TranslateTextUtf8(u"★Sys%.2i:%5d(%s)"),
-                                {j, ReadSystemValue(j), Name(kSystemValueNamesType, j)}))) {
+    if (!pages.Entry(
+            FormatText(TranslateTextUtf8(u"★Sys%.2i:%5d(%s)"),
+                       {j, ReadSystemValue(gVariableStore, j), Name(kSystemValueNamesType, j)}))) {
       return false;
     }
   }

@@ -46,7 +46,7 @@ class Game_Character {
   virtual ~Game_Character() = default;
   // Re-evaluates the character after a change.
   virtual void Refresh() {}
-  void SetGraphic(const std::string& fileName) { graphic_ = fileName; }
+  void SetGraphic(const std::string& fileName) { graphicFile = fileName; }
   // Applies the movement and pattern options of the basic information.
   void ApplyCharacterSettings() {}
   void ResetPattern() {}
@@ -56,8 +56,22 @@ class Game_Character {
   // The shadow number whose graphic the sprite holds; -1 has it loaded anew.
   std::int16_t loadedShadow = -1;
 
- private:
-  std::string graphic_;
+  // The sheet image file, below the data folder.
+  std::string graphicFile;
+  // Position in half tiles.
+  int x = 0;
+  int y = 0;
+  // Numeric-keypad direction.
+  std::int16_t direction = 2;
+  // 1 when the sheet holds eight directions.
+  std::uint8_t eightDirectionSheet = 0;
+  // Pixels the figure is drawn higher.
+  int heightOffset = 0;
+  // Slide offsets in pixels.
+  int slideX = 0;
+  int slideY = 0;
+  // The first entry is the shadow graphic number.
+  std::vector<std::uint8_t> shadowNumbers{0};
 };
 
 class Game_Event : public Game_Character {};

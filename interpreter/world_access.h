@@ -1,0 +1,58 @@
+// What the interpreter and the variables reach of the map and its characters,
+// as replaceable entries. The map's own code installs the real ones; until
+// then the least forms in least_forms.cpp stand in (no map events, no
+// followers, no routes, no scrolling). Tests install their own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct EventCommand;
+class Game_Character;
+
+struct WorldAccess {
+  // The map event with that id on the current map; null when none.
+  Game_Character* (*findMapEvent)(int eventId);
+  // Party member m: 0 the player, 1 to the number of followers follower
+  // m - 1; null beyond.
+  Game_Character* (*partyMember)(int member);
+  // Whether the character's forced move route is running.
+  bool (*forcedRouteRunning)(const Game_Character& character);
+  // Whether the player, any follower or any map event runs a forced route.
+  bool (*anyForcedRouteRunning)();
+  // Clears the forced-route flag of the player, every follower and event.
+  void (*clearForcedRoutes)();
+  bool (*isScrolling)();
+  // The map events select their pages again (the map's refresh request).
+  void (*refreshEvents)();
+  // The first map event whose start is requested and that is not being
+  // erased: clears its request and turns it to the player unless it is an
+  // auto-run event, copies its active page's commands and gives its id.
+  // false when none.
+  bool (*takeRequestedEvent)(int& eventId, std::vector<EventCommand>& commands);
+  // The map event turns back to where it faced before it turned to talk.
+  void (*restoreTalkDirection)(int eventId);
+  // A map event re-selects its page (before its shadow or direction is set).
+  void (*refreshCharacter)(Game_Character& character);
+  void (*slideByPixels)(Game_Character& character, int dx, int dy);
+  // The player's (member 0) or follower m - 1's shadow-number setting.
+  void (*setPartyShadowSetting)(int member, int value);
+  // The command list of a map event's page, for its parallel interpreter;
+  // null when the event or page is not there.
+  const std::vector<EventCommand>* (*mapEventCommands)(int eventId, int page);
+};
+
+// The entries in force; LeastWorldAccess() until the map installs its own.
+extern WorldAccess gWorldAccess;
+WorldAccess LeastWorldAccess();
+
+// The platform's key input that a string-input command opens.
+struct TextEntryAccess {
+  // 0 typing, 1 confirmed, 2 cancelled.
+  int (*state)(int handle);
+  std::string (*text)(int handle);
+  void (*destroy)(int handle);
+};
+
+extern TextEntryAccess gTextEntryAccess;
+TextEntryAccess LeastTextEntryAccess();

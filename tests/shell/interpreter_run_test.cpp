@@ -1,0 +1,63 @@
+// The whole player running a game whose auto-run common event holds a
+// command of every group and a code no command has: the interpreter runs
+// the list again and again, the commands that do nothing yet are logged
+// once each, and the run ends cleanly after its frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+
+TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
+  zark::test::TempDir game;
+  zark::test::WriteLeastGame(game);
+  game.Write("Game.ini",
+             "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=0\r\n");
+  // One command of each group, an unknown code, then a one-frame wait so the
+  // event runs every other frame.
+  const std::vector<std::int32_t> codes = {111, 121, 122, 101, 123, 130,  150, 210,
+                                           173, 220, 240, 250, 270, 1000, 9999};
+  std::vector<EventCommand> commands;
+  for (const std::int32_t code : codes) commands.push_back(MakeCommand(code, {0, 0, 0}));
+  commands.push_back(MakeCommand(180, {1}));
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "every group", commands);
+  // Auto-run while normal variable 0 equals 0.
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {"Test_Of_Main"}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=20"}, 0, "", "");
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("[Error!]"), std::string::npos) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
+  // Each code is logged once, in the order of the list.
+  std::size_t last = 0;
+  for (const std::int32_t code : codes) {
+    const std::string line = "event command " + std::to_string(code) + ": " +
+                             (code == 9999 ? "unknown code" : "not run yet");
+    const std::size_t at = run.errors.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << run.errors;
+    EXPECT_EQ(run.errors.find(line, at + 1), std::string::npos) << line;
+    EXPECT_GE(at, last) << line;
+    last = at;
+  }
+  EXPECT_EQ(run.errors.find("event command 180"), std::string::npos) << run.errors;
+}
+
+}  // namespace
