@@ -173,17 +173,17 @@ bool ReadFixedSection(GameSystemState& s, SaveBuffer& in) {
         in.ReadInt32(s.MessageWindowY) && in.ReadInt32(s.ChoiceWindowX) &&
         in.ReadInt32(s.ChoiceWindowY) && in.ReadInt32(s.ChoiceDecideSeId) &&
         in.ReadInt32(s.ChoiceCursorSeId) && in.ReadInt32(s.ChoiceCancelSeId) &&
-        in.ReadInt32(s.InitialChoicePosition) && ReadTone(s.Tone, in) &&
-        ReadFlash(s.Flash, in) && in.ReadInt32(s.BaseFontSize) &&
-        in.ReadInt32(s.PanoramaNumber) && in.ReadInt32(s.PanoramaSpeedX) &&
-        in.ReadInt32(s.PanoramaSpeedY) && in.ReadInt32(s.FogNumber) &&
-        in.ReadInt32(s.FogSpeedX) && in.ReadInt32(s.FogSpeedY) && in.ReadInt32(s.FogBlendKind) &&
-        in.ReadInt32(s.FogOpacity) && in.ReadByte(s.MoveDuringEvents) &&
-        in.ReadInt16(s.HeroShadowNumber) && in.ReadInt32(s.KeyRepeatFirstWait) &&
-        in.ReadInt32(s.KeyRepeatNextWait) && in.ReadInt16(s.PauseCursorX) &&
-        in.ReadInt16(s.PauseCursorY) && in.ReadInt16(s.KeyEntryX) && in.ReadInt16(s.KeyEntryY) &&
-        in.ReadInt32(s.MessageSpeed) && in.ReadInt32(s.DefaultTypingSpeed) &&
-        in.ReadInt32(s.MessageWait) && in.ReadByte(s.ChoiceWindowShown))) {
+        in.ReadInt32(s.InitialChoicePosition) && ReadTone(s.Tone, in) && ReadFlash(s.Flash, in) &&
+        in.ReadInt32(s.BaseFontSize) && in.ReadInt32(s.PanoramaNumber) &&
+        in.ReadInt32(s.PanoramaSpeedX) && in.ReadInt32(s.PanoramaSpeedY) &&
+        in.ReadInt32(s.FogNumber) && in.ReadInt32(s.FogSpeedX) && in.ReadInt32(s.FogSpeedY) &&
+        in.ReadInt32(s.FogBlendKind) && in.ReadInt32(s.FogOpacity) &&
+        in.ReadByte(s.MoveDuringEvents) && in.ReadInt16(s.HeroShadowNumber) &&
+        in.ReadInt32(s.KeyRepeatFirstWait) && in.ReadInt32(s.KeyRepeatNextWait) &&
+        in.ReadInt16(s.PauseCursorX) && in.ReadInt16(s.PauseCursorY) && in.ReadInt16(s.KeyEntryX) &&
+        in.ReadInt16(s.KeyEntryY) && in.ReadInt32(s.MessageSpeed) &&
+        in.ReadInt32(s.DefaultTypingSpeed) && in.ReadInt32(s.MessageWait) &&
+        in.ReadByte(s.ChoiceWindowShown))) {
     return false;
   }
   if (in.DataVersion() < kWithoutOldInt) {
@@ -214,9 +214,8 @@ bool ReadEarlyAdditions(GameSystemState& s, SaveBuffer& in) {
     }
   }
   if (version >= kWithPartySpacing && !in.ReadInt16(s.PartySpacing)) return false;
-  if (version >= kWithMessageTexts &&
-      !(in.ReadText(s.MessagePrefixText, SaveTextLength::kInt16) &&
-        in.ReadText(s.MessageSuffixText, SaveTextLength::kInt16))) {
+  if (version >= kWithMessageTexts && !(in.ReadText(s.MessagePrefixText, SaveTextLength::kInt16) &&
+                                        in.ReadText(s.MessageSuffixText, SaveTextLength::kInt16))) {
     return false;
   }
   if (version >= kWithFrameCounter && !in.ReadInt32(s.FrameCounter)) return false;
@@ -229,11 +228,10 @@ bool ReadEarlyAdditions(GameSystemState& s, SaveBuffer& in) {
 bool ReadMiddleAdditions(GameSystemState& s, SaveBuffer& in, GameSystemReadForm form) {
   const std::int16_t version = in.DataVersion();
   if (version >= kWithCurrentSounds &&
-      !(in.ReadText(s.CurrentBgmFile, SaveTextLength::kInt16) &&
-        in.ReadInt32(s.CurrentBgmVolume) && in.ReadInt32(s.CurrentBgmSpeed) &&
-        in.ReadInt32(s.CurrentBgmStart) && in.ReadText(s.CurrentBgsFile, SaveTextLength::kInt16) &&
-        in.ReadInt32(s.CurrentBgsVolume) && in.ReadInt32(s.CurrentBgsSpeed) &&
-        in.ReadInt32(s.CurrentBgsStart))) {
+      !(in.ReadText(s.CurrentBgmFile, SaveTextLength::kInt16) && in.ReadInt32(s.CurrentBgmVolume) &&
+        in.ReadInt32(s.CurrentBgmSpeed) && in.ReadInt32(s.CurrentBgmStart) &&
+        in.ReadText(s.CurrentBgsFile, SaveTextLength::kInt16) && in.ReadInt32(s.CurrentBgsVolume) &&
+        in.ReadInt32(s.CurrentBgsSpeed) && in.ReadInt32(s.CurrentBgsStart))) {
     return false;
   }
   if (version >= kWithLayerFiles) {
@@ -255,19 +253,16 @@ bool ReadMiddleAdditions(GameSystemState& s, SaveBuffer& in, GameSystemReadForm 
     std::int16_t from;
     int* field;
   };
-  for (const Added added : {Added{kWithDrawOffset, &s.CharacterDrawOffset},
-                            Added{kWithKeyEntryAntiAlias, &s.KeyEntryAntiAlias},
-                            Added{kWithRouteWhileMoving, &s.RouteRunsWhileMoving},
-                            Added{kWithRubySize, &s.RubyFontSize},
-                            Added{kWithImageChips, &s.ImageChipMode},
-                            Added{kWithFontThickness, &s.NextPictureNearest},
-                            Added{kWithFontThickness, &s.FontThickness},
-                            Added{kWithSmoothZoom, &s.MapSmoothZoom},
-                            Added{kWithTileNoSave, &s.MapTileNoSave},
-                            Added{kWithDiagonalSpeed, &s.DiagonalSpeedX},
-                            Added{kWithDiagonalSpeed, &s.DiagonalSpeedY},
-                            Added{kWithDiagonalSpeed, &s.HeroCentreX},
-                            Added{kWithDiagonalSpeed, &s.HeroCentreY}}) {
+  for (const Added added :
+       {Added{kWithDrawOffset, &s.CharacterDrawOffset},
+        Added{kWithKeyEntryAntiAlias, &s.KeyEntryAntiAlias},
+        Added{kWithRouteWhileMoving, &s.RouteRunsWhileMoving},
+        Added{kWithRubySize, &s.RubyFontSize}, Added{kWithImageChips, &s.ImageChipMode},
+        Added{kWithFontThickness, &s.NextPictureNearest},
+        Added{kWithFontThickness, &s.FontThickness}, Added{kWithSmoothZoom, &s.MapSmoothZoom},
+        Added{kWithTileNoSave, &s.MapTileNoSave}, Added{kWithDiagonalSpeed, &s.DiagonalSpeedX},
+        Added{kWithDiagonalSpeed, &s.DiagonalSpeedY}, Added{kWithDiagonalSpeed, &s.HeroCentreX},
+        Added{kWithDiagonalSpeed, &s.HeroCentreY}}) {
     if (version >= added.from && !in.ReadInt32(*added.field)) return false;
   }
   if (version >= kWithPovDirections && !in.ReadByte(s.PovDirections)) return false;
@@ -279,8 +274,7 @@ bool ReadLateAdditions(GameSystemState& s, SaveBuffer& in, GameSystemReadForm fo
   const std::int16_t version = in.DataVersion();
   const bool live = form == GameSystemReadForm::kLive;
   if (version >= kWithFilters) {
-    if (!(in.ReadInt32(s.MapExtendedView) && in.ReadInt32(s.FiltersActive) &&
-          ReadFilters(s, in))) {
+    if (!(in.ReadInt32(s.MapExtendedView) && in.ReadInt32(s.FiltersActive) && ReadFilters(s, in))) {
       return false;
     }
     if (live && s.FiltersActive != 0) s.EnsureWorkScreen();
@@ -307,8 +301,8 @@ void SaveGameSystemState(const GameSystemState& s, SaveBuffer& out) {
   out.WriteInt32(SavedSoundId(s.RequestedBgsId, kBgsListType));
   out.WriteFloatBits(s.DrawRate);
   for (const int value : {s.FrameSkip, s.FaceGraphicNumber, s.MessageWindowX, s.MessageWindowY,
-                          s.ChoiceWindowX, s.ChoiceWindowY, s.ChoiceDecideSeId,
-                          s.ChoiceCursorSeId, s.ChoiceCancelSeId, s.InitialChoicePosition}) {
+                          s.ChoiceWindowX, s.ChoiceWindowY, s.ChoiceDecideSeId, s.ChoiceCursorSeId,
+                          s.ChoiceCancelSeId, s.InitialChoicePosition}) {
     out.WriteInt32(value);
   }
   WriteTone(s.Tone, out);
@@ -375,8 +369,7 @@ void SaveGameSystemState(const GameSystemState& s, SaveBuffer& out) {
   out.WriteInt32(s.MapExtendedView);
   out.WriteInt32(s.FiltersActive);
   WriteFilters(s, out);
-  for (const int value :
-       {s.MapMaskUse, s.ChoiceMarginX, s.ChoiceMarginY, s.LanguageOverride}) {
+  for (const int value : {s.MapMaskUse, s.ChoiceMarginX, s.ChoiceMarginY, s.LanguageOverride}) {
     out.WriteInt32(value);
   }
   out.WriteText(s.TitleOverride);

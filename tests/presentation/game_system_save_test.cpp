@@ -221,8 +221,8 @@ TEST_F(GameSystemSaveTest, WriteReadWriteGivesTheSameBytes) {
   };
   // By entry, the last ordinary entry, by file name (the spare entries) and
   // none.
-  for (const Case c : {Case{3, 0, 3, 0}, Case{4, 4, 4, 4}, Case{5, 14, -3, -3},
-                       Case{-1, 9, -1, -3}, Case{-3, -1, -3, -1}}) {
+  for (const Case c : {Case{3, 0, 3, 0}, Case{4, 4, 4, 4}, Case{5, 14, -3, -3}, Case{-1, 9, -1, -3},
+                       Case{-3, -1, -3, -1}}) {
     GameSystemState source = OffDefaults(0);
     source.RequestedBgmId = c.bgm;
     source.RequestedBgsId = c.bgs;
@@ -433,9 +433,9 @@ TEST_F(GameSystemSaveTest, OldFilesHaveTheirLayerFilesAndSavedTextsUpgradedBelow
   SetDatabaseServices(services);
   GameSystemState stored = OffDefaults(0);
   const std::string kA = "\x83\x41";  // "ア" in code page 932
-  for (std::string* text : {&stored.PanoramaFile, &stored.FogFile, &stored.SavedText1,
-                            &stored.SavedText2, &stored.SavedText3, &stored.MessagePrefixText,
-                            &stored.CurrentBgmFile}) {
+  for (std::string* text :
+       {&stored.PanoramaFile, &stored.FogFile, &stored.SavedText1, &stored.SavedText2,
+        &stored.SavedText3, &stored.MessagePrefixText, &stored.CurrentBgmFile}) {
     *text = kA;
   }
   stored.PartyGraphicFiles[0] = kA;
@@ -525,8 +525,8 @@ TEST_F(GameSystemSaveTest, TheSavedLanguageOverrideSetsTheMessageLanguage) {
     int start;
     int language;
   };
-  for (const Case c : {Case{7, 0, 1}, Case{1, 0, 1}, Case{-1, 0, 0}, Case{-1, 1, 1},
-                       Case{-5, 1, 0}, Case{0, 1, 0}}) {
+  for (const Case c : {Case{7, 0, 1}, Case{1, 0, 1}, Case{-1, 0, 0}, Case{-1, 1, 1}, Case{-5, 1, 0},
+                       Case{0, 1, 0}}) {
     GameSystemState stored = OffDefaults(0);
     stored.LanguageOverride = c.override;
     const Bytes part = Write(stored);
