@@ -1,0 +1,198 @@
+#include "tests/support/save_part_writer.h"
+
+#include <bit>
+#include <string>
+#include <utility>
+
+namespace zark::test {
+namespace {
+
+class PartBytes {
+ public:
+  explicit PartBytes(std::int16_t version) : version_(version) {}
+
+  bool Has(int from) const { return version_ >= from; }
+  void U8(std::uint8_t v) { bytes_.push_back(v); }
+  void I16(std::int16_t v) { Little(static_cast<std::uint16_t>(v), 2); }
+  void I32(std::int32_t v) { Little(static_cast<std::uint32_t>(v), 4); }
+  void F32(float v) { Little(std::bit_cast<std::uint32_t>(v), 4); }
+  // The length counts the terminating zero, which is stored.
+  void Text16(const std::string& text) {
+    I16(static_cast<std::int16_t>(text.size() + 1));
+    Raw(text);
+  }
+  void Text32(const std::string& text) {
+    I32(static_cast<std::int32_t>(text.size() + 1));
+    Raw(text);
+  }
+  std::vector<std::uint8_t> Take() { return std::move(bytes_); }
+
+ private:
+  void Little(std::uint32_t v, int width) {
+    for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  void Raw(const std::string& text) {
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
+    bytes_.push_back(0);
+  }
+
+  std::int16_t version_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> WriteGameSystemSavePart(const GameSystemFields& s, std::int16_t version,
+                                                  std::int32_t oldExtraInt) {
+  PartBytes out(version);
+  out.U8(s.SavedByte1);
+  out.U8(s.SavedByte2);
+  out.I32(s.PlaySeconds);
+  out.I32(s.SavedInt3);
+  out.I32(s.RequestedBgmId);
+  out.I32(s.RequestedBgsId);
+  out.F32(s.DrawRate);
+  out.I32(s.FrameSkip);
+  out.I32(s.FaceGraphicNumber);
+  out.I32(s.MessageWindowX);
+  out.I32(s.MessageWindowY);
+  out.I32(s.ChoiceWindowX);
+  out.I32(s.ChoiceWindowY);
+  out.I32(s.ChoiceDecideSeId);
+  out.I32(s.ChoiceCursorSeId);
+  out.I32(s.ChoiceCancelSeId);
+  out.I32(s.InitialChoicePosition);
+  for (int c = 0; c < 3; ++c) out.I16(s.Tone.Current[c]);
+  for (int c = 0; c < 3; ++c) out.I16(s.Tone.Target[c]);
+  for (int c = 0; c < 3; ++c) out.I16(s.Tone.Start[c]);
+  out.I16(s.Tone.Remaining);
+  out.I16(s.Tone.Total);
+  for (int c = 0; c < 3; ++c) out.I16(s.Flash.Colour[c]);
+  out.I16(s.Flash.Remaining);
+  out.I16(s.Flash.Total);
+  out.I32(s.BaseFontSize);
+  out.I32(s.PanoramaNumber);
+  out.I32(s.PanoramaSpeedX);
+  out.I32(s.PanoramaSpeedY);
+  out.I32(s.FogNumber);
+  out.I32(s.FogSpeedX);
+  out.I32(s.FogSpeedY);
+  out.I32(s.FogBlendKind);
+  out.I32(s.FogOpacity);
+  out.U8(s.MoveDuringEvents);
+  out.I16(s.HeroShadowNumber);
+  out.I32(s.KeyRepeatFirstWait);
+  out.I32(s.KeyRepeatNextWait);
+  out.I16(s.PauseCursorX);
+  out.I16(s.PauseCursorY);
+  out.I16(s.KeyEntryX);
+  out.I16(s.KeyEntryY);
+  out.I32(s.MessageSpeed);
+  out.I32(s.DefaultTypingSpeed);
+  out.I32(s.MessageWait);
+  out.U8(s.ChoiceWindowShown);
+  if (!out.Has(97)) out.I32(oldExtraInt);
+  out.I32(s.ScrollLocked);
+  if (out.Has(98)) {
+    out.I32(s.TextShadow);
+    out.I32(s.MouseForWindows);
+  }
+  if (out.Has(100)) {
+    out.I32(s.TransitionKind);
+    out.I32(s.TransitionParameter);
+    out.U8(s.TransitionFlag);
+    out.I32(static_cast<std::int32_t>(s.PartyGraphicFiles.size()));
+    for (const std::string& file : s.PartyGraphicFiles) out.Text32(file);
+    out.I32(static_cast<std::int32_t>(s.AllyShadowNumbers.size()));
+    for (const int number : s.AllyShadowNumbers) out.I32(number);
+    out.I32(s.ChoiceCursorAdditive);
+    out.I32(s.PanoramaParallax);
+    out.I32(s.FogParallax);
+    out.I32(s.DecideKeyRepeat);
+    out.I32(s.CancelKeyRepeat);
+  }
+  if (out.Has(101)) {
+    // Decide keyboard, decide pad, cancel keyboard, cancel pad, sub...
+    for (const int slot : {0, 3, 1, 4, 2, 5}) out.I32(s.KeyConfig[static_cast<std::size_t>(slot)]);
+  }
+  if (out.Has(102)) out.I16(s.PartySpacing);
+  if (out.Has(103)) {
+    out.Text16(s.MessagePrefixText);
+    out.Text16(s.MessageSuffixText);
+  }
+  if (out.Has(104)) out.I32(s.FrameCounter);
+  if (out.Has(106)) {
+    out.I32(s.BgmMasterVolume);
+    out.I32(s.BgsMasterVolume);
+    out.I32(s.SeMasterVolume);
+  }
+  if (out.Has(108)) {
+    out.Text16(s.CurrentBgmFile);
+    out.I32(s.CurrentBgmVolume);
+    out.I32(s.CurrentBgmSpeed);
+    out.I32(s.CurrentBgmStart);
+    out.Text16(s.CurrentBgsFile);
+    out.I32(s.CurrentBgsVolume);
+    out.I32(s.CurrentBgsSpeed);
+    out.I32(s.CurrentBgsStart);
+  }
+  if (out.Has(109)) {
+    out.Text16(s.PanoramaFile);
+    out.Text16(s.FogFile);
+    out.U8(s.MouseCursorShown);
+  }
+  if (out.Has(110)) out.U8(s.FollowersActive);
+  if (out.Has(119)) {
+    out.Text16(s.SavedText1);
+    out.Text16(s.SavedText3);
+    out.Text16(s.SavedText2);
+  }
+  if (out.Has(121)) out.I32(s.CharacterDrawOffset);
+  if (out.Has(122)) out.I32(s.KeyEntryAntiAlias);
+  if (out.Has(124)) out.I32(s.RouteRunsWhileMoving);
+  if (out.Has(126)) out.I32(s.RubyFontSize);
+  if (out.Has(128)) out.I32(s.ImageChipMode);
+  if (out.Has(129)) {
+    out.I32(s.NextPictureNearest);
+    out.I32(s.FontThickness);
+  }
+  if (out.Has(130)) out.I32(s.MapSmoothZoom);
+  if (out.Has(131)) out.I32(s.MapTileNoSave);
+  if (out.Has(132)) {
+    out.I32(s.DiagonalSpeedX);
+    out.I32(s.DiagonalSpeedY);
+    out.I32(s.HeroCentreX);
+    out.I32(s.HeroCentreY);
+  }
+  if (out.Has(134)) out.U8(s.PovDirections);
+  if (out.Has(136)) out.U8(s.StickDirections);
+  if (out.Has(137)) {
+    out.I32(s.MapExtendedView);
+    out.I32(s.FiltersActive);
+    for (const ScreenFilterLayer& layer : s.FilterLayers) out.I32(layer.HsbMode);
+    for (const ScreenFilterLayer& layer : s.FilterLayers) {
+      for (const int value : layer.HsbTarget) out.I32(value);
+      out.I32(layer.BlurTarget);
+      out.I32(layer.HsbRemaining);
+      out.I32(layer.BlurRemaining);
+    }
+    for (const ScreenFilterLayer& layer : s.FilterLayers) {
+      for (const int value : layer.HsbStart) out.I32(value);
+      out.I32(layer.BlurStart);
+      out.I32(layer.HsbTotal);
+      out.I32(layer.BlurTotal);
+    }
+  }
+  if (out.Has(138)) {
+    out.I32(s.MapMaskUse);
+    out.I32(s.ChoiceMarginX);
+    out.I32(s.ChoiceMarginY);
+    out.I32(s.LanguageOverride);
+    out.Text32(s.TitleOverride);
+    out.I32(static_cast<std::int32_t>(s.FontSlotNames.size()));
+    for (const std::string& name : s.FontSlotNames) out.Text32(name);
+  }
+  return out.Take();
+}
+
+}  // namespace zark::test
