@@ -1,5 +1,5 @@
-// The interpreter record: construction, copies, the start and end of a run,
-// and the small operations the commands share.
+// The start and end of an interpreter run, its hooks into the record, and
+// the small operations the commands share.
 #include "interpreter/event_interpreter.h"
 
 #include <algorithm>
@@ -33,54 +33,16 @@ AppStateServices InterpreterServices() {
 
 const bool gServicesInstalled = (SetAppStateServices(InterpreterServices()), true);
 
-// Where the key-entry state lives in the game-system state.
-int& KeyEntryState() { return gGameSystem.keyEntryState; }
+const bool gRecordHooksInstalled = [] {
+  gInterpreterRecordHooks.resolveCommands = ResolveCommands;
+  gInterpreterRecordHooks.dropTextEntry = DropTextEntry;
+  return true;
+}();
 
-const EventCommand* CommandAt(const EventInterpreter& in, std::int32_t index) {
-  const std::vector<EventCommand>* list = ResolveCommands(in);
-  if (list == nullptr || index < 0 || static_cast<std::size_t>(index) >= list->size()) {
-    return nullptr;
-  }
-  return &(*list)[static_cast<std::size_t>(index)];
-}
+// Where the key-entry state lives in the game-system state.
+int& KeyEntryState() { return gGameSystem.KeyEntryState; }
 
 }  // namespace
-
-EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpreterFields(other) {
-  ownsTextEntry = false;
-  Relink();
-}
-
-EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
-    : EventInterpreterFields(std::move(other)) {
-  other.ownsTextEntry = false;
-  Relink();
-}
-
-EventInterpreter& EventInterpreter::operator=(const EventInterpreter& other) {
-  if (this == &other) return *this;
-  EventInterpreter copy(other);
-  return *this = std::move(copy);
-}
-
-EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept {
-  if (this == &other) return *this;
-  if (ownsTextEntry && textInputHandle != 0) DropTextEntry(*this);
-  EventInterpreterFields::operator=(std::move(other));
-  other.ownsTextEntry = false;
-  Relink();
-  return *this;
-}
-
-EventInterpreter::~EventInterpreter() {
-  if (ownsTextEntry && textInputHandle != 0) DropTextEntry(*this);
-  if (gCurrentInterpreter == this) gCurrentInterpreter = nullptr;
-}
-
-void EventInterpreter::Relink() {
-  for (EventInterpreter& child : children) child.parent = this;
-  currentCommand = currentCommand == nullptr ? nullptr : CommandAt(*this, pc);
-}
 
 void DropTextEntry(EventInterpreter& in) {
   if (in.textInputHandle == 0) return;

@@ -130,7 +130,7 @@ std::string EscapeTypedText(const std::string& typed) {
 
 void CancelTextEntry(EventInterpreter& in) {
   gTextEntryAccess.destroy(in.textInputHandle);
-  gGameSystem.keyEntryState = -1;
+  gGameSystem.KeyEntryState = -1;
   // A cancelled entry is closed too, or every later input box would wait.
   gAppState.textInputOpen = 0;
   in.textInputHandle = 0;
@@ -155,7 +155,7 @@ bool StepTextEntry(EventInterpreter& in) {
     CancelTextEntry(in);
     return true;
   }
-  gGameSystem.keyEntryState = 0;
+  gGameSystem.KeyEntryState = 0;
   const std::string typed = gTextEntryAccess.text(in.textInputHandle);
   gTextEntryAccess.destroy(in.textInputHandle);
   in.textInputBase += EscapeTypedText(typed);

@@ -1,0 +1,59 @@
+// The record's copies and moves, which set again what points into it.
+#include "interpreter/record/event_interpreter_record.h"
+
+#include "shell/common/app_state.h"
+
+InterpreterRecordHooks gInterpreterRecordHooks;
+
+namespace {
+
+const EventCommand* CommandAt(const EventInterpreter& in, std::int32_t index) {
+  if (gInterpreterRecordHooks.resolveCommands == nullptr) return nullptr;
+  const std::vector<EventCommand>* list = gInterpreterRecordHooks.resolveCommands(in);
+  if (list == nullptr || index < 0 || static_cast<std::size_t>(index) >= list->size()) {
+    return nullptr;
+  }
+  return &(*list)[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpreterFields(other) {
+  ownsTextEntry = false;
+  Relink();
+}
+
+EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
+    : EventInterpreterFields(std::move(other)) {
+  other.ownsTextEntry = false;
+  Relink();
+}
+
+EventInterpreter& EventInterpreter::operator=(const EventInterpreter& other) {
+  if (this == &other) return *this;
+  EventInterpreter copy(other);
+  return *this = std::move(copy);
+}
+
+EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept {
+  if (this == &other) return *this;
+  if (ownsTextEntry && textInputHandle != 0 && gInterpreterRecordHooks.dropTextEntry != nullptr) {
+    gInterpreterRecordHooks.dropTextEntry(*this);
+  }
+  EventInterpreterFields::operator=(std::move(other));
+  other.ownsTextEntry = false;
+  Relink();
+  return *this;
+}
+
+EventInterpreter::~EventInterpreter() {
+  if (ownsTextEntry && textInputHandle != 0 && gInterpreterRecordHooks.dropTextEntry != nullptr) {
+    gInterpreterRecordHooks.dropTextEntry(*this);
+  }
+  if (gCurrentInterpreter == this) gCurrentInterpreter = nullptr;
+}
+
+void EventInterpreter::Relink() {
+  for (EventInterpreter& child : children) child.parent = this;
+  currentCommand = currentCommand == nullptr ? nullptr : CommandAt(*this, pc);
+}
