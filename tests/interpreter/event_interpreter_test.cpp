@@ -366,7 +366,7 @@ TEST_F(EventInterpreterTest, TextEntryConfirmsOrCancels) {
     gVariableStore.stringVariables.clear();
     gBasicInfo.values[kValueDataVersion] = static_cast<std::int16_t>(c.version);
     gInput.escPressed = c.escape ? 1 : 0;
-    gGameSystem.keyEntryState = 1;
+    gGameSystem.KeyEntryState = 1;
     gAppState.textInputOpen = 1;
     EventInterpreter in;
     Start(in, {Note(1), End()});
@@ -379,7 +379,7 @@ TEST_F(EventInterpreterTest, TextEntryConfirmsOrCancels) {
     EXPECT_EQ(in.textInputHandle != 0, c.open) << c.name;
     EXPECT_EQ(gAppState.textInputOpen, c.open ? 1 : 0) << c.name;
     EXPECT_EQ(ReadStringVariable(gVariableStore, 3000000), c.stored) << c.name;
-    EXPECT_EQ(gGameSystem.keyEntryState, c.keyEntryState) << c.name;
+    EXPECT_EQ(gGameSystem.KeyEntryState, c.keyEntryState) << c.name;
     EXPECT_EQ(gLog.size(), c.open ? 0u : 1u) << c.name;
     EXPECT_EQ(destroyed, c.open ? std::vector<int>{} : std::vector<int>{5}) << c.name;
     if (!c.open) {
