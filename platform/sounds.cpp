@@ -219,6 +219,14 @@ bool GetSoundLoopSamples(int handle, std::int64_t& start, std::int64_t& end) {
          }) == 0;
 }
 
+bool HasSoundLoopTags(int handle) {
+  bool tagged = false;
+  (void)Locked(handle, [&](SoundHandle& s) {
+    tagged = s.voice.source->tagLoopStart >= 0 || s.voice.source->tagLoopEnd >= 0;
+  });
+  return tagged;
+}
+
 int SetSoundPositionMs(int milliseconds, int handle) {
   return Locked(handle, [&](SoundHandle& s) {
     s.voice.position = std::min(FramesOfMs(s, milliseconds), s.voice.source->frames);

@@ -42,6 +42,9 @@ int SetSoundLoopEndSamples(std::int64_t samples, int handle);
 // Both points as they play: start and end; false for a bad handle.
 bool GetSoundLoopSamples(int handle, std::int64_t& start, std::int64_t& end);
 
+// Whether the sound's stream carried loop tags of its own.
+bool HasSoundLoopTags(int handle);
+
 // Where the next start from the set position begins.
 int SetSoundPositionMs(int milliseconds, int handle);
 std::int64_t GetSoundPositionSamples(int handle);
