@@ -27,6 +27,24 @@ struct GameSystemState {
   float drawRate = 1.0f;
   RequestedSound requestedBgm;
   RequestedSound requestedBgs;
+  // --- Sound fields (the sound manager keeps them) ---
+  // Background music and sound last requested (system-database ids).
+  int requestedBgmId = -1;
+  int requestedBgsId = -1;
+  // Master volumes in percent.
+  int bgmMasterVolume = 100;
+  int bgsMasterVolume = 100;
+  int seMasterVolume = 100;
+  // The playing music's and sound's file, volume %, speed % and start value.
+  std::string currentBgmFile;
+  std::string currentBgsFile;
+  int currentBgmVolume = 0;
+  int currentBgmSpeed = 0;
+  int currentBgmStart = 0;
+  int currentBgsVolume = 0;
+  int currentBgsSpeed = 0;
+  int currentBgsStart = 0;
+  // --- End of the sound fields ---
   // State of the keyboard entry of the string command; -1 when it ended.
   int keyEntryState = -1;
   // 0 the map is drawn from tiles, 1 from images of its layers.

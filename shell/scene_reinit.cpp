@@ -25,15 +25,15 @@ constexpr int kRequestTaken = -100;
 // The fade of the music and background sound played again.
 constexpr int kReplayFadeFrames = 20;
 
-RequestedSound& RequestOf(int channel) {
-  return channel == 0 ? gGameSystem.requestedBgm : gGameSystem.requestedBgs;
+int& RequestedIdOf(int channel) {
+  return channel == 0 ? gGameSystem.requestedBgmId : gGameSystem.requestedBgsId;
 }
 
 void PlayRequestedSoundsAgain(const FrameStepCalls& calls) {
   const std::array<int, 2> ids = {RegisterRequestedSoundAgain(0, calls),
                                   RegisterRequestedSoundAgain(1, calls)};
-  gGameSystem.requestedBgm.id = kRequestTaken;
-  gGameSystem.requestedBgs.id = kRequestTaken;
+  gGameSystem.requestedBgmId = kRequestTaken;
+  gGameSystem.requestedBgsId = kRequestTaken;
   gStopInterpreters = 0;
   gHaltInterpreters = 0;
   calls.playSound(0, ids[0], kReplayFadeFrames, 0, -1);
@@ -43,22 +43,27 @@ void PlayRequestedSoundsAgain(const FrameStepCalls& calls) {
 }  // namespace
 
 int RegisterRequestedSoundAgain(int channel, const FrameStepCalls& calls) {
-  const RequestedSound& request = RequestOf(channel);
+  const GameSystemState& gs = gGameSystem;
+  const int id = RequestedIdOf(channel);
+  const std::string& file = channel == 0 ? gs.currentBgmFile : gs.currentBgsFile;
   const std::size_t slot = static_cast<std::size_t>(channel);
   const int entry = gAppState.byNameSoundBase[slot];
-  if (request.id != kPlayedByName && request.id < entry) return request.id;
-  if (request.file.empty()) return -1;
+  if (id != kPlayedByName && id < entry) return id;
+  if (file.empty()) return -1;
 
   // Sound types 1 and 2 of the system database list music and background
   // sound; the first by-name entry takes the file again.
   const int type = channel + 1;
-  (void)gSystemDatabase.WriteDatabaseString(type, entry, 0, request.file);
-  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 1, request.volume);
-  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 2, request.speed);
-  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 3, request.start);
-  calls.loadSoundFile(channel, request.file);
+  (void)gSystemDatabase.WriteDatabaseString(type, entry, 0, file);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 1,
+                                         channel == 0 ? gs.currentBgmVolume : gs.currentBgsVolume);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 2,
+                                         channel == 0 ? gs.currentBgmSpeed : gs.currentBgsSpeed);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 3,
+                                         channel == 0 ? gs.currentBgmStart : gs.currentBgsStart);
+  calls.loadSoundFile(channel, entry, file);
   gSoundManager.loadedSounds[slot][entry] =
-      gSoundManager.FindSoundByName(channel, gDataFolder + request.file);
+      gSoundManager.FindSoundByName(channel, gDataFolder + file);
   ++gAppState.byNameSoundCounter[slot];
   return entry;
 }

@@ -16,6 +16,14 @@
 namespace zark::test {
 namespace {
 
+void SetRequestedBgm(int id, const std::string& file, int volume, int speed, int start) {
+  gGameSystem.requestedBgmId = id;
+  gGameSystem.currentBgmFile = file;
+  gGameSystem.currentBgmVolume = volume;
+  gGameSystem.currentBgmSpeed = speed;
+  gGameSystem.currentBgmStart = start;
+}
+
 using Log = std::vector<std::string>;
 
 const Log kNewOrder = {"map",           "triggers 01",    "layer scroll",    "download",
@@ -273,7 +281,7 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
   for (const auto& c : cases) {
     gAppState.byNameSoundCounter = {};
     gSystemDatabase.types[1].records[20] = DatabaseRecord{{0, 0, 0}, {""}};
-    gGameSystem.requestedBgm = RequestedSound{c.request, c.file, 80, 120, 500};
+    SetRequestedBgm(c.request, c.file, 80, 120, 500);
     gSoundManager.soundsByName[0]["Data/bgm/Theme.ogg"] = 77;
     gSoundManager.loadedSounds[0].clear();
     CallLog log;
@@ -281,7 +289,7 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
     EXPECT_EQ(RegisterRequestedSoundAgain(0, RecordingCalls(log, scene)), c.expected)
         << c.request << " " << c.file;
     const bool registered = c.expected == 20;
-    EXPECT_EQ(log.entries, registered ? Log{"load sound 0 bgm/Theme.ogg"} : Log{});
+    EXPECT_EQ(log.entries, registered ? Log{"load sound 0 20 bgm/Theme.ogg"} : Log{});
     EXPECT_EQ(gAppState.byNameSoundCounter[0], registered ? 1 : 0);
     if (registered) {
       EXPECT_EQ(gSystemDatabase.ReadDatabaseString(1, 20, 0), "bgm/Theme.ogg");
@@ -300,8 +308,9 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   gAppState.mapLayersReload = 1;
   gAppState.clearScreenRequest = 1;
   gGameSystem.keyEntryState = 1;
-  gGameSystem.requestedBgm = RequestedSound{-3, "bgm/Theme.ogg", 80, 120, 500};
-  gGameSystem.requestedBgs = RequestedSound{4, "bgs/Rain.ogg", 90, 100, 0};
+  SetRequestedBgm(-3, "bgm/Theme.ogg", 80, 120, 500);
+  gGameSystem.requestedBgsId = 4;
+  gGameSystem.currentBgsFile = "bgs/Rain.ogg";
   gMapState.mapId = 6;
   GameScene scene;
   scene.choiceWindow.windowShown = 1;
@@ -312,7 +321,7 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   StepGameFrame(scene, calls);
 
   EXPECT_EQ(Between(log.entries, "release graphics", "interpreter"),
-            (Log{"release graphics", "load sound 0 bgm/Theme.ogg", "play 0 20 20 0 -1",
+            (Log{"release graphics", "load sound 0 20 bgm/Theme.ogg", "play 0 20 20 0 -1",
                  "play 1 4 20 0 -1", "reload layers 6", "map restore pass 1", "map restore pass 0",
                  "triggers 01", "layer scroll", "download"}));
   EXPECT_EQ(gStopInterpreters, 0);
@@ -320,8 +329,8 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   EXPECT_EQ(gAppState.textInputOpen, 0);
   EXPECT_EQ(gAppState.clearScreenRequest, 0);
   EXPECT_EQ(gGameSystem.keyEntryState, -1);
-  EXPECT_EQ(gGameSystem.requestedBgm.id, -100);
-  EXPECT_EQ(gGameSystem.requestedBgs.id, -100);
+  EXPECT_EQ(gGameSystem.requestedBgmId, -100);
+  EXPECT_EQ(gGameSystem.requestedBgsId, -100);
   EXPECT_EQ(gRestorePass, 0);
   EXPECT_EQ(scene.choiceWindow.windowShown, 0);
   EXPECT_EQ(scene.messageWindow.windowShown, 0);
