@@ -122,14 +122,16 @@ bool Voice::Locate(std::int64_t f, const float*& base, std::int64_t& first, std:
 }
 
 void Voice::Render(float* mix, int frames) {
+  constexpr float kFractionUnit = 1.0f / 4294967296.0f;
   const std::int64_t boundary = looping ? EffectiveLoopEnd() : source->frames;
   const std::int64_t restart = EffectiveLoopStart();
   int n = 0;
   auto advance = [&] {
-    fraction += step;
-    const double whole = std::floor(fraction);
-    position += static_cast<std::int64_t>(whole);
-    fraction -= whole;
+    const std::uint64_t next = std::uint64_t{fraction} + step;
+    position += static_cast<std::int64_t>(next >> 32);
+    fraction = static_cast<std::uint32_t>(next);
+  };
+  auto ramp = [&] {
     if (rampLeft > 0) {
       gain += rampStep;
       if (--rampLeft == 0) gain = targetGain;
@@ -152,14 +154,28 @@ void Voice::Render(float* mix, int frames) {
     }
     const std::int64_t limit = std::min(end, boundary);
     if (position + 1 < limit) {
-      // Both neighbours in one buffer: the common case.
-      while (n < frames && position + 1 < limit) {
-        const float* a = base + 2 * (position - first);
-        const float f = static_cast<float>(fraction);
-        mix[2 * n] += gain * (a[0] + (a[2] - a[0]) * f);
-        mix[2 * n + 1] += gain * (a[1] + (a[3] - a[1]) * f);
-        ++n;
-        advance();
+      // Both neighbours in one buffer: the common case, without a ramp when
+      // none runs.
+      if (rampLeft == 0) {
+        const float g = gain;
+        while (n < frames && position + 1 < limit) {
+          const float* a = base + 2 * (position - first);
+          const float f = static_cast<float>(fraction) * kFractionUnit;
+          mix[2 * n] += g * (a[0] + (a[2] - a[0]) * f);
+          mix[2 * n + 1] += g * (a[1] + (a[3] - a[1]) * f);
+          ++n;
+          advance();
+        }
+      } else {
+        while (n < frames && position + 1 < limit) {
+          const float* a = base + 2 * (position - first);
+          const float f = static_cast<float>(fraction) * kFractionUnit;
+          mix[2 * n] += gain * (a[0] + (a[2] - a[0]) * f);
+          mix[2 * n + 1] += gain * (a[1] + (a[3] - a[1]) * f);
+          ++n;
+          advance();
+          ramp();
+        }
       }
       continue;
     }
@@ -176,10 +192,11 @@ void Voice::Render(float* mix, int frames) {
       nextLeft = b[0];
       nextRight = b[1];
     }
-    const float f = static_cast<float>(fraction);
+    const float f = static_cast<float>(fraction) * kFractionUnit;
     mix[2 * n] += gain * (left + (nextLeft - left) * f);
     mix[2 * n + 1] += gain * (right + (nextRight - right) * f);
     ++n;
     advance();
+    ramp();
   }
 }

@@ -51,8 +51,9 @@ struct Voice {
   std::int64_t loopStart = 0;
   std::int64_t loopEnd = -1;  // -1: the end of the file
   std::int64_t position = 0;
-  double fraction = 0.0;
-  double step = 1.0;
+  // The fraction of a frame and the step per output frame, in 32.32 fixed point.
+  std::uint32_t fraction = 0;
+  std::uint64_t step = std::uint64_t{1} << 32;
 
   float gain = 1.0f;
   float targetGain = 1.0f;

@@ -76,7 +76,8 @@ int AddSound(std::unique_ptr<SoundHandle> sound) {
 
 void ApplyStep(SoundHandle& sound) {
   const int rate = sound.frequency > 0 ? sound.frequency : sound.voice.source->rate;
-  sound.voice.step = std::clamp(static_cast<double>(rate) / kMixRate, 1.0 / 1024.0, 64.0);
+  const double step = std::clamp(static_cast<double>(rate) / kMixRate, 1.0 / 1024.0, 64.0);
+  sound.voice.step = static_cast<std::uint64_t>(step * 4294967296.0);
 }
 
 std::int64_t FramesOfMs(const SoundHandle& sound, int milliseconds) {
@@ -230,7 +231,7 @@ bool HasSoundLoopTags(int handle) {
 int SetSoundPositionMs(int milliseconds, int handle) {
   return Locked(handle, [&](SoundHandle& s) {
     s.voice.position = std::min(FramesOfMs(s, milliseconds), s.voice.source->frames);
-    s.voice.fraction = 0.0;
+    s.voice.fraction = 0;
   });
 }
 
@@ -257,7 +258,7 @@ int StartSoundPlayback(int handle, int playType, int fromTop) {
     RemoveMixVoice(voice);
     if (fromTop != 0) {
       voice->position = 0;
-      voice->fraction = 0.0;
+      voice->fraction = 0;
     }
     voice->looping = playType >= 2;
   }
