@@ -47,7 +47,11 @@ class VorbisDecoder final : public SoundDecoder {
 
   bool Open() {
     const ov_callbacks callbacks{ReadBytes, SeekTo, nullptr, Tell};
-    if (ov_open_callbacks(&reader_, &file_, nullptr, 0, callbacks) != 0) return false;
+    if (ov_open_callbacks(&reader_, &file_, nullptr, 0, callbacks) != 0) {
+      // A stream that breaks off within its headers leaves them half read.
+      ov_clear(&file_);
+      return false;
+    }
     open_ = true;
     const vorbis_info* info = ov_info(&file_, -1);
     const ogg_int64_t total = ov_pcm_total(&file_, -1);

@@ -30,16 +30,20 @@ bool LooksLikeMpeg(const std::vector<std::uint8_t>& bytes) {
 std::unique_ptr<SoundDecoder> OpenSoundDecoder(const SoundBytes& bytes) {
   if (!bytes || bytes->empty()) return nullptr;
   std::unique_ptr<SoundDecoder> decoder;
-  if (StartsWith(*bytes, "OggS")) {
-    if (FirstPageHolds(*bytes, "OpusHead")) {
-      decoder = OpenOpusDecoder(bytes);
-    } else if (FirstPageHolds(*bytes, "\x01vorbis")) {
-      decoder = OpenVorbisDecoder(bytes);
-    }
+  // A stream that its own decoder refused is damaged: libsndfile is asked
+  // only about what the others do not claim (and it leaks on broken Vorbis).
+  bool claimed = true;
+  if (StartsWith(*bytes, "OggS") && FirstPageHolds(*bytes, "OpusHead")) {
+    decoder = OpenOpusDecoder(bytes);
+  } else if (StartsWith(*bytes, "OggS") && FirstPageHolds(*bytes, "\x01vorbis")) {
+    decoder = OpenVorbisDecoder(bytes);
   } else if (LooksLikeMpeg(*bytes)) {
     decoder = OpenMpegDecoder(bytes);
+    claimed = false;
+  } else {
+    claimed = false;
   }
-  if (!decoder) decoder = OpenSndfileDecoder(bytes);
+  if (!decoder && !claimed) decoder = OpenSndfileDecoder(bytes);
   if (!decoder || decoder->TotalFrames() <= 0) return nullptr;
   return decoder;
 }
