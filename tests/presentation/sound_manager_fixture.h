@@ -22,6 +22,7 @@
 #include "shell/common/paths.h"
 #include "shell/common/settings_file.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/midi_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"
 
@@ -87,7 +88,9 @@ class SoundManagerTest : public testing::Test {
     tagged.insert(12, std::string("JUNK\x10\0\0\0LOOPSTART=4800\0\0", 24));
     tagged[4] = static_cast<char>(tagged[4] + 24);
     dir_.Write("Data/BGM/tagged.wav", tagged);
-    dir_.Write("Data/BGM/song.mid", "MThd");
+    dir_.Write("Data/BGM/song.mid",
+               EncodeMidiFile(480, 500000,
+                              {MidiNote{0, 0, 60, 110, 1920}, MidiNote{0, 0, 64, 110, 1920}}));
     dir_.Write("Data/BGS/rain.wav", EncodeWavFloat(1, 48000, 48000, level));
     dir_.Write("Data/BGS/wind.wav", EncodeWavFloat(1, 48000, 48000, level));
     dir_.Write("Data/SE/hit.wav", EncodeWavFloat(1, 48000, 4800, level));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/graphs.h"
+#include "platform/midi_player.h"
 #include "platform/sound_mixer.h"
 #include "tests/presentation/sound_manager_fixture.h"
 
@@ -344,6 +346,33 @@ TEST_F(SoundManagerTest, MidiMarksAndTheMidiVolumeCurve) {
     gBasicInfo.values[kValueDataVersion] = c.version;
     EXPECT_EQ(MidiVolumeCurve(c.value), c.curved) << c.version << " " << c.value;
   }
+}
+
+// A MIDI entry plays through the MIDI player inside the mix, fades by the
+// player's master volume, pauses at volume 0 and stops at the end of a fade-out.
+TEST_F(SoundManagerTest, MidiMusicPlaysFadesAndStops) {
+  UnloadMidiPlayer();
+  ASSERT_EQ(LoadMidiDll(), 0);
+  const auto loudness = [](int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    RenderSoundMix(out.data(), frames);
+    double sum = 0;
+    for (const float v : out) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(out.size()));
+  };
+  PlaySound(0, 4, 0, 0, -1);
+  EXPECT_EQ(gSoundManager.currentBgmIsMidi, 1);
+  EXPECT_EQ(gGameSystem.currentBgmFile, "BGM/song.mid");
+  EXPECT_EQ(loudness(2400), 0.0) << "silent until the fade sets the volume";
+  Frames(2);
+  EXPECT_GT(loudness(9600), 0.001);
+  MidiPlayerStatus status;
+  MidiGetPlayerStatus(GetMidiPlayer(), &status);
+  EXPECT_EQ(status.fields[2], 240) << "0.25 s at 0.96 ticks per ms, silent or not";
+  PlaySound(0, -1, 3, 0, -1);
+  Frames(5);
+  EXPECT_EQ(loudness(2400), 0.0) << "stopped at the end of the fade";
+  UnloadMidiPlayer();
 }
 
 }  // namespace
