@@ -139,6 +139,20 @@ TEST_F(SoundManagerTest, TheSameMusicAgainRestartsOnlyWithAPosition) {
   EXPECT_EQ(gGameSystem.requestedBgmId, -1) << "65535 stops";
 }
 
+// A spare entry without a sound counts as a stop: the music that played
+// fades out and is released rather than playing on.
+TEST_F(SoundManagerTest, ASpareEntryWithoutASoundStopsTheMusic) {
+  PlaySound(0, 0, 0, 0, -1);
+  Frames(2);
+  const int music = gSoundManager.currentBgm;
+  PlaySound(0, gAppState.byNameSoundBase[0] + 3, 2, 0, -1);
+  EXPECT_EQ(gGameSystem.requestedBgmId, -1);
+  EXPECT_EQ(gSoundManager.currentBgm, 0);
+  EXPECT_EQ(gSoundManager.previousBgm, music);
+  Frames(4);
+  EXPECT_EQ(IsSoundPlaying(music), -1);
+}
+
 // The start value gives the loop-back point; 0 lets the tags in the bytes
 // decide; a stream's own start is kept when the bytes name none.
 TEST_F(SoundManagerTest, LoopPointsFromTheStartValueOrTheTags) {
