@@ -30,10 +30,15 @@ TEST(SoundCapture, TheDeviceWritesWhatItPlaysInOrder) {
   const int quiet =
       Load(zark::test::EncodeWavFloat(1, 48000, 48000, [](int, int) { return 0.125f; }));
   const int loud = Load(zark::test::EncodeWavFloat(1, 48000, 4800, [](int, int) { return 0.5f; }));
+  // Waits (at most ten seconds) for the device to have pulled the mix so far.
+  const auto waitFor = [](auto done) {
+    for (int i = 0; i < 1000 && !done(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
   ASSERT_EQ(StartSoundPlayback(quiet, 3, 1), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  waitFor([&] { return GetSoundPositionSamples(quiet) > 4800; });
   ASSERT_EQ(StartSoundPlayback(loud, 1, 1), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  waitFor([&] { return IsSoundPlaying(loud) == 0; });
   CloseSoundOutput();
   (void)DeleteAllSounds(0);
 
