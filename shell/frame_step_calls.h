@@ -51,7 +51,7 @@ struct FrameStepCalls {
 
   // Re-initialisation after the interpreters were stopped.
   std::function<void(int, int, int, int, int)> playSound;  // (channel, id, frames, position, tag)
-  std::function<void(int, const std::string&)> loadSoundFile;
+  std::function<void(int, int, const std::string&)> loadSoundFile;  // (channel, id, file)
   std::function<void(int)> reloadMapLayers;
 
   // Draw phase.

@@ -127,6 +127,13 @@ struct AppState {
   // sound entry given to sounds played by file name, and the entries given out.
   std::array<std::int32_t, 3> byNameSoundBase{};
   std::array<std::int32_t, 3> byNameSoundCounter{};
+  // Entry volume percent of the playing music and background sound, the
+  // volume given to the last sound played by name, and whether the MIDI
+  // music is paused at volume 0.
+  std::int32_t playingBgmVolume = 0;
+  std::int32_t playingBgsVolume = 0;
+  std::int32_t lastSoundVolume = 0;
+  std::uint8_t midiPaused = 0;
   std::uint8_t panoramaChanged = 0;
   std::uint8_t fogChanged = 0;
   std::array<int, 2> mapSoundState{};

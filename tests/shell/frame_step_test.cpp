@@ -16,15 +16,15 @@
 namespace zark::test {
 namespace {
 
-using Log = std::vector<std::string>;
-
-void SetBgmRequest(int id, const std::string& file, int volume, int speed, int start) {
+void SetRequestedBgm(int id, const std::string& file, int volume, int speed, int start) {
   gGameSystem.RequestedBgmId = id;
   gGameSystem.CurrentBgmFile = file;
   gGameSystem.CurrentBgmVolume = volume;
   gGameSystem.CurrentBgmSpeed = speed;
   gGameSystem.CurrentBgmStart = start;
 }
+
+using Log = std::vector<std::string>;
 
 const Log kNewOrder = {"map",           "triggers 01",    "layer scroll",    "download",
                        "interpreter",   "runner 7",       "runner 9",        "triggers 10",
@@ -180,7 +180,7 @@ TEST_F(FrameStepTest, StartMapThatFailsToLoadEndsTheFrameAtOnce) {
 TEST_F(FrameStepTest, TilesetReloadComesBeforeTheUpdate) {
   for (int mode : {0, 1}) {
     ResetGameState();
-    gGameSystem.ImageChipMode = mode;
+    gGameSystem.mapDrawMode = mode;
     gAppState.tilesetReload = 1;
     GameScene scene;
     CallLog log;
@@ -281,7 +281,7 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
   for (const auto& c : cases) {
     gAppState.byNameSoundCounter = {};
     gSystemDatabase.types[1].records[20] = DatabaseRecord{{0, 0, 0}, {""}};
-    SetBgmRequest(c.request, c.file, 80, 120, 500);
+    SetRequestedBgm(c.request, c.file, 80, 120, 500);
     gSoundManager.soundsByName[0]["Data/bgm/Theme.ogg"] = 77;
     gSoundManager.loadedSounds[0].clear();
     CallLog log;
@@ -289,7 +289,7 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
     EXPECT_EQ(RegisterRequestedSoundAgain(0, RecordingCalls(log, scene)), c.expected)
         << c.request << " " << c.file;
     const bool registered = c.expected == 20;
-    EXPECT_EQ(log.entries, registered ? Log{"load sound 0 bgm/Theme.ogg"} : Log{});
+    EXPECT_EQ(log.entries, registered ? Log{"load sound 0 20 bgm/Theme.ogg"} : Log{});
     EXPECT_EQ(gAppState.byNameSoundCounter[0], registered ? 1 : 0);
     if (registered) {
       EXPECT_EQ(gSystemDatabase.ReadDatabaseString(1, 20, 0), "bgm/Theme.ogg");
@@ -308,7 +308,7 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   gAppState.mapLayersReload = 1;
   gAppState.clearScreenRequest = 1;
   gGameSystem.KeyEntryState = 1;
-  SetBgmRequest(-3, "bgm/Theme.ogg", 80, 120, 500);
+  SetRequestedBgm(-3, "bgm/Theme.ogg", 80, 120, 500);
   gGameSystem.RequestedBgsId = 4;
   gGameSystem.CurrentBgsFile = "bgs/Rain.ogg";
   gMapState.mapId = 6;
@@ -321,7 +321,7 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   StepGameFrame(scene, calls);
 
   EXPECT_EQ(Between(log.entries, "release graphics", "interpreter"),
-            (Log{"release graphics", "load sound 0 bgm/Theme.ogg", "play 0 20 20 0 -1",
+            (Log{"release graphics", "load sound 0 20 bgm/Theme.ogg", "play 0 20 20 0 -1",
                  "play 1 4 20 0 -1", "reload layers 6", "map restore pass 1", "map restore pass 0",
                  "triggers 01", "layer scroll", "download"}));
   EXPECT_EQ(gStopInterpreters, 0);
