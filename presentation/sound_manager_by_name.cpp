@@ -144,13 +144,13 @@ int PlaySoundByName(int channel, int frames, int startValue, int volume, int spe
 
   if (channel == kSoundBgm) {
     const bool sameMidi =
-        m.currentBgmIsMidi != 0 && EndsLikeMidi(name) && gs.currentBgmFile == name;
+        m.currentBgmIsMidi != 0 && EndsLikeMidi(name) && gs.CurrentBgmFile == name;
     if (sameMidi || (h != 0 && h == m.currentBgm)) {
       const int fade = std::max(1, frames + 1);
       m.bgmFromVolume = m.bgmPreviousVolume = m.bgmVolume;
       m.bgmFadeLeft = m.bgmFadeTotal = fade;
       m.bgmSpeed = speed;
-      m.bgmVolume = volume * gs.bgmMasterVolume / 100;
+      m.bgmVolume = volume * gs.BgmMasterVolume / 100;
       if (sameMidi) {
         MidiSetMasterTempo(GetMidiPlayer(), static_cast<float>(speed * 0.01));
         if (position != 0) {
@@ -166,8 +166,8 @@ int PlaySoundByName(int channel, int frames, int startValue, int volume, int spe
         }
         (void)SetSoundFrequency(m.baseFrequency[h] * speed / 100, h);
       }
-      gs.currentBgmVolume = m.bgmVolume;
-      gs.currentBgmSpeed = m.bgmSpeed;
+      gs.CurrentBgmVolume = m.bgmVolume;
+      gs.CurrentBgmSpeed = m.bgmSpeed;
       return kDoneHere;
     }
   } else if (channel == kSoundBgs) {
@@ -176,10 +176,10 @@ int PlaySoundByName(int channel, int frames, int startValue, int volume, int spe
       m.bgsFromVolume = m.bgsPreviousVolume = m.bgsVolume;
       m.bgsFadeLeft = m.bgsFadeTotal = fade;
       m.bgsSpeed = speed;
-      m.bgsVolume = volume * gs.bgsMasterVolume / 100;
+      m.bgsVolume = volume * gs.BgsMasterVolume / 100;
       (void)SetSoundFrequency(m.baseFrequency[h] * speed / 100, h);
-      gs.currentBgsVolume = m.bgsVolume;
-      gs.currentBgsSpeed = m.bgsSpeed;
+      gs.CurrentBgsVolume = m.bgsVolume;
+      gs.CurrentBgsSpeed = m.bgsSpeed;
       return kDoneHere;
     }
   } else {

@@ -43,7 +43,7 @@ void UpdateBgmFade(SoundManager& m) {
   const GameSystemState& gs = gGameSystem;
   const int left = m.bgmFadeLeft;
   const int total = std::max(1, m.bgmFadeTotal);
-  if (gs.requestedBgmId == -1) {
+  if (gs.RequestedBgmId == -1) {
     if (m.previousBgmIsMidi != 0) FadeOutMidi(m, left, total);
     if (m.previousBgm != 0) {
       (void)SetSoundVolume(FadeOutVolume(left, total, m.bgmPreviousVolume, m.volumeScale),
@@ -62,7 +62,7 @@ void UpdateBgmFade(SoundManager& m) {
     }
   }
   if (m.currentBgmIsMidi != 0) {
-    if ((m.bgmVolume == 0 || gs.bgmMasterVolume == 0) && left == 0) {
+    if ((m.bgmVolume == 0 || gs.BgmMasterVolume == 0) && left == 0) {
       if (gAppState.midiPaused == 0) {
         MidiPause(GetMidiPlayer());
         gAppState.midiPaused = 1;

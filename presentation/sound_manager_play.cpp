@@ -45,7 +45,7 @@ void DropAtOnce(int channel, int& previous, int requestedId) {
 void PlayBgm(int id, int frames, int position) {
   SoundManager& m = gSoundManager;
   GameSystemState& gs = gGameSystem;
-  if (id == gs.requestedBgmId) {
+  if (id == gs.RequestedBgmId) {
     if (id < 0) return;
     if (position != 0) {
       if (m.currentBgmIsMidi != 0) {
@@ -73,16 +73,16 @@ void PlayBgm(int id, int frames, int position) {
     m.bgmPreviousVolume = m.bgmVolume;
     m.currentBgmIsMidi = 0;
     m.bgmVolume = 0;
-    if (frames == 0) DropAtOnce(kSoundBgm, m.previousBgm, gs.requestedBgmId);
-    gs.requestedBgmId = -1;
+    if (frames == 0) DropAtOnce(kSoundBgm, m.previousBgm, gs.RequestedBgmId);
+    gs.RequestedBgmId = -1;
     m.currentBgm = 0;
     m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
     m.bgmFromVolume = 0;
-    gs.currentBgmFile.clear();
+    gs.CurrentBgmFile.clear();
     return;
   }
   if (id < 0) {
-    gs.requestedBgmId = id;
+    gs.RequestedBgmId = id;
     return;
   }
 
@@ -92,11 +92,11 @@ void PlayBgm(int id, int frames, int position) {
     m.currentBgm = 0;
     m.bgmPreviousVolume = m.bgmVolume;
     MidiSetMasterVolume(GetMidiPlayer(), -127);
-    gs.requestedBgmId = id;
+    gs.RequestedBgmId = id;
     m.bgmSpeed = PercentOr100(EntryInt(kSoundBgm, id, 2));
     MidiSetMasterTempo(GetMidiPlayer(), static_cast<float>(m.bgmSpeed * 0.01));
     const int v = PercentOr100(EntryInt(kSoundBgm, id, 1));
-    m.bgmVolume = v * gs.bgmMasterVolume / 100;
+    m.bgmVolume = v * gs.BgmMasterVolume / 100;
     gAppState.playingBgmVolume = v;
     m.bgmFromVolume = 0;
     m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
@@ -108,10 +108,10 @@ void PlayBgm(int id, int frames, int position) {
     } else {
       gAppState.midiPaused = 0;
     }
-    gs.currentBgmFile = EntryFile(kSoundBgm, id);
-    gs.currentBgmVolume = PercentOr100(EntryInt(kSoundBgm, id, 1));
-    gs.currentBgmSpeed = m.bgmSpeed;
-    gs.currentBgmStart = 0;
+    gs.CurrentBgmFile = EntryFile(kSoundBgm, id);
+    gs.CurrentBgmVolume = PercentOr100(EntryInt(kSoundBgm, id, 1));
+    gs.CurrentBgmSpeed = m.bgmSpeed;
+    gs.CurrentBgmStart = 0;
     return;
   }
   if (mark == -1) return;
@@ -122,14 +122,14 @@ void PlayBgm(int id, int frames, int position) {
   if (!LoadSystemSound(kSoundBgm, id)) {
     m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
     m.bgmVolume = EntryInt(kSoundBgm, id, 1);
-    gs.currentBgmVolume = EntryInt(kSoundBgm, id, 1);
-    gs.currentBgmSpeed = m.bgmSpeed;
-    gs.currentBgmStart = EntryInt(kSoundBgm, id, 3);
+    gs.CurrentBgmVolume = EntryInt(kSoundBgm, id, 1);
+    gs.CurrentBgmSpeed = m.bgmSpeed;
+    gs.CurrentBgmStart = EntryInt(kSoundBgm, id, 3);
     return;
   }
   const int h = LoadedOf(kSoundBgm, id);
   if (h == 0) {
-    gs.requestedBgmId = -1;
+    gs.RequestedBgmId = -1;
     m.bgmPreviousVolume = m.bgmVolume;
     m.bgmVolume = 0;
     m.currentBgm = 0;
@@ -137,14 +137,14 @@ void PlayBgm(int id, int frames, int position) {
     // The music that played fades out like at any stop.
     m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
     gAppState.playingBgmVolume = 0;
-    gs.currentBgmFile.clear();
+    gs.CurrentBgmFile.clear();
     return;
   }
-  gs.requestedBgmId = id;
+  gs.RequestedBgmId = id;
   m.currentBgm = h;
   m.bgmPreviousVolume = m.bgmVolume;
   const int v = PercentOr100(EntryInt(kSoundBgm, id, 1));
-  m.bgmVolume = v * gs.bgmMasterVolume / 100;
+  m.bgmVolume = v * gs.BgmMasterVolume / 100;
   gAppState.playingBgmVolume = v;
   m.bgmFromVolume = 0;
   m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
@@ -176,17 +176,17 @@ void PlayBgm(int id, int frames, int position) {
   } else if (h != m.previousBgm) {
     (void)StartSoundPlayback(h, 3, 1);
   }
-  gs.currentBgmFile = EntryFile(kSoundBgm, id);
-  gs.currentBgmVolume = v;
-  gs.currentBgmSpeed = m.bgmSpeed;
-  gs.currentBgmStart = start;
+  gs.CurrentBgmFile = EntryFile(kSoundBgm, id);
+  gs.CurrentBgmVolume = v;
+  gs.CurrentBgmSpeed = m.bgmSpeed;
+  gs.CurrentBgmStart = start;
 }
 
 void PlayBgs(int id, int frames, int position) {
   SoundManager& m = gSoundManager;
   GameSystemState& gs = gGameSystem;
   id = std::max(id, -1);
-  if (id == gs.requestedBgsId) return;
+  if (id == gs.RequestedBgsId) return;
   if (m.previousBgs != 0) {
     const int loaded = id >= 0 ? LoadedOf(kSoundBgs, id) : 0;
     if (id == -1 || (loaded != 0 && loaded != m.previousBgs)) {
@@ -201,18 +201,18 @@ void PlayBgs(int id, int frames, int position) {
     if (!LoadSystemSound(kSoundBgs, id)) {
       m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
       m.bgsVolume = EntryInt(kSoundBgs, id, 1);
-      gs.currentBgsVolume = EntryInt(kSoundBgs, id, 1);
-      gs.currentBgsSpeed = m.bgsSpeed;
-      gs.currentBgsStart = EntryInt(kSoundBgs, id, 3);
+      gs.CurrentBgsVolume = EntryInt(kSoundBgs, id, 1);
+      gs.CurrentBgsSpeed = m.bgsSpeed;
+      gs.CurrentBgsStart = EntryInt(kSoundBgs, id, 3);
       return;
     }
     const int h = LoadedOf(kSoundBgs, id);
     if (h != 0) {
-      gs.requestedBgsId = id;
+      gs.RequestedBgsId = id;
       m.currentBgs = h;
       m.bgsPreviousVolume = m.bgsVolume;
       const int v = PercentOr100(EntryInt(kSoundBgs, id, 1));
-      m.bgsVolume = std::max(1, v * gs.bgsMasterVolume / 100);
+      m.bgsVolume = std::max(1, v * gs.BgsMasterVolume / 100);
       m.bgsFromVolume = 0;
       m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
       gAppState.playingBgsVolume = v;
@@ -233,28 +233,28 @@ void PlayBgs(int id, int frames, int position) {
       } else {
         (void)StartSoundPlayback(h, 3, 1);
       }
-      gs.currentBgsFile = EntryFile(kSoundBgs, id);
-      gs.currentBgsVolume = EntryInt(kSoundBgs, id, 1);
-      gs.currentBgsSpeed = m.bgsSpeed;
-      gs.currentBgsStart = start;
+      gs.CurrentBgsFile = EntryFile(kSoundBgs, id);
+      gs.CurrentBgsVolume = EntryInt(kSoundBgs, id, 1);
+      gs.CurrentBgsSpeed = m.bgsSpeed;
+      gs.CurrentBgsStart = start;
       return;
     }
     loadedNothing = true;
   }
   m.bgsPreviousVolume = m.bgsVolume;
   m.bgsVolume = 0;
-  if (id == -1 && frames == 0) DropAtOnce(kSoundBgs, m.previousBgs, gs.requestedBgsId);
-  gs.requestedBgsId = -1;
+  if (id == -1 && frames == 0) DropAtOnce(kSoundBgs, m.previousBgs, gs.RequestedBgsId);
+  gs.RequestedBgsId = -1;
   m.currentBgs = 0;
   m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
   m.bgsFromVolume = 0;
-  gs.currentBgsFile.clear();
-  if (loadedNothing) gAppState.playingBgsVolume = gs.currentBgsVolume;
+  gs.CurrentBgsFile.clear();
+  if (loadedNothing) gAppState.playingBgsVolume = gs.CurrentBgsVolume;
 }
 
 void PlaySe(int id, int frames, int tag) {
   SoundManager& m = gSoundManager;
-  if (gGameSystem.seMasterVolume <= 0) return;
+  if (gGameSystem.SeMasterVolume <= 0) return;
   if (id >= 0) (void)LoadSystemSound(kSoundSe, id);
   if (id == -1) {
     if (frames == 0) {
@@ -271,7 +271,7 @@ void PlaySe(int id, int frames, int tag) {
   if (handle == -1) return;
   m.playingSe.push_back({handle, frames, tag});
   const int item = EntryInt(kSoundSe, id, 1);
-  const int master = gGameSystem.seMasterVolume;
+  const int master = gGameSystem.SeMasterVolume;
   const int volume = item != 0 ? std::max(1, item * master / 100) : 100 * master / 100;
   (void)SetSoundVolume(static_cast<int>(volume * m.volumeScale), handle);
   const int speed = EntryInt(kSoundSe, id, 2);
@@ -286,8 +286,8 @@ void PlaySound(int channel, int id, int frames, int position, int tag) {
   frames = std::max(frames, 0);
   if (channel < 0 || channel > 2) return;
   if (!ChannelOpen(channel)) {
-    if (channel == kSoundBgm && id > -2) gGameSystem.requestedBgmId = id;
-    if (channel == kSoundBgs && id > -2) gGameSystem.requestedBgsId = std::max(id, -1);
+    if (channel == kSoundBgm && id > -2) gGameSystem.RequestedBgmId = id;
+    if (channel == kSoundBgs && id > -2) gGameSystem.RequestedBgsId = std::max(id, -1);
     return;
   }
   if (gSoundManager.midiListLoaded == 0) LoadMidiList();

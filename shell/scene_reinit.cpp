@@ -2,10 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "data/common_events.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/least_forms.h"
+#include "interpreter/system_values.h"
+#include "interpreter/variable_store.h"
 #include "platform/draw_state.h"
 #include "platform/present.h"
 #include "presentation/game_system_state.h"
@@ -25,8 +29,23 @@ constexpr int kRequestTaken = -100;
 // The fade of the music and background sound played again.
 constexpr int kReplayFadeFrames = 20;
 
-int& RequestedIdOf(int channel) {
-  return channel == 0 ? gGameSystem.RequestedBgmId : gGameSystem.RequestedBgsId;
+// The request of one channel with the file and values it was played with.
+struct RequestedSound {
+  const int& id;
+  const std::string& file;
+  int volume;
+  int speed;
+  int start;
+};
+
+RequestedSound RequestOf(int channel) {
+  const GameSystemState& s = gGameSystem;
+  if (channel == 0) {
+    return {s.RequestedBgmId, s.CurrentBgmFile, s.CurrentBgmVolume, s.CurrentBgmSpeed,
+            s.CurrentBgmStart};
+  }
+  return {s.RequestedBgsId, s.CurrentBgsFile, s.CurrentBgsVolume, s.CurrentBgsSpeed,
+          s.CurrentBgsStart};
 }
 
 void PlayRequestedSoundsAgain(const FrameStepCalls& calls) {
@@ -43,27 +62,22 @@ void PlayRequestedSoundsAgain(const FrameStepCalls& calls) {
 }  // namespace
 
 int RegisterRequestedSoundAgain(int channel, const FrameStepCalls& calls) {
-  const GameSystemState& gs = gGameSystem;
-  const int id = RequestedIdOf(channel);
-  const std::string& file = channel == 0 ? gs.CurrentBgmFile : gs.CurrentBgsFile;
+  const RequestedSound request = RequestOf(channel);
   const std::size_t slot = static_cast<std::size_t>(channel);
   const int entry = gAppState.byNameSoundBase[slot];
-  if (id != kPlayedByName && id < entry) return id;
-  if (file.empty()) return -1;
+  if (request.id != kPlayedByName && request.id < entry) return request.id;
+  if (request.file.empty()) return -1;
 
   // Sound types 1 and 2 of the system database list music and background
   // sound; the first by-name entry takes the file again.
   const int type = channel + 1;
-  (void)gSystemDatabase.WriteDatabaseString(type, entry, 0, file);
-  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 1,
-                                         channel == 0 ? gs.CurrentBgmVolume : gs.CurrentBgsVolume);
-  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 2,
-                                         channel == 0 ? gs.CurrentBgmSpeed : gs.CurrentBgsSpeed);
-  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 3,
-                                         channel == 0 ? gs.CurrentBgmStart : gs.CurrentBgsStart);
-  calls.loadSoundFile(channel, entry, file);
+  (void)gSystemDatabase.WriteDatabaseString(type, entry, 0, request.file);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 1, request.volume);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 2, request.speed);
+  (void)gSystemDatabase.WriteDatabaseInt(type, entry, 3, request.start);
+  calls.loadSoundFile(channel, entry, request.file);
   gSoundManager.loadedSounds[slot][entry] =
-      gSoundManager.FindSoundByName(channel, gDataFolder + file);
+      gSoundManager.FindSoundByName(channel, gDataFolder + request.file);
   ++gAppState.byNameSoundCounter[slot];
   return entry;
 }

@@ -29,8 +29,8 @@ TEST_F(SoundManagerTest, TheSettingGatesTheChannels) {
     PlaySound(0, 1, 0, 0, -1);
     PlaySound(1, 1, 0, 0, -1);
     PlaySound(2, 0, 0, 0, 0);
-    EXPECT_EQ(gGameSystem.requestedBgmId, 1);
-    EXPECT_EQ(gGameSystem.requestedBgsId, 1);
+    EXPECT_EQ(gGameSystem.RequestedBgmId, 1);
+    EXPECT_EQ(gGameSystem.RequestedBgsId, 1);
     EXPECT_EQ(Loaded(0, 1) != 0, c.music);
     EXPECT_EQ(Loaded(1, 1) != 0, c.music);
     EXPECT_EQ(Loaded(2, 0) != 0, c.effects);
@@ -78,8 +78,8 @@ TEST_F(SoundManagerTest, MusicChangesFadeOverTheFrames) {
     EXPECT_EQ(IsSoundPlaying(first), -1) << "released after the fade";
     EXPECT_EQ(gSoundManager.previousBgm, 0);
     EXPECT_EQ(gSoundManager.bgmFadeLeft, -1);
-    EXPECT_EQ(gGameSystem.currentBgmFile, "BGM/a.wav");
-    EXPECT_EQ(gGameSystem.currentBgmSpeed, 150);
+    EXPECT_EQ(gGameSystem.CurrentBgmFile, "BGM/a.wav");
+    EXPECT_EQ(gGameSystem.CurrentBgmSpeed, 150);
     EXPECT_EQ(gAppState.playingBgmVolume, 100);
     EXPECT_EQ(Loaded(0, 0), 0);
   }
@@ -99,9 +99,9 @@ TEST_F(SoundManagerTest, StopsWithAndWithoutFade) {
     EXPECT_EQ(GetSoundVolume(music), 125) << "50 % of 100 % times 2.5";
     PlaySound(0, -1, frames, 0, -1);
     PlaySound(1, -1, frames, 0, -1);
-    EXPECT_EQ(gGameSystem.requestedBgmId, -1);
-    EXPECT_EQ(gGameSystem.requestedBgsId, -1);
-    EXPECT_EQ(gGameSystem.currentBgmFile, "");
+    EXPECT_EQ(gGameSystem.RequestedBgmId, -1);
+    EXPECT_EQ(gGameSystem.RequestedBgsId, -1);
+    EXPECT_EQ(gGameSystem.CurrentBgmFile, "");
     if (frames <= 0) {
       EXPECT_EQ(IsSoundPlaying(music), -1);
       EXPECT_EQ(IsSoundPlaying(sound), -1);
@@ -136,7 +136,7 @@ TEST_F(SoundManagerTest, TheSameMusicAgainRestartsOnlyWithAPosition) {
   EXPECT_EQ(GetSoundPositionSamples(music), 240000);
   EXPECT_EQ(IsSoundPlaying(music), 1);
   PlaySound(0, 65535, 0, 0, -1);
-  EXPECT_EQ(gGameSystem.requestedBgmId, -1) << "65535 stops";
+  EXPECT_EQ(gGameSystem.RequestedBgmId, -1) << "65535 stops";
 }
 
 // A spare entry without a sound counts as a stop: the music that played
@@ -146,7 +146,7 @@ TEST_F(SoundManagerTest, ASpareEntryWithoutASoundStopsTheMusic) {
   Frames(2);
   const int music = gSoundManager.currentBgm;
   PlaySound(0, gAppState.byNameSoundBase[0] + 3, 2, 0, -1);
-  EXPECT_EQ(gGameSystem.requestedBgmId, -1);
+  EXPECT_EQ(gGameSystem.RequestedBgmId, -1);
   EXPECT_EQ(gSoundManager.currentBgm, 0);
   EXPECT_EQ(gSoundManager.previousBgm, music);
   Frames(4);
@@ -171,13 +171,13 @@ TEST_F(SoundManagerTest, LoopPointsFromTheStartValueOrTheTags) {
 }
 
 TEST_F(SoundManagerTest, BackgroundSoundVolumesStayAboveZero) {
-  gGameSystem.bgmMasterVolume = 50;
-  gGameSystem.bgsMasterVolume = 50;
+  gGameSystem.BgmMasterVolume = 50;
+  gGameSystem.BgsMasterVolume = 50;
   PlaySound(1, 0, 0, 0, -1);
   Frames(2);
   EXPECT_EQ(gSoundManager.bgsVolume, 1);
   EXPECT_EQ(GetSoundVolume(gSoundManager.currentBgs), 2);
-  EXPECT_EQ(gGameSystem.currentBgsVolume, 1);
+  EXPECT_EQ(gGameSystem.CurrentBgsVolume, 1);
   PlaySound(1, 0, 0, 5000, -1);
   EXPECT_EQ(gSoundManager.bgsFadeLeft, -1) << "a repeated request is ignored";
 }
@@ -197,14 +197,14 @@ TEST_F(SoundManagerTest, MissingFilesAreReported) {
   EXPECT_EQ(gSoundReports[2],
             "音声ファイル読み込みエラー|ｼｽﾃﾑDBﾀｲﾌﾟ3-2:SE/missing.wav が見つかりません");
   EXPECT_EQ(gSoundManager.bgmVolume, 0) << "the empty entry's volume as stored";
-  EXPECT_EQ(gGameSystem.currentBgmVolume, 0);
+  EXPECT_EQ(gGameSystem.CurrentBgmVolume, 0);
   EXPECT_TRUE(gSoundManager.playingSe.empty()) << "a failed load is no stop request";
   // Out-of-range ids are neither read nor reported.
   PlaySound(0, 5000, 0, 0, -1);
   PlaySound(2, 5000, 0, 0, 1);
   PlaySound(0, -7, 0, 0, -1);
   EXPECT_EQ(gSoundReports.size(), 3u);
-  EXPECT_EQ(gGameSystem.requestedBgmId, -7);
+  EXPECT_EQ(gGameSystem.RequestedBgmId, -7);
 }
 
 // Delayed starts and delayed stops by tag; copies of a tag are released when
@@ -231,7 +231,7 @@ TEST_F(SoundManagerTest, SoundEffectDelaysAndStops) {
   ASSERT_EQ(gSoundManager.playingSe.size(), 1u);
   EXPECT_EQ(gSoundManager.playingSe[0].handle, loaded);
   // An effect at 50 % under a master volume of 50 %.
-  gGameSystem.seMasterVolume = 50;
+  gGameSystem.SeMasterVolume = 50;
   PlaySound(2, 3, 0, 0, 9);
   EXPECT_EQ(GetSoundVolume(gSoundManager.playingSe.back().handle), 62);
   StopSe(-1);
@@ -246,7 +246,7 @@ TEST_F(SoundManagerTest, SoundEffectDelaysAndStops) {
   Frames(1);
   EXPECT_EQ(IsSoundPlaying(ended), -1);
   EXPECT_TRUE(gSoundManager.playingSe.empty());
-  gGameSystem.seMasterVolume = 0;
+  gGameSystem.SeMasterVolume = 0;
   PlaySound(2, 0, 0, 0, 4);
   EXPECT_TRUE(gSoundManager.playingSe.empty());
 }
@@ -313,14 +313,14 @@ TEST_F(SoundManagerTest, PlayingByNameUsesTheSpareEntriesInTurn) {
   EXPECT_EQ(gSoundManager.currentBgm, playing);
   EXPECT_EQ(gSoundManager.bgmVolume, 40);
   EXPECT_EQ(gSoundManager.bgmFadeTotal, 31);
-  EXPECT_EQ(gGameSystem.currentBgmSpeed, 200);
+  EXPECT_EQ(gGameSystem.CurrentBgmSpeed, 200);
   // With a position the playing music is kept, not released.
   EXPECT_EQ(PlaySoundByName(0, 0, 0, 100, 100, 1000, "BGM/c.wav\n40\n100"), -10);
   EXPECT_EQ(IsSoundPlaying(playing), 1);
   EXPECT_EQ(GetSoundPositionSamples(playing), 48000);
 
   EXPECT_EQ(PlaySoundByName(0, 0, 0, 100, 100, 0, "INITIALIZE"), -10);
-  EXPECT_EQ(gGameSystem.requestedBgmId, -1);
+  EXPECT_EQ(gGameSystem.RequestedBgmId, -1);
   EXPECT_EQ(CountLoadedSounds(), 0);
   EXPECT_EQ(CountSoundHandles(), 0);
   EXPECT_TRUE(gSoundManager.soundsByName[0].empty());
@@ -345,7 +345,7 @@ TEST_F(SoundManagerTest, MidiMarksAndTheMidiVolumeCurve) {
   gMidiEnabled = 1;
   PlaySound(0, 4, 0, 0, -1);
   EXPECT_EQ(gSoundManager.currentBgmIsMidi, 1);
-  EXPECT_EQ(gGameSystem.requestedBgmId, 4);
+  EXPECT_EQ(gGameSystem.RequestedBgmId, 4);
   EXPECT_EQ(gSoundManager.currentMidiItem, 5);
   PlaySound(0, 0, 0, 0, -1);
   EXPECT_EQ(gSoundManager.previousBgmIsMidi, 1);
@@ -376,7 +376,7 @@ TEST_F(SoundManagerTest, MidiMusicPlaysFadesAndStops) {
   };
   PlaySound(0, 4, 0, 0, -1);
   EXPECT_EQ(gSoundManager.currentBgmIsMidi, 1);
-  EXPECT_EQ(gGameSystem.currentBgmFile, "BGM/song.mid");
+  EXPECT_EQ(gGameSystem.CurrentBgmFile, "BGM/song.mid");
   EXPECT_EQ(loudness(2400), 0.0) << "silent until the fade sets the volume";
   Frames(2);
   EXPECT_GT(loudness(9600), 0.001);

@@ -16,15 +16,15 @@
 namespace zark::test {
 namespace {
 
-void SetRequestedBgm(int id, const std::string& file, int volume, int speed, int start) {
+using Log = std::vector<std::string>;
+
+void SetBgmRequest(int id, const std::string& file, int volume, int speed, int start) {
   gGameSystem.RequestedBgmId = id;
   gGameSystem.CurrentBgmFile = file;
   gGameSystem.CurrentBgmVolume = volume;
   gGameSystem.CurrentBgmSpeed = speed;
   gGameSystem.CurrentBgmStart = start;
 }
-
-using Log = std::vector<std::string>;
 
 const Log kNewOrder = {"map",           "triggers 01",    "layer scroll",    "download",
                        "interpreter",   "runner 7",       "runner 9",        "triggers 10",
@@ -180,7 +180,7 @@ TEST_F(FrameStepTest, StartMapThatFailsToLoadEndsTheFrameAtOnce) {
 TEST_F(FrameStepTest, TilesetReloadComesBeforeTheUpdate) {
   for (int mode : {0, 1}) {
     ResetGameState();
-    gGameSystem.mapDrawMode = mode;
+    gGameSystem.ImageChipMode = mode;
     gAppState.tilesetReload = 1;
     GameScene scene;
     CallLog log;
@@ -281,7 +281,7 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
   for (const auto& c : cases) {
     gAppState.byNameSoundCounter = {};
     gSystemDatabase.types[1].records[20] = DatabaseRecord{{0, 0, 0}, {""}};
-    SetRequestedBgm(c.request, c.file, 80, 120, 500);
+    SetBgmRequest(c.request, c.file, 80, 120, 500);
     gSoundManager.soundsByName[0]["Data/bgm/Theme.ogg"] = 77;
     gSoundManager.loadedSounds[0].clear();
     CallLog log;
@@ -308,7 +308,7 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   gAppState.mapLayersReload = 1;
   gAppState.clearScreenRequest = 1;
   gGameSystem.KeyEntryState = 1;
-  SetRequestedBgm(-3, "bgm/Theme.ogg", 80, 120, 500);
+  SetBgmRequest(-3, "bgm/Theme.ogg", 80, 120, 500);
   gGameSystem.RequestedBgsId = 4;
   gGameSystem.CurrentBgsFile = "bgs/Rain.ogg";
   gMapState.mapId = 6;
