@@ -3,6 +3,7 @@
 // advance nothing, and the screen mask's clearing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The drawing brightness per channel, 255 leaving colours as they are.
@@ -40,6 +41,25 @@ struct GameSystemState {
   std::string titleText;
   // Drawn frames in the last full second (the window title keeps it).
   int drawFps = 0;
+
+  // --- Read by the map and its characters ---
+  // The scroll command locked the view: the player's slides leave it alone.
+  std::int32_t ScrollLocked = 0;
+  // The distant view: its entry (-1 none), speeds, parallax divisor and file.
+  std::int32_t PanoramaNumber = -1;
+  std::int32_t PanoramaSpeedX = 0;
+  std::int32_t PanoramaSpeedY = 0;
+  std::int32_t PanoramaParallax = 0;
+  std::string PanoramaFile;
+  // Percent of the speed an axis keeps while the other axis moves too.
+  std::int32_t DiagonalSpeedX = 100;
+  std::int32_t DiagonalSpeedY = 100;
+  // Camera offsets from the player, in pixels.
+  std::int32_t HeroCentreX = 0;
+  std::int32_t HeroCentreY = 0;
+  // 1: a zoomed-out map draws the cells the zoom brings into view.
+  std::int32_t MapExtendedView = 1;
+  // --- end of the map's fields ---
 
   // Sets the defaults that depend on the screen size.
   void ResetDefaults();

@@ -25,7 +25,7 @@ bool InterpretersStopped() {
 void RunInterpreters(const FrameStepCalls& calls) {
   calls.runInterpreter(gMainInterpreter);
   // By index: a runner's step may change the map's list.
-  auto& runners = gMapState.commonEventRunners;
+  auto& runners = gMapState.parallelCommonEvents;
   for (std::size_t i = 0; i < runners.size(); ++i) calls.stepCommonEventRunner(runners[i]);
 }
 
@@ -83,7 +83,7 @@ void DrawOverlays(GameScene& scene, const FrameStepCalls& calls) {
   calls.drawTransition();
   calls.drawTextInputBox(gMainInterpreter);
   for (std::size_t i = 0; i < gMapEvents.size(); ++i) calls.drawActiveTextInput(gMapEvents[i]);
-  auto& runners = gMapState.commonEventRunners;
+  auto& runners = gMapState.parallelCommonEvents;
   for (std::size_t i = 0; i < runners.size(); ++i) calls.drawRunnerTextInput(runners[i]);
 }
 
