@@ -12,6 +12,7 @@
 #include "shell/debug_window.h"
 #include "shell/game_scene.h"
 #include "shell/scene_reinit.h"
+#include "shell/state_hook.h"
 #include "world/map_state.h"
 
 namespace {
@@ -159,6 +160,7 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
   if (!completed) return;
 
   (void)calls.flushSaveFiles();
+  NoteFrameUpdated();
 
   // The newest entry held the frame's start; it becomes the update's length.
   gAppState.frameStartTimes[0] = GetMicrosecondClock() - gAppState.frameStartTimes[0];
