@@ -82,6 +82,11 @@ struct MapState {
   // The tile id at (x, y) in half tiles on `layer`, both wrapped onto the
   // map; -1 for a map without cells or a missing layer.
   int TileIdAt(int x, int y, int layer) const;
+  // The same in two parts: the cell's index in every layer (false for a map
+  // without cells), and the tile id of that cell on a layer (-1 when the
+  // layer does not hold it).
+  bool CellIndexAt(int x, int y, std::size_t& index) const;
+  int TileIdOfCell(std::size_t index, int layer) const;
   void RefreshEvents();
   void ScrollDown(int d);
   void ScrollUp(int d);

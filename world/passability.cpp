@@ -1,6 +1,7 @@
 // Where characters may stand and move: the chip attributes of the map, its
 // edge and looping, and the collision with the events and the player.
 #include <algorithm>
+#include <span>
 
 #include "world/map_state.h"
 #include "world/world_options.h"
@@ -55,21 +56,36 @@ bool StandsOnTarget(const MapState& map, const Game_Character& other, int tx, in
 int MapState::WrapX(int value) const { return loopX ? WrapInto(value, 2 * Width()) : value; }
 int MapState::WrapY(int value) const { return loopY ? WrapInto(value, 2 * Height()) : value; }
 
-int MapState::TileIdAt(int x, int y, int layer) const {
+namespace {
+
+int TileIdOfValue(std::int32_t v) { return v < kEmptyMapCell ? v + 32 : v / kEmptyMapCell - 1; }
+
+}  // namespace
+
+bool MapState::CellIndexAt(int x, int y, std::size_t& index) const {
   const int width = Width();
   const int height = Height();
-  if (width <= 0 || height <= 0 || layer < 0 ||
-      static_cast<std::size_t>(layer) >= mapData.layers.size()) {
-    return -1;
-  }
-  const MapLayer& cells = mapData.layers[static_cast<std::size_t>(layer)];
-  const int cx = WrapInto(x, 2 * width) / 2;
-  const int cy = WrapInto(y, 2 * height) / 2;
-  if (static_cast<std::size_t>(cx) >= cells.size()) return -1;
-  const auto column = cells[static_cast<std::size_t>(cx)];
-  if (static_cast<std::size_t>(cy) >= column.size()) return -1;
-  const std::int32_t v = column[static_cast<std::size_t>(cy)];
-  return v < kEmptyMapCell ? v + 32 : v / kEmptyMapCell - 1;
+  if (width <= 0 || height <= 0) return false;
+  // Most positions lie on the map already: no division for them.
+  const int cx = (x >= 0 && x < 2 * width ? x : WrapInto(x, 2 * width)) / 2;
+  const int cy = (y >= 0 && y < 2 * height ? y : WrapInto(y, 2 * height)) / 2;
+  index = static_cast<std::size_t>(cx) * static_cast<std::size_t>(height) +
+          static_cast<std::size_t>(cy);
+  return true;
+}
+
+int MapState::TileIdOfCell(std::size_t index, int layer) const {
+  if (layer < 0 || static_cast<std::size_t>(layer) >= mapData.layers.size()) return -1;
+  const std::span<const std::int32_t> cells =
+      mapData.layers[static_cast<std::size_t>(layer)].Cells();
+  if (index >= cells.size()) return -1;
+  return TileIdOfValue(cells[index]);
+}
+
+int MapState::TileIdAt(int x, int y, int layer) const {
+  std::size_t index = 0;
+  if (!CellIndexAt(x, y, index)) return -1;
+  return TileIdOfCell(index, layer);
 }
 
 bool MapState::ChipAttributes(int tileId, std::int32_t& attributes) const {
@@ -92,12 +108,14 @@ bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) cons
   const std::int32_t side = SideBit(d);
   for (int i = 0; i < 2; ++i) {
     const int c = x + i;
+    std::size_t cell = 0;
+    if (!CellIndexAt(c, r, cell)) return false;
     int layer = 2;
     for (;;) {
       int id = 0;
       int found = layer;
       for (; found >= 0; --found) {
-        id = TileIdAt(c, r, found);
+        id = TileIdOfCell(cell, found);
         if (id == -1) return false;
         if (id != 0) break;
       }
@@ -245,14 +263,17 @@ bool Game_Character::CanPassRound(int px, int py, int d) const {
     if (partyMember && !HasGraphic(other)) return false;
     return StandsOnTarget(map, other, tx, ty);
   };
+  // Only events of the two rows and beside the target column can block.
   const EventRowIndex& index = map.EventRows();
-  for (int row = ty; row <= ty + 1; ++row) {
-    for (int i : index.Row(row)) {
-      if (blocks(map.events[static_cast<std::size_t>(i)])) return false;
+  const auto anyBlocks = [&](const std::vector<EventRowIndex::Entry>& entries) {
+    for (const EventRowIndex::Entry& entry : entries) {
+      if (entry.x < tx - 1 || entry.x > tx + 1) continue;
+      if (blocks(map.events[static_cast<std::size_t>(entry.index)])) return true;
     }
-  }
-  for (int i : index.OffMap()) {
-    if (blocks(map.events[static_cast<std::size_t>(i)])) return false;
+    return false;
+  };
+  if (anyBlocks(index.Row(ty)) || anyBlocks(index.Row(ty + 1)) || anyBlocks(index.OffMap())) {
+    return false;
   }
 
   if (!isPlayer && !gPlayer.through && HasGraphic(*this) && &gPlayer != this &&
