@@ -31,6 +31,9 @@ int ShortestWay(int d, bool loops, int size) {
 int RoundedX(const Game_Character& c) { return c.x + (c.slideX >= gTileSize / 4 ? 1 : 0); }
 int RoundedY(const Game_Character& c) { return c.y + (c.slideY >= gTileSize / 4 ? 1 : 0); }
 
+// Farther than any map reaches, and far from the integer range's end.
+constexpr std::int64_t kFarthestJump = 1 << 24;
+
 constexpr int kDiagonals[4][3] = {{1, 2, 4}, {3, 2, 6}, {7, 8, 4}, {9, 8, 6}};
 
 }  // namespace
@@ -279,8 +282,13 @@ void Game_Character::StepBackward() {
 }
 
 void Game_Character::Jump(int dx, int dy) {
-  dx *= stepSize;
-  dy *= stepSize;
+  // Distances come from variables: one that would carry a position past the
+  // integer range lands nowhere and is refused like a closed cell.
+  const std::int64_t wideX = static_cast<std::int64_t>(dx) * stepSize;
+  const std::int64_t wideY = static_cast<std::int64_t>(dy) * stepSize;
+  if (std::llabs(wideX) > kFarthestJump || std::llabs(wideY) > kFarthestJump) return;
+  dx = static_cast<int>(wideX);
+  dy = static_cast<int>(wideY);
   if (dx != 0 || dy != 0) {
     if (std::abs(dy) < std::abs(dx)) {
       FaceDirection(dx < 0 ? 4 : 6);

@@ -149,6 +149,12 @@ TEST_F(StepsTest, JumpOfThreeByFourTilesTakesTwentyTwoFrames) {
   // A jump in place jumps.
   d.Jump(0, 0);
   EXPECT_TRUE(d.IsJumping());
+  // A distance past any map, on a looping one, is refused.
+  gMapState.loopX = 1;
+  Game_Character far = At(8, 10, 2);
+  far.Jump(2000000000, 0);
+  EXPECT_EQ(far.x, 8);
+  EXPECT_FALSE(far.IsJumping());
 }
 
 TEST_F(StepsTest, TurnTables) {
