@@ -169,13 +169,10 @@ void Game_Character::StepRandom() {
   if (option == 4) StepInDirection(kByDraw[RandomBits(3)], false);
 }
 
-void Game_Character::StepTowardPlayer() {
-  StepRelativeTo(RoundedX(gPlayer), RoundedY(gPlayer), true);
-}
+// The player's own cell: only a target named by id is rounded by its slide.
+void Game_Character::StepTowardPlayer() { StepRelativeTo(gPlayer.x, gPlayer.y, true); }
 
-void Game_Character::StepAwayFromPlayer() {
-  StepRelativeTo(RoundedX(gPlayer), RoundedY(gPlayer), false);
-}
+void Game_Character::StepAwayFromPlayer() { StepRelativeTo(gPlayer.x, gPlayer.y, false); }
 
 void Game_Character::StepTowardTarget(bool byCharacter, int idOrX, int targetY) {
   if (!byCharacter) {

@@ -256,6 +256,15 @@ TEST_F(StepsTest, StepsTowardAndAwayFromThePlayer) {
   c = At(10, 4);
   c.StepTowardPlayer();
   EXPECT_EQ(c.y, 5);
+  // The player's slide counts only when the player is named as a target.
+  gPlayer.slideX = 8;
+  c = At(10, 4);
+  c.StepTowardPlayer();
+  EXPECT_EQ(c.x, 10);
+  c = At(10, 4);
+  c.StepTowardTarget(true, kPlayerCharacterId, 0);
+  EXPECT_EQ(c.x, 11);
+  gPlayer.slideX = 0;
 
   // Away, eight directions: diagonal while neither distance is three times
   // the other, else along the larger one; older data use four directions.
