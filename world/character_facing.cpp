@@ -13,15 +13,6 @@ int RandomBits(std::uint32_t mask) {
   return static_cast<int>(GameRandom(kGameRandomAdvance) & mask);
 }
 
-int ShortestWay(int d, bool loops, int size) {
-  if (!loops) return d;
-  const int span = 2 * size;
-  int best = d;
-  if (std::abs(d - span) < std::abs(best)) best = d - span;
-  if (std::abs(d + span) < std::abs(best)) best = d + span;
-  return best;
-}
-
 // The next direction of a turn in `cycle`; 0 when `d` is not in it.
 template <std::size_t N>
 int NextInCycle(const int (&cycle)[N], int d) {
@@ -102,8 +93,8 @@ void Game_Character::FaceRandom() {
 void Game_Character::FaceRelativeToPlayer(bool toward) {
   const int px = gPlayer.x + (gPlayer.slideX >= gTileSize / 4 ? 1 : 0);
   const int py = gPlayer.y + (gPlayer.slideY >= gTileSize / 4 ? 1 : 0);
-  const int dx = ShortestWay(x - px, gMapState.loopX, gMapState.Width());
-  const int dy = ShortestWay(y - py, gMapState.loopY, gMapState.Height());
+  const int dx = gMapState.ShortestX(x - px);
+  const int dy = gMapState.ShortestY(y - py);
   if (dx == 0 && dy == 0) return;
   const int ax = std::abs(dx);
   const int ay = std::abs(dy);

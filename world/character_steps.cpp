@@ -16,16 +16,6 @@ int RandomBits(std::uint32_t mask) {
   return static_cast<int>(GameRandom(kGameRandomAdvance) & mask);
 }
 
-// The one of d, d - 2 x size and d + 2 x size nearest to 0 on a looping axis.
-int ShortestWay(int d, bool loops, int size) {
-  if (!loops) return d;
-  const int span = 2 * size;
-  int best = d;
-  if (std::abs(d - span) < std::abs(best)) best = d - span;
-  if (std::abs(d + span) < std::abs(best)) best = d + span;
-  return best;
-}
-
 // A character's position rounded up by a half tile on an axis where it has
 // slid a quarter tile or more.
 int RoundedX(const Game_Character& c) { return c.x + (c.slideX >= gTileSize / 4 ? 1 : 0); }
@@ -197,8 +187,8 @@ void Game_Character::StepTowardTarget(bool byCharacter, int idOrX, int targetY) 
 }
 
 void Game_Character::StepRelativeTo(int tx, int ty, bool toward) {
-  int dx = ShortestWay(x - tx, gMapState.loopX, gMapState.Width());
-  int dy = ShortestWay(y - ty, gMapState.loopY, gMapState.Height());
+  int dx = gMapState.ShortestX(x - tx);
+  int dy = gMapState.ShortestY(y - ty);
   if (dx == 0 && dy == 0) return;
   const int option = WorldOption(kOptionRandomWalkDirections);
   // Directions toward the target; reversed when stepping away.

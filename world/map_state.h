@@ -114,6 +114,9 @@ struct MapState {
   // `value` wrapped onto a looping axis (a true modulo), else as it is.
   int WrapX(int value) const;
   int WrapY(int value) const;
+  // A distance on an axis, on a looping axis the shorter way round.
+  int ShortestX(int d) const;
+  int ShortestY(int d) const;
 
   // Keeps the row index of the events current after `character` moved.
   void NoteCharacterMoved(const Game_Character& character);

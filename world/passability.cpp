@@ -58,6 +58,23 @@ int MapState::WrapY(int value) const { return loopY ? WrapInto(value, 2 * Height
 
 namespace {
 
+// The one of d's values round a loop of `span` nearest to 0; of two equally
+// near, the one on d's side.
+int ShortestWay(int d, int span) {
+  if (span <= 0) return d;
+  const int near = WrapInto(d, span);
+  const int other = near - span;
+  if (-other < near || (-other == near && d < 0)) return other;
+  return near;
+}
+
+}  // namespace
+
+int MapState::ShortestX(int d) const { return loopX ? ShortestWay(d, 2 * Width()) : d; }
+int MapState::ShortestY(int d) const { return loopY ? ShortestWay(d, 2 * Height()) : d; }
+
+namespace {
+
 int TileIdOfValue(std::int32_t v) { return v < kEmptyMapCell ? v + 32 : v / kEmptyMapCell - 1; }
 
 }  // namespace

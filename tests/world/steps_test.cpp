@@ -320,6 +320,10 @@ TEST_F(StepsTest, TargetsTheShortWayRoundALoopingMap) {
   Game_Character c = At(1, 4);
   c.StepTowardPlayer();
   EXPECT_EQ(c.x, 0) << "24 half tiles round: 22 lies 3 to the left";
+  // A figure far past the map's end still takes the short way.
+  c = At(22 + 45, 4);
+  c.StepTowardPlayer();
+  EXPECT_EQ(c.x, 22 + 46) << "45 half tiles on a loop of 24 is 3 to the left of the player";
   c = At(1, 4);
   c.StepTowardTarget(false, 11, 2);
   EXPECT_EQ(c.x, 0);
