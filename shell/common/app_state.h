@@ -179,6 +179,9 @@ struct AppState {
   FogLayer* fogLayer = nullptr;
   // Message window value taken from the game-system state.
   int messageTextValue = 0;
+  // The first tile row of the map view relative to the screen top (0 or
+  // negative), kept by the tile drawing and the draw list.
+  int mapViewFirstRow = 0;
 
   // The handoff part as after construction: message, waiter and choice
   // settings, window flags, old text layout by the data version, the system

@@ -39,7 +39,7 @@ class UpdatePhaseTest : public FrameStepTest {
  protected:
   void SetUp() override {
     FrameStepTest::SetUp();
-    gMapState.commonEventRunners = {CommonEventRunner{7}, CommonEventRunner{9}};
+    gMapState.parallelCommonEvents = {CommonEventRunner{7}, CommonEventRunner{9}};
   }
 };
 
@@ -70,7 +70,7 @@ TEST_F(UpdatePhaseTest, StoppedInterpretersEndTheFrameBeforeTheRest) {
                {230, "halt", oldOrderStop}, {230, "quit", oldOrderStop}};
   for (const auto& c : cases) {
     ResetGameState();
-    gMapState.commonEventRunners = {CommonEventRunner{7}, CommonEventRunner{9}};
+    gMapState.parallelCommonEvents = {CommonEventRunner{7}, CommonEventRunner{9}};
     gBasicInfo.values[kValueDataVersion] = static_cast<std::int16_t>(c.version);
     gAppState.transferPending = 1;
     gAppState.transferMapId = 3;
