@@ -3,6 +3,7 @@
 // advance nothing, and the screen mask's clearing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The drawing brightness per channel, 255 leaving colours as they are.
@@ -22,7 +23,26 @@ struct RequestedSound {
   int start = 0;
 };
 
+// The screen tone's components, -255..255 (below 0 darkens).
+struct ScreenTone {
+  std::int16_t Current[3] = {0, 0, 0};
+};
+
 struct GameSystemState {
+  // --- Read by the pictures ---
+  ScreenTone Tone;
+  // The typing speed a speed code of 0 or 65535 selects.
+  int DefaultTypingSpeed = 1000000;
+  // Music master volume in percent.
+  int BgmMasterVolume = 100;
+  // 1 makes the next picture shows sample nearest neighbour.
+  int NextPictureNearest = 0;
+  // Capture 1 (the map) and capture 2 (the screen for pictures); -1 none.
+  int CaptureGraph[2] = {-1, -1};
+  // A new capture is requested.
+  int CaptureRefresh[2] = {0, 0};
+  // --- End of the fields read by the pictures ---
+
   // 1.0, 0.5 or 0.25 for frame-skip level 0, 1 or 2.
   float drawRate = 1.0f;
   RequestedSound requestedBgm;

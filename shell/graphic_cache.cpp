@@ -1,5 +1,6 @@
 #include "shell/graphic_cache.h"
 
+#include "pictures/picture_file_cache.h"
 #include "platform/plain_files.h"
 #include "presentation/message_windows.h"
 #include "presentation/text_resources.h"
@@ -19,7 +20,7 @@ void RebuildGraphics(int mode) {
   if (gMessageWindow != nullptr) gMessageWindow->LoadSkin();
   (void)ReLoadGraphic(mode);
   LoadIconList();
-  // The pictures reload their own images here once pictures hold any.
+  ReloadPictureImages(mode);
   gAppState.CreateTransitionScreens();
   gAppState.LoadTransitionRule(kReloadRuleKind, 0, 0);
   gAppState.tilesetReload = 1;
@@ -31,4 +32,4 @@ void ReloadAllGraphics() { RebuildGraphics(1); }
 
 void RestoreGraphicsCallback() { RebuildGraphics(0); }
 
-void ReleaseCachedGraphics(std::string_view /*pathOrTag*/) {}
+void ReleaseCachedGraphics(std::string_view pathOrTag) { ReleasePictureFilesNamed(pathOrTag); }
