@@ -3,6 +3,7 @@
 #include "pictures/picture_file_cache.h"
 
 PictureList gPictureList;
+std::size_t gPictureRecordLimit = 1000000;
 
 void PictureList::Reset(bool releaseImages) {
   pictures.clear();

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "pictures/picture.h"
@@ -26,6 +28,10 @@ struct PictureList {
 
 // Replaced by a fresh list at every title build.
 extern PictureList gPictureList;
+
+// The most records a show creates in the list (a range taken from variables
+// could otherwise ask for billions); tests lower it.
+extern std::size_t gPictureRecordLimit;
 
 // The index in gPictureList of the first record numbered `number` or more
 // (the list's size when none is). Exact once the keys are rebuilt after the

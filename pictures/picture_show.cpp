@@ -26,8 +26,6 @@ constexpr int kTileEdgesBit = 0x200;
 constexpr int kCornerZoomVersion = 312;
 constexpr long long kMaxDivisions = 10000;
 constexpr long long kMaxGraphHandles = 32000;
-// A range from variables could otherwise ask for billions of records.
-constexpr std::size_t kMaxPictureRecords = 1000000;
 
 void Queue(Picture& picture, int delay, int kind, std::initializer_list<int> args, int relative,
            const std::string& text) {
@@ -502,7 +500,7 @@ void WalkRange(int from, int to, Show show) {
     const int n = static_cast<int>(from + k);
     list.count = static_cast<int>(list.pictures.size());
     if (i >= list.pictures.size() || list.pictures[i].number != n) {
-      if (list.pictures.size() >= kMaxPictureRecords) {
+      if (list.pictures.size() >= gPictureRecordLimit) {
         if (std::llabs(span) < 10000) reportRange();
         break;
       }
