@@ -44,10 +44,12 @@ void ReportReadError(const std::u16string_view detailKey, const std::string& pat
 
 // Opens and decodes the file below the data folder; -1 after a report.
 int LoadImageFile(const std::string& name) {
+  // An empty name would open the data folder itself.
+  if (name.empty()) return -1;
   const std::string path = gGameDataPath + name;
   const int file = OpenFileForRead(path);
   if (file == 0) {
-    if (!name.empty() && name != kErrorName) ReportReadError(u"%s が見つかりません", path);
+    if (name != kErrorName) ReportReadError(u"%s が見つかりません", path);
     return -1;
   }
   (void)CloseFile(file);
@@ -225,6 +227,8 @@ bool LoadPictureSource(Picture& picture, int divisionsX, int divisionsY, const s
     // malformed cut-out and has no image.
     const int slot = CaptureSlot(name);
     if (slot < 0) {
+      // The text a failed lookup leaves in a name is not reported again.
+      if (name == kErrorName) return false;
       ReportReadError(u"%s が見つかりません", gGameDataPath + name);
       return false;
     }
