@@ -9,6 +9,7 @@
 #include "platform/file_layer.h"
 #include "platform/format.h"
 #include "platform/graphs.h"
+#include "platform/movies.h"
 #include "presentation/game_system_state.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
@@ -180,7 +181,29 @@ void RepointCaptureEntries() {
   }
 }
 
+// A graph that plays is a movie: it starts from its beginning.
+int StartLoadedMovie(int image, const std::string& name, Picture& picture) {
+  if (StartMovie(image) != 0) return 0;
+  (void)SetMoviePosition(image, 0);
+  (void)StartMovie(image);
+  (void)SetMovieSoundVolume(image, MovieVolumeCurve(100, gGameSystem.BgmMasterVolume));
+  picture.movieLoops =
+      name.find("_loop.") != std::string::npos || name.find("_LOOP.") != std::string::npos ? 1 : 0;
+  picture.moviePosition = 0;
+  picture.moviePlaying = 1;
+  picture.movieVolume = 100;
+  picture.movieSpeed = 100;
+  return 1 | (picture.movieLoops << 1);
+}
+
 }  // namespace
+
+int MovieVolumeCurve(int percent, int masterPercent) {
+  // Outside 0..100 the cube only leaves the range (or overflows).
+  const long long x =
+      std::clamp(100 - static_cast<long long>(percent) * masterPercent / 100, 0LL, 100LL);
+  return static_cast<int>(10000 - x * x * x / 100);
+}
 
 void PictureFileCache::ReleaseEntry(std::size_t index) {
   // A capture's image belongs to the game-system state; only the cells cut
@@ -245,7 +268,7 @@ bool LoadPictureSource(Picture& picture, int divisionsX, int divisionsY, const s
   cache.divisionsY.push_back(divisionsY);
   cache.images.push_back(image);
   cache.cells.emplace_back();
-  cache.flags.push_back(0);
+  cache.flags.push_back(StartLoadedMovie(image, name, picture));
   cache.widths.push_back(0);
   cache.heights.push_back(0);
   cache.cellWidths.push_back(0);

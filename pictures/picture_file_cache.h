@@ -43,6 +43,11 @@ extern PictureFileCache gPictureFileCache;
 extern std::map<std::string, int> gPictureReleaseCandidates;
 extern std::map<std::string, int> gPictureReleaseOwners;
 
+// The movie volume 0..10000 for a picture's volume percentage under the
+// music master volume (percent): 10000 - x^3 / 100 with x = 100 - v * master
+// / 100, in 64 bits and kept within 0..10000 (above 100 % x turns negative).
+int MovieVolumeCurve(int percent, int masterPercent);
+
 // Gives the picture the image of `name` (below the data folder, or one of the
 // two capture names), from the cache or by loading it into the cache. false
 // after a reported failure; the picture is then unchanged.

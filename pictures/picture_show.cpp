@@ -11,6 +11,7 @@
 #include "pictures/picture_source_name.h"
 #include "platform/format.h"
 #include "platform/graphs.h"
+#include "platform/movies.h"
 #include "presentation/game_system_state.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
@@ -128,6 +129,13 @@ bool LoadFileSource(Picture& p, int divisionsX, int divisionsY, std::string* nam
     p.cellHeight = std::min(p.cutHeight, p.cellHeight);
   }
   return true;
+}
+
+// Every show restarts a movie.
+void RestartMovie(Picture& p) {
+  if (p.isMovie == 0) return;
+  (void)SetMoviePosition(p.image, 0);
+  (void)StartMovie(p.image);
 }
 
 // Gives up the old source when the name changes, leaving corner mode then,
@@ -314,6 +322,7 @@ void Picture::ShowPictureShape(int divX, int divY, int givenX, int givenY, int p
   std::string name = givenName;
   if (isShape == 0) {
     if (!LoadFileSource(*this, divX, divY, &name)) return;
+    RestartMovie(*this);
   } else {
     cornerMode = 0;
     if (StartsWith(name, "<")) {
@@ -404,6 +413,7 @@ void Picture::ShowPictureFile(int divX, int divY, int x1, int y1, int x2, int y2
   imageBeforeShow = image;
   std::string name = givenName;
   if (!LoadFileSource(*this, divX, divY, &name)) return;
+  RestartMovie(*this);
   TakeSourceName(*this, name);
   TickTimer();
   StartFromValues(*this, true);

@@ -154,6 +154,8 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
     if (gGameSystem.mapDrawMode == 1) calls.loadTilesetImages(scene.tileMap);
   }
 
+  // Movies catch up with the clock before anything of the frame reads them.
+  calls.updateMovies();
   const bool oldOrder = gBasicInfo.values[kValueDataVersion] <= kLastOldOrderVersion;
   const bool completed = oldOrder ? UpdateOldOrder(scene, calls) : UpdateNewOrder(scene, calls);
   if (!completed) return;

@@ -2,6 +2,7 @@
 
 #include "interpreter/event_interpreter.h"
 #include "pictures/picture_list.h"
+#include "platform/movies.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"
 #include "presentation/sound_manager.h"
@@ -16,6 +17,7 @@
 
 FrameStepCalls DefaultFrameStepCalls() {
   FrameStepCalls calls;
+  calls.updateMovies = UpdateMovies;
   calls.updateMap = [] { gMapState.Update(); };
   calls.updatePlayerTriggers = UpdatePlayerTriggers;
   calls.updateLayerScroll = [](GameScene& scene) { scene.UpdateLayerScroll(); };
