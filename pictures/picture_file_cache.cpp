@@ -339,8 +339,8 @@ void NotePictureFile(const std::string& name, int mode, int number) {
 }
 
 void ReleaseUnusedPictureFiles() {
-  for (const auto& [name, unused] : gPictureReleaseCandidates) {
-    (void)unused;
+  for (const auto& candidate : gPictureReleaseCandidates) {
+    const std::string& name = candidate.first;
     const auto owner = gPictureReleaseOwners.find(name);
     const bool used = std::any_of(gPictureList.pictures.begin(), gPictureList.pictures.end(),
                                   [&](const Picture& p) {
