@@ -146,6 +146,22 @@ TEST_F(PictureTest, DivisionLimits) {
   EXPECT_EQ(Find(1)->cells.size(), 2u);
 }
 
+TEST_F(PictureTest, TheGraphHandleTotalIsLimited) {
+  Image("big.png", 100, 100, 0x00FF00);
+  std::vector<int> held;
+  while (CountGraphHandles() + 100 < 32000) held.push_back(CreateEmptyGraph(1, 1));
+  Show(1, "big.png", 0, 0, 10, 10);
+  EXPECT_EQ(Find(1)->erased, 1);
+  ASSERT_EQ(gPictureReports.size(), 1u);
+  (void)ReleaseLibraryHandle(held.back());
+  held.pop_back();
+  gPictureReports.clear();
+  Show(1, "big.png", 0, 0, 10, 10);
+  EXPECT_EQ(Find(1)->erased, 0);
+  EXPECT_TRUE(gPictureReports.empty());
+  for (const int graph : held) (void)ReleaseLibraryHandle(graph);
+}
+
 TEST_F(PictureTest, ACutOutUsesItsRectangleClampedToTheCell) {
   Image("a.png", 64, 16, 0x0000FF);
   Show(1, "<CUT/X10-20/Y0-8>a.png", 0, 0, 2, 1);
