@@ -9,7 +9,7 @@
 #include "platform/clock.h"
 #include "platform/graphs.h"
 #include "platform/movies.h"
-#include "tests/support/movie_writer.h"
+#include "tests/platform/movie_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/movie_registry.h"
 #include "platform/movies.h"
 #include "tests/fuzz/fuzz_seeds.h"
-#include "tests/support/movie_writer.h"
+#include "tests/platform/movie_writer.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const zark::test::TestMovie movie{16, 16, 25, {0xFF0000, 0x00FF00, 0x0000FF}};

@@ -6,8 +6,8 @@
 #include "platform/clock.h"
 #include "platform/movies.h"
 #include "tests/pictures/picture_fixture.h"
+#include "tests/platform/movie_writer.h"
 #include "tests/support/archive_writer.h"
-#include "tests/support/movie_writer.h"
 
 namespace {
 

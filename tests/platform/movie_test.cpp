@@ -8,8 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/graphs.h"
+#include "tests/platform/movie_writer.h"
 #include "tests/platform/platform_fixture.h"
-#include "tests/support/movie_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 

@@ -1,19 +1,36 @@
-#include "tests/support/movie_writer.h"
+// Small movies for tests, fuzz seeds and benchmarks, encoded at run time with
+// the system's FFmpeg encoders: MPEG-1 in ".mpg", MPEG-4 part 2 in ".avi",
+// H.264 (MPEG-4 part 2 when that encoder is missing) in ".mp4", Theora in
+// ".ogv". Frame i is filled with colour i (0xRRGGBB).
+#pragma once
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
 namespace zark::test {
-namespace {
 
-const AVCodec* EncoderFor(const std::string& extension) {
+struct TestMovie {
+  int width = 32;
+  int height = 24;
+  int framesPerSecond = 25;
+  std::vector<std::uint32_t> colours;
+};
+
+namespace movie_writer_detail {
+
+inline const AVCodec* EncoderFor(const std::string& extension) {
   if (extension == ".mpg") return avcodec_find_encoder_by_name("mpeg1video");
   if (extension == ".avi") return avcodec_find_encoder_by_name("mpeg4");
   if (extension == ".ogv") return avcodec_find_encoder_by_name("libtheora");
@@ -25,7 +42,7 @@ const AVCodec* EncoderFor(const std::string& extension) {
 }
 
 // BT.601 limited range, as the decoder's default reads it back.
-void FillFrame(AVFrame* frame, std::uint32_t rgb) {
+inline void FillFrame(AVFrame* frame, std::uint32_t rgb) {
   const double r = (rgb >> 16) & 0xFF;
   const double g = (rgb >> 8) & 0xFF;
   const double b = rgb & 0xFF;
@@ -52,7 +69,8 @@ void FillFrame(AVFrame* frame, std::uint32_t rgb) {
   }
 }
 
-bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet) {
+inline bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream,
+                  AVPacket* packet) {
   while (true) {
     const int r = avcodec_receive_packet(codec, packet);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
@@ -63,11 +81,12 @@ bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVP
   }
 }
 
-}  // namespace
+}  // namespace movie_writer_detail
 
-bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& movie) {
+// false when the container's encoder is not available or writing fails.
+inline bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& movie) {
   const std::string name = path.string();
-  const AVCodec* encoder = EncoderFor(path.extension().string());
+  const AVCodec* encoder = movie_writer_detail::EncoderFor(path.extension().string());
   if (encoder == nullptr) return false;
   av_log_set_level(AV_LOG_QUIET);
   std::filesystem::create_directories(path.parent_path());
@@ -117,13 +136,14 @@ bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& movie) {
   for (std::size_t i = 0; ok && i < movie.colours.size(); ++i) {
     ok = av_frame_make_writable(frame) >= 0;
     if (!ok) break;
-    FillFrame(frame, movie.colours[i]);
+    movie_writer_detail::FillFrame(frame, movie.colours[i]);
     frame->pts = static_cast<std::int64_t>(i);
-    ok = avcodec_send_frame(codec, frame) >= 0 && Drain(codec, format, stream, packet);
+    ok = avcodec_send_frame(codec, frame) >= 0 &&
+         movie_writer_detail::Drain(codec, format, stream, packet);
   }
   if (ok) {
-    ok = avcodec_send_frame(codec, nullptr) >= 0 && Drain(codec, format, stream, packet) &&
-         av_write_trailer(format) >= 0;
+    ok = avcodec_send_frame(codec, nullptr) >= 0 &&
+         movie_writer_detail::Drain(codec, format, stream, packet) && av_write_trailer(format) >= 0;
   }
   if (format != nullptr && format->pb != nullptr) avio_closep(&format->pb);
   av_packet_free(&packet);
@@ -133,7 +153,9 @@ bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& movie) {
   return ok;
 }
 
-std::string EncodeTestMovie(const std::string& extension, const TestMovie& movie) {
+// The same movie's bytes (empty when it cannot be made); `extension` as
+// ".mpg" chooses the format.
+inline std::string EncodeTestMovie(const std::string& extension, const TestMovie& movie) {
   TempDir dir;
   const std::filesystem::path path = dir.Path() / ("movie" + extension);
   if (!WriteTestMovie(path, movie)) return {};
