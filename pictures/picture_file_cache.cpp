@@ -368,7 +368,8 @@ void ReloadPictureImages(int mode) {
     if (CaptureSlot(cache.names[i]) >= 0) continue;
     const std::string path = gGameDataPath + cache.names[i];
     if (mode == 0) {
-      (void)ReloadGraphFromFile(path, cache.images[i]);
+      // A movie keeps decoding into its own graph; only images are read again.
+      if ((cache.flags[i] & 1) == 0) (void)ReloadGraphFromFile(path, cache.images[i]);
       continue;
     }
     ReleaseHandles(cache.cells[i]);
