@@ -182,7 +182,9 @@ void DrawShape(const Picture& p, const Geometry& g, int scale) {
       (void)DrawLineSegment(l, t, r, b, white, p.shapeFilled);
       break;
     case 2:
-      (void)DrawEllipse(midX, midY, std::abs(r - l) / 2, std::abs(b - t) / 2, white, p.shapeFilled);
+      (void)DrawEllipse(midX, midY, static_cast<int>(std::llabs(static_cast<long long>(r) - l) / 2),
+                        static_cast<int>(std::llabs(static_cast<long long>(b) - t) / 2), white,
+                        p.shapeFilled);
       break;
     case 3:
       switch (p.shapeParameter) {

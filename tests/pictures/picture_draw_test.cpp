@@ -261,8 +261,10 @@ TEST_F(PictureDrawTest, AGradientRunsBetweenItsTwoColours) {
   EXPECT_EQ(At(40, 9), 0x001A00u);
 }
 
-TEST_F(PictureDrawTest, AHugeGradientCostsOnlyTheScreen) {
+TEST_F(PictureDrawTest, HugeShapesCostOnlyTheScreen) {
   Show(1, "<GRADX-900-009>", -2000000000, 0, 2100000000, 4, 0, 0, 1);
+  Show(2, "<CIRCLE>", -2000000000, -2000000000, 2100000000, 2100000000, 0, 0, 1);
+  Show(3, "<SQUARE>FRAME", -2000000000, 20, 2100000000, 10, 0, 0, 1);
   DrawAll();
   EXPECT_NE(At(10, 0), 0u);
 }
