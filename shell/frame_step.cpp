@@ -156,6 +156,8 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
     if (gGameSystem.ImageChipMode == 1) calls.loadTilesetImages(scene.tileMap);
   }
 
+  // Movies catch up with the clock before anything of the frame reads them.
+  calls.updateMovies();
   // Every frame's interpreters share a fresh command budget.
   gCommandStepCount = 0;
   const bool oldOrder = gBasicInfo.values[kValueDataVersion] <= kLastOldOrderVersion;
