@@ -67,6 +67,7 @@ DataFileReadResult ReadCommonEvents(CommonEventList& list, DataFileCursor& curso
   DataFileReadResult result;
   result.ok = true;
   result.opened = true;
+  result.utf8 = header.utf8;
   return result;
 }
 
@@ -79,6 +80,7 @@ CommonEventInsertResult InsertCommonEvents(CommonEventList& list, DataFileCursor
     return result;
   }
   cursor.SetUtf8(magic == kCommonFileMagicUtf8);
+  result.utf8 = magic == kCommonFileMagicUtf8;
   const std::int32_t count = cursor.ReadCount(kStoredCommonEventMinSize);
   const std::int64_t end = static_cast<std::int64_t>(firstIndex) + count;
   if (cursor.Failed() || firstIndex < 0 || end > std::numeric_limits<std::int32_t>::max()) {

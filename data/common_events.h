@@ -71,6 +71,7 @@ struct CommonEventInsertResult {
   // wrong, or its count is negative or more than the data can hold.
   std::int32_t count = -1;
   std::string failure;  // empty when every record was read
+  bool utf8 = false;    // the magic says the texts are UTF-8
 };
 
 // Reads ".common" bytes into `list` from `firstIndex` on. The list grows to

@@ -120,6 +120,7 @@ DataFileReadResult ReadMap(MapData& map, DataFileCursor& cursor, std::string_vie
     return result;
   }
   result.ok = true;
+  result.utf8 = header.utf8;
   return result;
 }
 

@@ -65,11 +65,16 @@ struct Lanes {
   }
 };
 
+// Additive at parameter 255 without the transparency flag: the source is
+// added unscaled (Mul by 255 changes nothing), which full-screen tone boxes
+// draw every frame.
+constexpr int kModeAddWhole = -100;
+
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline V32 BlendLanes(V32 d, V32 s, const VectorBlendRequest& c) {
   using L = Lanes<V32, V16>;
   const V32 low = L::Splat(0x00FF00FFu);
-  constexpr bool kUsesParam = blend::ModeUsesParam(kMode);
+  constexpr bool kUsesParam = kMode != kModeAddWhole && blend::ModeUsesParam(kMode);
   V32 a;
   if constexpr (kTrans) {
     a = (s >> 24) * 0x00010001u;
@@ -86,7 +91,10 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     sAg = L::Mul(sAg, L::Splat(c.brightnessAg));
   }
   V32 rb, ag;
-  if constexpr (kMode == blend::kModeAdd) {
+  if constexpr (kMode == kModeAddWhole) {
+    rb = L::Saturate(dRb + sRb);
+    ag = L::Saturate(dAg + sAg);
+  } else if constexpr (kMode == blend::kModeAdd) {
     rb = L::Saturate(dRb + L::Mul(sRb, a));
     ag = L::Saturate(dAg + L::Mul(sAg, a));
   } else if constexpr (kMode == blend::kModeSubtract) {
@@ -216,6 +224,9 @@ VectorRowFunction SelectRowLanes(const VectorBlendRequest& c) {
     case blend::kModeAlpha:
       return SelectForMode<V32, V16, blend::kModeAlpha>(c);
     case blend::kModeAdd:
+      if (!c.useSourceAlpha && c.param == 0x00FF00FFu) {
+        return SelectForMode<V32, V16, kModeAddWhole>(c);
+      }
       return SelectForMode<V32, V16, blend::kModeAdd>(c);
     case blend::kModeSubtract:
       return SelectForMode<V32, V16, blend::kModeSubtract>(c);

@@ -162,5 +162,5 @@ void ShowErrorReport(std::string line1, std::string line2, std::string line3, bo
     QuitAfterReport();
     return;
   }
-  (void)SetDefaultFontSize(gGameSystem.defaultFontSize);
+  (void)SetDefaultFontSize(gGameSystem.BaseFontSize);
 }

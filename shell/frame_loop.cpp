@@ -184,7 +184,7 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
     if (gSceneNumber == -1) return;
 
     (void)calls.handleFunctionKeys();
-    CountFps(true);
+    CountFps(true, {gMeasuredFps, gPlaySeconds, gGameSystem.PlayMilliseconds});
     NoteGameFrameDone();
 
     if (gSceneNumber != 1) {

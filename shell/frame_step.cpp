@@ -151,7 +151,7 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
   if (gAppState.tilesetReload != 0) {
     gAppState.tilesetReload = 0;
     calls.reloadTileset(scene.tileMap);
-    if (gGameSystem.mapDrawMode == 1) calls.loadTilesetImages(scene.tileMap);
+    if (gGameSystem.ImageChipMode == 1) calls.loadTilesetImages(scene.tileMap);
   }
 
   const bool oldOrder = gBasicInfo.values[kValueDataVersion] <= kLastOldOrderVersion;

@@ -76,7 +76,7 @@ void ReloadTestPlayDataWithNotice() {
   ReloadTestPlayData();
   gStopInterpreters = 1;
   gAppState.clearScreenRequest = 1;
-  (void)SetDefaultFontSize(gGameSystem.defaultFontSize);
+  (void)SetDefaultFontSize(gGameSystem.BaseFontSize);
 }
 
 void ResetToTitle() {

@@ -7,8 +7,6 @@
 #include "shell/frame_loop.h"
 #include "world/map_state.h"
 
-int gFrameCounter = 0;
-
 namespace {
 
 void ReturnAtOnce(GameScene& /*scene*/) {}

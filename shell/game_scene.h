@@ -74,9 +74,6 @@ class GameScene {
   std::array<void (*)(GameScene&), 2> sceneFunctions;
 };
 
-// Advanced by one each frame step, modulo 10,000,000.
-extern int gFrameCounter;
-
 // Runs the scene-table entry of gSceneNumber; numbers other than 0 and 1
 // have none and return at once.
 void DispatchScene(GameScene& scene);

@@ -29,7 +29,7 @@ InfoScreenFrame::InfoScreenFrame() {
 // before shutdown.
 InfoScreenFrame::~InfoScreenFrame() {
   if (graph_ >= 0) (void)ReleaseLibraryHandle(graph_);
-  if (!closed_) (void)SetDefaultFontSize(gGameSystem.defaultFontSize);
+  if (!closed_) (void)SetDefaultFontSize(gGameSystem.BaseFontSize);
 }
 
 void InfoScreenFrame::DrawCaptured() const {

@@ -46,7 +46,7 @@ void DrawGameScene(GameScene& scene, const FrameStepCalls& calls) {
   calls.drawPictureLayer(-2);
   calls.applyScreenTone(0, 0, nullptr);
 
-  const bool zoomed = gGameSystem.zoomDrawing == 1;
+  const bool zoomed = gGameSystem.MapSmoothZoom == 1;
   if (zoomed) (void)SetTextureSampling(2);
   gAppState.tileDrawRowMarker = -99999;
   calls.drawTiles(scene.tileMap, 0, -1);
@@ -61,7 +61,7 @@ void DrawGameScene(GameScene& scene, const FrameStepCalls& calls) {
   calls.applyScreenTone(0, 0, &brightness);
 
   const int offset =
-      DrawListScrollOffset(gMapState.scrollY, gMapState.Height(), gGameSystem.mapDrawMode);
+      DrawListScrollOffset(gMapState.scrollY, gMapState.Height(), gGameSystem.ImageChipMode);
   for (;;) {
     (void)SetDrawBrightnessRgb(brightness.red, brightness.green, brightness.blue);
     const int item = calls.nextDrawItem(scene.drawList, offset);

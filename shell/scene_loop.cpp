@@ -55,6 +55,7 @@ void ReleaseEveryGraphic() {
   ReleaseAllGraphics();
   (void)DeleteAllGraphs(0);
   (void)DeleteAllSoftImages();
+  gGameSystem.ForgetPlatformHandles();
   ClearMaskLayer();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "data/common_events.h"
 #include "data/database.h"
@@ -25,15 +26,30 @@ constexpr int kRequestTaken = -100;
 // The fade of the music and background sound played again.
 constexpr int kReplayFadeFrames = 20;
 
-RequestedSound& RequestOf(int channel) {
-  return channel == 0 ? gGameSystem.requestedBgm : gGameSystem.requestedBgs;
+// The request of one channel with the file and values it was played with.
+struct RequestedSound {
+  const int& id;
+  const std::string& file;
+  int volume;
+  int speed;
+  int start;
+};
+
+RequestedSound RequestOf(int channel) {
+  const GameSystemState& s = gGameSystem;
+  if (channel == 0) {
+    return {s.RequestedBgmId, s.CurrentBgmFile, s.CurrentBgmVolume, s.CurrentBgmSpeed,
+            s.CurrentBgmStart};
+  }
+  return {s.RequestedBgsId, s.CurrentBgsFile, s.CurrentBgsVolume, s.CurrentBgsSpeed,
+          s.CurrentBgsStart};
 }
 
 void PlayRequestedSoundsAgain(const FrameStepCalls& calls) {
   const std::array<int, 2> ids = {RegisterRequestedSoundAgain(0, calls),
                                   RegisterRequestedSoundAgain(1, calls)};
-  gGameSystem.requestedBgm.id = kRequestTaken;
-  gGameSystem.requestedBgs.id = kRequestTaken;
+  gGameSystem.RequestedBgmId = kRequestTaken;
+  gGameSystem.RequestedBgsId = kRequestTaken;
   gStopInterpreters = 0;
   gHaltInterpreters = 0;
   calls.playSound(0, ids[0], kReplayFadeFrames, 0, -1);
@@ -43,7 +59,7 @@ void PlayRequestedSoundsAgain(const FrameStepCalls& calls) {
 }  // namespace
 
 int RegisterRequestedSoundAgain(int channel, const FrameStepCalls& calls) {
-  const RequestedSound& request = RequestOf(channel);
+  const RequestedSound request = RequestOf(channel);
   const std::size_t slot = static_cast<std::size_t>(channel);
   const int entry = gAppState.byNameSoundBase[slot];
   if (request.id != kPlayedByName && request.id < entry) return request.id;
@@ -65,7 +81,7 @@ int RegisterRequestedSoundAgain(int channel, const FrameStepCalls& calls) {
 
 void ReinitialiseAfterStop(GameScene& scene, const FrameStepCalls& calls) {
   gAppState.textInputOpen = 0;
-  gGameSystem.keyEntryState = -1;
+  gGameSystem.KeyEntryState = -1;
   if (gChoiceWindow != nullptr) gChoiceWindow->Close();
   calls.releaseAllGraphics();
   scene.Reset();

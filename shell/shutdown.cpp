@@ -13,6 +13,7 @@
 #include "platform/private_fonts.h"
 #include "platform/soft_images.h"
 #include "platform/sounds.h"
+#include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
 #include "save/save_manager.h"
 #include "shell/common/game_setup.h"
@@ -35,6 +36,8 @@ void ShutdownGameWithCode(int exitCode) {
   ReleaseMaskScreen();
   (void)DeleteAllGraphs(0);
   (void)DeleteAllSoftImages();
+  // Released above; the live record must not release them again at exit.
+  gGameSystem.ForgetPlatformHandles();
   (void)ResetFontSystem();
   (void)DeleteAllSounds(0);
   if (gMidiEnabled == 1) MidiClearList(GetMidiPlayer());

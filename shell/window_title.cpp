@@ -82,7 +82,7 @@ std::string Gauge(int step) {
 
 // The measured internal rate, without counting a frame.
 int InternalFps() {
-  CountFps(false);
+  CountFps(false, {gMeasuredFps, gPlaySeconds, gGameSystem.PlayMilliseconds});
   return gMeasuredFps;
 }
 
@@ -220,7 +220,8 @@ void UpdateTitleInfoLine() {
 
   const bool infoLine = gTitleInfoMode == 1 || gTitleInfoMode == -11;
   if (gTitleInfoMode == -10 || (gTitleInfoMode == 0 && gMemory.mode != 0)) {
-    SetWindowTitle(gGameSystem.titleText.empty() ? RunningTitleText() : gGameSystem.titleText);
+    SetWindowTitle(gGameSystem.TitleOverride.empty() ? RunningTitleText()
+                                                     : gGameSystem.TitleOverride);
     gTitleInfoMode = 0;
   } else if (infoLine && gTestPlay != 0) {
     gTitleInfoMode = 1;
@@ -231,7 +232,7 @@ void UpdateTitleInfoLine() {
 
   if (gTestPlay != 0 && gInput.f8Held != 0) DrawDebugDataScreen();
 
-  gGameSystem.drawFps = gDrawFps;
+  gGameSystem.DrawnFps = gDrawFps;
   gMemory.mode = gTitleInfoMode;
 }
 

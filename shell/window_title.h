@@ -28,7 +28,7 @@ std::string RunningTitleText();
 // gTitleInfoMode (the running title, or every fifth frame the test-play
 // line, or the short line when one of its numbers changed), draws the debug
 // data screen while F8 is held in test play, and stores the rate in
-// gGameSystem.drawFps.
+// gGameSystem.DrawnFps.
 void UpdateTitleInfoLine();
 
 // Forgets the counters and the remembered line (the state otherwise lives for

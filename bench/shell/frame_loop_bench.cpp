@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/present.h"
+#include "presentation/game_system_state.h"
 #include "shell/common/app_state.h"
 #include "shell/common/fps_counter.h"
 #include "shell/common/game_setup.h"

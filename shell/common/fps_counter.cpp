@@ -4,8 +4,6 @@
 
 #include "platform/clock.h"
 
-int gMeasuredFps = 0;
-int gPlaySeconds = 0;
 int gSecondStart = 0;
 
 namespace {
@@ -27,7 +25,7 @@ FpsCounterState gState;
 
 }  // namespace
 
-void CountFps(bool count) {
+void CountFps(bool count, const FpsCounterFields& fields) {
   const int now = GetMillisecondClock();
   if (!gState.started) {
     gState.started = true;
@@ -46,17 +44,16 @@ void CountFps(bool count) {
   const int elapsed = Elapsed(gState.secondStart, now);
   if (elapsed >= 1000) {
     const int seconds = elapsed / 1000;
-    gPlaySeconds += seconds;
+    fields.playSeconds += seconds;
     gState.secondStart = static_cast<int>(static_cast<unsigned>(gState.secondStart) +
                                           static_cast<unsigned>(seconds) * 1000u);
   }
   gSecondStart = gState.secondStart;
-  gMeasuredFps = gState.slots[0] + gState.slots[1];
+  fields.playMilliseconds = Elapsed(gState.secondStart, now);
+  fields.measuredFps = gState.slots[0] + gState.slots[1];
 }
 
 void ResetFpsCounter() {
   gState = FpsCounterState{};
-  gMeasuredFps = 0;
-  gPlaySeconds = 0;
   gSecondStart = 0;
 }

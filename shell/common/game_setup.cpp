@@ -13,7 +13,6 @@ int gWindowScale = 1;
 int gScreenWidth = 640;
 int gScreenHeight = 480;
 int gFramePeriod = 1;
-int gFrameSkip = 0;
 
 int gMidiEnabled = 0;
 ScreenRect gDisplayRect;

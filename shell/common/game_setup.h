@@ -36,9 +36,6 @@ extern int gScreenWidth;
 extern int gScreenHeight;
 // Frames of 1/60 s per game frame: 60 / frame rate, 1 to 60.
 extern int gFramePeriod;
-// The frame-skip level in force, 0..2 (SetFrameSkipLevel keeps it equal to
-// gFrameSkipSetting of the settings file).
-extern int gFrameSkip;
 
 // 1 while MIDI playback may be used; 0 when the MIDI player is missing.
 extern int gMidiEnabled;

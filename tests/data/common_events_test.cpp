@@ -72,6 +72,7 @@ TEST_F(CommonEventFileTest, ReadsEveryFormAndEncoding) {
       const DataFileReadResult result =
           Read(list, WriteCommonEventFile(contents, CommonEventFileHeader(form, utf8)));
       ASSERT_TRUE(result.ok) << result.failure;
+      EXPECT_EQ(result.utf8, utf8);
       EXPECT_EQ(boxes_, "");
       ASSERT_EQ(list.size(), 3u);
       for (int i = 0; i < 3; ++i) {
@@ -241,10 +242,16 @@ TEST_F(CommonEventFileTest, InsertsCommonFiles) {
   // The magic decides the encoding, whatever the game's character set.
   gCharacterSet = 5;
   const std::vector<StoredCommonEvent> japanese = {SampleCommonEvent(3, "日本語の名前")};
-  EXPECT_EQ(InsertCommonEventBytes(list, WriteCommonFile(japanese, {true, 5}), 0).count, 1);
+  const CommonEventInsertResult utf8 =
+      InsertCommonEventBytes(list, WriteCommonFile(japanese, {true, 5}), 0);
+  EXPECT_EQ(utf8.count, 1);
+  EXPECT_TRUE(utf8.utf8);
   EXPECT_EQ(list[0].name, "日本語の名前");
   gCharacterSet = 1;
-  EXPECT_EQ(InsertCommonEventBytes(list, WriteCommonFile(japanese, {false, 1}), 1).count, 1);
+  const CommonEventInsertResult codePage =
+      InsertCommonEventBytes(list, WriteCommonFile(japanese, {false, 1}), 1);
+  EXPECT_EQ(codePage.count, 1);
+  EXPECT_FALSE(codePage.utf8);
   EXPECT_EQ(list[1].name, "日本語の名前");
 }
 

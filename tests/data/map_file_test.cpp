@@ -133,6 +133,7 @@ TEST_F(MapFileTest, RoundTripsMapsOfSeveralSizes) {
         const DataFileReadResult result =
             Read(read, WriteMapFile(contents, MapFileHeader(form, utf8)));
         ASSERT_TRUE(result.ok) << result.failure;
+        EXPECT_EQ(result.utf8, utf8);
         EXPECT_EQ(read, Expected(contents.map)) << size.width << "x" << size.height;
       }
     }

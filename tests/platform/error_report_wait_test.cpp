@@ -47,7 +47,7 @@ class ErrorReportWaitTest : public InputPollTest {
     InputPollTest::SetUp();
     gAppState = AppState{};
     gSceneNumber = 1;
-    gGameSystem.defaultFontSize = 30;
+    gGameSystem.BaseFontSize = 30;
     SetPlatformClock(&clock_);
   }
   void TearDown() override {

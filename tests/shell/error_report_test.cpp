@@ -153,7 +153,7 @@ TEST_F(ErrorReportTest, TheLogGetsTheThreeLinesAndTheRuleWithTheGameFolderRemove
 TEST_F(ErrorReportTest, AClosedWindowQuitsAfterLoggingAndDrawing) {
   (void)SetDefaultFontSize(30);
   const int widthBefore = GetTextWidthWithDefaultFont("WWWW", 4);
-  gGameSystem.defaultFontSize = 30;
+  gGameSystem.BaseFontSize = 30;
   ReportAndClose("エラー", "二行目", "");
   EXPECT_EQ(gSceneNumber, -1);
   EXPECT_EQ(gCommandStepCount, kCommandStepLimit);

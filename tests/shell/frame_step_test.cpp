@@ -18,6 +18,14 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+void SetBgmRequest(int id, const std::string& file, int volume, int speed, int start) {
+  gGameSystem.RequestedBgmId = id;
+  gGameSystem.CurrentBgmFile = file;
+  gGameSystem.CurrentBgmVolume = volume;
+  gGameSystem.CurrentBgmSpeed = speed;
+  gGameSystem.CurrentBgmStart = start;
+}
+
 const Log kNewOrder = {"map",           "triggers 01",    "layer scroll",    "download",
                        "interpreter",   "runner 7",       "runner 9",        "triggers 10",
                        "choice update", "message update", "pictures update", "sound fades",
@@ -172,7 +180,7 @@ TEST_F(FrameStepTest, StartMapThatFailsToLoadEndsTheFrameAtOnce) {
 TEST_F(FrameStepTest, TilesetReloadComesBeforeTheUpdate) {
   for (int mode : {0, 1}) {
     ResetGameState();
-    gGameSystem.mapDrawMode = mode;
+    gGameSystem.ImageChipMode = mode;
     gAppState.tilesetReload = 1;
     GameScene scene;
     CallLog log;
@@ -273,7 +281,7 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
   for (const auto& c : cases) {
     gAppState.byNameSoundCounter = {};
     gSystemDatabase.types[1].records[20] = DatabaseRecord{{0, 0, 0}, {""}};
-    gGameSystem.requestedBgm = RequestedSound{c.request, c.file, 80, 120, 500};
+    SetBgmRequest(c.request, c.file, 80, 120, 500);
     gSoundManager.soundsByName[0]["Data/bgm/Theme.ogg"] = 77;
     gSoundManager.loadedSounds[0].clear();
     CallLog log;
@@ -299,9 +307,10 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   gAppState.textInputOpen = 1;
   gAppState.mapLayersReload = 1;
   gAppState.clearScreenRequest = 1;
-  gGameSystem.keyEntryState = 1;
-  gGameSystem.requestedBgm = RequestedSound{-3, "bgm/Theme.ogg", 80, 120, 500};
-  gGameSystem.requestedBgs = RequestedSound{4, "bgs/Rain.ogg", 90, 100, 0};
+  gGameSystem.KeyEntryState = 1;
+  SetBgmRequest(-3, "bgm/Theme.ogg", 80, 120, 500);
+  gGameSystem.RequestedBgsId = 4;
+  gGameSystem.CurrentBgsFile = "bgs/Rain.ogg";
   gMapState.mapId = 6;
   GameScene scene;
   scene.choiceWindow.windowShown = 1;
@@ -319,9 +328,9 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   EXPECT_EQ(gHaltInterpreters, 0);
   EXPECT_EQ(gAppState.textInputOpen, 0);
   EXPECT_EQ(gAppState.clearScreenRequest, 0);
-  EXPECT_EQ(gGameSystem.keyEntryState, -1);
-  EXPECT_EQ(gGameSystem.requestedBgm.id, -100);
-  EXPECT_EQ(gGameSystem.requestedBgs.id, -100);
+  EXPECT_EQ(gGameSystem.KeyEntryState, -1);
+  EXPECT_EQ(gGameSystem.RequestedBgmId, -100);
+  EXPECT_EQ(gGameSystem.RequestedBgsId, -100);
   EXPECT_EQ(gRestorePass, 0);
   EXPECT_EQ(scene.choiceWindow.windowShown, 0);
   EXPECT_EQ(scene.messageWindow.windowShown, 0);

@@ -104,14 +104,14 @@ TEST_F(WindowTitleTest, TheRunningTitleComesBackWhenTheModeTurnsToZero) {
   EXPECT_EQ(GetWindowTitle(), RunningTitleText());
 
   // An event's title shows as it is.
-  gGameSystem.titleText = "Chapter <TITLE>";
+  gGameSystem.TitleOverride = "Chapter <TITLE>";
   gTitleInfoMode = -10;
   UpdateTitleInfoLine();
   EXPECT_EQ(GetWindowTitle(), "Chapter <TITLE>");
 
   // F8 back from the information line: the next frame shows the title, the
   // frames after leave the caption alone.
-  gGameSystem.titleText.clear();
+  gGameSystem.TitleOverride.clear();
   gTitleInfoMode = 1;
   FiveFrames();
   EXPECT_EQ(GetWindowTitle().rfind("FPS[", 0), 0u) << GetWindowTitle();
@@ -173,7 +173,7 @@ TEST_F(WindowTitleTest, TheDrawingRateCountsTheFramesOfEachSecond) {
   clock_.SleepMicroseconds(1'000'000);
   UpdateTitleInfoLine();
   EXPECT_EQ(gDrawFps, 4);
-  EXPECT_EQ(gGameSystem.drawFps, 4);
+  EXPECT_EQ(gGameSystem.DrawnFps, 4);
 }
 
 TEST_F(WindowTitleTest, HoldingF8DrawsTheDebugDataScreenInTestPlayOnly) {

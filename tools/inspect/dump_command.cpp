@@ -11,6 +11,8 @@
 #include "data/archive_keys.h"
 #include "data/archive_layer.h"
 #include "data/archive_probe.h"
+#include "data/basic_info.h"
+#include "data/game_dat.h"
 
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_database.h"
@@ -64,6 +66,26 @@ void UseArchivesAbove(const std::string& path, const std::optional<std::string>&
   SetUseArchive(1);
 }
 
+// The game's character set for a file dumped on its own, as start-up would
+// have it: from the "Game.dat" beside the file, else from the "BasicData/"
+// of the nearest folder above that has one. Without one the character set
+// stays the player's default (1).
+void ReadCharacterSetOfGameAbove(const std::string& path, const std::optional<std::string>& key) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  std::vector<std::string> candidates = {(folder / "Game.dat").string()};
+  for (std::filesystem::path at = folder;; at = at.parent_path()) {
+    const std::string candidate = (at / "BasicData" / "Game.dat").string();
+    if (candidate != candidates.front()) candidates.push_back(candidate);
+    if (at.empty() || at == at.parent_path()) break;
+  }
+  for (const std::string& candidate : candidates) {
+    UseArchivesAbove(candidate, key);
+    BasicInfo info;
+    InitBasicInfoDefaults(info);
+    if (ReadGameDatFile(info, candidate).opened) return;
+  }
+}
+
 // Dumps one file; says what could not be read on standard error.
 bool DumpFile(const DataFileDumper& dumper, const std::string& path,
               const std::optional<std::string>& key, DumpOutput& output) {
@@ -115,6 +137,7 @@ int RunDump(const std::vector<std::string>& args) {
                    path.c_str());
       return 1;
     }
+    if (found->dump != DumpGameDat) ReadCharacterSetOfGameAbove(path, key);
     complete = DumpFile(*found, path, key, output);
   }
   const std::string text = output.Finish();

@@ -9,6 +9,7 @@
 #include "platform/file_layer.h"
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_event_records.h"
+#include "tools/inspect/stored_text.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ DumpNode TextListNode(const std::vector<std::string>& texts) {
   return list;
 }
 
-DumpNode CommonEventNode(const CommonEvent& event) {
+DumpNode CommonEventNode(const CommonEvent& event, int routeCodePage) {
   DumpNode node = DumpNode::Group();
   node.Add("id", event.id);
   node.Add("name", event.name);
@@ -28,7 +29,7 @@ DumpNode CommonEventNode(const CommonEvent& event) {
   node.Add("returnSlot", event.returnSlot);
   node.Add("optionByte1", event.optionByte1);
   node.Add("optionByte2", event.optionByte2);
-  node.Add("commands", CommandListNode(event.commands));
+  node.Add("commands", CommandListNode(event.commands, routeCodePage));
   node.Add("bytes", DumpNode::NumberList(event.bytes));
   node.Add("noteText", event.noteText);
   node.Add("textList", TextListNode(event.textList));
@@ -55,12 +56,14 @@ DumpNode CommonEventNode(const CommonEvent& event) {
   return node;
 }
 
+// `utf8`: the file's texts are UTF-8.
 void WriteCommonEvents(std::string_view kind, std::string_view path,
-                       const std::vector<CommonEvent>& events, DumpOutput& output) {
+                       const std::vector<CommonEvent>& events, bool utf8, DumpOutput& output) {
   output.BeginFile(kind, path);
   output.Field("count", "common events", static_cast<std::int64_t>(events.size()));
   DumpNode list = DumpNode::List();
-  for (const CommonEvent& event : events) list.Append(CommonEventNode(event));
+  const int routeCodePage = StoredTextCodePage(utf8);
+  for (const CommonEvent& event : events) list.Append(CommonEventNode(event, routeCodePage));
   output.Tree("commonEvents", "common events", list);
   output.EndFile();
 }
@@ -86,7 +89,7 @@ bool DumpCommonEvents(std::string_view path, DumpOutput& output, std::string& er
     error = result.failure;
     return false;
   }
-  WriteCommonEvents("CommonEvent.dat", path, list, output);
+  WriteCommonEvents("CommonEvent.dat", path, list, result.utf8, output);
   return true;
 }
 
@@ -104,6 +107,6 @@ bool DumpCommonFile(std::string_view path, DumpOutput& output, std::string& erro
     error = result.failure;
     return false;
   }
-  WriteCommonEvents(".common", path, list, output);
+  WriteCommonEvents(".common", path, list, result.utf8, output);
   return true;
 }

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-DumpNode MoveRouteNode(const MoveRoute& route) {
+#include "tools/inspect/stored_text.h"
+
+DumpNode MoveRouteNode(const MoveRoute& route, int textCodePage) {
   DumpNode node = DumpNode::Group();
   node.Add("moveKind", route.moveKind);
   node.Add("animationSpeed", route.animationSpeed);
@@ -15,12 +17,12 @@ DumpNode MoveRouteNode(const MoveRoute& route) {
     DumpNode& entry = commands.Append(DumpNode::Group());
     entry.Add("code", command.code);
     entry.Add("arguments", DumpNode::NumberList(command.arguments));
-    entry.Add("text", command.text);
+    entry.Add("text", DecodeStoredText(command.text, textCodePage));
   }
   return node;
 }
 
-DumpNode CommandListNode(const std::vector<EventCommand>& commands) {
+DumpNode CommandListNode(const std::vector<EventCommand>& commands, int routeCodePage) {
   DumpNode list = DumpNode::List();
   for (std::size_t line = 0; line < commands.size(); ++line) {
     const EventCommand& command = commands[line];
@@ -35,7 +37,7 @@ DumpNode CommandListNode(const std::vector<EventCommand>& commands) {
     entry.Add("integers", DumpNode::NumberList(integers));
     DumpNode& texts = entry.Add("texts", DumpNode::List());
     for (const std::string& text : command.texts) texts.Append(DumpNode::Text(text));
-    if (command.route) entry.Add("route", MoveRouteNode(*command.route));
+    if (command.route) entry.Add("route", MoveRouteNode(*command.route, routeCodePage));
   }
   return list;
 }

@@ -9,10 +9,13 @@
 #include "data/move_route.h"
 #include "tools/inspect/dump_tree.h"
 
-DumpNode MoveRouteNode(const MoveRoute& route);
+// The steps' texts are kept as stored; `textCodePage` is theirs
+// (StoredTextCodePage).
+DumpNode MoveRouteNode(const MoveRoute& route, int textCodePage);
 
-// Commands numbered from 0 by their line in the list.
-DumpNode CommandListNode(const std::vector<EventCommand>& commands);
+// Commands numbered from 0 by their line in the list; `routeCodePage` as
+// above for the routes of move-route commands.
+DumpNode CommandListNode(const std::vector<EventCommand>& commands, int routeCodePage);
 
 // The readers tell of some damage in message boxes; a tool shows them on
 // standard error, as a headless run does, rather than on the desktop.

@@ -9,6 +9,7 @@
 #include "data/game_dat.h"
 #include "shell/common/text_encoding.h"
 #include "tools/inspect/data_dumpers.h"
+#include "tools/inspect/stored_text.h"
 
 namespace {
 
@@ -117,7 +118,15 @@ bool DumpGameDat(std::string_view path, DumpOutput& output, std::string& error) 
   for (int i = 0; i < kBasicInfoValueCount; ++i) output.Slot(i, kValueNames[i], info.values[i]);
   output.EndSlots();
   output.BeginSlots("texts", "texts");
-  for (int i = 0; i < kBasicInfoTextCount; ++i) output.Slot(i, kTextNames[i], info.texts[i]);
+  for (int i = 0; i < kBasicInfoTextCount; ++i) {
+    // The scattered text is taken byte by byte from the file, never converted.
+    if (i == kTextScattered) {
+      output.Slot(i, kTextNames[i],
+                  DecodeStoredText(info.texts[i], StoredTextCodePage(IsGameDataUtf8(info) == 1)));
+    } else {
+      output.Slot(i, kTextNames[i], info.texts[i]);
+    }
+  }
   output.EndSlots();
   output.EndFile();
   return true;

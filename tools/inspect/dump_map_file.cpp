@@ -6,10 +6,11 @@
 #include "data/map_file.h"
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_event_records.h"
+#include "tools/inspect/stored_text.h"
 
 namespace {
 
-DumpNode PageNode(const EventPage& page) {
+DumpNode PageNode(const EventPage& page, int routeCodePage) {
   DumpNode node = DumpNode::Group();
   DumpNode& graphic = node.Add("graphic", DumpNode::Group());
   graphic.Add("graphicId", page.graphic.graphicId);
@@ -23,14 +24,14 @@ DumpNode PageNode(const EventPage& page) {
   condition.Add("compareBytes", DumpNode::NumberList(page.condition.compareBytes));
   condition.Add("variables", DumpNode::NumberList(page.condition.variables));
   condition.Add("values", DumpNode::NumberList(page.condition.values));
-  node.Add("route", MoveRouteNode(page.route));
+  node.Add("route", MoveRouteNode(page.route, routeCodePage));
   node.Add("commandCount", page.commandCount);
-  node.Add("commands", CommandListNode(page.commands));
+  node.Add("commands", CommandListNode(page.commands, routeCodePage));
   node.Add("pageBytes", DumpNode::NumberList(page.pageBytes));
   return node;
 }
 
-DumpNode EventNode(const MapEvent& event) {
+DumpNode EventNode(const MapEvent& event, int routeCodePage) {
   DumpNode node = DumpNode::Group();
   node.Add("id", event.id);
   node.Add("name", event.name);
@@ -39,7 +40,7 @@ DumpNode EventNode(const MapEvent& event) {
   node.Add("pageCount", event.pageCount);
   node.Add("eventBytes", DumpNode::NumberList(event.eventBytes));
   DumpNode& pages = node.Add("pages", DumpNode::List());
-  for (const EventPage& page : event.pages) pages.Append(PageNode(page));
+  for (const EventPage& page : event.pages) pages.Append(PageNode(page, routeCodePage));
   return node;
 }
 
@@ -79,8 +80,9 @@ bool DumpMapFile(std::string_view path, DumpOutput& output, std::string& error) 
               static_cast<std::int64_t>(map.layers[i].empty() ? 0 : map.layers[i][0].size()));
   }
   output.Tree("layers", "layers", layers);
+  const int routeCodePage = StoredTextCodePage(result.utf8);
   DumpNode events = DumpNode::List();
-  for (const MapEvent& event : map.events) events.Append(EventNode(event));
+  for (const MapEvent& event : map.events) events.Append(EventNode(event, routeCodePage));
   output.Tree("events", "events", events);
   output.EndFile();
   return true;

@@ -2,26 +2,29 @@
 
 #include "platform/format.h"
 #include "shell/common/text_encoding.h"
+#include "tools/inspect/stored_text.h"
 
-// Readable text: quoted, with line breaks and other control characters
-// escaped so that one value stays on one line.
-std::string TextQuoted(std::string_view text) {
-  std::string quoted = "\"";
+void AppendTextEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
+      out += '\\';
+      out += c;
     } else if (c == '\n') {
-      quoted += "\\n";
+      out += "\\n";
     } else if (c == '\r') {
-      quoted += "\\r";
+      out += "\\r";
     } else if (byte < 0x20 || byte == 0x7F) {
-      quoted += FormatText("\\x%02X", {byte});
+      out += FormatText("\\x%02X", {byte});
     } else {
-      quoted += c;
+      out += c;
     }
   }
+}
+
+std::string TextQuoted(std::string_view text) {
+  std::string quoted = "\"";
+  AppendTextEscaped(quoted, text);
   return quoted + "\"";
 }
 
@@ -108,6 +111,18 @@ void DumpOutput::Slot(int number, std::string_view name, std::string_view text) 
                        {number, JsonQuoted(name), JsonQuoted(text)});
   } else {
     out_ += FormatText("    %2d %s: %s\n", {number, name, TextQuoted(text)});
+  }
+}
+
+void DumpOutput::Slot(int number, std::string_view name, const StoredText& text) {
+  if (json_) {
+    Separate();
+    out_ += FormatText("{\"slot\":%d,\"name\":%s,\"value\":%s",
+                       {number, JsonQuoted(name), JsonQuoted(text.text)});
+    if (!text.bytes.empty()) out_ += ",\"valueBytes\":" + JsonQuoted(text.bytes);
+    out_ += "}";
+  } else {
+    out_ += FormatText("    %2d %s: %s\n", {number, name, text.quoted});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 class DumpNode;
+struct StoredText;
 
 class DumpOutput {
  public:
@@ -23,6 +24,9 @@ class DumpOutput {
   void BeginSlots(std::string_view key, std::string_view label);
   void Slot(int number, std::string_view name, std::int64_t value);
   void Slot(int number, std::string_view name, std::string_view text);
+  // A text kept as stored (stored_text.h); JSON adds "valueBytes" beside its
+  // value when some of its bytes are not valid.
+  void Slot(int number, std::string_view name, const StoredText& text);
   void EndSlots();
 
   // A nested value (dump_tree.h): JSON as it is, text indented below its label.
@@ -42,6 +46,8 @@ class DumpOutput {
 // Readable text: quoted, with line breaks and other control characters
 // escaped so that one value stays on one line.
 std::string TextQuoted(std::string_view text);
+// The same without the quotes, appended to `out`.
+void AppendTextEscaped(std::string& out, std::string_view text);
 
 // Text as a quoted JSON string: invalid UTF-8 becomes U+FFFD, control
 // characters are escaped.

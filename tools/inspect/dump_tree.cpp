@@ -2,6 +2,7 @@
 
 #include "platform/format.h"
 #include "tools/inspect/dump_output.h"
+#include "tools/inspect/stored_text.h"
 
 DumpNode DumpNode::Number(std::int64_t value) {
   DumpNode node;
@@ -14,6 +15,13 @@ DumpNode DumpNode::Text(std::string_view text) {
   DumpNode node;
   node.kind_ = Kind::kText;
   node.text_ = std::string(text);
+  return node;
+}
+
+DumpNode DumpNode::Text(const StoredText& text) {
+  DumpNode node = Text(text.text);
+  node.quoted_ = text.quoted;
+  node.bytes_ = text.bytes;
   return node;
 }
 
@@ -53,7 +61,10 @@ std::string DumpNode::Json() const {
       std::string out = "{";
       for (std::size_t i = 0; i < members_.size(); ++i) {
         if (i > 0) out += ",";
-        out += JsonQuoted(members_[i].first) + ":" + members_[i].second.Json();
+        const auto& [key, value] = members_[i];
+        out += JsonQuoted(key) + ":" + value.Json();
+        if (!value.bytes_.empty())
+          out += "," + JsonQuoted(key + "Bytes") + ":" + JsonQuoted(value.bytes_);
       }
       return out + "}";
     }
@@ -75,7 +86,7 @@ std::string DumpNode::InlineText() const {
     case Kind::kNumber:
       return FormatText("%I64d", {number_});
     case Kind::kText:
-      return TextQuoted(text_);
+      return quoted_.empty() ? TextQuoted(text_) : quoted_;
     default: {
       std::string out = "[";
       for (std::size_t i = 0; i < members_.size(); ++i) {

@@ -10,12 +10,18 @@
 #include <utility>
 #include <vector>
 
+struct StoredText;
+
 class DumpNode {
  public:
   enum class Kind { kNumber, kText, kList, kGroup };
 
   static DumpNode Number(std::int64_t value);
   static DumpNode Text(std::string_view text);
+  // A text kept as stored (stored_text.h). As a group member whose bytes are
+  // not all valid, JSON adds "<key>Bytes" with the bytes in hex beside it;
+  // readable text marks those bytes in the text itself.
+  static DumpNode Text(const StoredText& text);
   static DumpNode List();   // values in order
   static DumpNode Group();  // named values in order
 
@@ -23,6 +29,7 @@ class DumpNode {
   DumpNode& Add(std::string_view key, DumpNode value);
   DumpNode& Add(std::string_view key, std::int64_t value) { return Add(key, Number(value)); }
   DumpNode& Add(std::string_view key, std::string_view text) { return Add(key, Text(text)); }
+  DumpNode& Add(std::string_view key, const StoredText& text) { return Add(key, Text(text)); }
   // List entries; returns the entry added.
   DumpNode& Append(DumpNode value);
 
@@ -49,5 +56,7 @@ class DumpNode {
   Kind kind_ = Kind::kGroup;
   std::int64_t number_ = 0;
   std::string text_;
+  std::string quoted_;  // the readable form of a stored text; empty for others
+  std::string bytes_;   // a stored text's bytes in hex when some are not valid
   std::vector<std::pair<std::string, DumpNode>> members_;  // list entries have no key
 };
