@@ -102,10 +102,9 @@ void CharacterSprite::Draw() {
   baseY = c.ScreenBaseY() + gMapState.swayOffsetY;
   priorityBonus = c.DrawPriorityBonus();
   const int soft = gSoftMode != 0 ? 1 : 0;
-  drawOpacity =
-      std::min<int>(c.opacity, 255 - soft) +
-      (c.opacityTweenTarget - (c.opacityTweenTarget - c.opacityTweenStart) * c.opacityTweenLeft /
-                                  std::max(c.opacityTweenTotal, 1));
+  drawOpacity = std::min<int>(c.opacity, 255 - soft) +
+                (c.opacityTweenTarget - (c.opacityTweenTarget - c.opacityTweenStart) *
+                                            c.opacityTweenLeft / std::max(c.opacityTweenTotal, 1));
   drawBlend = c.blendKind;
   if (drawOpacity <= 0 || sheetHandle < 0) return;
 

@@ -40,14 +40,19 @@ struct Settings {
 
 Settings PanoramaSettings() {
   GameSystemState& s = gGameSystem;
-  return {s.PanoramaNumber, s.PanoramaSpeedX, s.PanoramaSpeedY, s.PanoramaParallax,
-          s.PanoramaFile,   gAppState.panoramaChanged, false};
+  return {s.PanoramaNumber,
+          s.PanoramaSpeedX,
+          s.PanoramaSpeedY,
+          s.PanoramaParallax,
+          s.PanoramaFile,
+          gAppState.panoramaChanged,
+          false};
 }
 
 Settings FogSettings() {
   GameSystemState& s = gGameSystem;
-  return {s.FogNumber, s.FogSpeedX, s.FogSpeedY, s.FogParallax, s.FogFile, gAppState.fogChanged,
-          true};
+  return {s.FogNumber, s.FogSpeedX,          s.FogSpeedY, s.FogParallax,
+          s.FogFile,   gAppState.fogChanged, true};
 }
 
 std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return ((a % b) + b) % b; }
@@ -111,8 +116,9 @@ void ChangeByNumber(ScrollLayerState& layer, const Settings& s) {
   if (!name.empty()) {
     const int entry = LoadWhole(name);
     if (entry < 0) {
-      ReportError(FormatText(TranslateTextUtf8(s.fog ? u"フォグ画像%d番に変更されましたが、画像がありません！"
-                                                     : u"遠景画像%d番に変更されましたが、画像がありません！"),
+      ReportError(FormatText(TranslateTextUtf8(
+                                 s.fog ? u"フォグ画像%d番に変更されましたが、画像がありません！"
+                                       : u"遠景画像%d番に変更されましたが、画像がありません！"),
                              {n}),
                   name, "");
       s.file.clear();
@@ -173,8 +179,9 @@ void ChangeByFile(ScrollLayerState& layer, const Settings& s) {
                                                u"いません！ > 横%d 縦%d (必須 %dx%d以上)"),
                      {layer.Width, layer.Height, needW, needH}),
           name,
-          TranslateTextUtf8(u"このままでは正常に表示されません、画像のサイズを１画面分に増やしてくだ"
-                            u"さい"));
+          TranslateTextUtf8(
+              u"このままでは正常に表示されません、画像のサイズを１画面分に増やしてくだ"
+              u"さい"));
     }
   }
   Reset(layer);
@@ -202,8 +209,12 @@ void DrawLayer(const ScrollLayerState& layer, int transFlag) {
   const auto round = [](int v) { return v >= 4 && v <= 7 ? 8 : v; };
   const int dx = round(layer.DrawX) / 8;
   const int dy = round(layer.DrawY) / 8;
-  const auto X = [&](int u) { return u * scale + (u - gMapState.zoomX) * (zoom - 100) * scale / 100; };
-  const auto Y = [&](int v) { return v * scale + (v - gMapState.zoomY) * (zoom - 100) * scale / 100; };
+  const auto X = [&](int u) {
+    return u * scale + (u - gMapState.zoomX) * (zoom - 100) * scale / 100;
+  };
+  const auto Y = [&](int v) {
+    return v * scale + (v - gMapState.zoomY) * (zoom - 100) * scale / 100;
+  };
   struct Part {
     int sx, sy, sw, sh, x1, y1, x2, y2;
   };

@@ -87,12 +87,12 @@ int MapCell(int scroll, int cell, int size, bool loop) {
 }
 
 void ReportBadCell(int value, int layer, int mapX, int mapY) {
-  ReportError(
-      TranslateTextUtf8(u"【エラー】"),
-      TranslateTextUtf8(u"存在しないタイル番号でマップを表示しています、指定箇所を今使用中のチップで"
-                        u"上書きしてください"),
-      FormatText(TranslateTextUtf8(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"),
-                 {value, layer + 1, mapX, mapY}));
+  ReportError(TranslateTextUtf8(u"【エラー】"),
+              TranslateTextUtf8(
+                  u"存在しないタイル番号でマップを表示しています、指定箇所を今使用中のチップで"
+                  u"上書きしてください"),
+              FormatText(TranslateTextUtf8(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"),
+                         {value, layer + 1, mapX, mapY}));
   EndProgramForData(1);
 }
 
@@ -182,8 +182,7 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
     if (static_cast<std::size_t>(mapY) >= cellColumn.size()) continue;
     const int v = cellColumn[static_cast<std::size_t>(mapY)];
     if (v < 0) {
-      ReportBadCell(v, l, scrollX / std::max(tile, 1) + column,
-                    scrollY / std::max(tile, 1) + row);
+      ReportBadCell(v, l, scrollX / std::max(tile, 1) + column, scrollY / std::max(tile, 1) + row);
       return false;
     }
     if (v >= kAutotileValueBase) {

@@ -65,9 +65,10 @@ void LoadAutotileImages(TileMap& map) {
     (void)ImageSize(map.AutotileImages[i], &width, &height);
     map.AutotileFrames[i] = width / gTileSize;
     if (width < gTileSize || height < 5 * gTileSize) {
-      ReportSizeTail(FormatText(TranslateTextUtf8(u"オートタイル「%s」が既定値より小さいサイズです！ "
-                                                  u"=> 横%d x 縦%dピクセル(既定 %d x %d)"),
-                                {name, width, height, gTileSize, 5 * gTileSize}));
+      ReportSizeTail(
+          FormatText(TranslateTextUtf8(u"オートタイル「%s」が既定値より小さいサイズです！ "
+                                       u"=> 横%d x 縦%dピクセル(既定 %d x %d)"),
+                     {name, width, height, gTileSize, 5 * gTileSize}));
     }
   }
 }

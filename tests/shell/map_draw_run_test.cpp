@@ -85,9 +85,9 @@ TEST_F(MapDrawRunTest, ANegativeCellEndsTheRunWithItsMessage) {
   contents.map.header.height = 15;
   ResizeMapLayers(contents.map);
   contents.map.layers[0][3][4] = -7;
-  game.Write("Data/MapData/Map000.mps", std::string(reinterpret_cast<const char*>(
-                                                        zark::test::WriteMapFile(contents).data()),
-                                                    zark::test::WriteMapFile(contents).size()));
+  game.Write("Data/MapData/Map000.mps",
+             std::string(reinterpret_cast<const char*>(zark::test::WriteMapFile(contents).data()),
+                         zark::test::WriteMapFile(contents).size()));
   // The report waits for a key; closing the window answers it.
   const auto run = zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
                                                 {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=300"}, SIGTERM,

@@ -75,9 +75,9 @@ TEST_F(CharacterSpriteTest, BushAndOpacityBlendTheLowerHalfTile) {
     bool jumping;
     int lower, upper;  // red drawn over black
   };
-  const Case cases[] = {{255, true, false, 85, 255},  {128, true, false, 42, 128},
+  const Case cases[] = {{255, true, false, 85, 255},   {128, true, false, 42, 128},
                         {255, false, false, 255, 255}, {128, false, false, 128, 128},
-                        {255, true, true, 255, 255},  {0, true, false, 0, 0}};
+                        {255, true, true, 255, 255},   {0, true, false, 0, 0}};
   for (const Case& c : cases) {
     gMapState.chipAttributes[kFirstChipId] = c.bush ? 0x40 : 0;
     Game_Character figure = Figure("Characters/r$.png", -1);
@@ -116,8 +116,7 @@ TEST_F(CharacterSpriteTest, ColourEffectDarkensAndFlashAddsInASecondPass) {
 
 TEST_F(CharacterSpriteTest, OverlayOfAnotherSizeIsReportedOnceAndStillDrawn) {
   ASSERT_TRUE(WriteSolidPng(DataFile("Characters/b.png"), 24, 32, 0x000080));
-  ASSERT_TRUE(WritePng(DataFile("Characters/o.png"), 48, 64,
-                       [](int, int) { return 0x00FF00u; }));
+  ASSERT_TRUE(WritePng(DataFile("Characters/o.png"), 48, 64, [](int, int) { return 0x00FF00u; }));
   Game_Character figure = Figure("Characters/b.png", 0);
   figure.overlayFiles = {"Characters/o.png"};
   figure.overlayChanged = 1;

@@ -45,11 +45,11 @@ TEST_F(DrawListTest, BandsThenRowsWithTheUpperTileRowsBetween) {
     gMapState.events.clear();
     Game_Event& through = AddEvent(1, 2, 20, false);  // low on screen, yet first
     through.through = 1;
-    AddEvent(2, 6, 4, false);                          // stands on tile row 2
-    Game_Event& above = AddEvent(3, 8, 0, false);      // high on screen, yet last
+    AddEvent(2, 6, 4, false);                      // stands on tile row 2
+    Game_Event& above = AddEvent(3, 8, 0, false);  // high on screen, yet last
     above.aboveAll = 1;
-    AddEvent(4, 10, 10, false);                        // tile row 5
-    PlacePlayer(4, 8);                                 // tile row 4
+    AddEvent(4, 10, 10, false);  // tile row 5
+    PlacePlayer(4, 8);           // tile row 4
     for (std::size_t i = 0; i < gPlayer.followers.size(); ++i) {
       gPlayer.followers[i].pixelY = 2 * 64;  // tile row 1... all in one row
       gPlayer.followers[i].pixelX = static_cast<int>(i) * 64;

@@ -49,8 +49,11 @@ TEST_F(ScrollLayerTest, SpeedsScaleWithTheFramePeriodAndParallaxFollowsTheMap) {
   struct Case {
     int period, speed, parallax, scrollPixels, expectedX;  // DrawX after one frame
   };
-  const Case cases[] = {{1, 8, 0, 0, 8},    {2, 8, 0, 0, 16},   {1, 0, 2, 10, 8 * 640 - 40},
-                        {1, 0, 0, 10, 0},   {2, -3, 0, 0, 8 * 640 - 6}};
+  const Case cases[] = {{1, 8, 0, 0, 8},
+                        {2, 8, 0, 0, 16},
+                        {1, 0, 2, 10, 8 * 640 - 40},
+                        {1, 0, 0, 10, 0},
+                        {2, -3, 0, 0, 8 * 640 - 6}};
   for (const Case& c : cases) {
     gFramePeriod = c.period;
     PanoramaLayer layer;
@@ -103,8 +106,8 @@ TEST_F(ScrollLayerTest, FogBlendsByItsKindAndOpacity) {
     int kind, opacity;
     std::uint32_t expected;  // over 0x404040
   };
-  for (const Case& c : {Case{0, 255, 0x808080}, {0, 128, 0x606060}, {1, 255, 0xC0C0C0},
-                        {2, 255, 0x000000}}) {
+  for (const Case& c :
+       {Case{0, 255, 0x808080}, {0, 128, 0x606060}, {1, 255, 0xC0C0C0}, {2, 255, 0x000000}}) {
     FogLayer fog;
     gGameSystem.FogFile = "Picture/fog.png";
     gGameSystem.FogBlendKind = c.kind;

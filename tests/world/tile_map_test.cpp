@@ -35,8 +35,8 @@ TEST_F(TileMapTest, PassesFollowTheChipAttributesOfEveryLayer) {
     std::uint32_t afterPass0, afterPass1, afterPass2;  // 0 background, 1 lower, 2 upper
   };
   const Case cases[] = {
-      {0, 0, 2, 2, 2},     {0, 0x10, 1, 1, 2},  {0x100, 0, 0, 2, 2},
-      {0, 0x100, 1, 2, 2}, {0x10, 0, 0, 0, 2},  {0x100, 0x10, 0, 1, 2},
+      {0, 0, 2, 2, 2},     {0, 0x10, 1, 1, 2}, {0x100, 0, 0, 2, 2},
+      {0, 0x100, 1, 2, 2}, {0x10, 0, 0, 0, 2}, {0x100, 0x10, 0, 1, 2},
   };
   const std::uint32_t colours[] = {kBackground, ChipColour(1), ChipColour(2)};
   for (const Case& c : cases) {
