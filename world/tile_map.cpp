@@ -225,6 +225,9 @@ void TileMap::DrawPiece(int graph, int x, int y, int width, int height) const {
   const int scale = std::max(gWindowScale, 1);
   const int zoom = gMapState.zoomPercent;
   if (scale == 1 && zoom == 100) {
+    // The window reaches past the screen's edges; what lies wholly outside
+    // would draw nothing anyway.
+    if (x >= gScreenWidth || y >= gScreenHeight || x + width <= 0 || y + height <= 0) return;
     (void)DrawGraphAt(x, y, graph, 1);
     return;
   }

@@ -111,6 +111,20 @@ TEST_F(TileMapTest, ScrollWrapsOnLoopingMapsAndLeavesTheOutsideUndrawnOtherwise)
     EXPECT_EQ(Pixel(16, 16), loop ? ChipColour(5) : kBackground) << loop;
     EXPECT_EQ(Pixel(48, 16), ChipColour(0)) << loop;
   }
+  // Half a tile in: the cells cut by the screen's edges are drawn in part.
+  MakeMap(20, 15);
+  SetChip(0, 0, 0, 6, 0);
+  SetChip(0, 19, 14, 7, 0);
+  TileMap map;
+  map.scrollX = 16;
+  map.scrollY = 16;
+  (void)EraseWholeDrawTarget();
+  DrawAll(map);
+  EXPECT_EQ(Pixel(0, 0), ChipColour(6));
+  EXPECT_EQ(Pixel(15, 15), ChipColour(6));
+  EXPECT_EQ(Pixel(16, 16), ChipColour(0));
+  EXPECT_EQ(Pixel(639 - 16, 479 - 16), ChipColour(7));
+  EXPECT_EQ(Pixel(639, 479), kBackground);
 }
 
 TEST_F(TileMapTest, ZoomedOutExtendedViewFillsTheScreenWithinTheCellLimit) {
