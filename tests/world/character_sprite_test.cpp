@@ -114,6 +114,23 @@ TEST_F(CharacterSpriteTest, ColourEffectDarkensAndFlashAddsInASecondPass) {
   EXPECT_EQ(Pixel(80, 80), 0xFF8080u);
 }
 
+TEST_F(CharacterSpriteTest, ZoomScalesPositionAndSizeAboutItsCentre) {
+  ASSERT_TRUE(WriteSolidPng(DataFile("Characters/z$.png"), 32, 32, 0xFF0000));
+  gMapState.zoomPercent = 200;
+  gMapState.zoomX = 0;
+  gMapState.zoomY = 0;
+  Game_Character figure = Figure("Characters/z$.png", -1);
+  CharacterSprite sprite(&figure);
+  (void)EraseWholeDrawTarget();
+  sprite.Draw();
+  // Unzoomed from (64, 64) to (96, 96): now from (128, 128) to (192, 192).
+  EXPECT_EQ(Pixel(128, 128), 0xFF0000u);
+  EXPECT_EQ(Pixel(191, 191), 0xFF0000u);
+  EXPECT_EQ(Pixel(127, 150), kBackground);
+  EXPECT_EQ(Pixel(192, 150), kBackground);
+  EXPECT_EQ(Pixel(150, 127), kBackground);
+}
+
 TEST_F(CharacterSpriteTest, OverlayOfAnotherSizeIsReportedOnceAndStillDrawn) {
   ASSERT_TRUE(WriteSolidPng(DataFile("Characters/b.png"), 24, 32, 0x000080));
   ASSERT_TRUE(WritePng(DataFile("Characters/o.png"), 48, 64, [](int, int) { return 0x00FF00u; }));

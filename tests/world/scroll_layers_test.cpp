@@ -100,6 +100,21 @@ TEST_F(ScrollLayerTest, AScreenSizedImageWrapsWithoutGapsAtEveryOffset) {
   }
 }
 
+TEST_F(ScrollLayerTest, ZoomedDrawingStretchesThePartsAboutTheCentre) {
+  PanoramaLayer layer;
+  ByFile(layer, "Picture/view.png");
+  gMapState.zoomPercent = 200;
+  gMapState.zoomX = 0;
+  gMapState.zoomY = 0;
+  layer.DrawX = 100 * 8 + 5;  // more than half a pixel: rounded only below one pixel
+  layer.DrawY = 6;            // half a pixel or more: one pixel
+  (void)EraseWholeDrawTarget();
+  layer.Draw();
+  // The image's origin sits at (100, 1), twice as large.
+  EXPECT_EQ(Pixel(200 + 2 * 10, 2 + 2 * 20), Position(10, 20));
+  EXPECT_EQ(Pixel(2 * 30, 2 + 2 * 40), Position(640 - 100 + 30, 40));
+}
+
 TEST_F(ScrollLayerTest, FogBlendsByItsKindAndOpacity) {
   ASSERT_TRUE(WriteSolidPng(DataFile("Picture/fog.png"), 640, 480, 0x808080));
   struct Case {
