@@ -2,6 +2,7 @@
 // shadow, colour and flash.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/draw_graph.h"
@@ -102,9 +103,12 @@ void CharacterSprite::Draw() {
   baseY = c.ScreenBaseY() + gMapState.swayOffsetY;
   priorityBonus = c.DrawPriorityBonus();
   const int soft = gSoftMode != 0 ? 1 : 0;
-  drawOpacity = std::min<int>(c.opacity, 255 - soft) +
-                (c.opacityTweenTarget - (c.opacityTweenTarget - c.opacityTweenStart) *
-                                            c.opacityTweenLeft / std::max(c.opacityTweenTotal, 1));
+  // The tweened effect value adds to the opacity.
+  const std::int64_t span = static_cast<std::int64_t>(c.opacityTweenTarget) - c.opacityTweenStart;
+  const std::int64_t tween =
+      c.opacityTweenTarget - span * c.opacityTweenLeft / std::max(c.opacityTweenTotal, 1);
+  drawOpacity = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::min<int>(c.opacity, 255 - soft) + tween, -1, 100000));
   drawBlend = c.blendKind;
   if (drawOpacity <= 0 || sheetHandle < 0) return;
 

@@ -92,6 +92,25 @@ TEST_F(CharacterSpriteTest, BushAndOpacityBlendTheLowerHalfTile) {
   }
 }
 
+TEST_F(CharacterSpriteTest, TheTweenedEffectValueAddsToTheOpacity) {
+  ASSERT_TRUE(WriteSolidPng(DataFile("Characters/t$.png"), 32, 32, 0xFF0000));
+  struct Case {
+    int target, start, left, total, red;
+  };
+  // Halfway from 0 to -254: 255 - 127; at the end of a tween down to -255: nothing.
+  for (const Case& c : {Case{-254, 0, 5, 10, 128}, {-255, 0, 0, 10, 0}, {0, 0, 0, 0, 255}}) {
+    Game_Character figure = Figure("Characters/t$.png", -1);
+    figure.opacityTweenTarget = c.target;
+    figure.opacityTweenStart = c.start;
+    figure.opacityTweenLeft = c.left;
+    figure.opacityTweenTotal = c.total;
+    CharacterSprite sprite(&figure);
+    (void)EraseWholeDrawTarget();
+    sprite.Draw();
+    EXPECT_EQ(static_cast<int>(Pixel(80, 80) >> 16), c.red) << c.target << " " << c.left;
+  }
+}
+
 TEST_F(CharacterSpriteTest, ColourEffectDarkensAndFlashAddsInASecondPass) {
   ASSERT_TRUE(WriteSolidPng(DataFile("Characters/w$.png"), 32, 32, 0xFFFFFF));
   ASSERT_TRUE(WriteSolidPng(DataFile("Characters/g$.png"), 32, 32, 0x808080));
