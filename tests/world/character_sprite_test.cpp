@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "data/database.h"
 #include "tests/world/draw_fixture.h"
 #include "world/map_drawing.h"
+#include "world/sprite_options.h"
 
 namespace zark::test {
 namespace {
@@ -148,6 +150,37 @@ TEST_F(CharacterSpriteTest, ZoomScalesPositionAndSizeAboutItsCentre) {
   EXPECT_EQ(Pixel(127, 150), kBackground);
   EXPECT_EQ(Pixel(192, 150), kBackground);
   EXPECT_EQ(Pixel(150, 127), kBackground);
+}
+
+TEST_F(CharacterSpriteTest, ShadowShrinksAsTheFigureRises) {
+  const Database saved = gSystemDatabase;
+  gSystemDatabase = Database{};
+  gSystemDatabase.kind = kDatabaseKindSystem;
+  gSystemDatabase.types.resize(10);
+  gSystemDatabase.types[9].fieldCodes = {2000};
+  gSystemDatabase.types[9].records.assign(1, DatabaseRecord{{}, {"Shadow/s.png"}});
+  gBasicInfo.options[kOptionShadows] = 1;
+  // Three columns of 16 x 8 cells, four rows; the figure's lower half is clear.
+  ASSERT_TRUE(WriteSolidPng(DataFile("Shadow/s.png"), 48, 32, 0x0000FF));
+  ASSERT_TRUE(WritePng(DataFile("Characters/h.png"), 24, 64,
+                       [](int, int y) { return y % 16 < 8 ? 0xFF0000u : 0x000000u; }));
+  struct Case {
+    int lift;
+    int insideX, insideY, outsideX, outsideY;
+  };
+  // Unlifted the shadow spans (72, 88)-(88, 96); lifted by 16, (76, 90)-(84, 94).
+  for (const Case& c : {Case{0, 72, 88, 71, 88}, {16, 76, 90, 75, 89}}) {
+    Game_Character figure = Figure("Characters/h.png", 0);
+    figure.heightOffset = c.lift;
+    figure.eightDirectionSheet = 0;
+    CharacterSprite sprite(&figure);
+    ASSERT_GE(sprite.shadowHandle, 0);
+    (void)EraseWholeDrawTarget();
+    sprite.Draw();
+    EXPECT_EQ(Pixel(c.insideX, c.insideY), 0x0000FFu) << c.lift;
+    EXPECT_NE(Pixel(c.outsideX, c.outsideY), 0x0000FFu) << c.lift;
+  }
+  gSystemDatabase = saved;
 }
 
 TEST_F(CharacterSpriteTest, OverlayOfAnotherSizeIsReportedOnceAndStillDrawn) {
