@@ -160,10 +160,9 @@ int TileMap::QueryTileValue(int kind, int value, int hx, int hy, int layer, int 
   const int k = v / kAutotileValueBase;
   // Cells without an autotile image read no frames.
   int n = 0;
-  if (k >= 2 && k <= kTileAutotileCount + 1 &&
-      AutotilePresent[static_cast<std::size_t>(k - 2)] != 0) {
-    n = AutotileFrames[static_cast<std::size_t>(k - 2)];
-  }
+  const bool hasImage = k >= 2 && k <= kTileAutotileCount + 1 &&
+                        AutotilePresent[static_cast<std::size_t>(k - 2)] != 0;
+  if (hasImage) n = AutotileFrames[static_cast<std::size_t>(k - 2)];
   const int quarter = (hx & 1) + 2 * (hy & 1);
   const int shape = v < 0 ? 0 : v % 10000;
   int digit = shape;
@@ -177,7 +176,7 @@ int TileMap::QueryTileValue(int kind, int value, int hx, int hy, int layer, int 
     case 2:
       return n;
     case 3: {
-      if (flag == 0 || n == 0) return -1;
+      if (flag == 0 || !hasImage) return -1;
       const int f = AnimationCounter % std::max(n, 1);
       const int frames = std::max(n, 1);
       const int rowStep = quarter < 2 ? 2 * digit * frames : (2 * digit + 1) * frames;

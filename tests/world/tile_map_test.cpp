@@ -180,7 +180,8 @@ TEST_F(TileMapTest, BadValuesAndImagesDrawNothingWhereTheyAreAndTheRestGoesOn) {
   SetCell(1, 2, 0, 205555);   // shape rows past the image
   SetCell(1, 3, 0, 31);       // the last chip of a 4-row tileset
   SetCell(1, 4, 0, 32);       // past the base image
-  SetCell(1, 5, 0, 300000);   // the narrow image: counts one frame
+  SetCell(1, 5, 0, 200000);   // the narrow image: counts one frame
+  SetCell(1, 6, 0, 300000);   // a whole image of one frame
   TileMap map;
   EXPECT_EQ(gMapState.chipAttributes.size(), 4u * 8 + 32);
   EXPECT_EQ(gDrawReports.size(), 1u);
@@ -190,8 +191,12 @@ TEST_F(TileMapTest, BadValuesAndImagesDrawNothingWhereTheyAreAndTheRestGoesOn) {
   EXPECT_EQ(Pixel(80, 16), ChipColour(0));
   EXPECT_EQ(Pixel(112, 16), ChipColour(31));
   EXPECT_EQ(Pixel(144, 16), ChipColour(0));
+  EXPECT_EQ(Pixel(176, 8), 0x00FF00u);  // the narrow image's first quarter
+  EXPECT_EQ(Pixel(200, 8), QuarterColour(0));
   EXPECT_EQ(map.QueryTileValue(1, 0, 10, 0, 1, 0), 1);
+  EXPECT_EQ(map.QueryTileValue(2, 0, 10, 0, 1, 0), 0);
   EXPECT_EQ(map.QueryTileValue(3, 0, 10, 0, 1, 1), 1);
+  EXPECT_EQ(map.QueryTileValue(3, 0, 12, 0, 1, 1), 1);
 }
 
 TEST_F(TileMapTest, ANegativeCellIsReportedAndEndsTheProgram) {
