@@ -168,6 +168,16 @@ TEST_F(TileMapTest, ImageChipModeDrawsEachChipFromItsImageAtItsOffset) {
   DrawAll(map);
   EXPECT_EQ(Pixel(32 + 2, 40), kBackground);
   EXPECT_EQ(Pixel(32 + 6, 40), 0x3366CCu);
+
+  // The chip's own attribute entry decides its pass.
+  gMapState.chipAttributes[kFirstChipId + 9] = 0x10;
+  map.ReloadTileset();
+  (void)EraseWholeDrawTarget();
+  gAppState.tileDrawRowMarker = -99999;
+  map.Draw(0, -1);
+  EXPECT_EQ(Pixel(32 + 6, 40), kBackground);
+  map.Draw(2, -1);
+  EXPECT_EQ(Pixel(32 + 6, 40), 0x3366CCu);
 }
 
 TEST_F(TileMapTest, BadValuesAndImagesDrawNothingWhereTheyAreAndTheRestGoesOn) {
