@@ -198,9 +198,21 @@ TEST_F(VariableStoreSaveTest, OldVersionsReadShortLengthsAndOldCodes) {
     std::string read;
   };
   const std::vector<Row> rows = {
-      {110, true, "a\x01\x0B" "b", "a\x01\x02\x0B" "b"},
-      {124, true, "a\x01\x0B" "b", "a\x01\x02\x0B" "b"},
-      {125, true, "a\x01\x0B" "b", "a\x01\x0B" "b"},
+      {110, true,
+       "a\x01\x0B"
+       "b",
+       "a\x01\x02\x0B"
+       "b"},
+      {124, true,
+       "a\x01\x0B"
+       "b",
+       "a\x01\x02\x0B"
+       "b"},
+      {125, true,
+       "a\x01\x0B"
+       "b",
+       "a\x01\x0B"
+       "b"},
       // An old-format file: Shift-JIS text with an old code, upgraded, then
       // converted with the code run kept.
       {110, false, "\x82\xA0\x01\x0B\x82\xA2", "あ\x01\x02\x0Bい"},
@@ -211,8 +223,8 @@ TEST_F(VariableStoreSaveTest, OldVersionsReadShortLengthsAndOldCodes) {
     file.strings = {row.stored, "plain"};
     for (auto& strings : file.commonStrings) strings = {row.stored};
     VariableStore store;
-    const ReadOutcome outcome = Read(store, WriteVariableStoreSavePart(file, row.version),
-                                     row.version, row.utf8);
+    const ReadOutcome outcome =
+        Read(store, WriteVariableStoreSavePart(file, row.version), row.version, row.utf8);
     EXPECT_TRUE(outcome.ok && outcome.atEnd) << row.version;
     EXPECT_EQ(store.stringVariables, (std::vector<std::string>{row.read, "plain"})) << row.version;
     EXPECT_EQ(store.commonSelfStrings[2], std::vector<std::string>{row.read}) << row.version;
