@@ -1,6 +1,7 @@
 #include "interpreter/variable_store_save.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,7 @@ bool ReadMapSelfValues(VariableStore& store, SaveBuffer& in) {
       std::uint8_t slotCount = 0;
       if (!in.ReadByte(slotCount) || !in.CheckCount(slotCount, kInt32Size)) return false;
       slots.resize(slotCount);
-      for (std::int32_t& value : slots) {
-        if (!in.ReadInt32(value)) return false;
-      }
+      if (!in.ReadInt32s(slots)) return false;
     }
   }
   return true;
@@ -81,9 +80,7 @@ bool ReadGroups(VariableStore& store, SaveBuffer& in) {
     if (!in.ReadCount(size, kInt32Size)) return false;
     const auto n = static_cast<std::size_t>(size);
     if (group.size() < n) group.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!in.ReadInt32(group[i])) return false;
-    }
+    if (!in.ReadInt32s(std::span(group).first(n))) return false;
     std::fill(group.begin() + static_cast<std::ptrdiff_t>(n), group.end(), 0);
   }
   return true;
@@ -111,13 +108,14 @@ bool ReadCommonSelfValues(VariableStore& store, SaveBuffer& in) {
     auto& slots = store.commonSelfValues[e];
     std::uint8_t slotCount = 0;
     if (!in.ReadByte(slotCount) || !in.CheckCount(slotCount, kInt32Size)) return false;
-    for (std::size_t s = 0; s < slotCount; ++s) {
-      std::int32_t value = 0;
-      if (!in.ReadInt32(value)) return false;
-      if (s < slots.size()) slots[s] = value;
+    const std::size_t kept = std::min<std::size_t>(slotCount, slots.size());
+    if (!in.ReadInt32s(std::span(slots).first(kept))) return false;
+    // Slots beyond the 100th name no variable.
+    for (std::size_t s = kept; s < slotCount; ++s) {
+      std::int32_t dropped = 0;
+      if (!in.ReadInt32(dropped)) return false;
     }
-    std::fill(slots.begin() + std::min<std::ptrdiff_t>(slotCount, kCommonSelfSlots), slots.end(),
-              0);
+    std::fill(slots.begin() + static_cast<std::ptrdiff_t>(kept), slots.end(), 0);
   }
   return true;
 }
@@ -158,14 +156,14 @@ void SaveVariableStore(const VariableStore& store, SaveBuffer& out) {
     for (const auto& slots : events) {
       const std::size_t n = ByteCount(slots.size());
       out.WriteByte(static_cast<std::uint8_t>(n));
-      for (std::size_t s = 0; s < n; ++s) out.WriteInt32(slots[s]);
+      out.WriteInt32s(std::span(slots).first(n));
     }
   }
 
   out.WriteInt32(static_cast<std::int32_t>(store.variableGroups.size()));
   for (const auto& group : store.variableGroups) {
     out.WriteInt32(static_cast<std::int32_t>(group.size()));
-    for (const std::int32_t value : group) out.WriteInt32(value);
+    out.WriteInt32s(group);
   }
 
   out.WriteInt32(static_cast<std::int32_t>(store.stringVariables.size()));
@@ -174,7 +172,7 @@ void SaveVariableStore(const VariableStore& store, SaveBuffer& out) {
   out.WriteInt32(static_cast<std::int32_t>(store.commonSelfValues.size()));
   for (const auto& slots : store.commonSelfValues) {
     out.WriteByte(static_cast<std::uint8_t>(slots.size()));
-    for (const std::int32_t value : slots) out.WriteInt32(value);
+    out.WriteInt32s(slots);
   }
 
   out.WriteInt32(static_cast<std::int32_t>(store.commonSelfStrings.size()));

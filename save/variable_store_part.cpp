@@ -19,6 +19,8 @@ SavePart VariableStoreSavePart() {
     if (store == nullptr) store = &record.emplace<VariableStore>();
     return LoadVariableStore(*store, buffer, form == SaveReadForm::kLive);
   };
-  part.readLive = [](SaveBuffer& buffer) { return LoadVariableStore(gVariableStore, buffer, true); };
+  part.readLive = [](SaveBuffer& buffer) {
+    return LoadVariableStore(gVariableStore, buffer, true);
+  };
   return part;
 }

@@ -166,12 +166,10 @@ void InstallGameSaveServices() {
   SaveStateServices services;
   services.parts = {
       StandInSavePart(),  // the map with its characters
-      GameSystemSavePart(),
-      VariableStoreSavePart(),
+      GameSystemSavePart(),       VariableStoreSavePart(),
       StandInSavePart(),  // the party
       StandInSavePart(),  // the pictures
-      VariableDatabaseSavePart(),
-      ReplaySavePart(),
+      VariableDatabaseSavePart(), ReplaySavePart(),
   };
   services.linkParts = [](GameSnapshot& snapshot) { (void)LinkedVariables(snapshot); };
   services.beginApply = &BeginApply;

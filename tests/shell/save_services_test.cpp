@@ -4,11 +4,11 @@
 // state, other cached saves dropped, reports shown once the stop is lifted).
 #include "shell/save_services.h"
 
+#include "data/common_events.h"
+#include "data/database_loading.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_save.h"
 #include "shell/common/game_random.h"
-#include "data/common_events.h"
-#include "data/database_loading.h"
 #include "tests/save/save_test_fixture.h"
 #include "tests/shell/frame_step_recorder.h"
 #include "tests/support/database_writer.h"
