@@ -9,9 +9,12 @@
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_save.h"
 #include "shell/common/game_random.h"
+#include "shell/common/text_encoding.h"
 #include "tests/save/save_test_fixture.h"
 #include "tests/shell/frame_step_recorder.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/replay_writer.h"
+#include "tests/support/save_part_writer.h"
 
 namespace zark::test {
 namespace {
@@ -43,6 +46,8 @@ class SaveServicesTest : public SaveTest {
     gCommonEvents = {};
     gMapState = MapState{};
     ReleaseReplacedRecords();
+    gLiveReplay = ReplayRecorder{};
+    gCharacterSet = 0;
     SaveTest::TearDown();
   }
 
@@ -162,6 +167,39 @@ TEST_F(SaveServicesTest, ReportsOfTheLiveReadShowAfterTheStopIsLifted) {
   EXPECT_EQ(gSaveEvents[0].line1, "while loading");
   StepGameFrame(scene, calls);
   EXPECT_EQ(gSaveEvents.size(), 1u) << "shown once";
+}
+
+TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
+  // A version-110 file in the game's code page: Shift-JIS text with an old
+  // text code, int16 text lengths, then the variable database and a replay.
+  SavedVariableTables tables;
+  tables.groups.assign(10, std::vector<std::int32_t>(10, 0));
+  tables.groups[0][5] = 505;
+  tables.strings = {"", "", "\x82\xA0\x01\x0B\x82\xA2"};
+  tables.commonValues.assign(3, std::vector<std::int32_t>(100, 0));
+  tables.commonStrings.assign(3, std::vector<std::string>(5));
+  ReplayRecorder recorded;
+  recorded.entryCounts = {kReplaySeedMarker, 3, 240};
+  recorded.entryValues = {12345, 0x11, 0x01};
+  std::vector<std::uint8_t> parts;
+  for (const auto& part :
+       {WriteGameSystemSavePart(GameSystemFields{}, 110), WriteVariableStoreSavePart(tables, 110),
+        WriteDatabaseSavePart(MakeDatabase(3, 2, 4), false), WriteReplaySavePart(recorded)}) {
+    parts.insert(parts.end(), part.begin(), part.end());
+  }
+  SaveFileSpec spec;
+  spec.version = 110;
+  spec.utf8 = false;
+  spec.parts = parts;
+  Put("Save/SaveData05.sav", WriteSaveFileBytes(spec));
+  gCharacterSet = 0;
+
+  EXPECT_EQ(ReadSavedVariable(5, kNormal5, "Save/SaveData"), 505);
+  EXPECT_EQ(ReadSavedString(5, kString2, "Save/SaveData"), "あ\x01\x02\x0Bい");
+  ASSERT_TRUE(LoadGame(5, false, true, "Save/SaveData"));
+  EXPECT_EQ(gLiveReplay.entryCounts, recorded.entryCounts);
+  EXPECT_EQ(gLiveReplay.entryValues, recorded.entryValues);
+  EXPECT_TRUE(gSaveEvents.empty());
 }
 
 }  // namespace
