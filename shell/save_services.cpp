@@ -123,7 +123,8 @@ void BeginApply() {
   gGameSystem = GameSystemState{};
   gVariableStore = VariableStore{};
   gVariableStore.systemState = &gGameSystem;
-  gPlayer = Game_Player{};
+  // The party's part is still a stand-in that reads nothing: the player
+  // stays as it is, like the map, until that part replaces it.
   gPictureList.Reset(true);
   gVariableDatabase = Database{};
   if (gTestPlay != 0) ReadCommonEventsAgain(replaced);
