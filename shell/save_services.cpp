@@ -130,6 +130,7 @@ void BeginApply() {
   if (gTestPlay != 0) ReadCommonEventsAgain(replaced);
   // The level last chosen (F5 or an event) stays: it belongs to the machine.
   SetFrameSkipLevel(gFrameSkipSetting);
+  ClearPlayingSeList();
   LoadAllDatabases(false);
   BuildDatabaseNameIndex();
 }
