@@ -1,4 +1,4 @@
-// Least windows until the message and choice windows are built.
+// The game scene's windows, reachable from the layers that close them.
 #include "presentation/message_windows.h"
 
 MessageWindow* gMessageWindow = nullptr;
