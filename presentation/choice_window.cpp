@@ -6,7 +6,6 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/basic_info.h"
-#include "data/database.h"
 #include "platform/draw_graph.h"
 #include "platform/draw_state.h"
 #include "platform/graphs.h"
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr int kWindowImageType = 10;
 constexpr int kCursorFrameUpdates = 5;
 constexpr int kBlinkPeriod = 140;
 // From this data version on the frame and items follow the choice margins.
@@ -81,9 +79,10 @@ void ChoiceWindow::ReleaseSkin() {
 
 void ChoiceWindow::LoadSkin() {
   ReleaseSkin();
-  const std::string frameName = gSystemDatabase.ReadDatabaseString(kWindowImageType, 1, 0);
-  const std::string cursorName = gSystemDatabase.ReadDatabaseString(kWindowImageType, 2, 0);
-  cursorFrames = std::max(1, gSystemDatabase.ReadDatabaseInt(kWindowImageType, 2, 1));
+  const std::string frameName = ReadWindowImageEntry(1).file;
+  const WindowImageEntry cursorEntry = ReadWindowImageEntry(2);
+  const std::string& cursorName = cursorEntry.file;
+  cursorFrames = cursorEntry.frames;
   int width = 0;
   int height = 0;
   const int frame = LoadDividedGraphic(3, 3, &framePieces, 0, frameName);

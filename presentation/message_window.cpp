@@ -4,7 +4,6 @@
 #include <string>
 
 #include "data/basic_info.h"
-#include "data/database.h"
 #include "platform/draw_graph.h"
 #include "platform/draw_state.h"
 #include "platform/graphs.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr int kWindowImageType = 10;
 constexpr int kCursorFrameUpdates = 5;
 // From this data version on the message's open delay is the one the message
 // command took, not the current setting.
@@ -48,9 +46,9 @@ void MessageWindow::LoadSkin() {
   cursorVisible = 0;
   placed = 0;
   openDelay = 0;
-  const std::string name = gSystemDatabase.ReadDatabaseString(kWindowImageType, 0, 0);
-  cursorFrames = std::max(1, gSystemDatabase.ReadDatabaseInt(kWindowImageType, 0, 1));
-  cursorImage = LoadDividedGraphic(1, 1, nullptr, 0, name);
+  const WindowImageEntry entry = ReadWindowImageEntry(0);
+  cursorFrames = entry.frames;
+  cursorImage = LoadDividedGraphic(1, 1, nullptr, 0, entry.file);
   hasCursor = cursorImage != -1 ? 1 : 0;
   drawer.MarkColoursDirty();
   (void)QueryGraphSize(cursorImage, &cursorWidth, &cursorHeight);

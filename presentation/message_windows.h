@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "presentation/text_drawer.h"
@@ -130,6 +131,16 @@ class ChoiceWindow {
   // Whether line `index` exists and is not empty.
   bool LineShown(int index) const;
 };
+
+// Entry `data` of the window images (system-database type 10): its file and
+// the frames stacked in it (at least 1). A game whose database lacks the
+// entry or its fields gets no image (an empty name) rather than a report at
+// every skin load.
+struct WindowImageEntry {
+  std::string file;
+  int frames = 1;
+};
+WindowImageEntry ReadWindowImageEntry(int data);
 
 // Plays a system sound effect by its system-database id. A stand-in that
 // plays nothing until the sound manager is wired in here.
