@@ -149,6 +149,7 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
 
   for (;;) {
     ForwardStopRequests();
+    InjectScriptedInput();
     if (ProcessWindowMessages() != 0) return;
 
     pacing.drawThisFrame = false;
