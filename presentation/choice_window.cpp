@@ -101,10 +101,11 @@ void ChoiceWindow::LoadSkin() {
     cursorPieceWidth = width / 3;
     cursorPieceHeight = height / (3 * cursorFrames);
     if (cursorPieceHeight == 0) {
-      ReportError(TranslateTextUtf8(u"システムデータベース タイプ10「ウィンドウ画像」、データ2の"),
-                  TranslateTextUtf8(u"選択肢カーソル指定の「縦分割数」が[画像サイズ/3]を超えています！"),
-                  TranslateTextUtf8(u"「縦分割数」を減らしてください。一部環境でゲームが強制終了"
-                                    u"する可能性があります。"));
+      ReportError(
+          TranslateTextUtf8(u"システムデータベース タイプ10「ウィンドウ画像」、データ2の"),
+          TranslateTextUtf8(u"選択肢カーソル指定の「縦分割数」が[画像サイズ/3]を超えています！"),
+          TranslateTextUtf8(u"「縦分割数」を減らしてください。一部環境でゲームが強制終了"
+                            u"する可能性があります。"));
       // No piece of height 0 is ever cut or drawn.
       cursorLoaded = 0;
     }
@@ -245,8 +246,8 @@ void ChoiceWindow::Prepare() {
                     ? 0
                     : *std::max_element(drawer.lineWidths.begin(), drawer.lineWidths.end());
   const std::size_t last = drawer.lineTops.size() - 1;
-  windowHeight = drawer.lineTops[last] +
-                 (last < drawer.lineHeights.size() ? drawer.lineHeights[last] : 0);
+  windowHeight =
+      drawer.lineTops[last] + (last < drawer.lineHeights.size() ? drawer.lineHeights[last] : 0);
   if (DataVersion() < kMarginVersion) {
     windowWidth += 26;
     windowHeight += 26;
@@ -263,7 +264,8 @@ void ChoiceWindow::Place() {
   const int k = std::max(1, gWindowScale);
   windowX = (gGameSystem.ChoiceWindowX == -1 ? 10 * gTileSize : gGameSystem.ChoiceWindowX) -
             windowWidth / 2;
-  windowY = gGameSystem.ChoiceWindowY == -1 ? 170 / k - windowHeight / 2 : gGameSystem.ChoiceWindowY;
+  windowY =
+      gGameSystem.ChoiceWindowY == -1 ? 170 / k - windowHeight / 2 : gGameSystem.ChoiceWindowY;
   if (DataVersion() >= kMarginVersion) {
     drawer.baseX = static_cast<float>(windowX * k);
     drawer.baseY = static_cast<float>((windowY + gGameSystem.ChoiceMarginY) * k);

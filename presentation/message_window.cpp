@@ -110,16 +110,16 @@ void MessageWindow::Prepare() {
     drawer.lastSourceText.clear();
     drawer.sourceText = gAppState.pendingMessage;
   }
-  openDelay = DataVersion() >= kOwnOpenDelayVersion ? gAppState.messageTextValue
-                                                    : gGameSystem.MessageWait;
+  openDelay =
+      DataVersion() >= kOwnOpenDelayVersion ? gAppState.messageTextValue : gGameSystem.MessageWait;
   DrawMessageText(drawer, 1.0, 1.0, 0, 0.0);
 }
 
 void MessageWindow::Place() {
   const int scale = gWindowScale;
-  drawer.baseX = static_cast<float>(gGameSystem.MessageWindowX == -1
-                                        ? (gScreenWidth / 2) / 20
-                                        : gGameSystem.MessageWindowX * scale);
+  drawer.baseX =
+      static_cast<float>(gGameSystem.MessageWindowX == -1 ? (gScreenWidth / 2) / 20
+                                                          : gGameSystem.MessageWindowX * scale);
   drawer.baseY = static_cast<float>(gGameSystem.MessageWindowY == -1
                                         ? static_cast<int>(gScreenHeight * 9.5 / 15)
                                         : gGameSystem.MessageWindowY * scale);

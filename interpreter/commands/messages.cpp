@@ -40,8 +40,8 @@ constexpr std::int32_t kRelativePropertyLast = 9199999;
 constexpr std::int32_t kMapEventPropertyFirst = 9100000;
 
 std::string Compile(const EventInterpreter& in, const std::string& text) {
-  return CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr,
-                            0, text);
+  return CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr, 0,
+                            text);
 }
 
 std::string FirstText(const EventCommand& command) {
@@ -103,9 +103,9 @@ void WatchVariable(const EventInterpreter& in, std::string rest) {
     id = Wrap(kMapEventPropertyFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
   }
   Watch(gWatchedVariableIds, id, on);
-  AppendDebugLine(FormatText(on ? TranslateTextUtf8(u"# 開始 変数監視=> %d")
-                                : TranslateTextUtf8(u"# 停止 変数監視=> %d"),
-                             {id}));
+  AppendDebugLine(FormatText(
+      on ? TranslateTextUtf8(u"# 開始 変数監視=> %d") : TranslateTextUtf8(u"# 停止 変数監視=> %d"),
+      {id}));
 }
 
 // The plain text with where it was written, for the debug window.
@@ -161,10 +161,9 @@ bool ShowChoices(EventInterpreter& in, const EventCommand& command) {
 
 bool CmdMessage(EventInterpreter& in) {
   if (!gAppState.pendingMessage.empty() || !gAppState.pendingChoice.empty()) return false;
-  const std::string text =
-      CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 1,
-                         &gGameSystem.MessagePrefixText, &gGameSystem.MessageSuffixText, 1,
-                         FirstText(*in.currentCommand));
+  const std::string text = CompileMessageText(
+      in.mapEventId, in.commonEventId, in.startMap, 0, 1, &gGameSystem.MessagePrefixText,
+      &gGameSystem.MessageSuffixText, 1, FirstText(*in.currentCommand));
   ShowMessageText(in, text.empty() ? std::string(" ") : text);
   gAppState.lastMessageText = text;
   gAppState.messageTextValue = gGameSystem.MessageWait;

@@ -285,8 +285,8 @@ TEST_F(MessageCommandTest, ChoiceResultsArriveInTheMarkerPlusTwo) {
   EventInterpreter in;
   Start(in, {Choices(0x13, {"A", "B", "C"}), End()});
   UntilChoicesTakeInput(in);
-  for (auto press : {&InputState::cancelPressed, &InputState::leftPressed,
-                     &InputState::rightPressed}) {
+  for (auto press :
+       {&InputState::cancelPressed, &InputState::leftPressed, &InputState::rightPressed}) {
     Frame(in, press);
   }
   EXPECT_EQ(choice_->open, 1);
@@ -411,8 +411,9 @@ TEST_F(DebugTextTest, ValWatchRebasesRelativeIds) {
 }
 
 TEST_F(DebugTextTest, ValWatchOfAMapSelfWithoutMapEventIsReported) {
-  const std::vector<CaughtReport> reports =
-      Reports([&] { Run({DebugText("ValWatch:ON=1100003"), End()}, -1, 2); });
+  const std::vector<CaughtReport> reports = Reports([&] {
+    Run({DebugText("ValWatch:ON=1100003"), End()}, -1, 2);
+  });
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].line1,
             "マップEvのセルフ変数に格納しようとしましたが、呼出元マップEvがありませんでした => "

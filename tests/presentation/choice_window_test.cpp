@@ -163,15 +163,30 @@ TEST_F(ChoiceWindowTest, ItemAndFrameRectanglesFollowTheLayoutOfTheDataVersion) 
   const Case cases[] = {
       {300, 16, 1, {96, 50 - 3 + 30 + 14, 184, 50 + 54 + 3 + 14}, {86, 50, 194, 50 + 28 + 40}},
       {300, 16, 2, {98, 50 - 1 + 30 + 7, 182, 50 + 54 + 1 + 7}, {93, 50, 187, 50 + 14 + 40}},
-      {229, 16, 1, {100 - 9 + 3 + 6 + 6, 50 + 6 + 30 + 1, 180 - 6 - 9, 50 + 3 + 6 + 54},
+      {229,
+       16,
+       1,
+       {100 - 9 + 3 + 6 + 6, 50 + 6 + 30 + 1, 180 - 6 - 9, 50 + 3 + 6 + 54},
        {99, 50, 172, 80}},
-      {229, 32, 1, {100 - 9 + 6 + 12 + 1, 50 + 12 + 30, 180 - 12 + 3, 50 + 3 + 12 + 54},
+      {229,
+       32,
+       1,
+       {100 - 9 + 6 + 12 + 1, 50 + 12 + 30, 180 - 12 + 3, 50 + 3 + 12 + 54},
        {100, 50, 183, 92}},
-      {229, 40, 1, {100 - 9 + 8 + 16 + 1, 50 + 16 + 30, 180 - 16 + 13, 50 + 3 + 16 + 54},
+      {229,
+       40,
+       1,
+       {100 - 9 + 8 + 16 + 1, 50 + 16 + 30, 180 - 16 + 13, 50 + 3 + 16 + 54},
        {100, 50, 193, 100}},
-      {227, 40, 1, {100 - 9 + 8 + 16 + 1, 50 + 16 + 30, 180 - 16 + 13, 50 + 3 + 16 + 54},
+      {227,
+       40,
+       1,
+       {100 - 9 + 8 + 16 + 1, 50 + 16 + 30, 180 - 16 + 13, 50 + 3 + 16 + 54},
        {100, 50, 193, 92}},
-      {229, 48, 1, {100 - 9 + 9 + 19 - 4, 50 + 19 + 30, 180 - 19 + 21, 50 + 3 + 19 + 54},
+      {229,
+       48,
+       1,
+       {100 - 9 + 9 + 19 - 4, 50 + 19 + 30, 180 - 19 + 21, 50 + 3 + 19 + 54},
        {100, 50, 196, 102}},
   };
   for (const Case& c : cases) {
@@ -188,8 +203,8 @@ TEST_F(ChoiceWindowTest, ItemAndFrameRectanglesFollowTheLayoutOfTheDataVersion) 
     window.drawer.lineHeights = {24, 24};
     const ChoiceWindow::Rect item = window.ItemRect(1);
     const ChoiceWindow::Rect frame = window.FrameRect();
-    const std::string label = std::to_string(c.version) + "/" + std::to_string(c.tile) + "/" +
-                              std::to_string(c.scale);
+    const std::string label =
+        std::to_string(c.version) + "/" + std::to_string(c.tile) + "/" + std::to_string(c.scale);
     EXPECT_EQ((std::array{item.left, item.top, item.right, item.bottom}),
               (std::array{c.item.left, c.item.top, c.item.right, c.item.bottom}))
         << label;

@@ -186,9 +186,9 @@ TEST_F(MessageWindowTest, TheCursorShowsEachOfItsThreeCellsForFiveUpdates) {
       Frame(window);
       const std::uint32_t expected = kCursorFrameColours[window.cursorCounter / 5];
       EXPECT_EQ(PixelColour(-2, x + 1, y + 1), expected) << scale << " " << update;
-      EXPECT_EQ(PixelColour(-2, x + kMessageCursorWidth * scale - 1,
-                            y + kMessageCursorCell * scale - 1),
-                expected)
+      EXPECT_EQ(
+          PixelColour(-2, x + kMessageCursorWidth * scale - 1, y + kMessageCursorCell * scale - 1),
+          expected)
           << scale << " " << update;
       EXPECT_EQ(PixelColour(-2, x + 1, y + kMessageCursorCell * scale), 0u) << scale;
       EXPECT_EQ(PixelColour(-2, x - 1, y + 1), 0u) << scale;

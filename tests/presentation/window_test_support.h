@@ -80,8 +80,8 @@ inline void InstallWindowSkins(const TempDir& dir, int cursorFrames = 1) {
                        3 * kMessageCursorCell,
                        [](int, int y) { return kCursorFrameColours[y / kMessageCursorCell]; }));
   ASSERT_TRUE(WriteSolidPng(dir.Path() / "Data/frame.png", 24, 24, kFrameColour));
-  ASSERT_TRUE(WriteSolidPng(dir.Path() / "Data/cursor.png", 24, 24 * cursorFrames,
-                            kChoiceCursorColour));
+  ASSERT_TRUE(
+      WriteSolidPng(dir.Path() / "Data/cursor.png", 24, 24 * cursorFrames, kChoiceCursorColour));
   gSystemDatabase = WindowSkinDatabase(
       {{"msgcursor.png", 3}, {"frame.png", 1}, {"cursor.png", cursorFrames}}, {kInkColour});
 }
