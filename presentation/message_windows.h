@@ -17,8 +17,7 @@
 
 #include "presentation/text_drawer.h"
 
-class MessageWindow {
- public:
+struct MessageWindow {
   // Loads the skin; the text drawer starts empty.
   MessageWindow();
   ~MessageWindow();
@@ -60,8 +59,7 @@ class MessageWindow {
   void Place();
 };
 
-class ChoiceWindow {
- public:
+struct ChoiceWindow {
   ChoiceWindow();
   ~ChoiceWindow();
   ChoiceWindow(const ChoiceWindow&) = delete;
