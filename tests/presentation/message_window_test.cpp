@@ -209,6 +209,26 @@ TEST_F(MessageWindowTest, TheCursorTopStopsAtTheScreenBottom) {
   EXPECT_EQ(PixelColour(-2, 297, y - 1), 0u);
 }
 
+// With the automatic place at scale 2 the top follows the screen height
+// and the bottom the tile size: rows 454 to 462 for 16-pixel tiles.
+TEST_F(MessageWindowTest, TheAutomaticCursorAtScaleTwoSpansFromTheScreenToTheTileRow) {
+  gGameSystem.MessageSpeed = 3000;
+  gGameSystem.MessageWindowY = -1;
+  gGameSystem.PauseCursorX = 300;
+  gWindowScale = 2;
+  MessageWindow window;
+  Show("a");
+  Frame(window);
+  Frame(window);
+  ASSERT_EQ(window.cursorVisible, 1);
+  const int top = static_cast<int>(480 * 14.2 / 15);
+  const int bottom = (kMessageCursorCell + static_cast<int>(14.2 * 16)) * 2;
+  EXPECT_EQ(PixelColour(-2, 600, top), kCursorFrameColours[0]);
+  EXPECT_EQ(PixelColour(-2, 600, bottom - 1), kCursorFrameColours[0]);
+  EXPECT_EQ(PixelColour(-2, 600, top - 1), 0u);
+  EXPECT_EQ(PixelColour(-2, 600, bottom), 0u);
+}
+
 TEST_F(MessageWindowTest, AZeroSpeedStillTypesTheTextOut) {
   gGameSystem.MessageSpeed = 0;
   MessageWindow window;
