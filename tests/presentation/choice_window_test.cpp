@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphs.h"
 #include "presentation/message_windows.h"
 #include "shell/common/input_state.h"
 #include "tests/presentation/text_drawer_test_support.h"
@@ -245,6 +246,23 @@ TEST_F(ChoiceWindowTest, ChoicesWithoutCountCloseAtOnceWithTheCancelIndex) {
   EXPECT_EQ(gAppState.lastChoiceIndex, 3);
   EXPECT_TRUE(gAppState.pendingChoice.empty());
   EXPECT_EQ(gAppState.windowShown, 0);
+}
+
+TEST_F(ChoiceWindowTest, SkinsReloadWithoutKeepingOldHandles) {
+  const int before = CountGraphHandles();
+  {
+    ChoiceWindow choice;
+    MessageWindow message;
+    EXPECT_EQ(choice.framePieces.size(), 10u);
+    EXPECT_EQ(choice.cursorPieces.size(), 10u);
+    const int loaded = CountGraphHandles();
+    for (int i = 0; i < 3; ++i) {
+      choice.LoadSkin();
+      message.LoadSkin();
+    }
+    EXPECT_EQ(CountGraphHandles(), loaded);
+  }
+  EXPECT_EQ(CountGraphHandles(), before);
 }
 
 TEST_F(ChoiceWindowTest, ACursorTooShortForItsFramesIsReportedAndNotUsed) {
