@@ -31,17 +31,7 @@ bool HasLook(const Game_Character& c) { return !c.graphicFile.empty() || c.tileG
 
 }  // namespace
 
-void SetMapEventServices(const MapEventServices& services) {
-  const auto take = [](auto& to, auto from) {
-    if (from != nullptr) to = from;
-  };
-  take(gEventServices.pageConditionsHold, services.pageConditionsHold);
-  take(gEventServices.mainInterpreterRunning, services.mainInterpreterRunning);
-  take(gEventServices.initPageInterpreter, services.initPageInterpreter);
-  take(gEventServices.runPageInterpreter, services.runPageInterpreter);
-  take(gEventServices.readVariable, services.readVariable);
-  take(gEventServices.assignVariable, services.assignVariable);
-}
+void SetMapEventServices(const MapEventServices& services) { gEventServices = services; }
 
 const MapEventServices& InstalledMapEventServices() { return gEventServices; }
 

@@ -93,7 +93,7 @@ struct MapEventServices {
   std::int32_t (*readVariable)(std::int32_t id) = nullptr;
   void (*assignVariable)(std::int32_t id, std::int32_t value) = nullptr;
 };
-// Replaces the members that are set; null members keep what was installed.
+// Replaces the installed services as a whole.
 void SetMapEventServices(const MapEventServices& services);
 const MapEventServices& InstalledMapEventServices();
 bool MainInterpreterRunning();
