@@ -2,6 +2,7 @@
 
 #include "interpreter/map_event_triggers.h"
 #include "interpreter/map_world_access.h"
+#include "interpreter/move_route_binding.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 #include "world/world_options.h"
@@ -397,6 +398,44 @@ TEST_F(MapEventTriggersTest, AParallelPageLoopsAndACopyRunsItsOwnList) {
   const std::int32_t pc = gMapState.events[0].pageInterpreters[0].waitFrames;
   UpdateMapEvent(gMapState.events[0]);
   EXPECT_EQ(gMapState.events[0].pageInterpreters[0].waitFrames, pc);
+}
+
+}  // namespace
+}  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+TEST_F(MapEventTriggersTest, ABoundRouteResolvesEachArgumentOnceForItsCharacter) {
+  AssignVariable(gVariableStore, 2000000, 2000001);
+  AssignVariable(gVariableStore, 2000001, 42);
+  MoveRoute route;
+  MoveCommand speed;
+  speed.code = 29;
+  speed.arguments.push_back(2000000);
+  MoveCommand store;
+  store.code = 28;
+  store.arguments.push_back(2000000);
+  store.arguments.push_back(2000000);
+  route.commands = {speed, store};
+  Add(3, 4, 4, TriggerPage(kTriggerConfirmKey));
+
+  gMainInterpreter.mapEventId = 7;
+  Game_Character* character = nullptr;
+  const MoveRoute bound = SetCharacterMoveRoute(gMainInterpreter, 3, route, character);
+  EXPECT_EQ(character, &gMapState.events[0]);
+  EXPECT_EQ(gMainInterpreter.mapEventId, 7) << "the interpreter's own event comes back";
+  EXPECT_EQ(bound.commands[0].arguments[0], 2000001) << "read once, not twice";
+  EXPECT_EQ(bound.commands[1].arguments[0], 2000000) << "the target stays a variable id";
+  EXPECT_EQ(bound.commands[1].arguments[1], 2000001);
+
+  const MoveRoute unbound = SetCharacterMoveRoute(gMainInterpreter, 99, route, character);
+  EXPECT_EQ(character, nullptr);
+  EXPECT_EQ(unbound, route);
+  (void)SetCharacterMoveRoute(gMainInterpreter, -2, route, character);
+  EXPECT_EQ(character, &gPlayer);
+  (void)SetCharacterMoveRoute(gMainInterpreter, -5, route, character);
+  EXPECT_EQ(character, &gPlayer.followers[2]);
 }
 
 }  // namespace
