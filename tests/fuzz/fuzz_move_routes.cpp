@@ -25,7 +25,7 @@ namespace {
 constexpr int kFrames = 300;
 
 std::string Stored(const MoveRoute& route) {
-  ByteWriter out;
+  zark::test::ByteWriter out;
   zark::test::WriteMoveRoute(out, route);
   return std::string(out.Data().begin(), out.Data().end());
 }
