@@ -305,3 +305,34 @@ TEST_F(GameEventTest, ACopiedEventKeepsItsPageAndInterpreter) {
 
 }  // namespace
 }  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+TEST_F(GameEventTest, AHighFrequencyNeverWrapsIntoMovingAtOnce) {
+  gHoldingMarks = {10};
+  EventPage page = MarkedPage(10, kTriggerConfirmKey);
+  page.route.moveKind = kMoveKindCustom;
+  page.route.commands = {MoveCommand{9, {}, ""}};
+  Game_Event& event = Place(Record(1, 2, 2, {page}));
+  event.moveFrequency = 32767;  // a route may set any 16-bit value
+  event.moveCounter = 2'000'000'000;
+  UpdateMapEvent(event);
+  EXPECT_EQ(event.direction, 2) << "the route waits ~2 x 10^10 frames";
+  event.moveFrequency = 1;
+  UpdateMapEvent(event);
+  EXPECT_EQ(event.direction, 4);
+}
+
+TEST_F(GameEventTest, ANegativeEraseLengthErasesAtOnce) {
+  gHoldingMarks = {10};
+  Game_Event& event = Place(Record(1, 2, 2, {MarkedPage(10, kTriggerConfirmKey)}));
+  event.StartEraseFade(-5);
+  EXPECT_EQ(event.opacity, 0);
+  EXPECT_EQ(event.eraseTotal, 0);
+  UpdateMapEvent(event);
+  EXPECT_EQ(event.erased, 1);
+}
+
+}  // namespace
+}  // namespace zark::test
