@@ -440,3 +440,29 @@ TEST_F(MapEventTriggersTest, ABoundRouteResolvesEachArgumentOnceForItsCharacter)
 
 }  // namespace
 }  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+TEST_F(MapEventTriggersTest, ThePlayersForcedRouteRunsInItsUpdateAndHoldsTheInput) {
+  MoveRoute route;
+  MoveCommand left;
+  left.code = 9;
+  MoveCommand right;
+  right.code = 2;
+  route.commands = {left, right};
+  gPlayer.SetForcedMoveRoute(route);
+  EXPECT_EQ(gPlayer.direction, 4) << "the first command runs at once";
+  gInput.dir8 = 2;
+  UpdatePlayerTriggers(1, 0);
+  EXPECT_EQ(gPlayer.y, 10) << "no input while a forced route runs";
+  UpdatePlayerTriggers(0, 1);
+  EXPECT_EQ(gPlayer.x, 11);
+  WalkOn();
+  EXPECT_EQ(gPlayer.forcedRoute, 0);
+  UpdatePlayerTriggers(1, 0);
+  EXPECT_EQ(gPlayer.y, 11);
+}
+
+}  // namespace
+}  // namespace zark::test

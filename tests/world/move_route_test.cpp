@@ -283,3 +283,29 @@ TEST_F(MoveRouteTest, AnEventsRouteStepTestsTheTouchOfTheEvent) {
 
 }  // namespace
 }  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+TEST_F(MoveRouteTest, CodesWithoutMeaningRunOnAndRandomFacingsFaceSomewhere) {
+  Game_Event& event = Event();
+  event.route = Route({Command(42), Command(43), Command(99), Command(255), Command(9)});
+  RunEventMoveRoute(event);
+  EXPECT_EQ(event.direction, 4);
+  EXPECT_EQ(event.routePosition, 5);
+
+  for (const std::uint8_t code : {std::uint8_t{24}, std::uint8_t{25}}) {
+    event.direction = 8;
+    event.route = Route({Command(code), Command(9)});
+    event.routePosition = 0;
+    RunEventMoveRoute(event);
+    EXPECT_EQ(event.routePosition, 1) << "a facing ends the frame";
+    EXPECT_TRUE(event.direction >= 1 && event.direction <= 9 && event.direction != 5);
+    if (code == 24) {
+      EXPECT_TRUE(event.direction == 7 || event.direction == 9);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zark::test
