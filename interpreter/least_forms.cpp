@@ -11,7 +11,6 @@
 std::map<std::string, int> gCallByNameCache;
 
 void StepCommonEventRunner(CommonEventRunner& /*runner*/) {}
-void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
 void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
 void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
@@ -71,8 +70,6 @@ WorldAccess LeastWorldAccess() {
   access.mapEventCommands = [](int, int) -> const std::vector<EventCommand>* { return nullptr; };
   return access;
 }
-
-WorldAccess gWorldAccess = LeastWorldAccess();
 
 TextEntryAccess LeastTextEntryAccess() {
   TextEntryAccess access{};
