@@ -1,0 +1,43 @@
+// The values of the running game that the set-variable-plus command reads
+// from the map, the characters, the tile map, the sound and the pictures, as
+// replaceable entries. Their owners install the real ones; until then the
+// least forms stand in (see each entry). Tests install their own.
+#pragma once
+
+#include <cstdint>
+
+class Game_Character;
+
+struct ValueSourceAccess {
+  // The current map's size in tiles. Least: width 0, the map state's height.
+  std::int32_t (*mapWidth)();
+  std::int32_t (*mapHeight)();
+  // The number of map events and the tileset id of the map header. Least:
+  // the least map's event list size, tileset 0.
+  std::int32_t (*mapEventCount)();
+  std::int32_t (*tilesetId)();
+  // A character field that the record alone does not give: 6 and 7 the
+  // screen position (wrapped on looping maps), 9 the tag under it, 10 the
+  // character id, 12 to 22 the page, trigger, extra bytes, animation cell,
+  // moving flag, sprite values and sprite slides. Least: 0.
+  std::int32_t (*characterField)(Game_Character& character, std::int32_t field);
+  // Position query 0 to 19 at (x, y), in half tiles when `halfTiles`, else
+  // in tiles. Least: -1 for the event id (1) and the tile-map values (11 to
+  // 16), else 0.
+  std::int32_t (*positionQuery)(std::int32_t query, std::int32_t x, std::int32_t y,
+                                bool halfTiles);
+  // The lowest id of the map events under the mouse pointer, -1 none.
+  std::int32_t (*eventUnderMouse)();
+  // Other values 3 to 6: music and background-sound positions in samples
+  // and in milliseconds. Least: 0.
+  std::int32_t (*soundPosition)(std::int32_t which);
+  // A property of picture `number`. Least: 0.
+  std::int32_t (*pictureState)(std::int32_t number, std::int32_t property);
+};
+
+extern ValueSourceAccess gValueSourceAccess;
+ValueSourceAccess LeastValueSourceAccess();
+
+// The test-play warning for positions off the map shows once per run; tests
+// set this back.
+extern bool gOffMapWarningShown;
