@@ -24,8 +24,7 @@ struct ValueSourceAccess {
   // Position query 0 to 19 at (x, y), in half tiles when `halfTiles`, else
   // in tiles. Least: -1 for the event id (1) and the tile-map values (11 to
   // 16), else 0.
-  std::int32_t (*positionQuery)(std::int32_t query, std::int32_t x, std::int32_t y,
-                                bool halfTiles);
+  std::int32_t (*positionQuery)(std::int32_t query, std::int32_t x, std::int32_t y, bool halfTiles);
   // The lowest id of the map events under the mouse pointer, -1 none.
   std::int32_t (*eventUnderMouse)();
   // Other values 3 to 6: music and background-sound positions in samples

@@ -92,8 +92,8 @@ bool RunCompiledNumberCondition(EventInterpreter& in) {
 
 // The right operand of a string comparison in the running event's context.
 std::string CompileRightOperand(const EventInterpreter& in, std::string text) {
-  return CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr,
-                            0, std::move(text));
+  return CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr, 0,
+                            std::move(text));
 }
 
 // Jump data of a case command: kind 1 conditional, 2 unconditional.
@@ -150,7 +150,8 @@ bool CmdStringCondition(EventInterpreter& in) {
   const std::int32_t n = ArgumentAt(command, 1) & 15;
   std::int32_t holding = 0;
   for (std::int32_t i = 0; i < n; ++i) {
-    const auto bits = static_cast<std::uint32_t>(ArgumentAt(command, static_cast<std::size_t>(2 + i)));
+    const auto bits =
+        static_cast<std::uint32_t>(ArgumentAt(command, static_cast<std::size_t>(2 + i)));
     const std::string left = StringOperandValue(in, static_cast<std::int32_t>(bits & 0xFFFFFF));
     std::string right;
     if (((bits >> 24) & 15) == 0) {

@@ -65,8 +65,8 @@ std::int32_t FindBackward(const EventInterpreter& in, std::int32_t indent) {
 }
 
 std::string CompileLabel(const EventInterpreter& in, std::string text) {
-  return CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr,
-                            0, std::move(text));
+  return CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr, 0,
+                            std::move(text));
 }
 
 // Loop-stack entries of the label walk: indent * 10 + kind.
@@ -146,8 +146,7 @@ bool CmdLoop(EventInterpreter& in) {
 bool CmdCountedLoop(EventInterpreter& in) {
   const std::int32_t count = OperandValue(in, ArgumentAt(*in.currentCommand, 1));
   // A count of -2147483648 cannot go one lower; it runs no pass either way.
-  const std::int32_t left =
-      count == std::numeric_limits<std::int32_t>::min() ? count : count - 1;
+  const std::int32_t left = count == std::numeric_limits<std::int32_t>::min() ? count : count - 1;
   PushLoop(in, in.currentCommand->indent, left);
   if (count < 1) BreakOutOfLoop(in);
   return true;

@@ -247,10 +247,10 @@ bool RunStringPass(EventInterpreter& in, std::int32_t target, std::int32_t flags
   std::string joined;
   if (a != 0) {
     if (!IsStringVariableId(a) || (flags & kLiteralABit) != 0) {
-      ReportError(
-          TranslateTextUtf8(u"エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
-          TranslateTextUtf8(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"),
-          ProcessingLocationText(), true);
+      ReportError(TranslateTextUtf8(
+                      u"エラー：[変数操作] 格納先の内容が文字列なのに数値を格納しようとしました"),
+                  TranslateTextUtf8(u"格納したい場合は、「右辺の左」にだけ、数値を格納して下さい"),
+                  ProcessingLocationText(), true);
       return false;
     }
     std::string text = StringOperandValue(in, a);
@@ -260,8 +260,8 @@ bool RunStringPass(EventInterpreter& in, std::int32_t target, std::int32_t flags
     std::string text = StringOperandValue(in, b);
     if (text != "<<ERROR>>") joined += text;
   }
-  result += CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr,
-                               nullptr, 0, std::move(joined));
+  result += CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr,
+                               0, std::move(joined));
   StoreStringVariableTraced(in, target, result);
   return true;
 }
@@ -366,8 +366,8 @@ std::int32_t CosineThousandths(double tenths) {
   return static_cast<std::int32_t>(std::cos(tenths * kPi / 1800) * 1000);
 }
 
-bool IntegerAssignment(std::int32_t kind, std::int32_t target, std::int32_t result,
-                       std::int32_t a, std::int32_t b, std::int32_t& stored) {
+bool IntegerAssignment(std::int32_t kind, std::int32_t target, std::int32_t result, std::int32_t a,
+                       std::int32_t b, std::int32_t& stored) {
   const std::int64_t t = target;
   const std::int64_t r = result;
   switch (kind) {
@@ -430,8 +430,7 @@ bool CmdSetVariable(EventInterpreter& in) {
                    std::int64_t{OperandValue(in, ArgumentAt(command, 6))} * 100 +
                    OperandValue(in, ArgumentAt(command, 7)));
     }
-    const std::int32_t target =
-        (flags & kIndirectTargetBit) != 0 ? OperandValue(in, named) : named;
+    const std::int32_t target = (flags & kIndirectTargetBit) != 0 ? OperandValue(in, named) : named;
     if (IsStringVariableId(target)) {
       if (extra > 0) continue;
       if (!RunStringPass(in, target, flags)) return true;

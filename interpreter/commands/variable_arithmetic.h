@@ -24,5 +24,5 @@ std::int32_t CosineThousandths(double tenths);
 // The integer assignment kinds 0 to 11 applied to the target's value T with
 // the operator result R (kind 9 takes the angle of (a, b)); false for kinds
 // that store nothing. Not limited to +-999999.
-bool IntegerAssignment(std::int32_t kind, std::int32_t target, std::int32_t result,
-                       std::int32_t a, std::int32_t b, std::int32_t& stored);
+bool IntegerAssignment(std::int32_t kind, std::int32_t target, std::int32_t result, std::int32_t a,
+                       std::int32_t b, std::int32_t& stored);
