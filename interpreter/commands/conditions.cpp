@@ -180,19 +180,22 @@ bool CmdBranchEnd(EventInterpreter& in) {
 
 namespace {
 
+// Every argument past the code is optional: a short condition, case or
+// counted loop reads 0 (no comparisons, case 0, no passes) rather than being
+// skipped, which would run a case body or a loop body unconditionally.
 constexpr std::array kRows = {
-    CommandRow{111, CmdNumberCondition, CommandKind::kContinue, 2, "conditions"},
-    CommandRow{112, CmdStringCondition, CommandKind::kContinue, 2, "conditions"},
+    CommandRow{111, CmdNumberCondition, CommandKind::kContinue, 1, "conditions"},
+    CommandRow{112, CmdStringCondition, CommandKind::kContinue, 1, "conditions"},
     CommandRow{170, CmdLoop, CommandKind::kContinue, 1, "conditions"},
     CommandRow{171, CmdBreakLoop, CommandKind::kContinue, 1, "conditions"},
     CommandRow{172, CmdAbortEvent, CommandKind::kResult, 1, "conditions"},
     CommandRow{176, CmdContinueLoop, CommandKind::kContinue, 1, "conditions"},
-    CommandRow{179, CmdCountedLoop, CommandKind::kContinue, 2, "conditions"},
+    CommandRow{179, CmdCountedLoop, CommandKind::kContinue, 1, "conditions"},
     CommandRow{213, CmdJumpToLabel, CommandKind::kContinue, 1, "conditions"},
-    CommandRow{401, CmdBranchCase, CommandKind::kContinue, 2, "conditions"},
-    CommandRow{420, CmdBranchCase, CommandKind::kContinue, 2, "conditions"},
-    CommandRow{402, CmdBranchElse, CommandKind::kContinue, 2, "conditions"},
-    CommandRow{421, CmdBranchElse, CommandKind::kContinue, 2, "conditions"},
+    CommandRow{401, CmdBranchCase, CommandKind::kContinue, 1, "conditions"},
+    CommandRow{420, CmdBranchCase, CommandKind::kContinue, 1, "conditions"},
+    CommandRow{402, CmdBranchElse, CommandKind::kContinue, 1, "conditions"},
+    CommandRow{421, CmdBranchElse, CommandKind::kContinue, 1, "conditions"},
     CommandRow{498, CmdLoopEnd, CommandKind::kContinue, 1, "conditions"},
     CommandRow{499, CmdBranchEnd, CommandKind::kContinue, 1, "conditions"},
 };

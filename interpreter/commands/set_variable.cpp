@@ -443,6 +443,7 @@ bool CmdSetVariable(EventInterpreter& in) {
 
 namespace {
 
+// Without its flags word a variable operation does nothing.
 constexpr std::array kRows = {
     CommandRow{121, CmdSetVariable, CommandKind::kContinue, 5, "set-variable"},
     CommandRow{124, CmdSetVariablePlus, CommandKind::kContinue, 5, "set-variable"},

@@ -106,6 +106,14 @@ TEST_F(ConditionsTest, NumberConditionOperandsAndOrder) {
   EXPECT_EQ(MarkerOf(MakeCommand(111, {15, 1, 2, 2 | 16})), 0);
 }
 
+TEST_F(ConditionsTest, ShortCommandsReadZeros) {
+  // A condition without a count holds nothing; a case without a number is
+  // case 0; a counted loop without a count runs no pass.
+  Run({IfVar0Is(0), At(0, 111), At(0, 401, {1}), Note(1, 1), At(0, 420), Note(0, 1), At(0, 499),
+       At(0, 179), Note(2, 1), At(0, 498), Note(9), End()});
+  EXPECT_EQ(Notes(), (std::vector<std::int32_t>{0, 9}));
+}
+
 TEST_F(ConditionsTest, StringComparisonKinds) {
   AssignStringVariable(gVariableStore, 3000000, "abcdef");
   AssignStringVariable(gVariableStore, 3000001, "cde");
