@@ -63,10 +63,9 @@ WorldAccess LeastWorldAccess() {
   access.refreshEvents = [] {};
   access.takeRequestedEvent = [](int&, std::vector<EventCommand>&) { return false; };
   access.restoreTalkDirection = [](int) {};
-  access.refreshCharacter = [](Game_Character& character) { character.Refresh(); };
+  access.refreshCharacter = [](Game_Character& character) { character.Refresh(1); };
   access.slideByPixels = [](Game_Character& character, int dx, int dy) {
-    character.slideX = static_cast<int>(static_cast<unsigned>(character.slideX) + dx);
-    character.slideY = static_cast<int>(static_cast<unsigned>(character.slideY) + dy);
+    character.SlideByPixels(dx, dy);
   };
   access.setPartyShadowSetting = [](int, int) {};
   access.mapEventCommands = [](int, int) -> const std::vector<EventCommand>* { return nullptr; };
