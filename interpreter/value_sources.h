@@ -9,17 +9,18 @@
 class Game_Character;
 
 struct ValueSourceAccess {
-  // The current map's size in tiles. Least: width 0, the map state's height.
+  // The current map's size in tiles, its number of map events and the
+  // tileset id of its header.
   std::int32_t (*mapWidth)();
   std::int32_t (*mapHeight)();
-  // The number of map events and the tileset id of the map header. Least:
-  // the least map's event list size, tileset 0.
   std::int32_t (*mapEventCount)();
   std::int32_t (*tilesetId)();
   // A character field that the record alone does not give: 6 and 7 the
   // screen position (wrapped on looping maps), 9 the tag under it, 10 the
   // character id, 12 to 22 the page, trigger, extra bytes, animation cell,
-  // moving flag, sprite values and sprite slides. Least: 0.
+  // moving flag, sprite values and sprite slides. 6, 7, 9, 10, 21 and 22
+  // read the character; the others give 0 until the event pages and
+  // sprites connect them.
   std::int32_t (*characterField)(Game_Character& character, std::int32_t field);
   // Position query 0 to 19 at (x, y), in half tiles when `halfTiles`, else
   // in tiles. Least: -1 for the event id (1) and the tile-map values (11 to

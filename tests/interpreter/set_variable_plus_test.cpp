@@ -153,6 +153,24 @@ TEST_F(SetVariablePlusTest, LeastSourcesGiveZeroOrMinusOne) {
   EXPECT_EQ(Plus(Flags(4), 1, 2), 0);
 }
 
+TEST_F(SetVariablePlusTest, MapValuesFromTheMapState) {
+  gMapState.mapData.header.width = 12;
+  gMapState.mapData.header.height = 9;
+  gMapState.mapData.header.tileSetId = 3;
+  gMapState.events.resize(4);
+  EXPECT_EQ(Plus(Flags(3), 15), 12);
+  EXPECT_EQ(Plus(Flags(3), 16), 9);
+  EXPECT_EQ(Plus(Flags(3), 25), 3);
+  EXPECT_EQ(Plus(Flags(3), 26), 4);
+  gPlayer.characterId = 77;
+  gPlayer.x = -4;
+  EXPECT_EQ(Plus(Flags(1), -2, 10), 77);
+  EXPECT_EQ(Plus(Flags(1), -2, 0), 10);
+  // Without a sprite the slides read 0.
+  gPlayer.slideX = 5;
+  EXPECT_EQ(Plus(Flags(1), -2, 21), 0);
+}
+
 TEST_F(SetVariablePlusTest, OtherValues) {
   gMapState.mapId = 7;
   gGameSystem.RequestedBgmId = 3;
