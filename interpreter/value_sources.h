@@ -23,8 +23,9 @@ struct ValueSourceAccess {
   // sprites connect them.
   std::int32_t (*characterField)(Game_Character& character, std::int32_t field);
   // Position query 0 to 19 at (x, y), in half tiles when `halfTiles`, else
-  // in tiles. Least: -1 for the event id (1) and the tile-map values (11 to
-  // 16), else 0.
+  // in tiles. Tags (0, 8-10), the event there (1) and the attribute bits
+  // (17-19) read the map state; passability (2, 3) and the tile ids (4-7)
+  // give 0 and the tile-map values (11-16) -1 until they are connected.
   std::int32_t (*positionQuery)(std::int32_t query, std::int32_t x, std::int32_t y, bool halfTiles);
   // The lowest id of the map events under the mouse pointer, -1 none.
   std::int32_t (*eventUnderMouse)();

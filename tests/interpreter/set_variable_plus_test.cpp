@@ -171,6 +171,44 @@ TEST_F(SetVariablePlusTest, MapValuesFromTheMapState) {
   EXPECT_EQ(Plus(Flags(1), -2, 21), 0);
 }
 
+TEST_F(SetVariablePlusTest, PositionQueriesOfTheMapState) {
+  // A 4 x 3 map of chip 0 (tile id 32); layer 1 holds chip 5 (id 37, tag 7,
+  // attribute bits 4 and 9) at tile (2, 1); layer 2 an id beyond the table
+  // at (0, 0).
+  gMapState.mapId = 1;
+  gMapState.mapData.header.width = 4;
+  gMapState.mapData.header.height = 3;
+  gMapState.mapData.layers.assign(3, MapLayer(4, 3, 0));
+  gMapState.mapData.layers[1][2][1] = 5;
+  gMapState.mapData.layers[2][0][0] = 100;
+  gMapState.chipTags.assign(64, 0);
+  gMapState.chipTags[37] = 7;
+  gMapState.chipAttributes.assign(64, 0);
+  gMapState.chipAttributes[37] = (1 << 4) | (1 << 9);
+  gMapState.events.resize(2);
+  gMapState.events[0].mapEvent.id = 4;
+  gMapState.events[0].erased = 1;
+  gMapState.events[1].mapEvent.id = 6;
+  for (Game_Event& event : gMapState.events) {
+    event.x = 4;
+    event.y = 2;
+  }
+  struct Case {
+    std::int32_t query;
+    bool half;
+    std::int32_t x, y, expected;
+  };
+  const Case cases[] = {{0, false, 2, 1, 7},  {0, true, 4, 2, 7},   {0, false, 0, 0, 0},
+                        {1, false, 2, 1, 6},  {1, true, 4, 2, 6},   {1, true, 5, 2, -1},
+                        {8, false, 2, 1, 0},  {9, false, 2, 1, 7},  {9, true, 4, 2, 7},
+                        {17, false, 2, 1, 0}, {18, false, 2, 1, 5}, {19, false, 0, 0, -1},
+                        {20, false, 2, 1, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Plus(Flags(2, 0, c.half ? 32 : 0) | (c.query << 16), c.x, c.y), c.expected)
+        << c.query << " " << c.half << " " << c.x << "," << c.y;
+  }
+}
+
 TEST_F(SetVariablePlusTest, OtherValues) {
   gMapState.mapId = 7;
   gGameSystem.RequestedBgmId = 3;
