@@ -1,7 +1,6 @@
 // Event-control commands: erasing a map event for now, back to the title,
 // ending the game, freezing the picture, waits, move routes, the map moving
-// during events, and stopping the main event. Restarting the program stands
-// in as a placeholder.
+// during events, restarting the program and stopping the main event.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include "data/basic_info.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/shell_services.h"
 #include "interpreter/world_access.h"
 #include "platform/draw_state.h"
 #include "presentation/game_system_state.h"
@@ -130,7 +130,14 @@ bool CmdMoveDuringEventsOff(EventInterpreter& /*in*/) {
   return true;
 }
 
-bool CmdRestartGame(EventInterpreter& interpreter) { return CommandPlaceholder(interpreter); }
+// The shell starts the program again; without a shell the command does
+// nothing.
+bool CmdRestartGame(EventInterpreter& interpreter) {
+  const InterpreterShellServices& services = InstalledInterpreterShellServices();
+  if (services.restartGame == nullptr) return CommandPlaceholder(interpreter);
+  services.restartGame();
+  return true;
+}
 
 // The main interpreter drops its run at its next frame; idle, nothing changes.
 bool CmdStopMainEvent(EventInterpreter& /*in*/) {

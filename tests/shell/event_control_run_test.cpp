@@ -1,6 +1,5 @@
-// The whole player running a game whose auto-run common event ends the game
-// after a few frames: the run ends by itself, cleanly, long before its frames
-// are up.
+// The whole player running games whose auto-run common event ends the game
+// or starts it again after a few frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,20 +16,25 @@ namespace {
 
 using zark::test::MakeCommand;
 
-TEST(EventControlRunTest, TheEndGameCommandEndsTheRun) {
-  zark::test::TempDir game;
-  zark::test::TempDir states;
+// The least game with one common event that runs by itself while normal
+// variable 0 is 0.
+void WriteGame(const zark::test::TempDir& game, const std::vector<EventCommand>& commands) {
   zark::test::WriteLeastGame(game);
   zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
-      0, "end", {MakeCommand(180, {3}), MakeCommand(175), MakeCommand(180, {1})});
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "control", commands);
   event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
   event.record.conditionVariable = 2000000;
   event.record.compareValue = 0;
   contents.events.push_back(event);
   game.Write("Data/BasicData/CommonEvent.dat",
              zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+}
 
+// The run ends by itself, cleanly, long before its frames are up.
+TEST(EventControlRunTest, TheEndGameCommandEndsTheRun) {
+  zark::test::TempDir game;
+  zark::test::TempDir states;
+  WriteGame(game, {MakeCommand(180, {3}), MakeCommand(175), MakeCommand(180, {1})});
   const zark::test::PlayerRunResult run =
       zark::test::RunPlayerProcess(game.Path(), {},
                                    {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600",
@@ -41,6 +45,29 @@ TEST(EventControlRunTest, TheEndGameCommandEndsTheRun) {
   EXPECT_FALSE(std::filesystem::exists(states.Path() / "state-30.json")) << "and ended early";
   EXPECT_TRUE(std::filesystem::exists(game.Path() / "Game.ini"));
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
+}
+
+// The program starts again in the game's folder with the arguments it was
+// given, after writing its settings; here the new run is a script that
+// records what it got.
+TEST(EventControlRunTest, TheRestartCommandStartsTheProgramAgain) {
+  zark::test::TempDir game;
+  zark::test::TempDir tools;
+  WriteGame(game, {MakeCommand(180, {3}), MakeCommand(1001), MakeCommand(180, {1})});
+  tools.Write("record.sh",
+              "#!/bin/sh\npwd > restarted.txt\nfor a in \"$@\"; do echo \"$a\" >> restarted.txt; "
+              "done\nexit 0\n");
+  std::filesystem::permissions(tools.Path() / "record.sh", std::filesystem::perms::owner_all);
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {"one word", "ünï"},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600",
+       "ZARK_RESTART_PROGRAM=" + (tools.Path() / "record.sh").string()});
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_LT(run.seconds, 8.0) << "restarted long before the frames were up";
+  const std::string recorded = game.Read("restarted.txt");
+  EXPECT_EQ(recorded, std::filesystem::canonical(game.Path()).string() + "\none word\nünï\n");
+  EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos);
 }
 
 }  // namespace
