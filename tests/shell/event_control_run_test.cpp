@@ -47,6 +47,37 @@ TEST(EventControlRunTest, TheEndGameCommandEndsTheRun) {
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
 }
 
+// Loading-screen frames a run draws.
+int LoadingFrames(const std::filesystem::path& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("loading-", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// Back to the title: the title build shows the loading screen again, so a
+// run whose event returns to the title once draws more loading frames than
+// one whose event only waits.
+TEST(EventControlRunTest, ReturnToTitleShowsTheLoadingScreenAgain) {
+  int frames[2] = {0, 0};
+  for (int returns = 0; returns < 2; ++returns) {
+    zark::test::TempDir game;
+    zark::test::TempDir shots;
+    // The second run returns to the title after three frames, and again
+    // after each title build (nothing changes variable 0).
+    WriteGame(game, {MakeCommand(180, {3}), MakeCommand(returns == 1 ? 174 : 180, {0}),
+                     MakeCommand(180, {100000})});
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {},
+        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=5", "ZARK_SCREENSHOT_DIR=" + shots.Text()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    frames[returns] = LoadingFrames(shots.Path());
+  }
+  EXPECT_GT(frames[0], 0);
+  EXPECT_GT(frames[1], frames[0]);
+}
+
 // The program starts again in the game's folder with the arguments it was
 // given, after writing its settings; here the new run is a script that
 // records what it got.
