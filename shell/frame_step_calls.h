@@ -23,6 +23,7 @@ class GameScene;
 
 struct FrameStepCalls {
   // Update phase.
+  std::function<void()> updateMovies;                  // UpdateMovies, before the rest
   std::function<void()> updateMap;                     // MapState::Update on gMapState
   std::function<void(int, int)> updatePlayerTriggers;  // (input, update)
   std::function<void(GameScene&)> updateLayerScroll;   // GameScene::UpdateLayerScroll

@@ -71,6 +71,7 @@ inline FrameStepCalls RecordingCalls(CallLog& log, const GameScene& scene,
   c.updateChoiceWindow = log.Note("choice update");
   c.updateMessageWindow = log.Note("message update");
   c.updatePictures = log.Note("pictures update");
+  c.updateMovies = [] {};
   c.updateSoundFades = log.Note("sound fades");
   c.updateAppState = log.Note("app state");
   c.advanceEffects = log.Note("effects");

@@ -301,6 +301,19 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
   }
 }
 
+TEST_F(ReinitialiseTest, TheLoadedFogParallaxSurvivesTheRebuild) {
+  gStopInterpreters = 1;
+  gMapState.mapId = 6;
+  GameScene scene;
+  gGameSystem.FogParallax = 3;  // as a loaded save holds it
+  CallLog log;
+  StepGameFrame(scene, RecordingCalls(log, scene));
+  EXPECT_EQ(gGameSystem.FogParallax, 3);
+  // A plain rebuild (a map change, a title restart) starts the fog afresh.
+  scene.Reset();
+  EXPECT_EQ(gGameSystem.FogParallax, 0);
+}
+
 TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   gStopInterpreters = 1;
   gHaltInterpreters = 1;
