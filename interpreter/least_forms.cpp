@@ -68,6 +68,9 @@ WorldAccess LeastWorldAccess() {
   };
   access.setPartyShadowSetting = [](int, int) {};
   access.mapEventCommands = [](int, int) -> const std::vector<EventCommand>* { return nullptr; };
+  // Erase fades and forced routes come with the map events and move routes.
+  access.startEraseFade = [](Game_Character&, int) {};
+  access.setForcedMoveRoute = [](Game_Character&, const MoveRoute&, bool) {};
   return access;
 }
 

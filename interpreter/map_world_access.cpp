@@ -114,6 +114,12 @@ WorldAccess MapWorldAccess() {
   };
   access.setPartyShadowSetting = SetPartyShadowSetting;
   access.mapEventCommands = PageCommands;
+  access.startEraseFade = [](Game_Character& character, int frames) {
+    if (auto* event = dynamic_cast<Game_Event*>(&character)) event->StartEraseFade(frames);
+  };
+  access.setForcedMoveRoute = [](Game_Character& character, const MoveRoute& route, bool) {
+    character.SetForcedMoveRoute(route);
+  };
   return access;
 }
 
