@@ -61,6 +61,7 @@
 #include "shell/scene_loop.h"
 #include "shell/screen_setup.h"
 #include "shell/shutdown.h"
+#include "shell/system_value_services.h"
 #include "shell/window_title.h"
 
 namespace {
@@ -187,6 +188,7 @@ int StartUp(const std::string& commandLine) {
     return gSystemDatabase.ReadDatabaseString(kTransitionRuleType, kind, 0);
   };
   SetAppStateServices(appStateServices);
+  InstallSystemValueServices();
   // Texts of old saves and data files come up to the current code form.
   DatabaseServices databaseServices;
   databaseServices.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };
