@@ -88,3 +88,13 @@ bool InjectWindowCloseEvent(void* window) {
   event.window.event = SDL_WINDOWEVENT_CLOSE;
   return Push(event);
 }
+
+bool InjectFingerEvent(int finger, float x, float y, bool down, bool up) {
+  SDL_Event event{};
+  event.type = down ? SDL_FINGERDOWN : (up ? SDL_FINGERUP : SDL_FINGERMOTION);
+  event.tfinger.fingerId = finger;
+  event.tfinger.x = x;
+  event.tfinger.y = y;
+  event.tfinger.pressure = 1.0F;
+  return Push(event);
+}

@@ -16,3 +16,6 @@
 [[nodiscard]] bool InjectMouseWheelEvent(void* window, int notches);
 // The window's close box.
 [[nodiscard]] bool InjectWindowCloseEvent(void* window);
+// A finger touching, moving on or leaving the window; x and y are 0..1 of
+// the window's client area.
+[[nodiscard]] bool InjectFingerEvent(int finger, float x, float y, bool down, bool up);

@@ -7,6 +7,7 @@ void ObserveInputEvent(const SDL_Event& event) {
   HandleKeyboardEvent(event);
   HandleMouseEvent(event);
   HandlePadEvent(event);
+  HandleTouchEvent(event);
 }
 
 }  // namespace
@@ -14,6 +15,7 @@ void ObserveInputEvent(const SDL_Event& event) {
 void StartInputDevices() {
   ResetKeyboardState();
   ResetMouseState();
+  ResetTouchState();
   StartPads();
   AddSdlEventObserver(ObserveInputEvent);
 }
@@ -23,4 +25,5 @@ void StopInputDevices() {
   StopPads();
   ResetKeyboardState();
   ResetMouseState();
+  ResetTouchState();
 }
