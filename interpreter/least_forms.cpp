@@ -3,6 +3,7 @@
 #include "interpreter/least_forms.h"
 
 #include "data/common_event.h"
+#include "interpreter/text_input_box.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
 #include "world/map_state.h"
@@ -11,7 +12,6 @@ std::map<std::string, int> gCallByNameCache;
 
 void StepCommonEventRunner(CommonEventRunner& /*runner*/) {}
 void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
-void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
 void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
 void PreprocessCommonEvents(VariableStore& /*store*/) {}
@@ -78,4 +78,4 @@ TextEntryAccess LeastTextEntryAccess() {
   return access;
 }
 
-TextEntryAccess gTextEntryAccess = LeastTextEntryAccess();
+TextEntryAccess gTextEntryAccess = PlatformTextEntryAccess();
