@@ -2,6 +2,10 @@
 // into a variable, the waits over frames, automatic input and permissions.
 #include <functional>
 
+#include "platform/injected_events.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 
@@ -183,6 +187,69 @@ TEST_F(KeyInputTest, PermissionsSwitchButtonsKeysMouseAndPad) {
   EXPECT_EQ(gInput.inputEnabled[kEnableMouse], 1);
   EXPECT_EQ(gInput.keyEnabled[45], 0);
   EXPECT_EQ(gInput.keyEnabled[44], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Through the platform and the frame's input poll.
+class PolledKeyInputTest : public KeyInputTest {
+ protected:
+  void SetUp() override {
+    KeyInputTest::SetUp();
+    ShutDownPlatform();
+    ASSERT_EQ(InitializePlatform(), 0);
+  }
+  void TearDown() override {
+    ShutDownPlatform();
+    KeyInputTest::TearDown();
+  }
+  static void Poll() {
+    (void)ProcessWindowMessages();
+    PollInput(gInput);
+  }
+};
+
+TEST_F(PolledKeyInputTest, AutomaticInputLastsOnePoll) {
+  EventInterpreter in;
+  Start(in, {MakeCommand(125, {0x1}), MakeCommand(125, {0x10000000, 144}), MakeCommand(-1)});
+  Frame(in);
+  Poll();
+  EXPECT_EQ(gInput.decide, 1);
+  EXPECT_EQ(gInput.keys[44], 1);
+  EXPECT_EQ(gInput.forcedDecide, 0);
+  Poll();
+  EXPECT_EQ(gInput.decide, 0);
+  EXPECT_EQ(gInput.keys[44], 0);
+}
+
+TEST_F(PolledKeyInputTest, AKeyboardWaitOverInjectedKeys) {
+  EventInterpreter in;
+  ASSERT_TRUE(InjectKeyEvent(44, true));
+  Poll();
+  Start(in, {MakeCommand(123, {kTarget, Kind(1, 0) | 0x80}), MakeCommand(-1)});
+  Frame(in);
+  Poll();
+  Frame(in);
+  EXPECT_EQ(in.keyWait, 1);
+  ASSERT_TRUE(InjectKeyEvent(45, true));
+  Poll();
+  Frame(in);
+  EXPECT_EQ(in.keyWait, 0);
+  EXPECT_EQ(gVariableStore.variableGroups[0][0], 145);
+  ASSERT_TRUE(InjectKeyEvent(44, false));
+  ASSERT_TRUE(InjectKeyEvent(45, false));
+  Poll();
+}
+
+TEST_F(PolledKeyInputTest, ButtonsKeptForCommandsOnlyStillReachKeyInput) {
+  EventInterpreter in;
+  Start(in, {MakeCommand(126, {0x101}), MakeCommand(125, {0x1}), MakeCommand(-1)});
+  Frame(in);
+  Poll();
+  EXPECT_EQ(gInput.inputEnabled[kEnablePlayerDecide], 0);
+  EXPECT_EQ(ReadOnce(Kind(0, 0) | 0x10), 10);
 }
 
 }  // namespace

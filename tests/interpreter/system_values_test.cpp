@@ -2,7 +2,12 @@
 // variable ids, with the clamps, the automatic window places, the int16 and
 // byte fields, the rows that act on the live state whatever the store, the
 // sound and scroll values and the strings' cleaning and placeholders.
+#include <algorithm>
 #include <ctime>
+
+#include "platform/display.h"
+#include "platform/platform.h"
+#include "platform/window.h"
 
 #include "interpreter/system_values.h"
 #include "presentation/sound_manager.h"
@@ -388,6 +393,48 @@ TEST_F(SystemValuesTest, StringsOfTheRunningGame) {
   SetText(57, "copied");
   EXPECT_EQ(Text(57), "copied");
   ResetClipboardExchange();
+}
+
+}  // namespace
+
+namespace {
+
+class WindowValuesTest : public SystemValuesTest {
+ protected:
+  void SetUp() override {
+    SystemValuesTest::SetUp();
+    ShutDownPlatform();
+    ASSERT_EQ(InitializePlatform(), 0);
+    gScreenWidth = 640;
+    gScreenHeight = 480;
+    gWindowMode = 1;
+  }
+  void TearDown() override {
+    ShutDownPlatform();
+    (void)SetWindowScale(1.0, -1.0);
+    (void)ChangeWindowMode(1);
+    gWindowMode = 1;
+    SystemValuesTest::TearDown();
+  }
+};
+
+TEST_F(WindowValuesTest, WindowSizeAndModeReadBack) {
+  const ScreenSize room = GetFullScreenClientSize();
+  const int limit =
+      room.width > 0 ? std::min(room.width * 100 / 640, room.height * 100 / 480) : 1000;
+  SetValue(137, 150);
+  EXPECT_EQ(Value(137), std::min(150, limit));
+  SetValue(137, 10);
+  EXPECT_EQ(Value(137), 25);
+  EXPECT_EQ(Value(138), 0);
+  SetValue(138, 2);
+  EXPECT_EQ(gWindowMode, 0);
+  EXPECT_EQ(Value(138), 2);
+  SetValue(138, 7);
+  EXPECT_EQ(Value(138), 2);
+  SetValue(138, 0);
+  EXPECT_EQ(Value(138), 0);
+  EXPECT_EQ(GetWindowMode(), 1);
 }
 
 }  // namespace
