@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "platform/back_screen.h"
 #include "platform/fonts.h"
 #include "platform/handles.h"
 #include "platform/line_editor.h"
@@ -14,6 +16,7 @@
 #include "platform/sdl_video.h"
 #include "platform/shapes.h"
 #include "platform/text_drawing.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -99,6 +102,24 @@ void ObserveKeyInputEvent(const SDL_Event& event) {
       return;
   }
   UpdateTextInput();
+}
+
+// The input method's candidate window goes under the caret: back-screen
+// pixels to the window's client pixels through the letterbox.
+void PlaceCandidateWindow(int x, int y, int height) {
+  SDL_Window* window = MainSdlWindow();
+  if (window == nullptr) return;
+  int client_width = 0;
+  int client_height = 0;
+  SDL_GetWindowSize(window, &client_width, &client_height);
+  const int screen_width = BackScreen().Width();
+  const int screen_height = BackScreen().Height();
+  const SDL_Rect box = LetterboxRect(client_width, client_height, screen_width, screen_height);
+  if (box.w <= 0 || box.h <= 0) return;
+  SDL_Rect rect{box.x + static_cast<int>(std::int64_t{x} * box.w / screen_width),
+                box.y + static_cast<int>(std::int64_t{y} * box.h / screen_height), 1,
+                std::max(1, static_cast<int>(std::int64_t{height} * box.h / screen_height))};
+  SDL_SetTextInputRect(&rect);
 }
 
 int CloseKeyInput(int handle) { return DeleteKeyInput(handle); }
@@ -214,10 +235,7 @@ int DrawKeyInputText(int x, int y, int handle, int active) {
   }
   if (active != 0 && editor->GetState() == LineEditor::State::kTyping) {
     (void)DrawRectangleShape(cursor, y, cursor + 2, y + height, table.colours[1], 1);
-    if (table.textInputOn) {
-      SDL_Rect box{cursor, y, 1, height};
-      SDL_SetTextInputRect(&box);
-    }
+    if (table.textInputOn) PlaceCandidateWindow(cursor, y, height);
   }
   (void)DrawTextWithDefaultFont(cursor, y, after, table.colours[0]);
   return 0;
