@@ -18,6 +18,9 @@ void StartInputDevices() {
   ResetTouchState();
   StartPads();
   AddSdlEventObserver(ObserveInputEvent);
+  // The video start turns text input on; it stays off but while an entry
+  // of key_input.h is typed into, so the input method keeps out of play.
+  SDL_StopTextInput();
 }
 
 void StopInputDevices() {

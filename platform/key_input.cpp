@@ -48,8 +48,9 @@ void UpdateTextInput() {
   KeyInputTable& table = Table();
   const LineEditor* editor = Find(table.active);
   const bool wanted = editor != nullptr && editor->GetState() == LineEditor::State::kTyping;
-  if (wanted == table.textInputOn || !IsPlatformInitialized()) return;
+  if (!IsPlatformInitialized()) return;
   table.textInputOn = wanted;
+  if (wanted == (SDL_IsTextInputActive() == SDL_TRUE)) return;
   if (wanted) {
     SDL_StartTextInput();
   } else {

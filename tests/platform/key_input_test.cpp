@@ -80,6 +80,7 @@ TEST(LineEditorTest, EnterDuringACompositionIsTheInputMethods) {
 class KeyInputTest : public PlatformTest {};
 
 TEST_F(KeyInputTest, InjectedTextCompositionAndKeysReachTheActiveEntry) {
+  EXPECT_FALSE(SDL_IsTextInputActive());
   const int handle = CreateKeyInput(6, 1, 0, 0, 0, 0);
   const int other = CreateKeyInput(6, 1, 0, 0, 0, 0);
   ASSERT_GT(handle, 0);
