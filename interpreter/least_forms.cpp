@@ -3,7 +3,7 @@
 #include "interpreter/least_forms.h"
 
 #include "data/common_event.h"
-#include "interpreter/system_values.h"
+#include "interpreter/text_input_box.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
 #include "world/map_state.h"
@@ -11,15 +11,9 @@
 std::map<std::string, int> gCallByNameCache;
 
 void StepCommonEventRunner(CommonEventRunner& /*runner*/) {}
-void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
 void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
 void PreprocessCommonEvents(VariableStore& /*store*/) {}
-
-std::int32_t ReadSystemValue(VariableStore& /*store*/, std::int32_t /*n*/) { return 0; }
-void WriteSystemValue(VariableStore& /*store*/, std::int32_t /*n*/, std::int32_t /*value*/) {}
-std::string ReadSystemString(VariableStore& /*store*/, std::int32_t /*n*/) { return ""; }
-void WriteSystemString(VariableStore& /*store*/, std::int32_t /*n*/, const std::string& /*text*/) {}
 
 bool TestCommonEventCondition(const CommonEvent& event) {
   std::int32_t id = event.conditionVariable;
@@ -84,4 +78,4 @@ TextEntryAccess LeastTextEntryAccess() {
   return access;
 }
 
-TextEntryAccess gTextEntryAccess = LeastTextEntryAccess();
+TextEntryAccess gTextEntryAccess = PlatformTextEntryAccess();
