@@ -187,7 +187,10 @@ std::optional<std::string> ReadFileOrQuery(EventInterpreter& in, const std::stri
   }
   const std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFileToMemory(name);
   if (!bytes) return std::string(kNoFile);
-  std::string text(bytes->begin(), bytes->end());
+  return DecodeTextFile(std::string(bytes->begin(), bytes->end()), encoding);
+}
+
+std::string DecodeTextFile(std::string text, int encoding) {
   text.resize(std::min(text.size(), text.find('\0')));
   const bool marked = text.starts_with(kByteOrderMark);
   bool convert = IsGameDataUtf8(gBasicInfo) != 1;
