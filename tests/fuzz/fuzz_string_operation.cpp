@@ -15,7 +15,7 @@
 #include "interpreter/commands/string_operation_files.h"
 #include "interpreter/commands/string_text_ops.h"
 #include "shell/common/coded_text.h"
-#include "shell/common/game_setup.h"
+#include "shell/common/text_encoding.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
 namespace {
