@@ -151,6 +151,25 @@ TEST_F(DatabaseCommandsTest, MissingNamesAreReportedAndStoreNothing) {
   EXPECT_EQ(Var(kVar0), 9);
 }
 
+TEST_F(DatabaseCommandsTest, KindMismatchesAreReportedWithTheirIds) {
+  AssignVariable(gVariableStore, kVar0, kStr0);
+  AssignVariable(gVariableStore, kVar0 + 1, kVar0 + 2);
+  const auto reports = Reports([&] {
+    // Reads: an integer cell into a text, a text cell into a number.
+    Run({Db(1, 2, 0, kRead, kStr0), Db(1, 2, 1, kRead, kVar0 + 3),
+         // Writes through a variable holding the source's id.
+         Db(1, 2, 0, 1, kVar0), Db(1, 2, 1, 1, kVar0 + 1)});
+  });
+  ASSERT_EQ(reports.size(), 4U);
+  EXPECT_NE(reports[0].line1.find("ERROR6"), std::string::npos);
+  EXPECT_EQ(reports[0].line2, "代入先 3000000 代入元 1101000200");
+  EXPECT_NE(reports[1].line1.find("(1101000201を2000003に)"), std::string::npos);
+  EXPECT_NE(reports[2].line1.find("ERROR3.5"), std::string::npos);
+  EXPECT_EQ(reports[2].line2, "代入先 1101000200");
+  EXPECT_NE(reports[3].line1.find("ERROR4"), std::string::npos);
+  EXPECT_EQ(gVariableDatabase.ReadDatabaseInt(1, 2, 0), 1002);
+}
+
 TEST_F(DatabaseCommandsTest, NamesAndNumbersOfTypesEntriesAndFields) {
   Run({Db(1, -3, -3, kRead | Code(2), kStr0)});
   EXPECT_EQ(Str(kStr0), "Foes");
