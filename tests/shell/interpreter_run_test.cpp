@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,17 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
   // event runs every other frame.
   const std::vector<std::int32_t> codes = {111, 121, 122, 101, 123, 130,  150, 210,
                                            173, 220, 240, 250, 270, 1000, 9999};
+  // Commands that run already take arguments that change nothing visible:
+  // an empty text into string variable 0, chip 0's attribute kept at 0, a
+  // database command of no direction, a party command of no operation.
+  const std::map<std::int32_t, std::vector<std::int32_t>> built = {
+      {122, {3000000, 0, 0}}, {240, {0, 0, 0}}, {250, {0, 0, 0, 0x2000, 0}}, {270, {0xF4, 0, 0}}};
   std::vector<EventCommand> commands;
-  for (const std::int32_t code : codes) commands.push_back(MakeCommand(code, {0, 0, 0}));
+  for (const std::int32_t code : codes) {
+    const auto it = built.find(code);
+    commands.push_back(
+        MakeCommand(code, it != built.end() ? it->second : std::vector<std::int32_t>{0, 0, 0}));
+  }
   commands.push_back(MakeCommand(180, {1}));
   zark::test::CommonEventFileContents contents;
   zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "every group", commands);
@@ -49,6 +59,10 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
   // Each code is logged once, in the order of the list.
   std::size_t last = 0;
   for (const std::int32_t code : codes) {
+    if (built.contains(code)) {
+      EXPECT_EQ(run.errors.find("event command " + std::to_string(code)), std::string::npos);
+      continue;
+    }
     const std::string line = "event command " + std::to_string(code) + ": " +
                              (code == 9999 ? "unknown code" : "not run yet");
     const std::size_t at = run.errors.find(line);
