@@ -12,11 +12,13 @@
 #include "interpreter/commands/string_text_ops.h"
 #include "pictures/picture_list.h"
 #include "platform/fonts.h"
+#include "platform/sounds.h"
 #include "presentation/text_compiler.h"
 #include "shell/common/coded_text.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wav_writer.h"
 
 namespace {
 
@@ -370,6 +372,7 @@ TEST_F(StringFileTest, ListsFolders) {
 
 TEST_F(StringFileTest, Queries) {
   dir_.Write("there.txt", "");
+  dir_.Write("tone.wav", zark::test::EncodeRampWav(8000, 12000));
   gMapState.tilesetImage = "base.png";
   gMapState.autotileImages[30] = "auto31.png";
   MapEvent record;
@@ -412,12 +415,16 @@ TEST_F(StringFileTest, Queries) {
       {"<<GET_MAPEV_FILENAME>>5", "<TILE>39"},
       {"<<GET_STRING_WIDTH_COUNT>>ab\\\n", "3"},
       {"<<GET_SOUNDTIME>>nothing.ogg", "-1"},
+      {"<<GET_SOUNDTIME>>tone.wav", "1500"},
       {"<<UNKNOWN>>", "<NoFile>"},
   };
+  const int sounds = CountSoundHandles();
   for (const Case& c : cases) {
     Run({Str(kStr0, Op(5), {c.query})});
     EXPECT_EQ(Get(kStr0), c.answer) << c.query;
   }
+  // The sound loaded for its length is released again.
+  EXPECT_EQ(CountSoundHandles(), sounds);
   gCommonEventNameIndex.clear();
   Run({Str(kVar0, Op(5), {"<<GET_FILE_EXIST>>there.txt"})});
   EXPECT_EQ(ReadVariable(gVariableStore, kVar0), 1);
