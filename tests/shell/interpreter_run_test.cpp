@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,20 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
   // One command of each group, an unknown code, then a one-frame wait so the
   // event runs every other frame.
   const std::vector<std::int32_t> codes = {122, 150, 210, 220, 240, 250, 270, 1000, 9999};
+  // Commands that run already take arguments that change nothing visible:
+  // an empty text into string variable 0, chip 0's attribute kept at 0, a
+  // database command of no direction, a party command of no operation.
+  const std::map<std::int32_t, std::vector<std::int32_t>> built = {
+      {122, {3000000, 0, 0}}, {240, {0, 0, 0}}, {250, {0, 0, 0, 0x2000, 0}}, {270, {0xF4, 0, 0}}};
   // The condition and set-variable groups run for real: the event's own
   // self variable 1 counts the runs.
   std::vector<EventCommand> commands = {MakeCommand(111, {1, 1600001, 0, 2 | 16}),
                                         MakeCommand(121, {1600001, 1, 0, 4 | 8 | (1 << 8)})};
-  for (const std::int32_t code : codes) commands.push_back(MakeCommand(code, {0, 0, 0}));
+  for (const std::int32_t code : codes) {
+    const auto it = built.find(code);
+    commands.push_back(
+        MakeCommand(code, it != built.end() ? it->second : std::vector<std::int32_t>{0, 0, 0}));
+  }
   // Built commands run without a line: a key input into the event's own self variable 1.
   commands.push_back(MakeCommand(123, {1600001, 0, 0}));
   commands.push_back(MakeCommand(180, {1}));
@@ -53,6 +63,10 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
   // Each code is logged once, in the order of the list.
   std::size_t last = 0;
   for (const std::int32_t code : codes) {
+    if (built.contains(code)) {
+      EXPECT_EQ(run.errors.find("event command " + std::to_string(code)), std::string::npos);
+      continue;
+    }
     const std::string line = "event command " + std::to_string(code) + ": " +
                              (code == 9999 ? "unknown code" : "not run yet");
     const std::size_t at = run.errors.find(line);

@@ -1,0 +1,76 @@
+// Arbitrary bytes as the texts of the string operation: the first byte picks
+// the game's text encoding and a file encoding, the rest splits at the first
+// two zero bytes into the source S, the target's text C and the replacement.
+// Every text operation runs on them (and the removal is checked against the
+// step-by-step rule on short texts), and the whole input is decoded as the
+// contents of a text file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/basic_info.h"
+#include "interpreter/commands/string_operation_files.h"
+#include "interpreter/commands/string_text_ops.h"
+#include "shell/common/coded_text.h"
+#include "shell/common/text_encoding.h"
+#include "tests/fuzz/fuzz_seeds.h"
+
+namespace {
+
+std::vector<std::string> Seeds() {
+  return {
+      std::string("\x01", 1) + "name=value" + std::string("\0", 1) + "=" + std::string("\0", 1) +
+          "aa",
+      std::string("\x06", 1) + "aaa\x01\x03\x05" + std::string("\0", 1) + "a" +
+          std::string("\0", 1) + "\x01\x02\x01",
+      std::string("\x02", 1) + "\xEF\xBB\xBF\x82\xA0\r\n\xFF" + std::string("\0", 1) + "\x01",
+  };
+}
+
+std::string ReferenceRemove(std::string c, std::string_view s) {
+  if (s.empty()) return c;
+  for (int p; (p = FindInCodedText(c, s, 0)) >= 0;) c.erase(static_cast<std::size_t>(p), s.size());
+  return c;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  zark::fuzz::WriteSeedsIfAsked(Seeds());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t mode = data[0];
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::size_t first = input.find('\0');
+  const std::string_view s = input.substr(0, first);
+  std::string_view c;
+  std::string_view r;
+  if (first != std::string_view::npos) {
+    const std::string_view tail = input.substr(first + 1);
+    const std::size_t second = tail.find('\0');
+    c = tail.substr(0, second);
+    if (second != std::string_view::npos) r = tail.substr(second + 1);
+  }
+  (void)string_ops::FirstLine(s);
+  bool illFormed = false;
+  const string_ops::Split character = string_ops::FirstCharacter(s, illFormed);
+  if (character.head + character.rest != s) std::abort();
+  if (string_ops::LastUnitStart(s) > s.size()) std::abort();
+  const std::string coded = string_ops::WithBackslashRuns(c);
+  const std::string removed = string_ops::RemoveEveryOccurrence(coded, s);
+  if (coded.size() < 200 && removed != ReferenceRemove(coded, s)) std::abort();
+  (void)string_ops::ReplaceEveryOccurrence(coded, s, r);
+  (void)string_ops::BeforeFirst(coded, s);
+  (void)string_ops::AfterFirst(coded, s);
+
+  gBasicInfo.utf8 = (mode & 1) != 0 ? 1 : 0;
+  gCharacterSet = (mode >> 1) & 7;
+  (void)string_ops::DecodeTextFile(std::string(input), (mode >> 4) & 3);
+  return 0;
+}
