@@ -35,7 +35,7 @@ int EffectColourLevel(int packed, int channel) {
 }
 
 void Picture::Reset() {
-  PictureTextDrawer keptDrawer = std::move(textDrawer);
+  TextDrawer keptDrawer = std::move(textDrawer);
   std::string keptLoaded = std::move(loadedName);
   std::string keptSource = std::move(sourceName);
   std::vector<int> keptCells = std::move(cells);

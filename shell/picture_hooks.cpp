@@ -1,0 +1,25 @@
+#include "shell/picture_hooks.h"
+
+#include "interpreter/event_interpreter.h"
+#include "pictures/picture_queries.h"
+#include "pictures/picture_services.h"
+#include "presentation/text_compiler.h"
+#include "world/map_state.h"
+
+void InstallPictureHooks() {
+  PictureServices services;
+  services.mapScrollX = [] { return static_cast<int>(gMapState.scrollX); };
+  services.mapScrollY = [] { return static_cast<int>(gMapState.scrollY); };
+  services.mapLoopsX = [] { return gMapState.loopX != 0; };
+  services.mapLoopsY = [] { return gMapState.loopY != 0; };
+  services.mapWidth = [] { return gMapState.Width(); };
+  services.mapHeight = [] { return gMapState.Height(); };
+  services.mapId = [] { return static_cast<int>(gMapState.mapId); };
+  services.runningMapEventId = [] { return gRunningMapEventId; };
+  services.runningCommonEventId = [] { return gRunningCommonEventId; };
+  services.runningLine = [] { return gRunningLine; };
+  SetPictureServices(services);
+  TextCompilerServices text;
+  text.pictureText = [](int number) { return PictureTextByNumber(number); };
+  SetTextCompilerServices(text);
+}
