@@ -53,11 +53,13 @@ bool MouseOver(Picture& p) {
       InRange(mx, p.drawnLeft, p.drawnRight) && InRange(my, p.drawnTop, p.drawnBottom);
   if (PictureDataVersion() >= kTurnedTestVersion && p.isShape == 0) {
     if (p.cornerMode != 0) {
-      // Top-left, top-right, bottom-right, bottom-left.
-      static constexpr std::array<std::size_t, 4> kOrder = {0, 1, 3, 2};
+      // Top-left, top-right, bottom-right, bottom-left, in the pairing the
+      // drawing stores them.
+      static constexpr std::array<std::size_t, 4> kX = {0, 2, 3, 1};
+      static constexpr std::array<std::size_t, 4> kY = {0, 1, 3, 2};
       std::array<Vec, 4> v{};
       for (std::size_t i = 0; i < 4; ++i) {
-        v[i] = {p.drawnCornerX[kOrder[i]] - mx, p.drawnCornerY[kOrder[i]] - my};
+        v[i] = {p.drawnCornerX[kX[i]] - mx, p.drawnCornerY[kY[i]] - my};
       }
       const Vec& a = v[0];
       const Vec& b = v[1];

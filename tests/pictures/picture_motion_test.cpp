@@ -11,9 +11,8 @@ namespace {
 constexpr int kKeepColour = 0x1000000;
 constexpr int kK = -1000000;
 
-void Move(int number, int x, int y, int duration, int delay = 0, int relative = 0,
-          int zoomX = kK, int zoomY = kK, int opacity = kK, int angle = kK,
-          int colour = kKeepColour) {
+void Move(int number, int x, int y, int duration, int delay = 0, int relative = 0, int zoomX = kK,
+          int zoomY = kK, int opacity = kK, int angle = kK, int colour = kKeepColour) {
   MovePictures(number, number, x, y, kK, opacity, 15, duration, zoomX, zoomY, angle, colour, delay,
                relative);
 }
@@ -91,8 +90,8 @@ TEST_F(PictureMotionTest, ACornerMoveEntersCornerModeFromEachAnchor) {
 
 TEST_F(PictureMotionTest, ACornerMoveOnAStringMovesItsAnchorToTheFirstPoint) {
   ShowTextPictures(2, 2, "ab", 0, 0, 1, 255, 0, 0, 100, 100, 0, 0, kKeepColour, 0, 0);
-  MovePicturesPattern(2, 2, 30, 40, 90, 40, 30, 90, 90, 90, kK, kK, 15, 0, kK, kK, kK,
-                      kKeepColour, 0, 0);
+  MovePicturesPattern(2, 2, 30, 40, 90, 40, 30, 90, 90, 90, kK, kK, 15, 0, kK, kK, kK, kKeepColour,
+                      0, 0);
   EXPECT_EQ(Find(2)->cornerMode, 0);
   EXPECT_EQ(Find(2)->x, 30.0);
   EXPECT_EQ(Find(2)->y, 40.0);
