@@ -223,15 +223,13 @@ bool IsPictureWatched(int number) {
          gWatchedPictureNumbers.end();
 }
 
-std::string PictureWatchLocation() {
-  std::string line = "\r\n    ";
-  line += " -->[";
-  const int mapEvent = PictureRunningMapEventId();
-  const int common = PictureRunningCommonEventId();
-  if (mapEvent != -1) line += FormatText("MapEv%d/", {mapEvent});
-  if (common != -1) line += FormatText(TranslateTextUtf8(u"ｺﾓﾝ%d/"), {common});
-  line += FormatText(TranslateTextUtf8(u"%d行]"), {PictureRunningLine()});
-  return line;
+std::string PictureWatchLocation(int mapEventId, int commonEventId, int line) {
+  std::string text = "\r\n    ";
+  text += " -->[";
+  if (mapEventId != -1) text += FormatText("MapEv%d/", {mapEventId});
+  if (commonEventId != -1) text += FormatText(TranslateTextUtf8(u"ｺﾓﾝ%d/"), {commonEventId});
+  text += FormatText(TranslateTextUtf8(u"%d行]"), {line});
+  return text;
 }
 
 std::string PictureWatchLog(const Picture& picture, int kind) {
@@ -241,5 +239,6 @@ std::string PictureWatchLog(const Picture& picture, int kind) {
   if (kind >= 0 && kind <= 2) label = TranslateTextUtf8(kLabels[static_cast<std::size_t>(kind)]);
   label += "/" + TranslateTextUtf8(u"D");
   return FormatText(TranslateTextUtf8(u"# PictureWatch=> %d <%s>"), {picture.number, label}) +
-         PictureWatchLocation();
+         PictureWatchLocation(PictureRunningMapEventId(), PictureRunningCommonEventId(),
+                              PictureRunningLine());
 }

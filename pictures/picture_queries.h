@@ -20,7 +20,8 @@ std::string PictureTextByNumber(int number);
 // The trace line of a watched picture while the debug window is open (kind 0
 // new, 1 move, 2 delete; always a delayed command); empty otherwise.
 std::string PictureWatchLog(const Picture& picture, int kind);
-// The location part of a trace line: "\r\n     -->[MapEv.../Common.../..line]".
-std::string PictureWatchLocation();
+// The location part of a trace line: "\r\n     -->[MapEv.../Common.../..line]"
+// (a map event or common event of -1 is left out).
+std::string PictureWatchLocation(int mapEventId, int commonEventId, int line);
 // Whether `number` is one of the watched picture numbers.
 bool IsPictureWatched(int number);

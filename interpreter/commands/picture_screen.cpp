@@ -64,9 +64,10 @@ void TraceWatchedPictures(int from, int to, int operation, int delay) {
   const std::string label = OperationLabel(operation, delay);
   for (const std::int32_t number : watched) {
     if (number < from || number > to) continue;
-    AppendDebugLogUtf8(FormatText(TranslateTextUtf8(u"# PictureWatch=> %d <%s>"),
-                                  {static_cast<int>(number), label}) +
-                       PictureWatchLocation() + "\r\n");
+    AppendDebugLogUtf8(
+        FormatText(TranslateTextUtf8(u"# PictureWatch=> %d <%s>"),
+                   {static_cast<int>(number), label}) +
+        PictureWatchLocation(gRunningMapEventId, gRunningCommonEventId, gRunningLine) + "\r\n");
     gDebugWindowDirty = 1;
   }
 }
