@@ -34,7 +34,8 @@ test::CommonEventFileContents DemoCommonEvents() {
   // picture, a greeting, then the picture goes and the flag is set.
   contents.events.push_back(CommonEventOf(
       "Opening", kCommonEventAutoRun,
-      {MakeCommand(150, {0, 1, 0, 0, 100, 255, 0, 0}, {std::string(kTitlePicture)}),
+      // Show picture 1 at once: one cell, pattern 1, opaque, at (0, 0), zoom 100.
+      {MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100}, {std::string(kTitlePicture)}),
        MakeCommand(180, {60}),
        MakeCommand(101, {}, {"Harbour Lights\nA small demo of what Zark Player shows today."}),
        MakeCommand(150, {2, 1}), MakeCommand(121, {2000000, 1, 0, 0})}));
