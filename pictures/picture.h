@@ -26,6 +26,8 @@ inline constexpr int kNeutralEffectColour = 6579300;
 // the product first, then a division truncating toward zero.
 int TweenInt(int target, int from, int left, int length);
 double TweenReal(double target, double from, int left, int length);
+// 2 * value, held within the int range (event arguments may be anything).
+int TwiceSaturated(int value);
 
 // A colour argument's channels as stored: (percent - 100) * 2.55, truncated.
 struct PictureColour {

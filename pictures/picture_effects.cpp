@@ -131,7 +131,7 @@ void ApplyPictureEffect(Picture& p, int code, int p1, int p2, int p3, int frames
       p.shakeY = p2;
       p.shakeCount = p3;
       p.shakeHalfPeriod = std::max(frames, 1);
-      p.shakePhase = p.shakeHalfPeriod * 2;
+      p.shakePhase = TwiceSaturated(p.shakeHalfPeriod);
       break;
     case 4: {
       const int percent = Current(p.scalePercent, p.scalePercentFrom, p.scaleLeft, p.scaleLength);
@@ -163,7 +163,7 @@ void ApplyPictureEffect(Picture& p, int code, int p1, int p2, int p3, int frames
       p.wobbleY = p2;
       p.wobbleStop = p3;
       p.wobbleHalfPeriod = frames;
-      p.wobblePhase = 2 * frames;
+      p.wobblePhase = TwiceSaturated(frames);
       break;
     case 8:
     case 9:

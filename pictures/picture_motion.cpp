@@ -1,6 +1,7 @@
 // Moves, corner moves and erases of pictures, the per-frame update of one
 // picture and of the whole list.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -215,7 +216,7 @@ void StepEffects(Picture& p) {
       } else {
         --p.shakeCount;
       }
-      p.shakePhase = p.shakeHalfPeriod * 2;
+      p.shakePhase = TwiceSaturated(p.shakeHalfPeriod);
     }
   }
   if (p.scaleLeft > 0) {
@@ -224,14 +225,16 @@ void StepEffects(Picture& p) {
   }
   if (p.blinkPeriod > 0) {
     if (p.blinkMode == 0) {
-      p.blinkPhase = (p.blinkPhase + 1) % (2 * p.blinkPeriod);
+      p.blinkPhase = static_cast<int>((p.blinkPhase + 1LL) % (2LL * p.blinkPeriod));
     } else if (p.blinkMode == 1) {
-      p.blinkPhase = (p.blinkPhase + 1) % p.blinkPeriod;
+      p.blinkPhase = static_cast<int>((p.blinkPhase + 1LL) % p.blinkPeriod);
     }
   }
   if (p.wobbleHalfPeriod > 0) {
-    --p.wobblePhase;
-    if (p.wobblePhase <= -p.wobbleStop) p.wobblePhase = 2 * p.wobbleHalfPeriod;
+    if (p.wobblePhase > INT_MIN) --p.wobblePhase;
+    if (p.wobblePhase <= -static_cast<long long>(p.wobbleStop)) {
+      p.wobblePhase = TwiceSaturated(p.wobbleHalfPeriod);
+    }
   }
   StepPatternAnimation(p);
   p.pivotActive = 1;

@@ -253,3 +253,20 @@ TEST_F(PictureEffectsTest, TheMouseTestOnUprightTurnedAndCornerPictures) {
 
 }  // namespace
 }  // namespace zark::test
+
+namespace zark::test {
+namespace {
+
+TEST_F(PictureEffectsTest, FramesFromVariablesAsLargeAsTheIntRangeStayInIt) {
+  Show(1, "a.png", 0, 0);
+  PictureEffectCommand(1, 1, 3, 1, 1, 5, 2147483647);
+  EXPECT_EQ(Find(1)->shakePhase, 2147483647);
+  PictureEffectCommand(1, 1, 7, 1, 1, -2147483647 - 1, 2147483647);
+  PictureEffectCommand(1, 1, 5, 0, 0, 0, 2147483647);
+  UpdatePictures();
+  EXPECT_EQ(Find(1)->wobblePhase, 2147483647);
+  EXPECT_EQ(Find(1)->blinkPhase, 1);
+}
+
+}  // namespace
+}  // namespace zark::test
