@@ -11,7 +11,6 @@
 std::map<std::string, int> gCallByNameCache;
 
 void StepCommonEventRunner(CommonEventRunner& /*runner*/) {}
-void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
 void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
 void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
@@ -69,10 +68,11 @@ WorldAccess LeastWorldAccess() {
   };
   access.setPartyShadowSetting = [](int, int) {};
   access.mapEventCommands = [](int, int) -> const std::vector<EventCommand>* { return nullptr; };
+  // Erase fades and forced routes come with the map events and move routes.
+  access.startEraseFade = [](Game_Character&, int) {};
+  access.setForcedMoveRoute = [](Game_Character&, const MoveRoute&, bool) {};
   return access;
 }
-
-WorldAccess gWorldAccess = LeastWorldAccess();
 
 TextEntryAccess LeastTextEntryAccess() {
   TextEntryAccess access{};

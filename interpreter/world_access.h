@@ -8,6 +8,7 @@
 #include <vector>
 
 struct EventCommand;
+struct MoveRoute;
 class Game_Character;
 
 struct WorldAccess {
@@ -40,6 +41,14 @@ struct WorldAccess {
   // The command list of a map event's page, for its parallel interpreter;
   // null when the event or page is not there.
   const std::vector<EventCommand>* (*mapEventCommands)(int eventId, int page);
+  // A map event starts fading out of the map (temporarily erased) over
+  // `frames` frames.
+  void (*startEraseFade)(Game_Character& event, int frames);
+  // Gives the character `route` as its forced route and runs its first step;
+  // `resolveOperands` says the command read the route's operands in the
+  // character's context first.
+  void (*setForcedMoveRoute)(Game_Character& character, const MoveRoute& route,
+                             bool resolveOperands);
 };
 
 // The entries in force; LeastWorldAccess() until the map installs its own.

@@ -87,7 +87,10 @@ void ReinitialiseAfterStop(GameScene& scene, const FrameStepCalls& calls) {
   gGameSystem.KeyEntryState = -1;
   if (gChoiceWindow != nullptr) gChoiceWindow->Close();
   calls.releaseAllGraphics();
+  // A fresh fog zeroes its parallax divisor; the loaded one is kept.
+  const int fogParallax = gGameSystem.FogParallax;
   scene.Reset();
+  gGameSystem.FogParallax = fogParallax;
   scene.choiceWindow.LoadSkin();
   scene.messageWindow.Close();
   scene.messageWindow.LoadSkin();

@@ -16,6 +16,19 @@ const EventCommand* CommandAt(const EventInterpreter& in, std::int32_t index) {
   return &(*list)[static_cast<std::size_t>(index)];
 }
 
+// The windows release the interpreter recorded as the message waiter or
+// choice target when they close. A record that is replaced or destroyed must
+// not stay recorded, and a moved record takes its registration along.
+void ForgetWindowRegistrations(const EventInterpreter* gone) {
+  if (gAppState.messageWaiter == gone) gAppState.messageWaiter = nullptr;
+  if (gAppState.choiceTarget == gone) gAppState.choiceTarget = nullptr;
+}
+
+void CarryWindowRegistrations(const EventInterpreter* from, EventInterpreter* to) {
+  if (gAppState.messageWaiter == from) gAppState.messageWaiter = to;
+  if (gAppState.choiceTarget == from) gAppState.choiceTarget = to;
+}
+
 }  // namespace
 
 EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpreterFields(other) {
@@ -26,6 +39,7 @@ EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpr
 EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
     : EventInterpreterFields(std::move(other)) {
   other.ownsTextEntry = false;
+  CarryWindowRegistrations(&other, this);
   Relink();
 }
 
@@ -42,6 +56,8 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   }
   EventInterpreterFields::operator=(std::move(other));
   other.ownsTextEntry = false;
+  ForgetWindowRegistrations(this);
+  CarryWindowRegistrations(&other, this);
   Relink();
   return *this;
 }
@@ -51,6 +67,7 @@ EventInterpreter::~EventInterpreter() {
     gInterpreterRecordHooks.dropTextEntry(*this);
   }
   if (gCurrentInterpreter == this) gCurrentInterpreter = nullptr;
+  ForgetWindowRegistrations(this);
 }
 
 void EventInterpreter::Relink() {

@@ -301,6 +301,19 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
   }
 }
 
+TEST_F(ReinitialiseTest, TheLoadedFogParallaxSurvivesTheRebuild) {
+  gStopInterpreters = 1;
+  gMapState.mapId = 6;
+  GameScene scene;
+  gGameSystem.FogParallax = 3;  // as a loaded save holds it
+  CallLog log;
+  StepGameFrame(scene, RecordingCalls(log, scene));
+  EXPECT_EQ(gGameSystem.FogParallax, 3);
+  // A plain rebuild (a map change, a title restart) starts the fog afresh.
+  scene.Reset();
+  EXPECT_EQ(gGameSystem.FogParallax, 0);
+}
+
 TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   gStopInterpreters = 1;
   gHaltInterpreters = 1;
@@ -313,8 +326,8 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   gGameSystem.CurrentBgsFile = "bgs/Rain.ogg";
   gMapState.mapId = 6;
   GameScene scene;
-  scene.choiceWindow.windowShown = 1;
-  scene.messageWindow.windowShown = 1;
+  scene.choiceWindow.open = 1;
+  scene.messageWindow.open = 1;
   CallLog log;
   FrameStepCalls calls = RecordingCalls(log, scene);
   calls.updateMap = [&] { log.Add("map restore pass " + std::to_string(gRestorePass)); };
@@ -332,8 +345,8 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   EXPECT_EQ(gGameSystem.RequestedBgmId, -100);
   EXPECT_EQ(gGameSystem.RequestedBgsId, -100);
   EXPECT_EQ(gRestorePass, 0);
-  EXPECT_EQ(scene.choiceWindow.windowShown, 0);
-  EXPECT_EQ(scene.messageWindow.windowShown, 0);
+  EXPECT_EQ(scene.choiceWindow.open, 0);
+  EXPECT_EQ(scene.messageWindow.open, 0);
   EXPECT_EQ(gAppState.fogLayer, &scene.fog);
 }
 
