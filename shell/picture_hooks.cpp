@@ -1,6 +1,9 @@
 #include "shell/picture_hooks.h"
 
+#include <cstdint>
+
 #include "interpreter/event_interpreter.h"
+#include "interpreter/value_sources.h"
 #include "pictures/picture_queries.h"
 #include "pictures/picture_services.h"
 #include "presentation/text_compiler.h"
@@ -22,4 +25,7 @@ void InstallPictureHooks() {
   TextCompilerServices text;
   text.pictureText = [](int number) { return PictureTextByNumber(number); };
   SetTextCompilerServices(text);
+  gValueSourceAccess.pictureState = [](std::int32_t number, std::int32_t property) {
+    return static_cast<std::int32_t>(ReadPictureState(number, property));
+  };
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "interpreter/event_interpreter.h"
+#include "interpreter/value_sources.h"
 #include "pictures/picture_queries.h"
 #include "presentation/text_compiler.h"
 #include "shell/picture_hooks.h"
@@ -23,6 +24,7 @@ class PictureHooksTest : public PictureTest {
     gMapState = savedMap_;
     gRunningMapEventId = gRunningCommonEventId = gRunningLine = -1;
     ClearTextCompilerServices();
+    gValueSourceAccess = LeastValueSourceAccess();
     PictureTest::TearDown();
   }
   MapState savedMap_;
@@ -56,6 +58,15 @@ TEST_F(PictureHooksTest, TheTextCompilerReadsPictureTextsByNumber) {
   const std::string text =
       CompileMessageText(-1, -1, -1, 0, 0, nullptr, nullptr, 0, "[\\pic[3]][\\pic[4]]");
   EXPECT_EQ(text, "[a.png][<<NotFound>>]");
+}
+
+TEST_F(PictureHooksTest, TheSetVariableCommandReadsPictureStates) {
+  Image("a.png", 8, 8, 0xFF0000);
+  Show(3, "a.png", 5, 0);
+  EXPECT_EQ(gValueSourceAccess.pictureState(3, 0), 5);
+  EXPECT_EQ(gValueSourceAccess.pictureState(3, 2), 8);
+  EXPECT_EQ(gValueSourceAccess.pictureState(4, 9), 0);
+  EXPECT_EQ(gValueSourceAccess.pictureState(4, 0), -1);
 }
 
 }  // namespace
