@@ -1,6 +1,7 @@
 #include "pictures/picture.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "shell/common/game_setup.h"
@@ -15,6 +16,11 @@ double TweenReal(double target, double from, int left, int length) {
   const double l = std::max(left, 0);
   const double n = std::max(length, 1);
   return target + l * (from - target) / n;
+}
+
+int TwiceSaturated(int value) {
+  return static_cast<int>(
+      std::clamp(2LL * value, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 PictureColour DecodeColourArgument(int value) {
@@ -35,7 +41,7 @@ int EffectColourLevel(int packed, int channel) {
 }
 
 void Picture::Reset() {
-  PictureTextDrawer keptDrawer = std::move(textDrawer);
+  TextDrawer keptDrawer = std::move(textDrawer);
   std::string keptLoaded = std::move(loadedName);
   std::string keptSource = std::move(sourceName);
   std::vector<int> keptCells = std::move(cells);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pictures/picture_text.h"
+#include "presentation/text_drawer.h"
 
 // An operation argument that leaves its field unchanged.
 inline constexpr int kKeepValue = -1000000;
@@ -26,6 +26,8 @@ inline constexpr int kNeutralEffectColour = 6579300;
 // the product first, then a division truncating toward zero.
 int TweenInt(int target, int from, int left, int length);
 double TweenReal(double target, double from, int left, int length);
+// 2 * value, held within the int range (event arguments may be anything).
+int TwiceSaturated(int value);
 
 // A colour argument's channels as stored: (percent - 100) * 2.55, truncated.
 struct PictureColour {
@@ -39,10 +41,14 @@ PictureColour DecodeColourArgument(int value);
 // 0 red, 1 green, 2 blue.
 int EffectColourLevel(int packed, int channel);
 
+struct Picture;
+// false (reported) when an image picture's pattern lies beyond its cells.
+bool CheckPicturePattern(const Picture& picture);
+
 struct Picture {
   int image = 0;
   int imageBeforeShow = 0;
-  PictureTextDrawer textDrawer;
+  TextDrawer textDrawer;
   std::vector<int> cells;
   std::string loadedName;
   std::string sourceName;
@@ -154,4 +160,19 @@ struct Picture {
   void ShowPictureText(int x, int y, int pattern, int opacity, int blend, int duration, int zoomX,
                        int zoomY, int angle, int anchor, int colour, int delay, int relative,
                        const std::string& text);
+
+  // Moves the picture (its anchor point) over `duration` frames; a delay
+  // above 0 queues the move instead.
+  void MovePicture(int x, int y, int pattern, int opacity, int blend, int duration, int zoomX,
+                   int zoomY, int angle, int colour, int delay, int relative);
+  // Moves the picture onto four corner points (top-left, top-right,
+  // bottom-left, bottom-right), entering corner mode from its rectangle.
+  void MovePicturePattern(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
+                          int pattern, int opacity, int blend, int duration, int zoomX, int zoomY,
+                          int angle, int colour, int delay, int relative);
+  // Fades the picture out over `frames` (at once for 0 or fewer).
+  void ErasePicture(int frames, int delay, int colour);
+  void ErasePictureNow();
+  // One frame: delayed commands, typing, effects, movie, tween.
+  void UpdatePicture();
 };

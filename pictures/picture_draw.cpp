@@ -15,6 +15,7 @@
 #include "platform/graphs.h"
 #include "platform/shapes.h"
 #include "presentation/game_system_state.h"
+#include "presentation/mask_layer.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/settings_file.h"
 
@@ -558,7 +559,7 @@ void DrawPicture(Picture& p, bool draw) {
   }
   if (!draw) return;
 
-  SetPictureMaskUse(p.maskMode);
+  SetMaskUse(p.maskMode);
   const bool nearest = p.nearestNeighbour == 1;
   if (nearest) (void)SetTextureSampling(0);
   const int mode = PlatformBlendMode(p.blendMode);
@@ -591,10 +592,10 @@ void DrawPicture(Picture& p, bool draw) {
   const double zoomS = percent / 100.0;
   const auto drawOnce = [&] {
     if (p.isText != 0) {
-      p.textDrawer.BaseX = g.centre.x;
-      p.textDrawer.BaseY = g.centre.y;
+      p.textDrawer.baseX = static_cast<float>(g.centre.x);
+      p.textDrawer.baseY = static_cast<float>(g.centre.y);
       const double textAngle = p.erasing != 0 ? angle * std::numbers::pi / 1800.0 : theta;
-      DrawPictureText(p.textDrawer, zx * 0.01 * zoomS, zy * 0.01 * zoomS, textAngle);
+      DrawMessageText(p.textDrawer, zx * 0.01 * zoomS, zy * 0.01 * zoomS, 1, textAngle);
     } else if (p.isShape != 0 && p.shapeKind >= 0) {
       DrawShape(p, g, scale);
     } else if (p.isShape != 0) {
@@ -657,5 +658,5 @@ void DrawPictureLayer(int layer) {
     Picture& picture = gPictureList.pictures[i];
     if (picture.number >= low && picture.number <= high) DrawPicture(picture, true);
   }
-  SetPictureMaskUse(-1);
+  SetMaskUse(-1);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
+#include "pictures/picture_effects.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_services.h"
 #include "platform/file_layer.h"
@@ -165,7 +166,7 @@ void ReloadFromCache(Picture& picture) {
   if (filtered) {
     picture.filteredImage = -1;
     const auto filters = picture.filters;
-    for (const auto& filter : filters) ApplyPictureFilterAgain(picture, filter);
+    for (const auto& filter : filters) ApplyPictureFilter(picture, filter);
   }
 }
 

@@ -37,5 +37,3 @@ int FindPictureIndex(int number) {
   while (index > 0 && list.pictures[static_cast<std::size_t>(index - 1)].number >= number) --index;
   return static_cast<int>(index);
 }
-
-void UpdatePictures() {}

@@ -38,7 +38,8 @@ extern std::size_t gPictureRecordLimit;
 // last insertion or removal.
 int FindPictureIndex(int number);
 
-// One frame of every picture.
+// One frame of every picture; erased pictures without delayed commands leave
+// the list.
 void UpdatePictures();
 // Layer -2 draws the numbers -100000 and below, -1 the numbers -99999 to -1,
 // 0 the numbers 0 to 99999, 1 the numbers 100000 and above.
@@ -60,3 +61,13 @@ void ShowPictures(int from, int to, const std::string& name, int divisionsX, int
 void ShowTextPictures(int from, int to, const std::string& text, int x, int y, int pattern,
                       int opacity, int blend, int duration, int zoomX, int zoomY, int angle,
                       int anchor, int colour, int delay, int relative);
+
+// Range entry points of the picture command that act on the existing
+// pictures numbered from..to only; moves stamp where they came from.
+void MovePictures(int from, int to, int x, int y, int pattern, int opacity, int blend, int duration,
+                  int zoomX, int zoomY, int angle, int colour, int delay, int relative);
+void MovePicturesPattern(int from, int to, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                         int y4, int pattern, int opacity, int blend, int duration, int zoomX,
+                         int zoomY, int angle, int colour, int delay, int relative);
+void ErasePictures(int from, int to, int frames, int delay, int colour);
+void ClearPictureDelays(int from, int to);

@@ -1,12 +1,10 @@
 #include "pictures/picture_services.h"
 
 #include "data/basic_info.h"
-#include "platform/mask_screen.h"
 
 namespace {
 
 PictureServices gServices;
-PictureTextServices gTextServices;
 
 template <typename T>
 void Take(T& to, T from) {
@@ -28,20 +26,10 @@ void SetPictureServices(const PictureServices& s) {
   Take(gServices.runningMapEventId, s.runningMapEventId);
   Take(gServices.runningCommonEventId, s.runningCommonEventId);
   Take(gServices.runningLine, s.runningLine);
-  Take(gServices.applyFilter, s.applyFilter);
-  Take(gServices.setMaskUse, s.setMaskUse);
   Take(gServices.replayMaskOperations, s.replayMaskOperations);
 }
 
-void ClearPictureServices() {
-  gServices = {};
-  gTextServices = {};
-}
-
-void SetPictureTextServices(const PictureTextServices& s) {
-  Take(gTextServices.measure, s.measure);
-  Take(gTextServices.draw, s.draw);
-}
+void ClearPictureServices() { gServices = {}; }
 
 int PictureMapScrollX() { return CallOr(gServices.mapScrollX, 0); }
 int PictureMapScrollY() { return CallOr(gServices.mapScrollY, 0); }
@@ -54,35 +42,8 @@ int PictureRunningMapEventId() { return CallOr(gServices.runningMapEventId, -1);
 int PictureRunningCommonEventId() { return CallOr(gServices.runningCommonEventId, -1); }
 int PictureRunningLine() { return CallOr(gServices.runningLine, -1); }
 
-void ApplyPictureFilterAgain(Picture& picture, const std::vector<int>& filter) {
-  if (gServices.applyFilter != nullptr) gServices.applyFilter(picture, filter);
-}
-
-void SetPictureMaskUse(int flag) {
-  if (gServices.setMaskUse != nullptr) {
-    gServices.setMaskUse(flag);
-    return;
-  }
-  // Until the mask layer installs its own: straight to the mask screen.
-  if (flag == 1) {
-    (void)EnableMaskScreen(1);
-  } else if (flag == 0 || flag == -1) {
-    (void)EnableMaskScreen(0);
-  }
-}
-
 void ReplayPictureMaskOperations() {
   if (gServices.replayMaskOperations != nullptr) gServices.replayMaskOperations();
-}
-
-void MeasurePictureText(PictureTextDrawer& drawer, int* width, int* height) {
-  *width = 0;
-  *height = 0;
-  if (gTextServices.measure != nullptr) gTextServices.measure(drawer, width, height);
-}
-
-void DrawPictureText(PictureTextDrawer& drawer, double zoomX, double zoomY, double angle) {
-  if (gTextServices.draw != nullptr) gTextServices.draw(drawer, zoomX, zoomY, angle);
 }
 
 int PictureDataVersion() { return gBasicInfo.values[kValueDataVersion]; }

@@ -7,6 +7,7 @@
 #include "catalogue/message_catalogue.h"
 #include "pictures/picture_file_cache.h"
 #include "pictures/picture_list.h"
+#include "pictures/picture_queue.h"
 #include "pictures/picture_services.h"
 #include "pictures/picture_source_name.h"
 #include "platform/format.h"
@@ -18,24 +19,14 @@
 
 namespace {
 
-constexpr int kQueueFile = 0;
-constexpr int kQueueText = 1;
-constexpr int kQueueShape = 4;
-constexpr int kQueueCorner = 5;
+constexpr int kQueueFile = kQueueFileShow;
+constexpr int kQueueShape = kQueueShapeShow;
+constexpr int kQueueCorner = kQueueCornerShow;
 constexpr int kFollowScrollBit = 0x100;
 constexpr int kTileEdgesBit = 0x200;
 constexpr int kCornerZoomVersion = 312;
 constexpr long long kMaxDivisions = 10000;
 constexpr long long kMaxGraphHandles = 32000;
-
-void Queue(Picture& picture, int delay, int kind, std::initializer_list<int> args, int relative,
-           const std::string& text) {
-  std::vector<int> command{delay, kind};
-  command.insert(command.end(), args.begin(), args.end());
-  command.push_back(relative != 0 ? 1 : 0);
-  picture.delayedCommands.push_back(std::move(command));
-  picture.delayedTexts.push_back({text});
-}
 
 // The map scroll in whole pixels.
 double ScrollPixelsX() { return PictureMapScrollX() / 4; }
@@ -269,19 +260,6 @@ void FromTargets(Picture& p, int colour) {
   }
 }
 
-// false (reported) when the pattern lies beyond the cells.
-bool CheckPattern(const Picture& p) {
-  if (p.isText != 0 || p.isShape != 0 || p.cells.empty()) return true;
-  const int cells = static_cast<int>(p.cells.size());
-  if (p.pattern <= cells) return true;
-  ReportError(
-      FormatText(
-          TranslateTextUtf8(u"ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID%d パターン%d(Max%d)"),
-          {p.number, p.pattern, cells}),
-      TranslateTextUtf8(u"※ディレイが設定されていた場合は、↓の位置とは異なります"), Location());
-  return false;
-}
-
 void ClearForShow(Picture& p) {
   p.erased = 0;
   p.hidden = 0;
@@ -298,15 +276,28 @@ void ReportShape(const std::u16string_view key, const std::string& second) {
 
 }  // namespace
 
+bool CheckPicturePattern(const Picture& p) {
+  if (p.isText != 0 || p.isShape != 0 || p.cells.empty()) return true;
+  const int cells = static_cast<int>(p.cells.size());
+  if (p.pattern <= cells) return true;
+  ReportError(
+      FormatText(
+          TranslateTextUtf8(u"ｴﾗｰ【ピクチャ】パターン番号が大きすぎます！ >ID%d パターン%d(Max%d)"),
+          {p.number, p.pattern, cells}),
+      TranslateTextUtf8(u"※ディレイが設定されていた場合は、↓の位置とは異なります"),
+      ProcessingLocationText());
+  return false;
+}
+
 void Picture::ShowPictureShape(int divX, int divY, int givenX, int givenY, int pattern, int opacity,
                                int blend, int duration, int zoomX, int zoomY, int angle, int anchor,
                                int colour, int delay, int relative, int queueKind,
                                const std::string& givenName) {
   if (delay > 0) {
-    Queue(*this, delay, queueKind,
-          {divX, divY, givenX, givenY, pattern, opacity, blend, duration, zoomX, zoomY, angle,
-           anchor, colour},
-          relative, givenName);
+    QueuePictureCommand(*this, delay, queueKind,
+                        {divX, divY, givenX, givenY, pattern, opacity, blend, duration, zoomX,
+                         zoomY, angle, anchor, colour},
+                        relative, givenName, 0);
     return;
   }
   ClearForShow(*this);
@@ -378,7 +369,7 @@ void Picture::ShowPictureShape(int divX, int divY, int givenX, int givenY, int p
   if (imageBeforeShow == 0) FromTargets(*this, colour);
   cellWidthFrom = cellWidth;
   cellHeightFrom = cellHeight;
-  if (!CheckPattern(*this)) return;
+  if (!CheckPicturePattern(*this)) return;
   wrapOffsetX = wrapOffsetY = 0;
   tweenLeft = tweenLength = duration;
 }
@@ -389,10 +380,10 @@ void Picture::ShowPictureFile(int divX, int divY, int x1, int y1, int x2, int y2
                               int delay, int relative, int queueKind,
                               const std::string& givenName) {
   if (delay > 0) {
-    Queue(*this, delay, queueKind,
-          {divX, divY, x1, y1, x2, y2, x3, y3, x4, y4, pattern, opacity, blend, duration, zoomX,
-           zoomY, givenAngle, anchor, colour},
-          relative, givenName);
+    QueuePictureCommand(*this, delay, queueKind,
+                        {divX, divY, x1, y1, x2, y2, x3, y3, x4, y4, pattern, opacity, blend,
+                         duration, zoomX, zoomY, givenAngle, anchor, colour},
+                        relative, givenName, 0);
     return;
   }
   ClearForShow(*this);
@@ -437,7 +428,7 @@ void Picture::ShowPictureFile(int divX, int divY, int x1, int y1, int x2, int y2
   }
   cellWidthFrom = cellWidth;
   cellHeightFrom = cellHeight;
-  if (!CheckPattern(*this)) return;
+  if (!CheckPicturePattern(*this)) return;
   cornerMode = 1;
   wrapOffsetX = wrapOffsetY = 0;
   tweenLeft = tweenLength = duration;
@@ -447,9 +438,10 @@ void Picture::ShowPictureText(int givenX, int givenY, int pattern, int opacity, 
                               int duration, int zoomX, int zoomY, int angle, int anchor, int colour,
                               int delay, int relative, const std::string& text) {
   if (delay > 0) {
-    Queue(*this, delay, kQueueText,
-          {givenX, givenY, pattern, opacity, blend, duration, zoomX, zoomY, angle, anchor, colour},
-          relative, text);
+    QueuePictureCommand(
+        *this, delay, kQueueTextShow,
+        {givenX, givenY, pattern, opacity, blend, duration, zoomX, zoomY, angle, anchor, colour},
+        relative, text, 0);
     return;
   }
   ClearForShow(*this);
@@ -460,10 +452,10 @@ void Picture::ShowPictureText(int givenX, int givenY, int pattern, int opacity, 
   double gx = givenX;
   double gy = givenY;
   LinkScroll(*this, blend, relative, &gx, &gy, 1);
-  textDrawer.InstantAtReset = 0;
-  textDrawer.SourceText = text;
-  textDrawer.LastSourceText.clear();
-  textDrawer.NearestSampling = nearestNeighbour;
+  textDrawer.instantAtReset = 0;
+  textDrawer.sourceText = text;
+  textDrawer.lastSourceText.clear();
+  textDrawer.nearestSampling = nearestNeighbour;
   if (!loadedName.empty()) {
     NotePictureFile(loadedName, 1, number);
     loadedName.clear();
@@ -477,12 +469,12 @@ void Picture::ShowPictureText(int givenX, int givenY, int pattern, int opacity, 
   SetAppearance(*this, pattern, opacity, blend, zoomX, zoomY, angle, anchor, colour, true);
   FromTargets(*this, colour);
   tweenLeft = tweenLength = duration;
-  textDrawer.BaseX = xFrom;
-  textDrawer.BaseY = yFrom;
-  textDrawer.TypingSpeed = gGameSystem.DefaultTypingSpeed;
+  textDrawer.baseX = static_cast<float>(xFrom);
+  textDrawer.baseY = static_cast<float>(yFrom);
+  textDrawer.typingSpeed = gGameSystem.DefaultTypingSpeed;
   int width = 0;
   int height = 0;
-  MeasurePictureText(textDrawer, &width, &height);
+  MeasureText(textDrawer, &width, &height);
   cellWidth = cellWidthFrom = width;
   cellHeight = cellHeightFrom = height;
   wrapOffsetX = wrapOffsetY = 0;

@@ -3,9 +3,13 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "pictures/picture_list.h"
+#include "pictures/picture_queries.h"
 #include "platform/draw_state.h"
 #include "platform/shapes.h"
 #include "platform/text_drawing.h"
+#include "presentation/text_codes.h"
+#include "shell/common/coded_text.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/input_state.h"
 #include "shell/info_screen_frame.h"
@@ -20,9 +24,48 @@ constexpr int kHoldPolls = 12;
 constexpr int kBarAlpha = 190;
 constexpr int kMiniMapBoxAlpha = 120;
 
+PictureEventLocation Location(int mapId, int mapEventId, int commonEventId, int line) {
+  return {mapId, mapEventId, commonEventId, line};
+}
+
 // The pictures as the list shows them, in list order; with `underCursor`
-// only those under the mouse cursor. The pictures hold none yet.
-std::vector<PictureListEntry> CollectPictureEntries(bool /*underCursor*/) { return {}; }
+// only those under the mouse cursor.
+std::vector<PictureListEntry> CollectPictureEntries(bool underCursor) {
+  std::vector<PictureListEntry> entries;
+  for (Picture& p : gPictureList.pictures) {
+    if (underCursor && GetPictureState(p, 8) != 1) continue;
+    PictureListEntry e;
+    e.number = p.number;
+    e.kind = p.isText != 0                       ? PictureListKind::kString
+             : p.isShape != 0 && p.shapeKind < 0 ? PictureListKind::kWindow
+                                                 : PictureListKind::kFile;
+    e.freeTransform = p.cornerMode != 0;
+    e.anchor = p.anchor;
+    e.fileName = p.sourceName;
+    if (p.isText != 0) e.text = TextCodesToSource(StripTextCodes(p.textDrawer.sourceText));
+    e.x = GetPictureState(p, 0);
+    e.y = GetPictureState(p, 1);
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int code = 13 + static_cast<int>(i) * 2;
+      e.corners[i] = {GetPictureState(p, code), GetPictureState(p, code + 1)};
+    }
+    e.width = GetPictureState(p, 2);
+    e.height = GetPictureState(p, 3);
+    e.opacity = GetPictureState(p, 5);
+    e.angle = GetPictureState(p, 6);
+    e.zoomX = GetPictureState(p, 11);
+    e.zoomY = GetPictureState(p, 12);
+    e.remainingFrames = std::max(p.tweenLeft, 0);
+    e.delay =
+        p.delayedCommands.size() > 1 && !p.delayedCommands[0].empty() ? p.delayedCommands[0][0] : 0;
+    e.shown = Location(p.shownMapId, p.shownMapEventId, p.shownCommonEventId, p.shownLine);
+    e.moved = Location(p.movedMapId, p.movedMapEventId, p.movedCommonEventId, p.movedLine);
+    e.drawn = {static_cast<int>(p.drawnLeft), static_cast<int>(p.drawnTop),
+               static_cast<int>(p.drawnRight), static_cast<int>(p.drawnBottom)};
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
 
 struct ListLayout {
   int rowHeight = 10;

@@ -1,5 +1,7 @@
 #include "shell/selected_text_copy.h"
 
+#include "pictures/picture_list.h"
+#include "pictures/picture_queries.h"
 #include "shell/common/app_state.h"
 #include "shell/common/clipboard_exchange.h"
 #include "shell/common/coded_text.h"
@@ -13,6 +15,11 @@ void CopySelectedTextToClipboard() {
     (void)SetClipboardText(StripTextCodes(StripTextCodes(choice)));
     return;
   }
-  // The pictures hold no string picture yet, so nothing lies under the
-  // cursor to copy.
+  // Else the topmost visible string picture under the mouse cursor.
+  auto& pictures = gPictureList.pictures;
+  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+    if (GetPictureState(*it, 8) < 1 || it->isText == 0 || it->drawnOpacity < 1) continue;
+    (void)SetClipboardText(StripTextCodes(StripTextCodes(it->textDrawer.sourceText)));
+    return;
+  }
 }

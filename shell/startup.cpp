@@ -59,6 +59,7 @@
 #include "shell/game_scene.h"
 #include "shell/graphic_cache.h"
 #include "shell/loading_screen.h"
+#include "shell/picture_hooks.h"
 #include "shell/save_services.h"
 #include "shell/scene_loop.h"
 #include "shell/screen_setup.h"
@@ -201,6 +202,8 @@ int StartUp(const std::string& commandLine) {
   SetDatabaseServices(databaseServices);
   // Animated images in text follow the game's frame counter.
   SetTextFrameCounter([] { return gFrameCounter; });
+  // The pictures read the map and the running event; "\pic[" reads them.
+  InstallPictureHooks();
 
   // 1-3: command line, own version, command-line words.
   gCommandLine = commandLine;

@@ -10,6 +10,7 @@
 #include "interpreter/commands/effect_access.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
+#include "pictures/picture_effects.h"
 #include "platform/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
@@ -23,6 +24,7 @@
 
 EffectCommandAccess gEffectCommandAccess = [] {
   EffectCommandAccess access;
+  access.pictureEffect = PictureEffectCommand;
   access.watchedPictureNumbers = []() -> const std::vector<std::int32_t>* {
     return &gWatchedPictureNumbers;
   };

@@ -119,16 +119,7 @@ TEST_F(PictureTest, ReleasingByNameReloadsThePicturesThatShowIt) {
   EXPECT_EQ(gPictureFileCache.Size(), 1u);
 }
 
-std::vector<std::vector<int>> gApplied;
-
 TEST_F(PictureTest, AScreenModeChangeGivesNewHandlesAndAppliesFiltersInOrder) {
-  PictureServices services;
-  services.applyFilter = [](Picture& picture, const std::vector<int>& filter) {
-    gApplied.push_back(filter);
-    picture.filteredImage = 99999;
-  };
-  SetPictureServices(services);
-  gApplied.clear();
   Image("a.png", 8, 8, 0xFF0000);
   Image("frame.png", 9, 9, 0x00FF00);
   Show(1, "a.png", 0, 0, 2, 2);
@@ -142,13 +133,18 @@ TEST_F(PictureTest, AScreenModeChangeGivesNewHandlesAndAppliesFiltersInOrder) {
   filtered->unfilteredCells = filtered->cells;
   filtered->filteredImage = CreateDrawableGraph(8, 8, 1);
   filtered->image = filtered->filteredImage;
-  filtered->filters = {{3, 1, 0, 0, 0}, {1, 2, 0, 0, 0}};
+  // Inversion, then levels with the output top at 128: red becomes
+  // (0, 128, 128); the other order would give (127, 255, 255).
+  filtered->filters = {{3, 0, 0, 0, 0}, {5, 0, 255, 0, 128}};
   const int copy = filtered->filteredImage;
   ReloadPictureImages(1);
   EXPECT_NE(Find(1)->unfilteredImage, -1);
   EXPECT_FALSE(IsLive(oldImage));
   EXPECT_FALSE(IsLive(copy));
-  EXPECT_EQ(gApplied, (std::vector<std::vector<int>>{{3, 1, 0, 0, 0}, {1, 2, 0, 0, 0}}));
+  EXPECT_NE(Find(1)->filteredImage, -1);
+  EXPECT_TRUE(IsLive(Find(1)->filteredImage));
+  EXPECT_EQ(Find(1)->image, Find(1)->filteredImage);
+  EXPECT_EQ(PixelColour(Find(1)->image, 1, 1), 0x008080u);
   EXPECT_EQ(Find(1)->cells.size(), 4u);
   EXPECT_TRUE(IsLive(Find(1)->cells[3]));
   EXPECT_NE(Find(2)->image, oldFrame);

@@ -2,6 +2,7 @@
 // limits, cut-outs, shapes, frames, captures, strings and the scroll link.
 #include <gtest/gtest.h>
 
+#include "presentation/font_cache.h"
 #include "tests/pictures/picture_fixture.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(PictureTest, ARangeInsertsAroundAKeptRecord) {
   EXPECT_EQ(Numbers(), (std::vector<int>{0, 5, 6, 7}));
   EXPECT_EQ(Find(6)->flashColour, 123);
   EXPECT_EQ(Find(6)->filters.size(), 1u);
-  EXPECT_EQ(Find(7)->textDrawer.SourceText, "b");
+  EXPECT_EQ(Find(7)->textDrawer.sourceText, "b");
   EXPECT_EQ(FindPictureIndex(7), 3);
 }
 
@@ -288,12 +289,12 @@ TEST_F(PictureTest, ACaptureEntryNeverReleasesTheCapture) {
 }
 
 TEST_F(PictureTest, AStringShowMeasuresItsTextAndGivesUpItsFile) {
-  PictureTextServices text;
-  text.measure = [](PictureTextDrawer& drawer, int* w, int* h) {
-    *w = static_cast<int>(drawer.SourceText.size()) * 6;
-    *h = 12;
-  };
-  SetPictureTextServices(text);
+  // A monospaced face: ASCII is half the font size wide.
+  gFontHandleCache = FontHandleCache();
+  gFontHandleCache.defaultFace = "IPAGothic";
+  gFontHandleCache.slotFaces.assign(4, "IPAGothic");
+  ResetFontCache();
+  gGameSystem.BaseFontSize = 24;
   gGameSystem.DefaultTypingSpeed = 3;
   gGameSystem.NextPictureNearest = 1;
   Image("a.png", 8, 8, 0xFF0000);
@@ -305,11 +306,11 @@ TEST_F(PictureTest, AStringShowMeasuresItsTextAndGivesUpItsFile) {
   EXPECT_TRUE(p.sourceName.empty());
   EXPECT_EQ(gPictureReleaseCandidates.count("a.png"), 1u);
   EXPECT_EQ(gPictureReleaseOwners.count("a.png"), 0u);
-  EXPECT_EQ(p.cellWidth, 30);
-  EXPECT_EQ(p.cellHeight, 12);
-  EXPECT_EQ(p.textDrawer.BaseX, 7.0);
-  EXPECT_EQ(p.textDrawer.TypingSpeed, 3);
-  EXPECT_EQ(p.textDrawer.NearestSampling, 1);
+  EXPECT_EQ(p.cellWidth, 60);
+  EXPECT_GE(p.cellHeight, 24);
+  EXPECT_EQ(p.textDrawer.baseX, 7.0F);
+  EXPECT_EQ(p.textDrawer.typingSpeed, 3);
+  EXPECT_EQ(p.textDrawer.nearestSampling, 1);
   EXPECT_EQ(p.opacityFrom, 0);
   EXPECT_EQ(p.tweenLeft, 30);
 }

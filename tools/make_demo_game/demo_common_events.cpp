@@ -31,13 +31,15 @@ test::StoredCommonEvent CommonEventOf(std::string name, std::uint8_t start,
 test::CommonEventFileContents DemoCommonEvents() {
   test::CommonEventFileContents contents;
   // Runs once at the start, while normal variable 0 is still 0: the title
-  // picture, a greeting, then the picture goes and the flag is set.
+  // picture for half a second, fading out over a third of a second; a second
+  // after the start the greeting, and the flag is set.
   contents.events.push_back(CommonEventOf(
       "Opening", kCommonEventAutoRun,
-      {MakeCommand(150, {0, 1, 0, 0, 100, 255, 0, 0}, {std::string(kTitlePicture)}),
-       MakeCommand(180, {60}),
+      // Show picture 1 at once: one cell, pattern 1, opaque, at (0, 0), zoom 100.
+      {MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100}, {std::string(kTitlePicture)}),
+       MakeCommand(180, {30}), MakeCommand(150, {2, 1, 20}), MakeCommand(180, {30}),
        MakeCommand(101, {}, {"Harbour Lights\nA small demo of what Zark Player shows today."}),
-       MakeCommand(150, {2, 1}), MakeCommand(121, {2000000, 1, 0, 0})}));
+       MakeCommand(121, {2000000, 1, 0, 0})}));
   contents.events.back().record.conditionVariable = 2000000;
   contents.events.back().record.compareValue = 0;
 

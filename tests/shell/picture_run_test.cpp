@@ -1,0 +1,144 @@
+// Whole-program runs: an auto-run common event shows a picture, moves it with
+// a delay and erases it; another tints the screen and cross-fades it. The
+// frames are read back from the screenshot hook.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/common_events.h"
+#include "platform/graphs.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/event_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+using zark::test::PixelColour;
+using zark::test::TempDir;
+
+constexpr int kFrames = 110;
+constexpr int kNoKeep = 6579300;
+
+// Runs `commands` as the game's auto-run common event (once: it ends in a
+// long wait) and returns the colour at each (x, y) of each frame 1..kFrames.
+std::map<int, std::vector<std::uint32_t>> RunEvent(std::vector<EventCommand> commands,
+                                                   const std::vector<std::pair<int, int>>& points) {
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  EXPECT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/red.png", 32, 32, 0xFF0000));
+  EXPECT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/white.png", 32, 32, 0xFFFFFF));
+  commands.push_back(MakeCommand(180, {10000}));
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "pictures", commands);
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  TempDir shots;
+  std::string frames;
+  for (int f = 1; f <= kFrames; ++f) frames += (f > 1 ? "," : "") + std::to_string(f);
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
+       "ZARK_SCREENSHOT_FRAMES=" + frames, "ZARK_SCREENSHOT_DIR=" + shots.Text()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  std::map<int, std::vector<std::uint32_t>> colours;
+  for (int f = 1; f <= kFrames; ++f) {
+    const auto file = shots.Path() / ("frame-" + std::to_string(f) + ".png");
+    if (!std::filesystem::exists(file)) continue;
+    const int graph = LoadGraphFromFile(file.string());
+    for (const auto& [x, y] : points) colours[f].push_back(PixelColour(graph, x, y));
+    (void)ReleaseLibraryHandle(graph);
+  }
+  return colours;
+}
+
+// The first frame from `from` on whose colour at point `i` satisfies `test`.
+template <typename Test>
+int FirstFrame(const std::map<int, std::vector<std::uint32_t>>& colours, int from, std::size_t i,
+               Test test) {
+  for (const auto& [frame, values] : colours) {
+    if (frame >= from && test(values[i])) return frame;
+  }
+  return -1;
+}
+
+TEST(PictureRunTest, APictureShowsMovesAfterItsDelayAndFadesOut) {
+  // Show 1 at (100, 100); move it 100 pixels right over 30 frames after a
+  // delay of 10; wait 45; erase it over 20 frames.
+  std::vector<EventCommand> commands = {
+      MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                  {"Picture/red.png"}),
+      MakeCommand(150, {1, 1, 30, 0, 0, -1000000, -1000000, 200, 100, 100, 0, 0, kNoKeep, 10}),
+      MakeCommand(180, {45}),
+      MakeCommand(150, {2, 1, 20}),
+  };
+  // Sample points: the start place, the middle of the way, the target.
+  const auto colours = RunEvent(commands, {{116, 116}, {166, 116}, {216, 116}, {231, 116}});
+  ASSERT_FALSE(colours.empty());
+  const auto red = [](std::uint32_t c) { return c == 0xFF0000u; };
+  const int shown = FirstFrame(colours, 1, 0, red);
+  ASSERT_GT(shown, 0);
+  // During the delay the picture stays at its start.
+  EXPECT_TRUE(red(colours.at(shown + 9)[0]));
+  EXPECT_FALSE(red(colours.at(shown + 9)[1]));
+  // Part way along: it has left the start and not yet reached the target.
+  const int middle = FirstFrame(colours, shown, 1, red);
+  ASSERT_GT(middle, shown + 10);
+  EXPECT_LT(middle, shown + 10 + 30);
+  EXPECT_FALSE(red(colours.at(middle)[0]));
+  EXPECT_FALSE(red(colours.at(middle)[3]));
+  // At its target: from about 40 frames after the show.
+  const int arrived = FirstFrame(colours, shown, 3, red);
+  ASSERT_GT(arrived, 0);
+  EXPECT_NEAR(arrived, shown + 40, 2);
+  EXPECT_TRUE(red(colours.at(arrived)[2]));
+  // Then the fade: darker red, and finally gone.
+  const int fading = FirstFrame(colours, arrived, 2, [](std::uint32_t c) {
+    return c != 0xFF0000u && (c >> 16) > 0x20 && (c & 0xFFFF) == 0;
+  });
+  ASSERT_GT(fading, arrived);
+  const int gone = FirstFrame(colours, fading, 2, [](std::uint32_t c) { return (c >> 16) == 0; });
+  ASSERT_GT(gone, fading);
+  EXPECT_NEAR(gone - fading, 20, 3);
+}
+
+TEST(PictureRunTest, AToneTintsTheMapSceneAndATransitionCrossFades) {
+  // Tone red -255 at once; a white picture in the map scene (number -5);
+  // after 30 frames a 20-frame cross-fade to the screen without it.
+  std::vector<EventCommand> commands = {
+      MakeCommand(151, {0, 0, 0, 100, 100}),
+      MakeCommand(150, {0, -5, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                  {"Picture/white.png"}),
+      MakeCommand(180, {30}),
+      MakeCommand(160, {-1, 20}),
+      MakeCommand(161),
+      MakeCommand(150, {2, -5, 0}),
+      MakeCommand(162),
+  };
+  const auto colours = RunEvent(commands, {{116, 116}});
+  ASSERT_FALSE(colours.empty());
+  const int shown = FirstFrame(colours, 1, 0, [](std::uint32_t c) { return c == 0x00FFFFu; });
+  ASSERT_GT(shown, 0) << "the white picture shows without red under the tone";
+  const int fading = FirstFrame(colours, shown, 0, [](std::uint32_t c) {
+    const std::uint32_t g = (c >> 8) & 0xFF;
+    return g > 0x30 && g < 0xD0;
+  });
+  ASSERT_GT(fading, shown);
+  EXPECT_EQ(colours.at(fading)[0] >> 16, 0u);
+  const int gone = FirstFrame(colours, fading, 0, [](std::uint32_t c) { return c == 0u; });
+  ASSERT_GT(gone, fading);
+  EXPECT_LE(gone - fading, 20);
+}
+
+}  // namespace
