@@ -89,6 +89,9 @@ void AssignVariable(VariableStore& store, std::int32_t id, std::int32_t value,
 void AssignStringVariable(VariableStore& store, std::int32_t id, const std::string& text,
                           Database* variableDatabase = nullptr);
 
+// Lets the text compiler read and write gVariableStore (start-up).
+void InstallTextCompilerVariables();
+
 // True when the id names a string (database cells by their field's kind).
 bool IsStringVariableId(std::int32_t id);
 

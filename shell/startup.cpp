@@ -17,6 +17,7 @@
 #include "data/database_services.h"
 #include "data/game_dat.h"
 #include "interpreter/shell_services.h"
+#include "interpreter/variable_store.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -204,6 +205,7 @@ int StartUp(const std::string& commandLine) {
   SetTextFrameCounter([] { return gFrameCounter; });
   // The pictures read the map and the running event; "\pic[" reads them.
   InstallPictureHooks();
+  InstallTextCompilerVariables();
 
   // 1-3: command line, own version, command-line words.
   gCommandLine = commandLine;
