@@ -41,11 +41,11 @@ constexpr long long kMostCells = 10000;
 // writer and the reader cannot drift apart.
 template <typename P>
 auto EffectFields(P& p) {  // tone, offset and scale
-  return std::array{&p.toneColour,       &p.toneColourFrom, &p.toneLeft,         &p.toneLength,
-                    &p.offsetX,          &p.offsetY,        &p.offsetXFrom,      &p.offsetYFrom,
-                    &p.offsetLeft,       &p.offsetLength,   &p.scaleCentreX,     &p.scaleCentreXFrom,
-                    &p.scaleCentreY,     &p.scaleCentreYFrom, &p.scaleLeft,      &p.scaleLength,
-                    &p.scalePercent,     &p.scalePercentFrom};
+  return std::array{&p.toneColour,   &p.toneColourFrom,   &p.toneLeft,     &p.toneLength,
+                    &p.offsetX,      &p.offsetY,          &p.offsetXFrom,  &p.offsetYFrom,
+                    &p.offsetLeft,   &p.offsetLength,     &p.scaleCentreX, &p.scaleCentreXFrom,
+                    &p.scaleCentreY, &p.scaleCentreYFrom, &p.scaleLeft,    &p.scaleLength,
+                    &p.scalePercent, &p.scalePercentFrom};
 }
 template <typename P>
 auto BlinkFields(P& p) {
@@ -57,8 +57,8 @@ auto WobbleFields(P& p) {
 }
 template <typename P>
 auto AnimationFields(P& p) {
-  return std::array{&p.animFirst,  &p.animLast, &p.animCountdown,
-                    &p.animStep,   &p.animMode, &p.animPattern};
+  return std::array{&p.animFirst, &p.animLast, &p.animCountdown,
+                    &p.animStep,  &p.animMode, &p.animPattern};
 }
 template <typename P>
 auto LocationFields(P& p) {
@@ -126,8 +126,8 @@ void WriteBlockA(const Picture& p, SaveBuffer& out) {
             out);
   out.WriteReal(p.zoomX);
   out.WriteReal(p.zoomY);
-  WriteInts(std::array{&p.angle, &p.colourR, &p.colourG, &p.colourB, &p.colourRFrom,
-                       &p.colourGFrom, &p.colourBFrom},
+  WriteInts(std::array{&p.angle, &p.colourR, &p.colourG, &p.colourB, &p.colourRFrom, &p.colourGFrom,
+                       &p.colourBFrom},
             out);
 }
 
@@ -208,8 +208,8 @@ void LoadImageLive(Picture& p) {
     p.divisionsY = divisionsY;
     return;
   }
-  const long long cells = static_cast<long long>(std::max(p.divisionsX, 1)) *
-                          std::max(p.divisionsY, 1);
+  const long long cells =
+      static_cast<long long>(std::max(p.divisionsX, 1)) * std::max(p.divisionsY, 1);
   if (cells >= kMostCells) {
     ReportError(
         FormatText(TranslateTextUtf8(u"【エラー】ﾋﾟｸﾁｬ %d の分割数が10000個以上です！ > 横%d 縦%d"),

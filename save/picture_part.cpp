@@ -19,9 +19,9 @@ SavePart PictureSavePart() {
     if (list == nullptr) list = &record.emplace<PictureList>();
     // A cached list never held images of its own: nothing to release.
     list->Reset(false);
-    return LoadPictureList(*list, buffer,
-                           form == SaveReadForm::kLive ? PictureReadForm::kLive
-                                                       : PictureReadForm::kCached);
+    return LoadPictureList(
+        *list, buffer,
+        form == SaveReadForm::kLive ? PictureReadForm::kLive : PictureReadForm::kCached);
   };
   part.readLive = [](SaveBuffer& buffer) {
     return LoadPictureList(gPictureList, buffer, PictureReadForm::kLive);

@@ -169,9 +169,9 @@ void InstallGameSaveServices() {
   SaveStateServices services;
   services.parts = {
       StandInSavePart(),  // the map with its characters
-      GameSystemSavePart(),       VariableStoreSavePart(),
+      GameSystemSavePart(), VariableStoreSavePart(),
       StandInSavePart(),  // the party
-      PictureSavePart(),          VariableDatabaseSavePart(), ReplaySavePart(),
+      PictureSavePart(),    VariableDatabaseSavePart(), ReplaySavePart(),
   };
   services.linkParts = [](GameSnapshot& snapshot) { (void)LinkedVariables(snapshot); };
   services.beginApply = &BeginApply;
