@@ -362,9 +362,12 @@ bool LoadPictureList(PictureList& list, SaveBuffer& in, PictureReadForm form) {
   if (ok) {
     list.pictures.resize(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < list.pictures.size(); ++i) {
+      const std::int32_t start = in.Position();
       if (!LoadPicture(list.pictures[i], in, form)) {
-        // The records the data never reached are no pictures of the save.
-        list.pictures.resize(i + 1);
+        // The records the data never reached are no pictures of the save,
+        // nor is one whose number it did not reach.
+        const bool numbered = in.Position() - start >= kInt32Size;
+        list.pictures.resize(numbered ? i + 1 : i);
         ok = false;
         break;
       }
