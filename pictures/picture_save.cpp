@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,50 +106,92 @@ auto MaskAndCutFields(P& p) {
                     &p.cutWidth, &p.cutY,        &p.cutHeight};
 }
 
+// A real number as the save holds it: truncated toward zero, NaN as 0 and
+// values beyond the int32 range as its nearest end.
+std::int32_t Whole(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// Each run of int32 fields goes through the buffer in one piece (a save of
+// many pictures is mostly such runs); a run that does not fit whole is not
+// read at all.
 template <std::size_t N>
 void WriteInts(const std::array<const int*, N>& fields, SaveBuffer& out) {
-  for (const int* field : fields) out.WriteInt32(*field);
+  std::array<std::int32_t, N> values{};
+  for (std::size_t i = 0; i < N; ++i) values[i] = *fields[i];
+  out.WriteInt32s(values);
 }
 
 template <std::size_t N>
 bool ReadInts(const std::array<int*, N>& fields, SaveBuffer& in) {
-  for (int* field : fields) {
-    if (!in.ReadInt32(*field)) return false;
-  }
+  std::array<std::int32_t, N> values{};
+  if (!in.ReadInt32s(values)) return false;
+  for (std::size_t i = 0; i < N; ++i) *fields[i] = values[i];
   return true;
 }
 
-// The head up to the text, block A and the corners hold whole reals.
+// Block A: position, divisions, pattern, opacity, blend, tween, zoom, angle
+// and colours; the position and the zoom as whole reals.
+constexpr std::size_t kBlockAItems = 18;
+
 void WriteBlockA(const Picture& p, SaveBuffer& out) {
-  out.WriteReal(p.x);
-  out.WriteReal(p.y);
-  WriteInts(std::array{&p.divisionsX, &p.divisionsY, &p.pattern, &p.opacity, &p.blendMode,
-                       &p.tweenLeft, &p.tweenLength},
-            out);
-  out.WriteReal(p.zoomX);
-  out.WriteReal(p.zoomY);
-  WriteInts(std::array{&p.angle, &p.colourR, &p.colourG, &p.colourB, &p.colourRFrom, &p.colourGFrom,
-                       &p.colourBFrom},
-            out);
+  const std::array<std::int32_t, kBlockAItems> values = {
+      Whole(p.x),  Whole(p.y),  p.divisionsX,  p.divisionsY,   p.pattern,      p.opacity,
+      p.blendMode, p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle,
+      p.colourR,   p.colourG,   p.colourB,     p.colourRFrom,  p.colourGFrom,  p.colourBFrom};
+  out.WriteInt32s(values);
 }
 
 bool ReadBlockA(Picture& p, SaveBuffer& in) {
-  return in.ReadReal(p.x) && in.ReadReal(p.y) &&
-         ReadInts(std::array{&p.divisionsX, &p.divisionsY, &p.pattern, &p.opacity, &p.blendMode,
-                             &p.tweenLeft, &p.tweenLength},
-                  in) &&
-         in.ReadReal(p.zoomX) && in.ReadReal(p.zoomY) &&
-         ReadInts(std::array{&p.angle, &p.colourR, &p.colourG, &p.colourB, &p.colourRFrom,
-                             &p.colourGFrom, &p.colourBFrom},
-                  in);
+  std::array<std::int32_t, kBlockAItems> v{};
+  if (!in.ReadInt32s(v)) return false;
+  p.x = v[0];
+  p.y = v[1];
+  p.divisionsX = v[2];
+  p.divisionsY = v[3];
+  p.pattern = v[4];
+  p.opacity = v[5];
+  p.blendMode = v[6];
+  p.tweenLeft = v[7];
+  p.tweenLength = v[8];
+  p.zoomX = v[9];
+  p.zoomY = v[10];
+  p.angle = v[11];
+  p.colourR = v[12];
+  p.colourG = v[13];
+  p.colourB = v[14];
+  p.colourRFrom = v[15];
+  p.colourGFrom = v[16];
+  p.colourBFrom = v[17];
+  return true;
+}
+
+// The four corners' x, then their y, as whole reals.
+void WriteCorners(const Picture& p, SaveBuffer& out) {
+  out.WriteByte(p.tileFrameEdges);
+  out.WriteByte(p.cornerMode);
+  std::array<std::int32_t, 8> values{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    values[i] = Whole(p.cornerX[i]);
+    values[4 + i] = Whole(p.cornerY[i]);
+  }
+  out.WriteInt32s(values);
 }
 
 bool ReadCorners(Picture& p, SaveBuffer& in) {
   if (!(in.ReadByte(p.tileFrameEdges) && in.ReadByte(p.cornerMode))) return false;
-  for (auto* corners : {&p.cornerX, &p.cornerY}) {
-    for (double& value : *corners) {
-      if (!in.ReadReal(value)) return false;
-    }
+  std::array<std::int32_t, 8> values{};
+  if (!in.ReadInt32s(values)) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    p.cornerX[i] = values[i];
+    p.cornerY[i] = values[4 + i];
   }
   return true;
 }
@@ -286,10 +330,7 @@ void SavePicture(const Picture& p, SaveBuffer& out) {
   WriteBlockA(p, out);
   WriteInts(EffectFields(p), out);
   out.WriteByte(p.followsScroll);
-  out.WriteByte(p.tileFrameEdges);
-  out.WriteByte(p.cornerMode);
-  for (const double value : p.cornerX) out.WriteReal(value);
-  for (const double value : p.cornerY) out.WriteReal(value);
+  WriteCorners(p, out);
   WriteInts(BlinkFields(p), out);
   WriteInts(WobbleFields(p), out);
   WriteInts(AnimationFields(p), out);
