@@ -19,6 +19,7 @@
 #include "presentation/sound_manager.h"
 #include "save/existing_parts.h"
 #include "save/game_system_part.h"
+#include "save/picture_part.h"
 #include "save/snapshot.h"
 #include "save/stand_in_parts.h"
 #include "save/variable_store_part.h"
@@ -168,10 +169,9 @@ void InstallGameSaveServices() {
   SaveStateServices services;
   services.parts = {
       StandInSavePart(),  // the map with its characters
-      GameSystemSavePart(),       VariableStoreSavePart(),
+      GameSystemSavePart(), VariableStoreSavePart(),
       StandInSavePart(),  // the party
-      StandInSavePart(),  // the pictures
-      VariableDatabaseSavePart(), ReplaySavePart(),
+      PictureSavePart(),    VariableDatabaseSavePart(), ReplaySavePart(),
   };
   services.linkParts = [](GameSnapshot& snapshot) { (void)LinkedVariables(snapshot); };
   services.beginApply = &BeginApply;

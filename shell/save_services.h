@@ -15,8 +15,8 @@ enum SnapshotPartIndex : int {
   kSnapshotReplayPart = 6,
 };
 
-// The map with its characters, the party and the pictures are still
-// stand-ins that write and read nothing (save/stand_in_parts.h).
+// The map with its characters and the party are still stand-ins that write
+// and read nothing (save/stand_in_parts.h).
 void InstallGameSaveServices();
 
 // An applied load runs inside an event command, so the records it replaces

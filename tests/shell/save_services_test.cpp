@@ -8,6 +8,7 @@
 #include "data/database_loading.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_save.h"
+#include "pictures/picture_list.h"
 #include "shell/common/game_random.h"
 #include "shell/common/text_encoding.h"
 #include "tests/save/save_test_fixture.h"
@@ -137,6 +138,43 @@ TEST_F(SaveServicesTest, AnAppliedLoadBecomesTheRunningGame) {
   EXPECT_EQ(ReadSavedVariable(4, kNormal5, "Save/SaveData"), 1);
 }
 
+TEST_F(SaveServicesTest, PicturesComeBackOnlyWithAnAppliedLoad) {
+  FillLiveGame();
+  Picture words;
+  words.number = 4;
+  words.isText = 1;
+  words.textDrawer.SourceText = "hi";
+  words.x = 12;
+  Picture shape;
+  shape.number = -3;
+  shape.isShape = 1;
+  shape.sourceName = "<SQUARE>";
+  shape.divisionsX = 20;
+  gPictureList.Reset(true);
+  gPictureList.pictures = {shape, words};
+  gPictureList.RebuildKeys();
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  gPictureList.Reset(true);
+
+  gSaveManager = SaveManager{};
+  ASSERT_TRUE(LoadGame(1, false, false, "Save/SaveData"));
+  EXPECT_TRUE(gPictureList.pictures.empty()) << "a cached read leaves the live pictures";
+  const auto& cached = std::any_cast<const PictureList&>(
+      gSaveManager.SnapshotFor(SaveFilePath(1, "Save/SaveData")).parts[kSnapshotPicturesPart]);
+  ASSERT_EQ(cached.pictures.size(), 2u);
+  EXPECT_EQ(cached.pictures[1].textDrawer.SourceText, "hi");
+  EXPECT_EQ(cached.pictures[1].hidden, 1);
+
+  ASSERT_TRUE(LoadGame(1, true, false, "Save/SaveData"));
+  ASSERT_EQ(gPictureList.pictures.size(), 2u);
+  EXPECT_EQ(gPictureList.count, 2);
+  EXPECT_EQ(gPictureList.pictures[0].divisionsX, 20);
+  EXPECT_EQ(gPictureList.pictures[0].hidden, 0);
+  EXPECT_EQ(gPictureList.pictures[1].x, 12.0);
+  EXPECT_EQ(gPictureList.pictures[1].hidden, 0);
+  gPictureList.Reset(true);
+}
+
 TEST_F(SaveServicesTest, ReportsOfTheLiveReadShowAfterTheStopIsLifted) {
   FillLiveGame();
   ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
@@ -171,7 +209,8 @@ TEST_F(SaveServicesTest, ReportsOfTheLiveReadShowAfterTheStopIsLifted) {
 
 TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
   // A version-110 file in the game's code page: Shift-JIS text with an old
-  // text code, int16 text lengths, then the variable database and a replay.
+  // text code, int16 text lengths, an empty picture list, then the variable
+  // database and a replay.
   SavedVariableTables tables;
   tables.groups.assign(10, std::vector<std::int32_t>(10, 0));
   tables.groups[0][5] = 505;
@@ -184,7 +223,8 @@ TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
   std::vector<std::uint8_t> parts;
   for (const auto& part :
        {WriteGameSystemSavePart(GameSystemFields{}, 110), WriteVariableStoreSavePart(tables, 110),
-        WriteDatabaseSavePart(MakeDatabase(3, 2, 4), false), WriteReplaySavePart(recorded)}) {
+        WritePictureSavePart({}, 110), WriteDatabaseSavePart(MakeDatabase(3, 2, 4), false),
+        WriteReplaySavePart(recorded)}) {
     parts.insert(parts.end(), part.begin(), part.end());
   }
   SaveFileSpec spec;

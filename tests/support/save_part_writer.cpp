@@ -235,4 +235,111 @@ std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& 
   return out.Take();
 }
 
+std::vector<std::uint8_t> WritePictureSavePart(const std::vector<Picture>& pictures,
+                                               std::int16_t version, std::int16_t count) {
+  PartBytes out(version);
+  out.I16(count);
+  for (const Picture& p : pictures) {
+    out.I32(p.number);
+    out.U8(p.erasing);
+    out.U8(p.erased);
+    out.I16(p.anchor);
+    out.U8(p.isText);
+    out.U8(p.isShape);
+    out.Text16(p.isText != 0 ? p.textDrawer.SourceText : p.sourceName);
+    out.I32(static_cast<std::int32_t>(p.x));
+    out.I32(static_cast<std::int32_t>(p.y));
+    for (const int v : {p.divisionsX, p.divisionsY, p.pattern, p.opacity, p.blendMode, p.tweenLeft,
+                        p.tweenLength}) {
+      out.I32(v);
+    }
+    out.I32(static_cast<std::int32_t>(p.zoomX));
+    out.I32(static_cast<std::int32_t>(p.zoomY));
+    for (const int v :
+         {p.angle, p.colourR, p.colourG, p.colourB, p.colourRFrom, p.colourGFrom, p.colourBFrom}) {
+      out.I32(v);
+    }
+    if (out.Has(105)) {
+      for (const int v : {p.toneColour, p.toneColourFrom, p.toneLeft, p.toneLength, p.offsetX,
+                          p.offsetY, p.offsetXFrom, p.offsetYFrom, p.offsetLeft, p.offsetLength,
+                          p.scaleCentreX, p.scaleCentreXFrom, p.scaleCentreY, p.scaleCentreYFrom,
+                          p.scaleLeft, p.scaleLength, p.scalePercent, p.scalePercentFrom}) {
+        out.I32(v);
+      }
+    }
+    if (out.Has(107)) out.U8(p.followsScroll);
+    if (out.Has(114)) {
+      out.U8(p.tileFrameEdges);
+      out.U8(p.cornerMode);
+      for (const double v : p.cornerX) out.I32(static_cast<std::int32_t>(v));
+      for (const double v : p.cornerY) out.I32(static_cast<std::int32_t>(v));
+    }
+    if (out.Has(115)) {
+      for (const int v : {p.blinkColour, p.blinkPeriod, p.blinkPhase, p.blinkMode}) out.I32(v);
+      if (out.Has(116)) {
+        for (const int v :
+             {p.wobbleX, p.wobbleY, p.wobblePhase, p.wobbleHalfPeriod, p.wobbleStop}) {
+          out.I32(v);
+        }
+      }
+      if (out.Has(117)) {
+        for (const int v :
+             {p.animFirst, p.animLast, p.animCountdown, p.animStep, p.animMode, p.animPattern}) {
+          out.I32(v);
+        }
+      }
+      for (const int v : {p.shownMapEventId, p.shownCommonEventId, p.shownLine, p.movedMapEventId,
+                          p.movedCommonEventId, p.movedLine}) {
+        out.I32(v);
+      }
+    }
+    if (out.Has(118)) {
+      for (const int v : {p.shapeKind, p.shapeParameter, p.shapeFilled}) out.I32(v);
+    }
+    if (out.Has(129)) {
+      for (const int v : {p.pivotX,
+                          p.pivotXFrom,
+                          p.pivotY,
+                          p.pivotYFrom,
+                          p.pivotLength,
+                          p.pivotLeft,
+                          p.stretchX,
+                          p.stretchXFrom,
+                          p.stretchY,
+                          p.stretchYFrom,
+                          p.stretchLength,
+                          p.stretchLeft,
+                          p.angleOffset,
+                          p.angleOffsetFrom,
+                          p.angleOffsetLength,
+                          p.angleOffsetLeft,
+                          p.nearestNeighbour,
+                          p.opacityOffset,
+                          p.opacityOffsetFrom,
+                          p.opacityOffsetLength,
+                          p.opacityOffsetLeft}) {
+        out.I32(v);
+      }
+    }
+    if (out.Has(135)) {
+      for (const int v :
+           {p.moviePosition, p.moviePlaying, p.movieLoops, p.movieVolume, p.movieSpeed}) {
+        out.I32(v);
+      }
+    }
+    if (out.Has(137)) {
+      out.I32(static_cast<std::int32_t>(p.filters.size()));
+      for (const std::vector<int>& entry : p.filters) {
+        out.I32(static_cast<std::int32_t>(entry.size()));
+        for (const int v : entry) out.I32(v);
+      }
+      for (const int v :
+           {p.maskMode, p.captureKind, p.cutOut, p.cutX, p.cutWidth, p.cutY, p.cutHeight}) {
+        out.I32(v);
+      }
+    }
+  }
+  return out.Take();
+}
+
 }  // namespace zark::test

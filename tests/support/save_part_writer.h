@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/picture.h"
 #include "presentation/game_system_state.h"
 
 namespace zark::test {
@@ -33,5 +34,17 @@ struct SavedVariableTables {
 };
 std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& tables,
                                                      std::int16_t version);
+
+// The picture list's part as a file of `version` holds it: the count as
+// given (it may disagree with the records, for damaged files), then each
+// picture with the blocks that version has. A string picture stores its
+// text drawer's text, any other its source name, as given (code-page bytes
+// for an old file, any length); filters with their own entry lengths.
+std::vector<std::uint8_t> WritePictureSavePart(const std::vector<Picture>& pictures,
+                                               std::int16_t version, std::int16_t count);
+inline std::vector<std::uint8_t> WritePictureSavePart(const std::vector<Picture>& pictures,
+                                                      std::int16_t version) {
+  return WritePictureSavePart(pictures, version, static_cast<std::int16_t>(pictures.size()));
+}
 
 }  // namespace zark::test

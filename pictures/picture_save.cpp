@@ -1,0 +1,419 @@
+#include "pictures/picture_save.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "catalogue/message_catalogue.h"
+#include "pictures/picture_file_cache.h"
+#include "pictures/picture_services.h"
+#include "platform/format.h"
+#include "presentation/game_system_state.h"
+#include "presentation/text_codes.h"
+#include "shell/common/error_report.h"
+
+namespace {
+
+// The save versions at which a picture record gained its fields.
+constexpr std::int16_t kWithEffects = 105;  // tone, offset and scale
+constexpr std::int16_t kWithScrollLink = 107;
+constexpr std::int16_t kWithCorners = 114;
+constexpr std::int16_t kWithBlinkAndLocation = 115;
+constexpr std::int16_t kWithWobble = 116;
+constexpr std::int16_t kWithAnimation = 117;
+constexpr std::int16_t kWithShape = 118;
+constexpr std::int16_t kWithPivotAndStretch = 129;
+constexpr std::int16_t kWithMovie = 135;
+constexpr std::int16_t kWithFilters = 137;
+
+// The smallest record any version holds: the head with an empty text length
+// and the first block.
+constexpr std::int32_t kSmallestRecord = 12 + 72;
+constexpr std::int32_t kInt32Size = 4;
+
+// A file picture cut into this many cells or more is refused, as a show
+// refuses it: a damaged save could otherwise ask for a cell per pixel.
+constexpr long long kMostCells = 10000;
+
+// Each field list below is written and read through the same list, so the
+// writer and the reader cannot drift apart.
+template <typename P>
+auto EffectFields(P& p) {  // tone, offset and scale
+  return std::array{&p.toneColour,   &p.toneColourFrom,   &p.toneLeft,     &p.toneLength,
+                    &p.offsetX,      &p.offsetY,          &p.offsetXFrom,  &p.offsetYFrom,
+                    &p.offsetLeft,   &p.offsetLength,     &p.scaleCentreX, &p.scaleCentreXFrom,
+                    &p.scaleCentreY, &p.scaleCentreYFrom, &p.scaleLeft,    &p.scaleLength,
+                    &p.scalePercent, &p.scalePercentFrom};
+}
+template <typename P>
+auto BlinkFields(P& p) {
+  return std::array{&p.blinkColour, &p.blinkPeriod, &p.blinkPhase, &p.blinkMode};
+}
+template <typename P>
+auto WobbleFields(P& p) {
+  return std::array{&p.wobbleX, &p.wobbleY, &p.wobblePhase, &p.wobbleHalfPeriod, &p.wobbleStop};
+}
+template <typename P>
+auto AnimationFields(P& p) {
+  return std::array{&p.animFirst, &p.animLast, &p.animCountdown,
+                    &p.animStep,  &p.animMode, &p.animPattern};
+}
+template <typename P>
+auto LocationFields(P& p) {
+  return std::array{&p.shownMapEventId, &p.shownCommonEventId, &p.shownLine,
+                    &p.movedMapEventId, &p.movedCommonEventId, &p.movedLine};
+}
+template <typename P>
+auto ShapeFields(P& p) {
+  return std::array{&p.shapeKind, &p.shapeParameter, &p.shapeFilled};
+}
+template <typename P>
+auto PivotAndStretchFields(P& p) {
+  return std::array{&p.pivotX,
+                    &p.pivotXFrom,
+                    &p.pivotY,
+                    &p.pivotYFrom,
+                    &p.pivotLength,
+                    &p.pivotLeft,
+                    &p.stretchX,
+                    &p.stretchXFrom,
+                    &p.stretchY,
+                    &p.stretchYFrom,
+                    &p.stretchLength,
+                    &p.stretchLeft,
+                    &p.angleOffset,
+                    &p.angleOffsetFrom,
+                    &p.angleOffsetLength,
+                    &p.angleOffsetLeft,
+                    &p.nearestNeighbour,
+                    &p.opacityOffset,
+                    &p.opacityOffsetFrom,
+                    &p.opacityOffsetLength,
+                    &p.opacityOffsetLeft};
+}
+template <typename P>
+auto MovieFields(P& p) {
+  return std::array{&p.moviePosition, &p.moviePlaying, &p.movieLoops, &p.movieVolume,
+                    &p.movieSpeed};
+}
+template <typename P>
+auto MaskAndCutFields(P& p) {
+  return std::array{&p.maskMode, &p.captureKind, &p.cutOut,   &p.cutX,
+                    &p.cutWidth, &p.cutY,        &p.cutHeight};
+}
+
+// A real number as the save holds it: truncated toward zero, NaN as 0 and
+// values beyond the int32 range as its nearest end.
+std::int32_t Whole(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    return std::numeric_limits<std::int32_t>::max();
+  }
+  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+    return std::numeric_limits<std::int32_t>::min();
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// Each run of int32 fields goes through the buffer in one piece (a save of
+// many pictures is mostly such runs); a run that does not fit whole is not
+// read at all.
+template <std::size_t N>
+void WriteInts(const std::array<const int*, N>& fields, SaveBuffer& out) {
+  std::array<std::int32_t, N> values{};
+  for (std::size_t i = 0; i < N; ++i) values[i] = *fields[i];
+  out.WriteInt32s(values);
+}
+
+template <std::size_t N>
+bool ReadInts(const std::array<int*, N>& fields, SaveBuffer& in) {
+  std::array<std::int32_t, N> values{};
+  if (!in.ReadInt32s(values)) return false;
+  for (std::size_t i = 0; i < N; ++i) *fields[i] = values[i];
+  return true;
+}
+
+// Block A: position, divisions, pattern, opacity, blend, tween, zoom, angle
+// and colours; the position and the zoom as whole reals.
+constexpr std::size_t kBlockAItems = 18;
+
+void WriteBlockA(const Picture& p, SaveBuffer& out) {
+  const std::array<std::int32_t, kBlockAItems> values = {
+      Whole(p.x),  Whole(p.y),  p.divisionsX,  p.divisionsY,   p.pattern,      p.opacity,
+      p.blendMode, p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle,
+      p.colourR,   p.colourG,   p.colourB,     p.colourRFrom,  p.colourGFrom,  p.colourBFrom};
+  out.WriteInt32s(values);
+}
+
+bool ReadBlockA(Picture& p, SaveBuffer& in) {
+  std::array<std::int32_t, kBlockAItems> v{};
+  if (!in.ReadInt32s(v)) return false;
+  p.x = v[0];
+  p.y = v[1];
+  p.divisionsX = v[2];
+  p.divisionsY = v[3];
+  p.pattern = v[4];
+  p.opacity = v[5];
+  p.blendMode = v[6];
+  p.tweenLeft = v[7];
+  p.tweenLength = v[8];
+  p.zoomX = v[9];
+  p.zoomY = v[10];
+  p.angle = v[11];
+  p.colourR = v[12];
+  p.colourG = v[13];
+  p.colourB = v[14];
+  p.colourRFrom = v[15];
+  p.colourGFrom = v[16];
+  p.colourBFrom = v[17];
+  return true;
+}
+
+// The four corners' x, then their y, as whole reals.
+void WriteCorners(const Picture& p, SaveBuffer& out) {
+  out.WriteByte(p.tileFrameEdges);
+  out.WriteByte(p.cornerMode);
+  std::array<std::int32_t, 8> values{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    values[i] = Whole(p.cornerX[i]);
+    values[4 + i] = Whole(p.cornerY[i]);
+  }
+  out.WriteInt32s(values);
+}
+
+bool ReadCorners(Picture& p, SaveBuffer& in) {
+  if (!(in.ReadByte(p.tileFrameEdges) && in.ReadByte(p.cornerMode))) return false;
+  std::array<std::int32_t, 8> values{};
+  if (!in.ReadInt32s(values)) return false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    p.cornerX[i] = values[i];
+    p.cornerY[i] = values[4 + i];
+  }
+  return true;
+}
+
+// The filter entries, each as it is read; in the live form each is applied
+// at once to a picture that holds an image.
+bool ReadFilters(Picture& p, SaveBuffer& in, PictureReadForm form) {
+  std::int32_t count = 0;
+  if (!in.ReadCount(count, kInt32Size)) return false;
+  std::vector<std::vector<int>> filters;
+  filters.reserve(static_cast<std::size_t>(count));
+  bool ok = true;
+  for (std::int32_t i = 0; i < count && ok; ++i) {
+    std::int32_t length = 0;
+    if (!in.ReadCount(length, kInt32Size)) {
+      ok = false;
+      break;
+    }
+    std::vector<int> entry(static_cast<std::size_t>(length));
+    if (!in.ReadInt32s(entry)) {
+      ok = false;
+      break;
+    }
+    if (form == PictureReadForm::kLive && p.image != 0 && p.image != -1) {
+      ApplyPictureFilterAgain(p, entry);
+    }
+    filters.push_back(std::move(entry));
+  }
+  // The list holds what was stored, whatever an application did with it.
+  p.filters = std::move(filters);
+  return ok;
+}
+
+// The live form's image: loaded again from the cache or the file.
+void LoadImageLive(Picture& p) {
+  if (p.isText != 0) {
+    p.hidden = 0;
+    p.textDrawer.TypingSpeed = gGameSystem.DefaultTypingSpeed;
+    int width = 0;
+    int height = 0;
+    MeasurePictureText(p.textDrawer, &width, &height);
+    p.cellWidth = p.cellWidthFrom = width;
+    p.cellHeight = p.cellHeightFrom = height;
+    return;
+  }
+  if (p.sourceName.empty()) return;
+  if (p.isShape != 0) {
+    // A drawn shape has no image; a nine-slice frame is cut 3 x 3, its
+    // divisions being its size in pixels.
+    if (p.sourceName[0] == '<') {
+      p.hidden = 0;
+      return;
+    }
+    const int divisionsX = p.divisionsX;
+    const int divisionsY = p.divisionsY;
+    if (LoadPictureSource(p, 3, 3, p.sourceName)) p.hidden = 0;
+    p.divisionsX = divisionsX;
+    p.divisionsY = divisionsY;
+    return;
+  }
+  const long long cells =
+      static_cast<long long>(std::max(p.divisionsX, 1)) * std::max(p.divisionsY, 1);
+  if (cells >= kMostCells) {
+    ReportError(
+        FormatText(TranslateTextUtf8(u"【エラー】ﾋﾟｸﾁｬ %d の分割数が10000個以上です！ > 横%d 縦%d"),
+                   {p.number, p.divisionsX, p.divisionsY}),
+        TranslateTextUtf8(u"このピクチャは表示されません。分割数は1万個以内にしてください！"),
+        ProcessingLocationText());
+    p.erased = 1;
+    return;
+  }
+  if (!LoadPictureSource(p, p.divisionsX, p.divisionsY, p.sourceName)) return;
+  p.hidden = 0;
+  p.cellWidthFrom = p.cellWidth;
+  p.cellHeightFrom = p.cellHeight;
+}
+
+// Erased at once; in the live form the file is given up and the picture's
+// own filtered images released.
+void EraseNow(Picture& p, PictureReadForm form) {
+  if (form == PictureReadForm::kLive) {
+    NotePictureFile(p.sourceName, 0, p.number);
+    ReleasePictureImages(p);
+  }
+  p.erased = 1;
+  p.hidden = 1;
+  p.image = 0;
+  p.imageBeforeShow = 0;
+}
+
+// A record that does not stay in the live list gives up what it loaded.
+void DropLoaded(Picture& p, PictureReadForm form) {
+  if (form != PictureReadForm::kLive) return;
+  ReleasePictureImages(p);
+  NotePictureFile(p.sourceName, 1, p.number);
+}
+
+// Erased records out, sorted by number (stable: the first of a number read
+// stays), one record per number, keys rebuilt.
+void CleanList(PictureList& list, PictureReadForm form) {
+  std::vector<Picture>& pictures = list.pictures;
+  for (Picture& p : pictures) {
+    if (p.erased != 0) DropLoaded(p, form);
+  }
+  std::erase_if(pictures, [](const Picture& p) { return p.erased != 0; });
+  const auto byNumber = [](const Picture& a, const Picture& b) { return a.number < b.number; };
+  if (!std::is_sorted(pictures.begin(), pictures.end(), byNumber)) {
+    std::stable_sort(pictures.begin(), pictures.end(), byNumber);
+  }
+  const auto sameNumber = [](const Picture& a, const Picture& b) { return a.number == b.number; };
+  if (std::adjacent_find(pictures.begin(), pictures.end(), sameNumber) != pictures.end()) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      if (kept > 0 && pictures[kept - 1].number == pictures[i].number) {
+        DropLoaded(pictures[i], form);
+        continue;
+      }
+      if (kept != i) pictures[kept] = std::move(pictures[i]);
+      ++kept;
+    }
+    pictures.resize(kept);
+  }
+  list.RebuildKeys();
+}
+
+}  // namespace
+
+void SavePicture(const Picture& p, SaveBuffer& out) {
+  out.WriteInt32(p.number);
+  out.WriteByte(p.erasing);
+  out.WriteByte(p.erased);
+  out.WriteInt16(p.anchor);
+  out.WriteByte(p.isText);
+  out.WriteByte(p.isShape);
+  out.WriteText(p.isText != 0 ? p.textDrawer.SourceText : p.sourceName, SaveTextLength::kInt16);
+  WriteBlockA(p, out);
+  WriteInts(EffectFields(p), out);
+  out.WriteByte(p.followsScroll);
+  WriteCorners(p, out);
+  WriteInts(BlinkFields(p), out);
+  WriteInts(WobbleFields(p), out);
+  WriteInts(AnimationFields(p), out);
+  WriteInts(LocationFields(p), out);
+  WriteInts(ShapeFields(p), out);
+  WriteInts(PivotAndStretchFields(p), out);
+  WriteInts(MovieFields(p), out);
+  out.WriteInt32(static_cast<std::int32_t>(p.filters.size()));
+  for (const std::vector<int>& entry : p.filters) {
+    out.WriteInt32(static_cast<std::int32_t>(entry.size()));
+    out.WriteInt32s(entry);
+  }
+  WriteInts(MaskAndCutFields(p), out);
+}
+
+void SavePictureList(const PictureList& list, SaveBuffer& out) {
+  const std::size_t count =
+      std::min(list.pictures.size(), static_cast<std::size_t>(kMostSavedPictures));
+  out.WriteInt16(static_cast<std::int16_t>(count));
+  for (std::size_t i = 0; i < count; ++i) SavePicture(list.pictures[i], out);
+}
+
+bool LoadPicture(Picture& p, SaveBuffer& in, PictureReadForm form) {
+  if (!(in.ReadInt32(p.number) && in.ReadByte(p.erasing) && in.ReadByte(p.erased) &&
+        in.ReadInt16(p.anchor) && in.ReadByte(p.isText) && in.ReadByte(p.isShape))) {
+    return false;
+  }
+  // Only a string picture's text may hold text codes of the old form.
+  std::string& text = p.isText != 0 ? p.textDrawer.SourceText : p.sourceName;
+  if (!in.ReadText(text, SaveTextLength::kInt16, p.isText != 0 ? &UpgradeTextCodes : nullptr)) {
+    return false;
+  }
+  if (!ReadBlockA(p, in)) return false;
+  // A picture the save holds as erased is dropped: its image is not loaded.
+  if (form == PictureReadForm::kLive && p.erased == 0) LoadImageLive(p);
+
+  const std::int16_t version = in.DataVersion();
+  if (version >= kWithEffects && !ReadInts(EffectFields(p), in)) return false;
+  if (version >= kWithScrollLink && !in.ReadByte(p.followsScroll)) return false;
+  if (version >= kWithCorners && !ReadCorners(p, in)) return false;
+  if (version >= kWithBlinkAndLocation) {
+    if (!ReadInts(BlinkFields(p), in)) return false;
+    if (version >= kWithWobble && !ReadInts(WobbleFields(p), in)) return false;
+    if (version >= kWithAnimation && !ReadInts(AnimationFields(p), in)) return false;
+    if (!ReadInts(LocationFields(p), in)) return false;
+  }
+  if (version >= kWithShape && !ReadInts(ShapeFields(p), in)) return false;
+  if (version >= kWithPivotAndStretch && !ReadInts(PivotAndStretchFields(p), in)) return false;
+  if (version >= kWithMovie) {
+    if (!ReadInts(MovieFields(p), in)) return false;
+    // The next update puts the movie back where it was.
+    p.movieRestore = 1;
+  }
+  if (version >= kWithFilters) {
+    if (!(ReadFilters(p, in, form) && ReadInts(MaskAndCutFields(p), in))) return false;
+    if (p.cutOut != 0) {
+      p.cellWidth = p.cellWidthFrom = std::min(p.cutWidth, p.cellWidth);
+      p.cellHeight = p.cellHeightFrom = std::min(p.cutHeight, p.cellHeight);
+    }
+    p.anchorFrom = p.anchor;
+  }
+  // Screen captures are not restored from save data.
+  if ((p.isText == 0 && p.sourceName.empty()) || p.captureKind >= 1) EraseNow(p, form);
+  return true;
+}
+
+bool LoadPictureList(PictureList& list, SaveBuffer& in, PictureReadForm form) {
+  std::int16_t count = 0;
+  bool ok = in.ReadInt16(count) && in.CheckCount(count, kSmallestRecord);
+  if (ok) {
+    list.pictures.resize(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < list.pictures.size(); ++i) {
+      const std::int32_t start = in.Position();
+      if (!LoadPicture(list.pictures[i], in, form)) {
+        // The records the data never reached are no pictures of the save,
+        // nor is one whose number it did not reach.
+        const bool numbered = in.Position() - start >= kInt32Size;
+        list.pictures.resize(numbered ? i + 1 : i);
+        ok = false;
+        break;
+      }
+    }
+  }
+  CleanList(list, form);
+  return ok;
+}

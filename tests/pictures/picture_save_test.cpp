@@ -1,0 +1,537 @@
+// The picture list's save part: byte-identical round trips of every kind of
+// picture, every older form from the tests' own part writer, the live and
+// cached reads, damaged parts and the limits of the count and the text.
+#include "pictures/picture_save.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "presentation/text_codes.h"
+#include "tests/pictures/picture_fixture.h"
+#include "tests/support/save_part_writer.h"
+#include "tests/support/save_passes.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using zark::test::WriteInBothSavePasses;
+using zark::test::WritePictureSavePart;
+
+constexpr std::int16_t kCurrentVersion = 140;
+
+// A picture with every saved field off its default; `k` shifts the values
+// so that two such pictures differ everywhere.
+Picture OffDefaults(int number, int k) {
+  Picture p;
+  p.number = number;
+  p.erasing = 1;
+  p.anchor = static_cast<std::int16_t>(1 + k % 6);
+  p.sourceName = "pic/a" + std::to_string(k) + ".png";
+  p.x = 10 + k;
+  p.y = -20 - k;
+  p.divisionsX = 2 + k;
+  p.divisionsY = 3 + k;
+  p.pattern = 4 + k;
+  p.opacity = 128 + k;
+  p.blendMode = 1 + k % 4;
+  p.tweenLeft = 5 + k;
+  p.tweenLength = 30 + k;
+  p.zoomX = 150 + k;
+  p.zoomY = -50 - k;
+  p.angle = 900 + k;
+  p.colourR = -255 + k;
+  p.colourG = 127 + k;
+  p.colourB = 3 + k;
+  p.colourRFrom = 4 + k;
+  p.colourGFrom = 5 + k;
+  p.colourBFrom = 6 + k;
+  int v = 1000 + 100 * k;
+  for (int* f : {&p.toneColour,
+                 &p.toneColourFrom,
+                 &p.toneLeft,
+                 &p.toneLength,
+                 &p.offsetX,
+                 &p.offsetY,
+                 &p.offsetXFrom,
+                 &p.offsetYFrom,
+                 &p.offsetLeft,
+                 &p.offsetLength,
+                 &p.scaleCentreX,
+                 &p.scaleCentreXFrom,
+                 &p.scaleCentreY,
+                 &p.scaleCentreYFrom,
+                 &p.scaleLeft,
+                 &p.scaleLength,
+                 &p.scalePercent,
+                 &p.scalePercentFrom,
+                 &p.blinkColour,
+                 &p.blinkPeriod,
+                 &p.blinkPhase,
+                 &p.blinkMode,
+                 &p.wobbleX,
+                 &p.wobbleY,
+                 &p.wobblePhase,
+                 &p.wobbleHalfPeriod,
+                 &p.wobbleStop,
+                 &p.animFirst,
+                 &p.animLast,
+                 &p.animCountdown,
+                 &p.animStep,
+                 &p.animMode,
+                 &p.animPattern,
+                 &p.shownMapEventId,
+                 &p.shownCommonEventId,
+                 &p.shownLine,
+                 &p.movedMapEventId,
+                 &p.movedCommonEventId,
+                 &p.movedLine,
+                 &p.shapeKind,
+                 &p.shapeParameter,
+                 &p.shapeFilled,
+                 &p.pivotX,
+                 &p.pivotXFrom,
+                 &p.pivotY,
+                 &p.pivotYFrom,
+                 &p.pivotLength,
+                 &p.pivotLeft,
+                 &p.stretchX,
+                 &p.stretchXFrom,
+                 &p.stretchY,
+                 &p.stretchYFrom,
+                 &p.stretchLength,
+                 &p.stretchLeft,
+                 &p.angleOffset,
+                 &p.angleOffsetFrom,
+                 &p.angleOffsetLength,
+                 &p.angleOffsetLeft,
+                 &p.nearestNeighbour,
+                 &p.opacityOffset,
+                 &p.opacityOffsetFrom,
+                 &p.opacityOffsetLength,
+                 &p.opacityOffsetLeft,
+                 &p.moviePosition,
+                 &p.moviePlaying,
+                 &p.movieLoops,
+                 &p.movieVolume,
+                 &p.movieSpeed,
+                 &p.maskMode}) {
+    *f = v++;
+  }
+  p.followsScroll = 1;
+  p.tileFrameEdges = 1;
+  p.cornerMode = 1;
+  for (int i = 0; i < 4; ++i) {
+    p.cornerX[static_cast<std::size_t>(i)] = 100 * i - k;
+    p.cornerY[static_cast<std::size_t>(i)] = -100 * i + k;
+  }
+  return p;
+}
+
+Picture FilePicture(int number, int k) { return OffDefaults(number, k); }
+Picture StringPicture(int number, int k) {
+  Picture p = OffDefaults(number, k);
+  p.isText = 1;
+  p.sourceName.clear();
+  p.textDrawer.SourceText = "Hello \x01\x04\x05\x07 world " + std::to_string(k);
+  return p;
+}
+Picture ShapePicture(int number, int k) {
+  Picture p = OffDefaults(number, k);
+  p.isShape = 1;
+  p.sourceName = "<TRI-UP>FRAME";
+  return p;
+}
+Picture FilteredPicture(int number, int k) {
+  Picture p = OffDefaults(number, k);
+  p.filters = {{3, 1, 2, 3, 4}, {1, -5, 0, 7, 60}, {2}};
+  return p;
+}
+Picture CutOutPicture(int number, int k) {
+  Picture p = OffDefaults(number, k);
+  p.cutOut = 1;
+  p.cutX = 10;
+  p.cutWidth = 20;
+  p.cutY = 3;
+  p.cutHeight = 8;
+  return p;
+}
+Picture MoviePicture(int number, int k) {
+  Picture p = OffDefaults(number, k);
+  p.sourceName = "movie/intro_loop.ogv";
+  p.isMovie = 1;
+  p.moviePosition = 1234;
+  p.moviePlaying = 1;
+  p.movieLoops = 1;
+  p.movieVolume = 70;
+  p.movieSpeed = 150;
+  return p;
+}
+
+PictureList ListOf(std::vector<Picture> pictures) {
+  PictureList list;
+  list.pictures = std::move(pictures);
+  list.RebuildKeys();
+  return list;
+}
+
+Bytes Written(const PictureList& list) {
+  SaveBuffer buffer;
+  const auto passes = WriteInBothSavePasses(buffer, [&] { SavePictureList(list, buffer); });
+  EXPECT_EQ(passes.measured, static_cast<std::int32_t>(passes.bytes.size()));
+  return passes.bytes;
+}
+
+struct ReadResult {
+  bool ok = false;
+  bool overrun = false;
+  PictureList list;
+};
+
+ReadResult Read(const Bytes& bytes, std::int16_t version,
+                PictureReadForm form = PictureReadForm::kCached, PictureList* into = nullptr) {
+  SaveBuffer buffer;
+  buffer.BeginRead(bytes, true, version);
+  ReadResult result;
+  PictureList& list = into != nullptr ? *into : result.list;
+  result.ok = LoadPictureList(list, buffer, form);
+  result.overrun = buffer.Overrun();
+  if (result.ok) {
+    EXPECT_EQ(buffer.Remaining(), 0);
+  }
+  return result;
+}
+
+std::vector<int> Numbers(const PictureList& list) {
+  std::vector<int> numbers;
+  for (const Picture& p : list.pictures) numbers.push_back(p.number);
+  return numbers;
+}
+
+TEST(PictureSaveTest, EveryKindOfPictureRoundTripsByteForByte) {
+  const PictureList list =
+      ListOf({FilePicture(-100000, 1), StringPicture(-5, 2), ShapePicture(0, 3),
+              FilteredPicture(7, 4), CutOutPicture(99999, 5), MoviePicture(100000, 6)});
+  const Bytes first = Written(list);
+  // The production writer agrees with the tests' own, field list by field list.
+  EXPECT_EQ(first, WritePictureSavePart(list.pictures, kCurrentVersion));
+  const ReadResult read = Read(first, kCurrentVersion);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(Numbers(read.list), (std::vector<int>{-100000, -5, 0, 7, 99999, 100000}));
+  EXPECT_EQ(Written(read.list), first);
+  // The cached form loads nothing: no image, still hidden.
+  for (const Picture& p : read.list.pictures) {
+    EXPECT_EQ(p.image, 0);
+    EXPECT_EQ(p.hidden, 1);
+  }
+  EXPECT_EQ(gPictureFileCache.Size(), 0u);
+  EXPECT_EQ(read.list.pictures[1].textDrawer.SourceText, list.pictures[1].textDrawer.SourceText);
+  EXPECT_EQ(read.list.pictures[3].filters, list.pictures[3].filters);
+  EXPECT_EQ(read.list.count, 6);
+}
+
+TEST(PictureSaveTest, ErasedCaptureAndSourcelessPicturesAreDropped) {
+  Picture erased = FilePicture(2, 1);
+  erased.erased = 1;
+  erased.delayedCommands = {{30, 0, 1, 2}};
+  Picture capture = FilePicture(3, 2);
+  capture.sourceName = "<SCREENSHOT>";
+  capture.captureKind = 2;
+  Picture sourceless = FilePicture(4, 3);
+  sourceless.sourceName.clear();
+  Picture emptyText = StringPicture(5, 4);
+  emptyText.textDrawer.SourceText.clear();
+  const PictureList list = ListOf({FilePicture(1, 0), erased, capture, sourceless, emptyText});
+  const ReadResult read = Read(Written(list), kCurrentVersion);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(Numbers(read.list), (std::vector<int>{1, 5}));
+  EXPECT_EQ(Written(read.list), Written(ListOf({FilePicture(1, 0), emptyText})));
+}
+
+TEST(PictureSaveTest, AnEmptyListIsTwoZeroBytesAndRealsAreTruncated) {
+  EXPECT_EQ(Written(PictureList{}), (Bytes{0, 0}));
+  EXPECT_TRUE(Read(Bytes{0, 0}, kCurrentVersion).ok);
+  Picture p = FilePicture(1, 0);
+  p.x = 10.7;
+  p.y = -2.75;
+  p.zoomX = 99.9;
+  p.cornerX[2] = -3.5;
+  const ReadResult read = Read(Written(ListOf({p})), kCurrentVersion);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.list.pictures[0].x, 10.0);
+  EXPECT_EQ(read.list.pictures[0].y, -2.0);
+  EXPECT_EQ(read.list.pictures[0].zoomX, 99.0);
+  EXPECT_EQ(read.list.pictures[0].cornerX[2], -3.0);
+}
+
+// The fields of one block, as numbers, with the version that brought it.
+struct Block {
+  std::int16_t since;
+  std::function<std::vector<double>(const Picture&)> fields;
+};
+
+std::vector<Block> Blocks() {
+  return {
+      {105,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.toneColour),   double(p.toneLeft),     double(p.offsetX),
+                 double(p.offsetLength), double(p.scaleCentreY), double(p.scalePercentFrom)};
+       }},
+      {107, [](const Picture& p) -> std::vector<double> { return {double(p.followsScroll)}; }},
+      {114,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.tileFrameEdges), double(p.cornerMode), p.cornerX[3], p.cornerY[1]};
+       }},
+      {115,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.blinkColour), double(p.blinkMode), double(p.shownMapEventId),
+                 double(p.movedLine)};
+       }},
+      {116,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.wobbleX), double(p.wobbleStop)};
+       }},
+      {117,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.animFirst), double(p.animPattern)};
+       }},
+      {118,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.shapeKind), double(p.shapeParameter), double(p.shapeFilled)};
+       }},
+      {129,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.pivotX), double(p.stretchLeft), double(p.nearestNeighbour),
+                 double(p.opacityOffsetLeft)};
+       }},
+      {135,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.moviePosition), double(p.movieSpeed), double(p.movieRestore)};
+       }},
+      {137,
+       [](const Picture& p) -> std::vector<double> {
+         return {double(p.filters.size()), double(p.maskMode),  double(p.cutOut),
+                 double(p.cutHeight),      double(p.cellWidth), double(p.anchorFrom)};
+       }},
+  };
+}
+
+TEST(PictureSaveTest, OlderFilesKeepTheFieldsTheyLackAtEveryThreshold) {
+  Picture full = CutOutPicture(8, 1);
+  full.filters = {{4, 1, 2, 3, 4}};
+  Picture expectedFull = full;
+  expectedFull.movieRestore = 1;
+  expectedFull.anchorFrom = expectedFull.anchor;
+  expectedFull.cellWidth = 0;  // min(cut width, no image yet)
+  const Picture fresh;
+  for (const std::int16_t version :
+       {104, 105, 106, 107, 113, 114, 115, 116, 117, 118, 128, 129, 134, 135, 136, 137, 140}) {
+    SCOPED_TRACE(version);
+    const ReadResult read = Read(WritePictureSavePart({full}, version), version);
+    ASSERT_TRUE(read.ok);
+    ASSERT_EQ(read.list.pictures.size(), 1u);
+    const Picture& p = read.list.pictures[0];
+    EXPECT_EQ(p.sourceName, full.sourceName);
+    EXPECT_EQ(p.x, full.x);
+    EXPECT_EQ(p.colourBFrom, full.colourBFrom);
+    EXPECT_EQ(p.anchor, full.anchor);
+    for (const Block& block : Blocks()) {
+      SCOPED_TRACE(block.since);
+      const Picture& expected = version >= block.since ? expectedFull : fresh;
+      EXPECT_EQ(block.fields(p), block.fields(expected));
+    }
+  }
+}
+
+TEST(PictureSaveTest, OldStringPicturesHaveTheirCodesUpgradedBelow125) {
+  Picture p = StringPicture(1, 0);
+  const std::string old = std::string("a\x01\x08\x01\x05", 5) + "b";
+  p.textDrawer.SourceText = old;
+  ASSERT_NE(UpgradeTextCodes(old), old);
+  EXPECT_EQ(Read(WritePictureSavePart({p}, 124), 124).list.pictures[0].textDrawer.SourceText,
+            UpgradeTextCodes(old));
+  EXPECT_EQ(Read(WritePictureSavePart({p}, 125), 125).list.pictures[0].textDrawer.SourceText, old);
+  // A file picture's name is never taken for codes.
+  Picture file = FilePicture(1, 0);
+  file.sourceName = old;
+  EXPECT_EQ(Read(WritePictureSavePart({file}, 124), 124).list.pictures[0].sourceName, old);
+}
+
+TEST(PictureSaveTest, TheListReadKeepsItsOrderAndTheFirstRecordOfANumber) {
+  Picture firstFive = FilePicture(5, 1);
+  Picture secondFive = FilePicture(5, 2);
+  const Bytes bytes = WritePictureSavePart(
+      {firstFive, FilePicture(3, 3), secondFive, FilePicture(-1, 4)}, kCurrentVersion);
+  const ReadResult read = Read(bytes, kCurrentVersion);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(Numbers(read.list), (std::vector<int>{-1, 3, 5}));
+  EXPECT_EQ(read.list.pictures[2].x, firstFive.x);
+  EXPECT_EQ(read.list.count, 3);
+}
+
+TEST(PictureSaveTest, ACutPartKeepsWhatWasReadAndSetsTheOverrunFlag) {
+  const PictureList list = ListOf({StringPicture(1, 0), FilteredPicture(2, 1)});
+  const Bytes whole = Written(list);
+  const std::size_t firstRecordEnd = Written(ListOf({StringPicture(1, 0)})).size();
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    SCOPED_TRACE(size);
+    const ReadResult read = Read(Bytes(whole.begin(), whole.begin() + size), kCurrentVersion);
+    EXPECT_FALSE(read.ok);
+    EXPECT_TRUE(read.overrun);
+    EXPECT_LE(read.list.pictures.size(), 2u);
+    EXPECT_EQ(read.list.count, static_cast<int>(read.list.pictures.size()));
+    if (size >= firstRecordEnd) {
+      ASSERT_FALSE(read.list.pictures.empty());
+      EXPECT_EQ(read.list.pictures[0].textDrawer.SourceText,
+                list.pictures[0].textDrawer.SourceText);
+    }
+  }
+}
+
+TEST(PictureSaveTest, ImpossibleCountsFailWithoutReading) {
+  for (const std::int16_t count : {-1, -32768, 2}) {
+    SCOPED_TRACE(count);
+    const ReadResult read =
+        Read(WritePictureSavePart({FilePicture(1, 0)}, kCurrentVersion, count), kCurrentVersion);
+    EXPECT_FALSE(read.ok);
+    EXPECT_TRUE(read.overrun);
+  }
+  // A filter count or an entry length beyond the data.
+  Picture p = FilePicture(1, 0);
+  p.filters = {{1, 2}};
+  Bytes bytes = WritePictureSavePart({p}, kCurrentVersion);
+  const std::size_t entryLength = bytes.size() - 7 * 4 - 2 * 4 - 4;
+  bytes[entryLength] = 0x7F;
+  EXPECT_TRUE(Read(bytes, kCurrentVersion).overrun);
+}
+
+TEST(PictureSaveTest, TheCountIsCappedAtTheFirstPicturesByNumber) {
+  std::vector<Picture> pictures(static_cast<std::size_t>(kMostSavedPictures) + 3);
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    pictures[i].number = static_cast<int>(i) - 10;
+    pictures[i].sourceName = "a";
+  }
+  const Bytes bytes = Written(ListOf(pictures));
+  EXPECT_EQ(bytes[0], 0xFF);
+  EXPECT_EQ(bytes[1], 0x7F);
+  const ReadResult read = Read(bytes, kCurrentVersion);
+  ASSERT_TRUE(read.ok);
+  ASSERT_EQ(read.list.pictures.size(), static_cast<std::size_t>(kMostSavedPictures));
+  EXPECT_EQ(read.list.pictures.front().number, -10);
+  EXPECT_EQ(read.list.pictures.back().number, kMostSavedPictures - 11);
+}
+
+TEST(PictureSaveTest, TheTextIsCutToWhatItsLengthCanHold) {
+  Picture p = StringPicture(1, 0);
+  p.textDrawer.SourceText = std::string(40000, 'x');
+  const ReadResult read = Read(Written(ListOf({p})), kCurrentVersion);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.list.pictures[0].textDrawer.SourceText, std::string(32766, 'x'));
+}
+
+// The live form, with a headless screen and images below the data folder.
+using PictureSaveLiveTest = zark::test::PictureTest;
+
+std::vector<std::vector<int>> gApplied;
+
+TEST_F(PictureSaveLiveTest, TheLiveFormLoadsImagesMeasuresTextsAndAppliesFilters) {
+  Image("a.png", 8, 4, 0xFF0000);
+  Image("frame.png", 9, 9, 0x00FF00);
+  PictureServices services;
+  services.applyFilter = [](Picture& picture, const std::vector<int>& filter) {
+    gApplied.push_back(filter);
+    picture.filteredImage = 99999;
+  };
+  SetPictureServices(services);
+  PictureTextServices text;
+  text.measure = [](PictureTextDrawer&, int* width, int* height) {
+    *width = 30;
+    *height = 12;
+  };
+  SetPictureTextServices(text);
+  gApplied.clear();
+  gGameSystem.DefaultTypingSpeed = 3;
+
+  Picture file = FilePicture(1, 0);
+  file.sourceName = "a.png";
+  file.divisionsX = 2;
+  file.divisionsY = 1;
+  file.filters = {{3, 1, 0, 0, 0}, {1, 2, 0, 0, 0}};
+  Picture frame = ShapePicture(2, 1);
+  frame.sourceName = "frame.png";
+  frame.divisionsX = 50;
+  frame.divisionsY = 40;
+  Picture shape = ShapePicture(3, 2);
+  Picture words = StringPicture(4, 3);
+  Picture missing = FilePicture(5, 4);
+  missing.sourceName = "missing.png";
+  Picture cut = CutOutPicture(6, 5);
+  cut.sourceName = "a.png";
+  cut.divisionsX = cut.divisionsY = 1;
+  cut.cutWidth = 3;
+  Picture huge = FilePicture(7, 6);
+  huge.sourceName = "a.png";
+  huge.divisionsX = 100;
+  huge.divisionsY = 100;
+  const Bytes bytes = Written(ListOf({file, frame, shape, words, missing, cut, huge}));
+
+  // Cached: the snapshot's list only; no image, no file, no filter, no report.
+  const ReadResult cached = Read(bytes, kCurrentVersion);
+  ASSERT_TRUE(cached.ok);
+  EXPECT_EQ(cached.list.pictures.size(), 7u);
+  EXPECT_EQ(gPictureFileCache.Size(), 0u);
+  EXPECT_TRUE(gApplied.empty());
+  EXPECT_TRUE(zark::test::gPictureReports.empty());
+  EXPECT_EQ(cached.list.pictures[3].cellWidth, 0);
+
+  const ReadResult live = Read(bytes, kCurrentVersion, PictureReadForm::kLive, &gPictureList);
+  ASSERT_TRUE(live.ok);
+  EXPECT_EQ(Numbers(gPictureList), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  const Picture* p = Find(1);
+  EXPECT_EQ(p->hidden, 0);
+  EXPECT_NE(p->image, 0);
+  EXPECT_EQ(p->cells.size(), 2u);
+  EXPECT_EQ(p->cellWidth, 4);
+  EXPECT_EQ(p->cellWidthFrom, 4);
+  EXPECT_EQ(p->filters, file.filters);
+  EXPECT_EQ(gApplied, file.filters);
+  EXPECT_EQ(p->movieRestore, 1);
+  EXPECT_EQ(Find(2)->hidden, 0);
+  EXPECT_EQ(Find(2)->cells.size(), 9u);
+  EXPECT_EQ(Find(2)->divisionsX, 50);
+  EXPECT_EQ(Find(3)->hidden, 0);
+  EXPECT_EQ(Find(3)->image, 0);
+  EXPECT_EQ(Find(4)->hidden, 0);
+  EXPECT_EQ(Find(4)->cellWidth, 30);
+  EXPECT_EQ(Find(4)->cellHeightFrom, 12);
+  EXPECT_EQ(Find(4)->textDrawer.TypingSpeed, 3);
+  EXPECT_EQ(Find(5)->hidden, 1);
+  EXPECT_EQ(Find(6)->cellWidth, 3);
+  EXPECT_EQ(Find(6)->cellWidthFrom, 3);
+  EXPECT_EQ(Find(6)->cellHeight, 4);
+  // The missing file and the 10000 cells were reported; the latter is gone.
+  ASSERT_EQ(zark::test::gPictureReports.size(), 2u);
+  EXPECT_NE(zark::test::gPictureReports[0].find("missing.png"), std::string::npos);
+  EXPECT_NE(zark::test::gPictureReports[1].find("100"), std::string::npos)
+      << zark::test::gPictureReports[1];
+  // Both reads write back the same part but for the picture refused live.
+  EXPECT_EQ(Written(gPictureList), Written(ListOf({file, frame, shape, words, missing, cut})));
+}
+
+TEST_F(PictureSaveLiveTest, ALiveCaptureIsErasedAndItsFileGivenUp) {
+  Image("a.png", 8, 4, 0xFF0000);
+  Picture capture = FilePicture(3, 0);
+  capture.sourceName = "a.png";
+  capture.captureKind = 2;
+  const ReadResult live =
+      Read(Written(ListOf({capture})), kCurrentVersion, PictureReadForm::kLive, &gPictureList);
+  ASSERT_TRUE(live.ok);
+  EXPECT_TRUE(gPictureList.pictures.empty());
+  ReleaseUnusedPictureFiles();
+  EXPECT_EQ(gPictureFileCache.Size(), 0u);
+}
+
+}  // namespace
