@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "pictures/picture_effects.h"
 #include "pictures/picture_file_cache.h"
 #include "pictures/picture_services.h"
 #include "platform/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_codes.h"
+#include "presentation/text_drawer.h"
 #include "shell/common/error_report.h"
 
 namespace {
@@ -216,7 +218,7 @@ bool ReadFilters(Picture& p, SaveBuffer& in, PictureReadForm form) {
       break;
     }
     if (form == PictureReadForm::kLive && p.image != 0 && p.image != -1) {
-      ApplyPictureFilterAgain(p, entry);
+      ApplyPictureFilter(p, entry);
     }
     filters.push_back(std::move(entry));
   }
@@ -229,10 +231,10 @@ bool ReadFilters(Picture& p, SaveBuffer& in, PictureReadForm form) {
 void LoadImageLive(Picture& p) {
   if (p.isText != 0) {
     p.hidden = 0;
-    p.textDrawer.TypingSpeed = gGameSystem.DefaultTypingSpeed;
+    p.textDrawer.typingSpeed = gGameSystem.DefaultTypingSpeed;
     int width = 0;
     int height = 0;
-    MeasurePictureText(p.textDrawer, &width, &height);
+    MeasureText(p.textDrawer, &width, &height);
     p.cellWidth = p.cellWidthFrom = width;
     p.cellHeight = p.cellHeightFrom = height;
     return;
@@ -326,7 +328,7 @@ void SavePicture(const Picture& p, SaveBuffer& out) {
   out.WriteInt16(p.anchor);
   out.WriteByte(p.isText);
   out.WriteByte(p.isShape);
-  out.WriteText(p.isText != 0 ? p.textDrawer.SourceText : p.sourceName, SaveTextLength::kInt16);
+  out.WriteText(p.isText != 0 ? p.textDrawer.sourceText : p.sourceName, SaveTextLength::kInt16);
   WriteBlockA(p, out);
   WriteInts(EffectFields(p), out);
   out.WriteByte(p.followsScroll);
@@ -359,7 +361,7 @@ bool LoadPicture(Picture& p, SaveBuffer& in, PictureReadForm form) {
     return false;
   }
   // Only a string picture's text may hold text codes of the old form.
-  std::string& text = p.isText != 0 ? p.textDrawer.SourceText : p.sourceName;
+  std::string& text = p.isText != 0 ? p.textDrawer.sourceText : p.sourceName;
   if (!in.ReadText(text, SaveTextLength::kInt16, p.isText != 0 ? &UpgradeTextCodes : nullptr)) {
     return false;
   }

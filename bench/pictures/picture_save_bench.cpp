@@ -22,7 +22,7 @@ PictureList ManyPictures() {
     p.number = i * 3 - 500;
     if (i % 3 == 0) {
       p.isText = 1;
-      p.textDrawer.SourceText = "Picture text number " + std::to_string(i) + " \x01\x04\x05\x07!";
+      p.textDrawer.sourceText = "Picture text number " + std::to_string(i) + " \x01\x04\x05\x07!";
     } else {
       p.sourceName = "Picture/image" + std::to_string(i % 50) + ".png";
     }

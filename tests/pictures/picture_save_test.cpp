@@ -136,7 +136,7 @@ Picture StringPicture(int number, int k) {
   Picture p = OffDefaults(number, k);
   p.isText = 1;
   p.sourceName.clear();
-  p.textDrawer.SourceText = "Hello \x01\x04\x05\x07 world " + std::to_string(k);
+  p.textDrawer.sourceText = "Hello \x01\x04\x05\x07 world " + std::to_string(k);
   return p;
 }
 Picture ShapePicture(int number, int k) {
@@ -228,7 +228,7 @@ TEST(PictureSaveTest, EveryKindOfPictureRoundTripsByteForByte) {
     EXPECT_EQ(p.hidden, 1);
   }
   EXPECT_EQ(gPictureFileCache.Size(), 0u);
-  EXPECT_EQ(read.list.pictures[1].textDrawer.SourceText, list.pictures[1].textDrawer.SourceText);
+  EXPECT_EQ(read.list.pictures[1].textDrawer.sourceText, list.pictures[1].textDrawer.sourceText);
   EXPECT_EQ(read.list.pictures[3].filters, list.pictures[3].filters);
   EXPECT_EQ(read.list.count, 6);
 }
@@ -243,7 +243,7 @@ TEST(PictureSaveTest, ErasedCaptureAndSourcelessPicturesAreDropped) {
   Picture sourceless = FilePicture(4, 3);
   sourceless.sourceName.clear();
   Picture emptyText = StringPicture(5, 4);
-  emptyText.textDrawer.SourceText.clear();
+  emptyText.textDrawer.sourceText.clear();
   const PictureList list = ListOf({FilePicture(1, 0), erased, capture, sourceless, emptyText});
   const ReadResult read = Read(Written(list), kCurrentVersion);
   ASSERT_TRUE(read.ok);
@@ -349,11 +349,11 @@ TEST(PictureSaveTest, OlderFilesKeepTheFieldsTheyLackAtEveryThreshold) {
 TEST(PictureSaveTest, OldStringPicturesHaveTheirCodesUpgradedBelow125) {
   Picture p = StringPicture(1, 0);
   const std::string old = std::string("a\x01\x08\x01\x05", 5) + "b";
-  p.textDrawer.SourceText = old;
+  p.textDrawer.sourceText = old;
   ASSERT_NE(UpgradeTextCodes(old), old);
-  EXPECT_EQ(Read(WritePictureSavePart({p}, 124), 124).list.pictures[0].textDrawer.SourceText,
+  EXPECT_EQ(Read(WritePictureSavePart({p}, 124), 124).list.pictures[0].textDrawer.sourceText,
             UpgradeTextCodes(old));
-  EXPECT_EQ(Read(WritePictureSavePart({p}, 125), 125).list.pictures[0].textDrawer.SourceText, old);
+  EXPECT_EQ(Read(WritePictureSavePart({p}, 125), 125).list.pictures[0].textDrawer.sourceText, old);
   // A file picture's name is never taken for codes.
   Picture file = FilePicture(1, 0);
   file.sourceName = old;
@@ -385,8 +385,8 @@ TEST(PictureSaveTest, ACutPartKeepsWhatWasReadAndSetsTheOverrunFlag) {
     EXPECT_EQ(read.list.count, static_cast<int>(read.list.pictures.size()));
     if (size >= firstRecordEnd) {
       ASSERT_FALSE(read.list.pictures.empty());
-      EXPECT_EQ(read.list.pictures[0].textDrawer.SourceText,
-                list.pictures[0].textDrawer.SourceText);
+      EXPECT_EQ(read.list.pictures[0].textDrawer.sourceText,
+                list.pictures[0].textDrawer.sourceText);
     }
   }
 }
@@ -426,33 +426,18 @@ TEST(PictureSaveTest, TheCountIsCappedAtTheFirstPicturesByNumber) {
 
 TEST(PictureSaveTest, TheTextIsCutToWhatItsLengthCanHold) {
   Picture p = StringPicture(1, 0);
-  p.textDrawer.SourceText = std::string(40000, 'x');
+  p.textDrawer.sourceText = std::string(40000, 'x');
   const ReadResult read = Read(Written(ListOf({p})), kCurrentVersion);
   ASSERT_TRUE(read.ok);
-  EXPECT_EQ(read.list.pictures[0].textDrawer.SourceText, std::string(32766, 'x'));
+  EXPECT_EQ(read.list.pictures[0].textDrawer.sourceText, std::string(32766, 'x'));
 }
 
 // The live form, with a headless screen and images below the data folder.
 using PictureSaveLiveTest = zark::test::PictureTest;
 
-std::vector<std::vector<int>> gApplied;
-
 TEST_F(PictureSaveLiveTest, TheLiveFormLoadsImagesMeasuresTextsAndAppliesFilters) {
   Image("a.png", 8, 4, 0xFF0000);
   Image("frame.png", 9, 9, 0x00FF00);
-  PictureServices services;
-  services.applyFilter = [](Picture& picture, const std::vector<int>& filter) {
-    gApplied.push_back(filter);
-    picture.filteredImage = 99999;
-  };
-  SetPictureServices(services);
-  PictureTextServices text;
-  text.measure = [](PictureTextDrawer&, int* width, int* height) {
-    *width = 30;
-    *height = 12;
-  };
-  SetPictureTextServices(text);
-  gApplied.clear();
   gGameSystem.DefaultTypingSpeed = 3;
 
   Picture file = FilePicture(1, 0);
@@ -460,6 +445,7 @@ TEST_F(PictureSaveLiveTest, TheLiveFormLoadsImagesMeasuresTextsAndAppliesFilters
   file.divisionsX = 2;
   file.divisionsY = 1;
   file.filters = {{3, 1, 0, 0, 0}, {1, 2, 0, 0, 0}};
+  file.shapeKind = -1;  // a file picture; shapes take no filters
   Picture frame = ShapePicture(2, 1);
   frame.sourceName = "frame.png";
   frame.divisionsX = 50;
@@ -483,7 +469,7 @@ TEST_F(PictureSaveLiveTest, TheLiveFormLoadsImagesMeasuresTextsAndAppliesFilters
   ASSERT_TRUE(cached.ok);
   EXPECT_EQ(cached.list.pictures.size(), 7u);
   EXPECT_EQ(gPictureFileCache.Size(), 0u);
-  EXPECT_TRUE(gApplied.empty());
+  EXPECT_EQ(cached.list.pictures[0].filteredImage, -1);
   EXPECT_TRUE(zark::test::gPictureReports.empty());
   EXPECT_EQ(cached.list.pictures[3].cellWidth, 0);
 
@@ -497,7 +483,8 @@ TEST_F(PictureSaveLiveTest, TheLiveFormLoadsImagesMeasuresTextsAndAppliesFilters
   EXPECT_EQ(p->cellWidth, 4);
   EXPECT_EQ(p->cellWidthFrom, 4);
   EXPECT_EQ(p->filters, file.filters);
-  EXPECT_EQ(gApplied, file.filters);
+  // The filters were applied to the picture's own filtered copy.
+  EXPECT_NE(p->filteredImage, -1);
   EXPECT_EQ(p->movieRestore, 1);
   EXPECT_EQ(Find(2)->hidden, 0);
   EXPECT_EQ(Find(2)->cells.size(), 9u);
@@ -505,9 +492,10 @@ TEST_F(PictureSaveLiveTest, TheLiveFormLoadsImagesMeasuresTextsAndAppliesFilters
   EXPECT_EQ(Find(3)->hidden, 0);
   EXPECT_EQ(Find(3)->image, 0);
   EXPECT_EQ(Find(4)->hidden, 0);
-  EXPECT_EQ(Find(4)->cellWidth, 30);
-  EXPECT_EQ(Find(4)->cellHeightFrom, 12);
-  EXPECT_EQ(Find(4)->textDrawer.TypingSpeed, 3);
+  // The string picture was measured.
+  EXPECT_GT(Find(4)->cellWidth, 0);
+  EXPECT_GT(Find(4)->cellHeightFrom, 0);
+  EXPECT_EQ(Find(4)->textDrawer.typingSpeed, 3);
   EXPECT_EQ(Find(5)->hidden, 1);
   EXPECT_EQ(Find(6)->cellWidth, 3);
   EXPECT_EQ(Find(6)->cellWidthFrom, 3);

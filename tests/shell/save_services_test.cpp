@@ -143,7 +143,7 @@ TEST_F(SaveServicesTest, PicturesComeBackOnlyWithAnAppliedLoad) {
   Picture words;
   words.number = 4;
   words.isText = 1;
-  words.textDrawer.SourceText = "hi";
+  words.textDrawer.sourceText = "hi";
   words.x = 12;
   Picture shape;
   shape.number = -3;
@@ -162,7 +162,7 @@ TEST_F(SaveServicesTest, PicturesComeBackOnlyWithAnAppliedLoad) {
   const auto& cached = std::any_cast<const PictureList&>(
       gSaveManager.SnapshotFor(SaveFilePath(1, "Save/SaveData")).parts[kSnapshotPicturesPart]);
   ASSERT_EQ(cached.pictures.size(), 2u);
-  EXPECT_EQ(cached.pictures[1].textDrawer.SourceText, "hi");
+  EXPECT_EQ(cached.pictures[1].textDrawer.sourceText, "hi");
   EXPECT_EQ(cached.pictures[1].hidden, 1);
 
   ASSERT_TRUE(LoadGame(1, true, false, "Save/SaveData"));

@@ -246,7 +246,7 @@ std::vector<std::uint8_t> WritePictureSavePart(const std::vector<Picture>& pictu
     out.I16(p.anchor);
     out.U8(p.isText);
     out.U8(p.isShape);
-    out.Text16(p.isText != 0 ? p.textDrawer.SourceText : p.sourceName);
+    out.Text16(p.isText != 0 ? p.textDrawer.sourceText : p.sourceName);
     out.I32(static_cast<std::int32_t>(p.x));
     out.I32(static_cast<std::int32_t>(p.y));
     for (const int v : {p.divisionsX, p.divisionsY, p.pattern, p.opacity, p.blendMode, p.tweenLeft,
