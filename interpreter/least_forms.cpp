@@ -2,7 +2,7 @@
 // of the map and the platform's key input.
 #include "interpreter/least_forms.h"
 
-#include "data/common_event.h"
+#include "interpreter/common_event_runners.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
@@ -10,7 +10,6 @@
 
 std::map<std::string, int> gCallByNameCache;
 
-void StepCommonEventRunner(CommonEventRunner& /*runner*/) {}
 void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
 void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
@@ -22,34 +21,6 @@ void WriteSystemValue(VariableStore& /*store*/, std::int32_t /*n*/, std::int32_t
 std::string ReadSystemString(VariableStore& /*store*/, std::int32_t /*n*/) { return ""; }
 void WriteSystemString(VariableStore& /*store*/, std::int32_t /*n*/, const std::string& /*text*/) {}
 
-bool TestCommonEventCondition(const CommonEvent& event) {
-  std::int32_t id = event.conditionVariable;
-  if (id >= kRelativeCommonSelfFirst && id < kRelativeCommonSelfFirst + 100000) {
-    id = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(kCommonSelfFirst + std::int64_t{event.id} * 100 + id % 100));
-  }
-  const std::int32_t variable = ReadVariable(gVariableStore, id);
-  const std::int32_t value = event.compareValue;
-  switch (event.trigger >> 4) {
-    case 0:
-      return variable > value;
-    case 1:
-      return variable >= value;
-    case 2:
-      return variable == value;
-    case 3:
-      return variable <= value;
-    case 4:
-      return variable < value;
-    case 5:
-      return variable != value;
-    case 6:
-      return (variable & value) == value;
-    default:
-      return false;
-  }
-}
-
 WorldAccess LeastWorldAccess() {
   WorldAccess access{};
   access.findMapEvent = [](int) -> Game_Character* { return nullptr; };
@@ -60,7 +31,11 @@ WorldAccess LeastWorldAccess() {
   access.anyForcedRouteRunning = [] { return false; };
   access.clearForcedRoutes = [] {};
   access.isScrolling = [] { return false; };
-  access.refreshEvents = [] {};
+  // Without map events the refresh re-tests the parallel common events.
+  access.refreshEvents = [] {
+    gMapState.refreshEvents = 0;
+    UpdateCommonEventRunners(gMapState.commonEventRunners);
+  };
   access.takeRequestedEvent = [](int&, std::vector<EventCommand>&) { return false; };
   access.restoreTalkDirection = [](int) {};
   access.refreshCharacter = [](Game_Character& character) { character.Refresh(); };

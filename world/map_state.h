@@ -9,11 +9,7 @@
 #include <vector>
 
 #include "data/tile_sets.h"
-
-// One parallel common event of the current map.
-struct CommonEventRunner {
-  int commonEventId = -1;
-};
+#include "world/common_event_runner.h"
 
 struct MapState {
   // -1 while no map is loaded.

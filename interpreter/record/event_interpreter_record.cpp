@@ -16,6 +16,14 @@ const EventCommand* CommandAt(const EventInterpreter& in, std::int32_t index) {
   return &(*list)[static_cast<std::size_t>(index)];
 }
 
+// What the application state names of an interpreter follows it on a move
+// and is let go when it is destroyed, so no window writes into a freed one.
+void Repoint(const EventInterpreter* from, EventInterpreter* to) {
+  if (gAppState.messageWaiter == from) gAppState.messageWaiter = to;
+  if (gAppState.choiceTarget == from) gAppState.choiceTarget = to;
+  if (gCurrentInterpreter == from) gCurrentInterpreter = to;
+}
+
 }  // namespace
 
 EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpreterFields(other) {
@@ -27,6 +35,7 @@ EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
     : EventInterpreterFields(std::move(other)) {
   other.ownsTextEntry = false;
   Relink();
+  Repoint(&other, this);
 }
 
 EventInterpreter& EventInterpreter::operator=(const EventInterpreter& other) {
@@ -40,9 +49,11 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   if (ownsTextEntry && textInputHandle != 0 && gInterpreterRecordHooks.dropTextEntry != nullptr) {
     gInterpreterRecordHooks.dropTextEntry(*this);
   }
+  Repoint(this, nullptr);
   EventInterpreterFields::operator=(std::move(other));
   other.ownsTextEntry = false;
   Relink();
+  Repoint(&other, this);
   return *this;
 }
 
@@ -50,7 +61,7 @@ EventInterpreter::~EventInterpreter() {
   if (ownsTextEntry && textInputHandle != 0 && gInterpreterRecordHooks.dropTextEntry != nullptr) {
     gInterpreterRecordHooks.dropTextEntry(*this);
   }
-  if (gCurrentInterpreter == this) gCurrentInterpreter = nullptr;
+  Repoint(this, nullptr);
 }
 
 void EventInterpreter::Relink() {
