@@ -32,8 +32,8 @@ bool Compare(int kind, std::int32_t variable, std::int32_t value) {
 
 // base + owner * step + id mod step, wrapping like the ids themselves.
 std::int32_t Rebased(std::int32_t base, std::int32_t owner, std::int32_t step, std::int32_t id) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(
-      base + std::int64_t{owner} * step + std::int64_t{id % step}));
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(base + std::int64_t{owner} * step + std::int64_t{id % step}));
 }
 
 bool InRange(std::int32_t id, std::int32_t first, std::int32_t end) {
@@ -81,8 +81,9 @@ const std::vector<EventCommand>* GetCommonEventCommands(const CommonEventRunner&
 
 void UpdateCommonEventRunner(CommonEventRunner& runner) {
   const int kind = GetCommonEventTrigger(runner);
-  const bool runs = kind == kCommonEventParallelAlways ||
-                    (kind == kCommonEventParallelWhileCondition && CheckCommonEventCondition(runner));
+  const bool runs =
+      kind == kCommonEventParallelAlways ||
+      (kind == kCommonEventParallelWhileCondition && CheckCommonEventCondition(runner));
   if (!runs) {
     // Stopped mid-run: its waits and children end with it.
     runner.interpreter.reset();

@@ -8,8 +8,6 @@
 #include "interpreter/world_access.h"
 #include "world/map_state.h"
 
-std::map<std::string, int> gCallByNameCache;
-
 void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
 void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
@@ -45,6 +43,9 @@ WorldAccess LeastWorldAccess() {
   };
   access.setPartyShadowSetting = [](int, int) {};
   access.mapEventCommands = [](int, int) -> const std::vector<EventCommand>* { return nullptr; };
+  access.mapEventPageCount = [](int) { return -1; };
+  access.activeCommands = [](int) -> const std::vector<EventCommand>* { return nullptr; };
+  access.requestStart = [](int) {};
   return access;
 }
 

@@ -3,7 +3,6 @@
 // common events. Each does nothing yet.
 #pragma once
 
-#include <map>
 #include <string>
 
 #include "interpreter/common_event_runners.h"
@@ -23,6 +22,3 @@ void DrawActiveTextInput(Game_Event& event);
 void DrawRunnerTextInput(CommonEventRunner& runner);
 // Compiles every common event into its fast form.
 void PreprocessCommonEvents(VariableStore& store);
-
-// The call-by-name command's cache: a common event's name to its index.
-extern std::map<std::string, int> gCallByNameCache;

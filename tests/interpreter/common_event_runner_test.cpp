@@ -225,11 +225,10 @@ TEST_F(CommonEventRunnerTest, CommonConditionsCompareByKindWithTheRelativeSelfFo
     bool holds;
   };
   const Case cases[] = {
-      {0, 5, 4, true},  {0, 4, 4, false}, {1, 4, 4, true},  {2, 4, 4, true},
-      {2, 3, 4, false}, {3, 4, 4, true},  {3, 5, 4, false}, {4, 3, 4, true},
-      {4, 4, 4, false}, {5, 3, 4, true},  {5, 4, 4, false}, {6, 5, 0, true},
-      {6, 7, 5, true},  {6, 13, 5, true}, {6, -1, 5, true}, {6, 4, 5, false},
-      {7, 4, 4, false}, {15, 4, 4, false},
+      {0, 5, 4, true},  {0, 4, 4, false}, {1, 4, 4, true},   {2, 4, 4, true},  {2, 3, 4, false},
+      {3, 4, 4, true},  {3, 5, 4, false}, {4, 3, 4, true},   {4, 4, 4, false}, {5, 3, 4, true},
+      {5, 4, 4, false}, {6, 5, 0, true},  {6, 7, 5, true},   {6, 13, 5, true}, {6, -1, 5, true},
+      {6, 4, 5, false}, {7, 4, 4, false}, {15, 4, 4, false},
   };
   CommonEvent& event = gCommonEvents[2];
   // Self variable 3 of the event itself, named by the relative form.
@@ -267,7 +266,8 @@ TEST_F(CommonEventRunnerTest, PageConditions) {
       {"a value in the relative self form is this event's", {{0x21, kVariable0, 1100001}}, true},
       {"a value in the absolute self form is not rebased", {{0x21, kVariable0, 1000053}}, false},
       {"first unused ends the test", {{0x20, kVariable0, 99}, {0x21, kVariable0, 99}}, true},
-      {"a later unused ends the test", {{0x21, kVariable0, 5}, {0x20, 0, 0}, {0x21, kVariable0, 9}},
+      {"a later unused ends the test",
+       {{0x21, kVariable0, 5}, {0x20, 0, 0}, {0x21, kVariable0, 9}},
        true},
       {"all used must hold", {{0x21, kVariable0, 5}, {0x01, kVariable0, 9}}, false},
       {"kind 6 with mask 0", {{0x61, kVariable0, 0}}, true},
