@@ -3,6 +3,30 @@
 #include "data/record_text.h"
 #include "platform/format.h"
 
+std::int32_t* (*gCellResolver)(std::int32_t id, std::int32_t commonEventId) = nullptr;
+
+std::int32_t* CellRef::Get() const {
+  switch (kind_) {
+    case Kind::kPointer:
+      return pointer_;
+    case Kind::kLiteral:
+      return &value_;
+    case Kind::kVariable:
+      return gCellResolver == nullptr ? nullptr : gCellResolver(value_, owner_);
+    case Kind::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+std::int32_t& CellRef::operator*() const {
+  if (std::int32_t* cell = Get()) return *cell;
+  // Read as 0; a write lands here and is dropped at the next use.
+  static std::int32_t scratch = 0;
+  scratch = 0;
+  return scratch;
+}
+
 namespace {
 
 // A count stored as a signed byte: 128 and above read as negative, which no

@@ -12,7 +12,6 @@ void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
 void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
 void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
-void PreprocessCommonEvents(VariableStore& /*store*/) {}
 
 std::int32_t ReadSystemValue(VariableStore& /*store*/, std::int32_t /*n*/) { return 0; }
 void WriteSystemValue(VariableStore& /*store*/, std::int32_t /*n*/, std::int32_t /*value*/) {}

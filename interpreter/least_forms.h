@@ -1,11 +1,11 @@
 // Operations of the interpreter's later parts in their least forms: the
-// player's event triggers, the text-input boxes and the compiled form of
-// common events. Each does nothing yet.
+// player's event triggers and the text-input boxes. Each does nothing yet.
 #pragma once
 
 #include <string>
 
 #include "interpreter/common_event_runners.h"
+#include "interpreter/fast_form.h"
 
 struct CommonEventRunner;
 class Game_Event;
@@ -20,5 +20,3 @@ void UpdatePlayerTriggers(int input, int update);
 void DrawTextInputBox(EventInterpreter& interpreter);
 void DrawActiveTextInput(Game_Event& event);
 void DrawRunnerTextInput(CommonEventRunner& runner);
-// Compiles every common event into its fast form.
-void PreprocessCommonEvents(VariableStore& store);
