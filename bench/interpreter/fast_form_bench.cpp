@@ -58,6 +58,7 @@ std::vector<EventCommand> OperationList() {
 void Run(benchmark::State& state, std::vector<EventCommand> list, bool compile) {
   ResizeCommonEventList(gCommonEvents, 1);
   gVariableStore = VariableStore{};
+  gVariableStore.variableGroups[0].assign(100, 0);
   gAppState = AppState{};
   gSceneNumber = 1;
   gTestPlay = 0;
