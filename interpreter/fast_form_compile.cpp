@@ -33,6 +33,8 @@ constexpr int kEventsPerMessagePass = 40;
 
 // The cells resolve against the live store whenever they are used.
 const bool gResolverInstalled = [] {
+  gCellVariableGroups = &gVariableStore.variableGroups;
+  gCellCommonSelfValues = &gVariableStore.commonSelfValues;
   gCellResolver = [](std::int32_t id, std::int32_t commonEventId) {
     return VariableCellPointer(gVariableStore, id, commonEventId);
   };
