@@ -4,7 +4,9 @@
 #include "data/common_events.h"
 #include "data/event_page.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/fast_form.h"
 #include "interpreter/variable_store.h"
+#include "world/map_state.h"
 
 namespace {
 
@@ -50,6 +52,10 @@ const CommonEvent* RunnerEvent(const CommonEventRunner& runner) {
 
 const bool gRunnerHooksInstalled = [] {
   gCommonEventRunnerHooks.update = UpdateCommonEventRunner;
+  MapStateServices services;
+  services.updateCommonEventRunner = UpdateCommonEventRunner;
+  services.preprocessCommonEvents = [] { PreprocessCommonEvents(gVariableStore); };
+  SetMapStateServices(services);
   return true;
 }();
 

@@ -2,7 +2,6 @@
 // of the map and the platform's key input.
 #include "interpreter/least_forms.h"
 
-#include "interpreter/common_event_runners.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
@@ -28,17 +27,12 @@ WorldAccess LeastWorldAccess() {
   access.anyForcedRouteRunning = [] { return false; };
   access.clearForcedRoutes = [] {};
   access.isScrolling = [] { return false; };
-  // Without map events the refresh re-tests the parallel common events.
-  access.refreshEvents = [] {
-    gMapState.refreshEvents = 0;
-    UpdateCommonEventRunners(gMapState.commonEventRunners);
-  };
+  access.refreshEvents = [] { gMapState.RefreshEvents(); };
   access.takeRequestedEvent = [](int&, std::vector<EventCommand>&) { return false; };
   access.restoreTalkDirection = [](int) {};
-  access.refreshCharacter = [](Game_Character& character) { character.Refresh(); };
+  access.refreshCharacter = [](Game_Character& character) { character.Refresh(1); };
   access.slideByPixels = [](Game_Character& character, int dx, int dy) {
-    character.slideX = static_cast<int>(static_cast<unsigned>(character.slideX) + dx);
-    character.slideY = static_cast<int>(static_cast<unsigned>(character.slideY) + dy);
+    character.SlideByPixels(dx, dy);
   };
   access.setPartyShadowSetting = [](int, int) {};
   access.mapEventCommands = [](int, int) -> const std::vector<EventCommand>* { return nullptr; };

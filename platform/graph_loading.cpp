@@ -6,6 +6,8 @@
 #include "platform/graph_store.h"
 #include "platform/graphs.h"
 #include "platform/image_codecs.h"
+#include "platform/movie_registry.h"
+#include "platform/movies.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ int RedecodeInto(const std::uint8_t* bytes, std::size_t size, int graph) {
 }  // namespace
 
 int LoadGraphFromFile(const std::string& path, int) {
+  if (IsMovieFile(path)) return OpenMovieGraph(path);
   const auto bytes = ReadWholeFileToMemory(path);
   if (!bytes) return -1;
   return GraphFromBytes(bytes->data(), bytes->size());

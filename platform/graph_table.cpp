@@ -10,6 +10,7 @@
 #include "platform/graph_store.h"
 #include "platform/graphs.h"
 #include "platform/handles.h"
+#include "platform/movie_registry.h"
 
 #include "platform/draw_target.h"
 
@@ -75,6 +76,7 @@ void ReleaseSlot(Slot& s, int slot) {
 int ReleaseGraph(int graph) {
   Slot* s = FindSlot(graph);
   if (s == nullptr) return -1;
+  ForgetMovie(graph);
   ReleaseSlot(*s, static_cast<int>(s - gGraphSlots.data()));
   return 0;
 }
@@ -178,6 +180,7 @@ int ReleaseLibraryHandle(int handle, int) {
 }
 
 int DeleteAllGraphs(int) {
+  ForgetAllMovies();
   for (std::size_t i = 0; i < gGraphSlots.size(); ++i) {
     if (gGraphSlots[i].view) ReleaseSlot(gGraphSlots[i], static_cast<int>(i));
   }

@@ -7,7 +7,8 @@
 #include <string>
 
 // Decodes a PNG, JPEG or BMP file read through the file layer (so archives
-// serve it). -1 when the file cannot be read or decoded (a movie file too).
+// serve it); a movie file opens as a graph of its current frame (movies.h).
+// -1 when the file cannot be read or decoded.
 [[nodiscard]] int LoadGraphFromFile(const std::string& path, int unusedFlag = 0);
 
 // Decodes image bytes held in memory. The alpha image (nullptr, 0) and the two

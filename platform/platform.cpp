@@ -7,6 +7,7 @@
 #include "platform/input_internal.h"
 #include "platform/messages_internal.h"
 #include "platform/sdl_video.h"
+#include "platform/sound_mixer.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -40,6 +41,8 @@ int InitializePlatform() {
   }
   gInitialized = true;
   StartInputDevices();
+  // Without an audio device the game runs silent.
+  (void)OpenSoundOutput();
   for (EndHook& end : gEndHooks) end.armed = true;
   // Copy: a hook may register further hooks.
   const std::vector<PlatformHook> hooks = gInitHooks;
@@ -54,6 +57,7 @@ void ShutDownPlatform() {
     it->armed = false;
     it->hook();
   }
+  CloseSoundOutput();
   if (gInitialized) {
     StopInputDevices();
     DestroyMainWindow();

@@ -16,8 +16,10 @@ struct SoftImage {
 };
 
 // Slots are never reused, so a released handle stays invalid; captures are
-// few (two per game state), so the table stays small.
-std::vector<std::optional<SoftImage>> gSoftImages;
+// few (two per game state), so the table stays small. The table is never
+// destroyed: game-state records that own captures may be destroyed after it
+// at the program's exit.
+std::vector<std::optional<SoftImage>>& gSoftImages = *new std::vector<std::optional<SoftImage>>();
 
 SoftImage* FindSoftImage(int handle) {
   if (KindOfHandle(handle) != HandleKind::kSoftImage) return nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/midi_player.h"
 #include "platform/present.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"

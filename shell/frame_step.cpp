@@ -13,6 +13,7 @@
 #include "shell/debug_window.h"
 #include "shell/game_scene.h"
 #include "shell/scene_reinit.h"
+#include "shell/state_hook.h"
 #include "world/map_state.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool InterpretersStopped() {
 void RunInterpreters(const FrameStepCalls& calls) {
   calls.runInterpreter(gMainInterpreter);
   // By index: a runner's step may change the map's list.
-  auto& runners = gMapState.commonEventRunners;
+  auto& runners = gMapState.parallelCommonEvents;
   for (std::size_t i = 0; i < runners.size(); ++i) calls.stepCommonEventRunner(runners[i]);
 }
 
@@ -84,7 +85,7 @@ void DrawOverlays(GameScene& scene, const FrameStepCalls& calls) {
   calls.drawTransition();
   calls.drawTextInputBox(gMainInterpreter);
   for (std::size_t i = 0; i < gMapEvents.size(); ++i) calls.drawActiveTextInput(gMapEvents[i]);
-  auto& runners = gMapState.commonEventRunners;
+  auto& runners = gMapState.parallelCommonEvents;
   for (std::size_t i = 0; i < runners.size(); ++i) calls.drawRunnerTextInput(runners[i]);
 }
 
@@ -155,6 +156,8 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
     if (gGameSystem.ImageChipMode == 1) calls.loadTilesetImages(scene.tileMap);
   }
 
+  // Movies catch up with the clock before anything of the frame reads them.
+  calls.updateMovies();
   // Every frame's interpreters share a fresh command budget.
   gCommandStepCount = 0;
   const bool oldOrder = gBasicInfo.values[kValueDataVersion] <= kLastOldOrderVersion;
@@ -162,6 +165,7 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
   if (!completed) return;
 
   (void)calls.flushSaveFiles();
+  NoteFrameUpdated();
 
   // The newest entry held the frame's start; it becomes the update's length.
   gAppState.frameStartTimes[0] = GetMicrosecondClock() - gAppState.frameStartTimes[0];

@@ -3,6 +3,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/least_forms.h"
 #include "pictures/picture_list.h"
+#include "platform/movies.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"
 #include "presentation/sound_manager.h"
@@ -18,6 +19,7 @@
 
 FrameStepCalls DefaultFrameStepCalls() {
   FrameStepCalls calls;
+  calls.updateMovies = UpdateMovies;
   calls.updateMap = [] { gMapState.Update(); };
   calls.updatePlayerTriggers = UpdatePlayerTriggers;
   calls.updateLayerScroll = [](GameScene& scene) { scene.UpdateLayerScroll(); };

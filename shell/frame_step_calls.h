@@ -23,6 +23,7 @@ class GameScene;
 
 struct FrameStepCalls {
   // Update phase.
+  std::function<void()> updateMovies;                  // UpdateMovies, before the rest
   std::function<void()> updateMap;                     // MapState::Update on gMapState
   std::function<void(int, int)> updatePlayerTriggers;  // (input, update)
   std::function<void(GameScene&)> updateLayerScroll;   // GameScene::UpdateLayerScroll
@@ -51,7 +52,7 @@ struct FrameStepCalls {
 
   // Re-initialisation after the interpreters were stopped.
   std::function<void(int, int, int, int, int)> playSound;  // (channel, id, frames, position, tag)
-  std::function<void(int, const std::string&)> loadSoundFile;
+  std::function<void(int, int, const std::string&)> loadSoundFile;  // (channel, id, file)
   std::function<void(int)> reloadMapLayers;
 
   // Draw phase.

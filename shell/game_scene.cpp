@@ -52,14 +52,14 @@ void GameScene::SetUpScreen() {
 void GameScene::Reset() {
   playerSprite = CharacterSprite(&gPlayer);
   playerSprite.Draw();
-  gPlayer.graphicsReload = 1;
+  // Every character sprite loads its graphics again.
+  gAppState.eventGraphicsReload = 1;
 
   followerSprites.assign(kFollowerCount, CharacterSprite());
   for (int i = 0; i < kFollowerCount; ++i) {
     Game_Character& follower = gPlayer.followers[static_cast<std::size_t>(i)];
     followerSprites[static_cast<std::size_t>(i)] = CharacterSprite(&follower);
     followerSprites[static_cast<std::size_t>(i)].Draw();
-    follower.graphicsReload = 1;
   }
 
   eventSprites.clear();

@@ -1,5 +1,6 @@
 #include "shell/graphic_cache.h"
 
+#include "pictures/picture_file_cache.h"
 #include "platform/plain_files.h"
 #include "presentation/font_cache.h"
 #include "presentation/mask_layer.h"
@@ -20,8 +21,8 @@ void RebuildGraphics(int mode) {
   if (gMessageWindow != nullptr) gMessageWindow->LoadSkin();
   (void)ReLoadGraphic(mode);
   LoadIconList();
-  // The pictures reload their own images here once pictures hold any; the
-  // mask is rebuilt with them.
+  ReloadPictureImages(mode);
+  // The mask is rebuilt with the pictures that draw through it.
   ReplayMaskOperations();
   gAppState.CreateTransitionScreens();
   gAppState.LoadTransitionRule(kReloadRuleKind, 0, 0);
@@ -34,4 +35,4 @@ void ReloadAllGraphics() { RebuildGraphics(1); }
 
 void RestoreGraphicsCallback() { RebuildGraphics(0); }
 
-void ReleaseCachedGraphics(std::string_view /*pathOrTag*/) {}
+void ReleaseCachedGraphics(std::string_view pathOrTag) { ReleasePictureFilesNamed(pathOrTag); }

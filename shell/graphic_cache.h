@@ -20,7 +20,7 @@ void ReloadAllGraphics();
 // steps, but each cached image is decoded again into the handles it had.
 void RestoreGraphicsCallback();
 
-// Releases the cached images whose file name lies under the path or equals
-// the tag, so that their next use loads them again. Least form until the
-// pictures' image cache exists: the frame step's tileset reload calls it.
+// Releases the picture file cache's entries whose name equals the path or
+// tag (letter case aside), so that their next use loads them again, and
+// loads the pictures that show them again, their filters re-applied.
 void ReleaseCachedGraphics(std::string_view pathOrTag);

@@ -174,7 +174,7 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   gAppState.transferY = gSystemDatabase.ReadDatabaseInt(kStartLocationType, 0, 2) * 2;
 
   gAppState.CreateTransitionScreens();
-  (void)LoadTileSets(gMapState.tileSets, BasicDataPath("TileSetData.dat"));
+  (void)LoadTileSets(gMapState.tileSetList, BasicDataPath("TileSetData.dat"));
   DrawLoadingScreen(85);
 
   if (gTestPlay == 1) {

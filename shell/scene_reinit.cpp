@@ -75,7 +75,7 @@ int RegisterRequestedSoundAgain(int channel, const FrameStepCalls& calls) {
   (void)gSystemDatabase.WriteDatabaseInt(type, entry, 1, request.volume);
   (void)gSystemDatabase.WriteDatabaseInt(type, entry, 2, request.speed);
   (void)gSystemDatabase.WriteDatabaseInt(type, entry, 3, request.start);
-  calls.loadSoundFile(channel, request.file);
+  calls.loadSoundFile(channel, entry, request.file);
   gSoundManager.loadedSounds[slot][entry] =
       gSoundManager.FindSoundByName(channel, gDataFolder + request.file);
   ++gAppState.byNameSoundCounter[slot];
@@ -87,7 +87,10 @@ void ReinitialiseAfterStop(GameScene& scene, const FrameStepCalls& calls) {
   gGameSystem.KeyEntryState = -1;
   if (gChoiceWindow != nullptr) gChoiceWindow->Close();
   calls.releaseAllGraphics();
+  // A fresh fog zeroes its parallax divisor; the loaded one is kept.
+  const int fogParallax = gGameSystem.FogParallax;
   scene.Reset();
+  gGameSystem.FogParallax = fogParallax;
   scene.choiceWindow.LoadSkin();
   scene.messageWindow.Close();
   scene.messageWindow.LoadSkin();

@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/graphs.h"
 #include "platform/mask_screen.h"
+#include "platform/midi_player.h"
 #include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/private_fonts.h"

@@ -28,6 +28,7 @@
 #include "platform/graphs.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
+#include "platform/midi_player.h"
 #include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/platform_log.h"

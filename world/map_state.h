@@ -1,102 +1,164 @@
-// The current map and the characters on it. Least form until the map and
-// characters are built: a map load only takes the map id, nothing moves, and
-// the player stands nowhere.
+// The current map: tile layers and tileset from the map file, the chip
+// attributes and tags that passability reads, the map events, the parallel
+// common events, scrolling with its scroll command, looping, sway and zoom.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "data/map_data.h"
 #include "data/tile_sets.h"
 #include "world/common_event_runner.h"
+#include "world/event_row_index.h"
+#include "world/game_event.h"
+#include "world/game_player.h"
+
+inline constexpr int kAutotileImageCount = 31;
+inline constexpr std::int32_t kMapFrameCounterWrap = 2'400'000;
 
 struct MapState {
-  // -1 while no map is loaded.
-  int mapId = -1;
-  // Scroll position in quarter pixels.
-  int scrollX = 0;
-  int scrollY = 0;
-  // Set to have the map events re-evaluate their pages at the next update.
-  std::uint8_t refreshEvents = 0;
-  // The parallel common events of the map, in list order.
-  std::vector<CommonEventRunner> commonEventRunners;
-  TileSetList tileSets;
-  // The map's height in tiles.
-  int height = 0;
+  // Every field at its reset value, with one default tileset in the list.
+  MapState();
 
-  // One frame of the map: refresh, scrolling, sway, zoom, then every event.
-  void Update() {}
-  int Height() const { return height; }
+  TileSet tileSet;
+  MapData mapData;
+  // -1 while no map is loaded.
+  std::int32_t mapId = -1;
+  // View origin in quarter pixels.
+  std::int32_t scrollX = 0;
+  std::int32_t scrollY = 0;
+  // The scroll command: directions (4 or 6, 8 or 2), distances left and
+  // steps per frame, in quarter pixels.
+  std::int32_t scrollDirX = 0;
+  std::int32_t scrollDirY = 0;
+  std::int32_t scrollLeftX = 0;
+  std::int32_t scrollLeftY = 0;
+  std::int32_t scrollStepX = 0;
+  std::int32_t scrollStepY = 0;
+  std::string tilesetImage;
+  std::array<std::string, kAutotileImageCount> autotileImages;
+  // Every event page is selected again at the next update.
+  std::uint8_t refreshEvents = 0;
+  std::vector<std::uint8_t> chipTags;
+  std::vector<std::int32_t> chipAttributes;
+  std::vector<std::int32_t> loadedChipAttributes;
+  // In MapEvent order; reallocated only by a map load or a restore.
+  std::vector<Game_Event> events;
+  std::vector<CommonEventRunner> parallelCommonEvents;
+  std::int32_t frameCounter = 0;
+  std::uint8_t loopX = 0;
+  std::uint8_t loopY = 0;
+  // Pixels the whole map view is shifted by.
+  std::int32_t swayOffsetX = 0;
+  std::int32_t swayOffsetY = 0;
+  // Index 0 drives x, index 1 y; amplitude and speed stored squared.
+  std::array<std::int32_t, 2> swayAmplitude{};
+  std::array<std::int32_t, 2> swaySpeed{};
+  std::array<std::int32_t, 2> swayFramesLeft{};
+  std::array<std::int32_t, 2> swayPosition{};
+  std::array<std::int32_t, 2> swayDirection{};
+  std::vector<std::int32_t> mapExtraValues;
+  TileSetList tileSetList;
+  std::int32_t zoomTargetX = 0;
+  std::int32_t zoomStartX = 0;
+  std::int32_t zoomTargetY = 0;
+  std::int32_t zoomStartY = 0;
+  std::int32_t zoomTarget = 100;
+  std::int32_t zoomStart = 100;
+  std::int32_t zoomFrames = 0;
+  std::int32_t zoomLeft = 0;
+  std::int32_t zoomX = 0;
+  std::int32_t zoomY = 0;
+  std::int32_t zoomPercent = 100;
+  std::map<std::string, std::int32_t> eventIdByName;
+
+  void Reset();
+  // Map size in tiles from the header.
+  int Width() const { return mapData.header.width; }
+  int Height() const { return mapData.header.height; }
+  // The tile id at (x, y) in half tiles on `layer`, both wrapped onto the
+  // map; -1 for a map without cells or a missing layer.
+  int TileIdAt(int x, int y, int layer) const;
+  // The same in two parts: the cell's index in every layer (false for a map
+  // without cells), and the tile id of that cell on a layer (-1 when the
+  // layer does not hold it).
+  bool CellIndexAt(int x, int y, std::size_t& index) const;
+  int TileIdOfCell(std::size_t index, int layer) const;
+  void RefreshEvents();
+  void ScrollDown(int d);
+  void ScrollUp(int d);
+  void ScrollLeft(int d);
+  void ScrollRight(int d);
+  void StartScroll(int dx, int dy, int speed);
+  bool IsScrolling() const { return scrollLeftX > 0 || scrollLeftY > 0; }
+  void SetSway(int amplitude, int speed, int kind, int frames);
+  void StopSway();
+  void SetZoom(int x, int y, int percent, int frames);
+  void UpdateSway();
+  void UpdateZoom();
+  // One frame: refresh, scroll command, sway, zoom, every event.
+  void Update();
+
+  // Passability queries, positions in half tiles.
+  bool IsInBounds(int x, int y, bool tall) const;
+  bool IsAreaPassable(int x, int y, int direction, int stepSize, bool tall) const;
+  bool IsCellPassable(int x, int y) const;
+  bool IsBushCell(int x, int y) const;
+  bool IsCounterNear(int x, int y) const;
+  std::uint8_t TagAt(int x, int y) const;
+  // The attributes of a tile id; false when the id lies outside the table.
+  bool ChipAttributes(int tileId, std::int32_t& attributes) const;
+  // `value` wrapped onto a looping axis (a true modulo), else as it is.
+  int WrapX(int value) const;
+  int WrapY(int value) const;
+  // A distance on an axis, on a looping axis the shorter way round.
+  int ShortestX(int d) const;
+  int ShortestY(int d) const;
+
+  // Keeps the row index of the events current after `character` moved.
+  void NoteCharacterMoved(const Game_Character& character);
+  // Rebuilds the row index; needed after the events were assigned in place.
+  void RebuildEventRows() const { eventRows.Rebuild(*this); }
+  // The row index, rebuilt first when the event list changed under it.
+  const EventRowIndex& EventRows() const;
+
+  mutable EventRowIndex eventRows;
 };
 
 // Replaced by a fresh record at every title build.
 extern MapState gMapState;
-
-// Test play: reads the changed data files again (map, tilesets, the user and
-// system databases, common events), keeping the scroll position.
-void ReloadTestPlayData();
-
-class Game_Character {
- public:
-  virtual ~Game_Character() = default;
-  // Re-evaluates the character after a change.
-  virtual void Refresh() {}
-  void SetGraphic(const std::string& fileName) { graphicFile = fileName; }
-  // Applies the movement and pattern options of the basic information.
-  void ApplyCharacterSettings() {}
-  void ResetPattern() {}
-
-  // Set to have the character's sprite load its graphics again.
-  std::uint8_t graphicsReload = 0;
-  // The shadow number whose graphic the sprite holds; -1 has it loaded anew.
-  std::int16_t loadedShadow = -1;
-
-  // The sheet image file, below the data folder.
-  std::string graphicFile;
-  // Position in half tiles.
-  int x = 0;
-  int y = 0;
-  // Numeric-keypad direction.
-  std::int16_t direction = 2;
-  // 1 when the sheet holds eight directions.
-  std::uint8_t eightDirectionSheet = 0;
-  // Pixels the figure is drawn higher.
-  int heightOffset = 0;
-  // Slide offsets in pixels.
-  int slideX = 0;
-  int slideY = 0;
-  // The first entry is the shadow graphic number.
-  std::vector<std::uint8_t> shadowNumbers{0};
-};
-
-class Game_Event : public Game_Character {};
-
-inline constexpr int kFollowerCount = 5;
-
-class Game_Player : public Game_Character {
- public:
-  // Puts every follower on the player's position.
-  void GatherFollowers() {}
-
-  std::array<Game_Character, kFollowerCount> followers;
-};
-
-// Replaced by a fresh player at every title build.
-extern Game_Player gPlayer;
-// The map's events in order.
-extern std::vector<Game_Event> gMapEvents;
+// The map events: the name of gMapState.events.
+extern std::vector<Game_Event>& gMapEvents;
 
 // Set around the one map update that follows a saved game being applied, so
 // that the events keep their restored look.
 extern int gRestorePass;
 
+// What the map needs from the variable store and the interpreter above it,
+// installed by them; a null member does nothing.
+struct MapStateServices {
+  // Makes `mapId` the current map for the self variables.
+  void (*setCurrentMap)(int mapId) = nullptr;
+  // Re-reads a parallel common event's start condition.
+  void (*updateCommonEventRunner)(CommonEventRunner& runner) = nullptr;
+  // The test-play reload: compiles the common events again, and sets the
+  // main interpreter up afresh.
+  void (*preprocessCommonEvents)() = nullptr;
+  void (*initMainInterpreter)() = nullptr;
+};
+// Replaces the members that are set; null members keep what was installed.
+void SetMapStateServices(const MapStateServices& services);
+const MapStateServices& InstalledMapStateServices();
+
 // Loads the map into gMapState with its events and parallel common events;
-// on failure sets gSceneNumber to -1. Least: takes the map id, no events.
+// on failure sets gSceneNumber to -1.
 void LoadMap(int mapId);
 // Starts the loaded map's background music and background sound.
 void StartMapSounds();
 // Reads the map file again and replaces only the tile layers.
 void ReloadMapLayers(int mapId);
-// Places the character (x, y in half tiles) and centres the view on it.
-void PlaceCharacterAndCenter(Game_Character& character, int x, int y);
+// Test play: reads the changed data files again, keeping the scroll.
+void ReloadTestPlayData();

@@ -127,6 +127,13 @@ struct AppState {
   // sound entry given to sounds played by file name, and the entries given out.
   std::array<std::int32_t, 3> byNameSoundBase{};
   std::array<std::int32_t, 3> byNameSoundCounter{};
+  // Entry volume percent of the playing music and background sound, the
+  // volume given to the last sound played by name, and whether the MIDI
+  // music is paused at volume 0.
+  std::int32_t playingBgmVolume = 0;
+  std::int32_t playingBgsVolume = 0;
+  std::int32_t lastSoundVolume = 0;
+  std::uint8_t midiPaused = 0;
   std::uint8_t panoramaChanged = 0;
   std::uint8_t fogChanged = 0;
   std::array<int, 2> mapSoundState{};
@@ -172,6 +179,9 @@ struct AppState {
   FogLayer* fogLayer = nullptr;
   // Message window value taken from the game-system state.
   int messageTextValue = 0;
+  // The first tile row of the map view relative to the screen top (0 or
+  // negative), kept by the tile drawing and the draw list.
+  int mapViewFirstRow = 0;
 
   // The handoff part as after construction: message, waiter and choice
   // settings, window flags, old text layout by the data version, the system

@@ -4,9 +4,11 @@
 #include "shell/run_control.h"
 #include "shell/screenshot_hook.h"
 #include "shell/startup.h"
+#include "shell/state_hook.h"
 
 int main(int argc, char** argv) {
   InstallRunControl();
   InstallScreenshotHook();
+  InstallStateHook();
   RunPlayer(JoinCommandLineArguments(argc, argv));
 }

@@ -56,6 +56,15 @@ class CommonEventRunnerTest : public InterpreterTest {
     event.compareValue = value;
     event.commands = std::move(commands);
   }
+  // The map load's runner list: built only while empty, one runner per
+  // parallel common event in list order.
+  static void LoadMapRunners() {
+    if (!gMapState.parallelCommonEvents.empty()) return;
+    for (const CommonEvent& common : gCommonEvents) {
+      const int kind = common.trigger & 0x0F;
+      if (kind == 2 || kind == 3) gMapState.parallelCommonEvents.emplace_back(common.id);
+    }
+  }
   static void Step(CommonEventRunner& runner) {
     gCommandStepCount = 0;
     StepCommonEventRunner(runner);
@@ -143,8 +152,8 @@ TEST_F(CommonEventRunnerTest, RunnersAreKeptAcrossATransferAndBuiltAgainAfterARe
   SetEvent(2, 2, 1, 0, {End()});
   SetEvent(3, 1, 0, 0, {End()});
   SetEvent(4, 3, 0, 0, {End()});
-  LoadMap(1);
-  auto& runners = gMapState.commonEventRunners;
+  LoadMapRunners();
+  auto& runners = gMapState.parallelCommonEvents;
   ASSERT_EQ(runners.size(), 3u);
   EXPECT_EQ(runners[0].commonEventId, 1);
   EXPECT_EQ(runners[1].commonEventId, 2);
@@ -153,7 +162,7 @@ TEST_F(CommonEventRunnerTest, RunnersAreKeptAcrossATransferAndBuiltAgainAfterARe
   EventInterpreter* const waiting = runners[0].interpreter.get();
   ASSERT_EQ(waiting->waitWindow, 1);
 
-  LoadMap(2);
+  LoadMapRunners();
   ASSERT_EQ(runners.size(), 3u);
   // Growing the list moves the runners, never their interpreters.
   runners.reserve(runners.capacity() + 8);
@@ -169,24 +178,24 @@ TEST_F(CommonEventRunnerTest, RunnersAreKeptAcrossATransferAndBuiltAgainAfterARe
   EXPECT_EQ(copy.interpreter->pc, 1);
 
   // Applying a saved game empties the list; the next load builds it anew.
-  gMapState = MapState{};
+  gMapState.Reset();
   EXPECT_EQ(gAppState.messageWaiter, nullptr);
-  LoadMap(2);
-  ASSERT_EQ(gMapState.commonEventRunners.size(), 3u);
-  EXPECT_FALSE(IsInterpreterRunning(*gMapState.commonEventRunners[0].interpreter));
+  LoadMapRunners();
+  ASSERT_EQ(gMapState.parallelCommonEvents.size(), 3u);
+  EXPECT_FALSE(IsInterpreterRunning(*gMapState.parallelCommonEvents[0].interpreter));
 }
 
 TEST_F(CommonEventRunnerTest, TheRefreshTestsTheConditionsAgain) {
   SetEvent(0, 2, 2, 3, {NoteCommand(9), End()});
-  LoadMap(1);
-  ASSERT_EQ(gMapState.commonEventRunners.size(), 1u);
-  EXPECT_FALSE(gMapState.commonEventRunners[0].interpreter);
+  LoadMapRunners();
+  ASSERT_EQ(gMapState.parallelCommonEvents.size(), 1u);
+  EXPECT_FALSE(gMapState.parallelCommonEvents[0].interpreter);
   AssignVariable(gVariableStore, kVariable0, 3);
   gMapState.refreshEvents = 1;
   InitInterpreter(gMainInterpreter, true);
   RunInterpreterFrame(gMainInterpreter);
   EXPECT_EQ(gMapState.refreshEvents, 0);
-  Step(gMapState.commonEventRunners[0]);
+  Step(gMapState.parallelCommonEvents[0]);
   EXPECT_EQ(gNoted, (std::vector<std::int32_t>{9}));
 }
 

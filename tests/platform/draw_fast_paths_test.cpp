@@ -101,6 +101,30 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
   }
 }
 
+// Rows whose every tap lies inside a large image take the gathered sampler;
+// shrunk, enlarged and turned every way, a cell included, they match the
+// plain path exactly.
+TEST_F(FastPaths, TurnedDrawsOfLargeImagesMatchThePlainPath) {
+  std::mt19937 random(777);
+  SetUpBackScreen(96, 96);
+  const Pixels background = RandomPixels(random, 96 * 96, 0);
+  const int graph = MakeGraph(80, 70, RandomPixels(random, 80 * 70, 1));
+  const int cell = CreateSubGraph(5, 7, 60, 50, graph);
+  for (const double scale : {0.37, 0.8, 1.0, 1.6}) {
+    for (const double angle : {0.0, 0.3, 1.9, 3.1416, -2.2}) {
+      for (int g : {graph, cell}) {
+        const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
+          SetBlendModeForDrawing(1, 128);
+          SetTextureSampling(1);
+          DrawGraphRotatedF(48.3, 47.6, scale, angle, g, 1);
+        });
+        ASSERT_EQ(results[0], results[2]) << "scale " << scale << " angle " << angle;
+        ASSERT_EQ(results[1], results[2]) << "scale " << scale << " angle " << angle;
+      }
+    }
+  }
+}
+
 TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
   std::mt19937 random(777);
   SetUpBackScreen(kSize, kSize);

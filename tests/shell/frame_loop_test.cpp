@@ -17,6 +17,7 @@
 #include "shell/common/replay.h"
 #include "shell/common/settings_file.h"
 #include "shell/game_scene.h"
+#include "world/map_state.h"
 
 namespace {
 
@@ -39,8 +40,13 @@ class FrameLoopTest : public ::testing::Test {
     gReplayStopRequested = 0;
     gInput = InputState{};
     SetFrameSkipLevel(0);
+    // A map stands loaded, so the frame step makes no start transfer (this
+    // test has no game files to load one from).
+    gMapState = MapState{};
+    gMapState.mapId = 0;
   }
   void TearDown() override {
+    gMapState = MapState{};
     SetPlatformClock(nullptr);
     ResetFpsCounter();
     SetFrameSkipLevel(0);

@@ -71,6 +71,7 @@ inline FrameStepCalls RecordingCalls(CallLog& log, const GameScene& scene,
   c.updateChoiceWindow = log.Note("choice update");
   c.updateMessageWindow = log.Note("message update");
   c.updatePictures = log.Note("pictures update");
+  c.updateMovies = [] {};
   c.updateSoundFades = log.Note("sound fades");
   c.updateAppState = log.Note("app state");
   c.advanceEffects = log.Note("effects");
@@ -101,8 +102,8 @@ inline FrameStepCalls RecordingCalls(CallLog& log, const GameScene& scene,
     log.Add("play " + std::to_string(channel) + " " + std::to_string(id) + " " +
             std::to_string(frames) + " " + std::to_string(position) + " " + std::to_string(tag));
   };
-  c.loadSoundFile = [&log](int channel, const std::string& file) {
-    log.Add("load sound " + std::to_string(channel) + " " + file);
+  c.loadSoundFile = [&log](int channel, int id, const std::string& file) {
+    log.Add("load sound " + std::to_string(channel) + " " + std::to_string(id) + " " + file);
   };
   c.reloadMapLayers = [&log](int id) { log.Add("reload layers " + std::to_string(id)); };
 

@@ -39,7 +39,7 @@ class UpdatePhaseTest : public FrameStepTest {
  protected:
   void SetUp() override {
     FrameStepTest::SetUp();
-    gMapState.commonEventRunners = {CommonEventRunner{7}, CommonEventRunner{9}};
+    gMapState.parallelCommonEvents = {CommonEventRunner{7}, CommonEventRunner{9}};
   }
 };
 
@@ -70,7 +70,7 @@ TEST_F(UpdatePhaseTest, StoppedInterpretersEndTheFrameBeforeTheRest) {
                {230, "halt", oldOrderStop}, {230, "quit", oldOrderStop}};
   for (const auto& c : cases) {
     ResetGameState();
-    gMapState.commonEventRunners = {CommonEventRunner{7}, CommonEventRunner{9}};
+    gMapState.parallelCommonEvents = {CommonEventRunner{7}, CommonEventRunner{9}};
     gBasicInfo.values[kValueDataVersion] = static_cast<std::int16_t>(c.version);
     gAppState.transferPending = 1;
     gAppState.transferMapId = 3;
@@ -289,7 +289,7 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
     EXPECT_EQ(RegisterRequestedSoundAgain(0, RecordingCalls(log, scene)), c.expected)
         << c.request << " " << c.file;
     const bool registered = c.expected == 20;
-    EXPECT_EQ(log.entries, registered ? Log{"load sound 0 bgm/Theme.ogg"} : Log{});
+    EXPECT_EQ(log.entries, registered ? Log{"load sound 0 20 bgm/Theme.ogg"} : Log{});
     EXPECT_EQ(gAppState.byNameSoundCounter[0], registered ? 1 : 0);
     if (registered) {
       EXPECT_EQ(gSystemDatabase.ReadDatabaseString(1, 20, 0), "bgm/Theme.ogg");
@@ -299,6 +299,19 @@ TEST_F(ReinitialiseTest, SoundPlayedByNameIsRegisteredAgain) {
       EXPECT_EQ(gSoundManager.loadedSounds[0][20], 77);
     }
   }
+}
+
+TEST_F(ReinitialiseTest, TheLoadedFogParallaxSurvivesTheRebuild) {
+  gStopInterpreters = 1;
+  gMapState.mapId = 6;
+  GameScene scene;
+  gGameSystem.FogParallax = 3;  // as a loaded save holds it
+  CallLog log;
+  StepGameFrame(scene, RecordingCalls(log, scene));
+  EXPECT_EQ(gGameSystem.FogParallax, 3);
+  // A plain rebuild (a map change, a title restart) starts the fog afresh.
+  scene.Reset();
+  EXPECT_EQ(gGameSystem.FogParallax, 0);
 }
 
 TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
@@ -321,7 +334,7 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   StepGameFrame(scene, calls);
 
   EXPECT_EQ(Between(log.entries, "release graphics", "interpreter"),
-            (Log{"release graphics", "load sound 0 bgm/Theme.ogg", "play 0 20 20 0 -1",
+            (Log{"release graphics", "load sound 0 20 bgm/Theme.ogg", "play 0 20 20 0 -1",
                  "play 1 4 20 0 -1", "reload layers 6", "map restore pass 1", "map restore pass 0",
                  "triggers 01", "layer scroll", "download"}));
   EXPECT_EQ(gStopInterpreters, 0);

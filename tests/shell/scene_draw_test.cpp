@@ -32,8 +32,8 @@ class SceneDrawTest : public FrameStepTest {
 
 TEST_F(SceneDrawTest, DrawnFrameDrawsItsLayersInOrder) {
   gMapEvents.resize(2);
-  gMapState.commonEventRunners = {CommonEventRunner{4}};
-  gMapState.height = 10;
+  gMapState.parallelCommonEvents = {CommonEventRunner{4}};
+  gMapState.mapData.header.height = 10;
   gMapState.scrollY = 160;  // 40 pixels
   gDebugWindowDirty = 1;
   gAppState.tileDrawRowMarker = 5;
@@ -133,6 +133,7 @@ TEST_F(SceneDrawTest, SceneIsBuiltForTheCurrentCharacters) {
   const std::int8_t unit = gBasicInfo.options[kOptionTileUnit];
   gBasicInfo.options[kOptionTileUnit] = 40;
   gMapEvents.resize(3);
+  gAppState.eventGraphicsReload = 0;
   {
     GameScene scene;
     EXPECT_EQ(scene.drawList.rowSlicesPerTile, 5);
@@ -140,11 +141,10 @@ TEST_F(SceneDrawTest, SceneIsBuiltForTheCurrentCharacters) {
     EXPECT_EQ(gChoiceWindow, &scene.choiceWindow);
     EXPECT_EQ(gAppState.panoramaLayer, &scene.panorama);
     EXPECT_EQ(scene.playerSprite.Character(), &gPlayer);
-    EXPECT_EQ(gPlayer.graphicsReload, 1);
+    EXPECT_EQ(gAppState.eventGraphicsReload, 1);
     ASSERT_EQ(scene.followerSprites.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(scene.followerSprites[i].Character(), &gPlayer.followers[i]);
-      EXPECT_EQ(gPlayer.followers[i].graphicsReload, 1);
     }
     ASSERT_EQ(scene.eventSprites.size(), 3u);
     EXPECT_EQ(scene.eventSprites[1].Character(), &gMapEvents[1]);

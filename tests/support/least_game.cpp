@@ -5,6 +5,8 @@
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/map_settings_writer.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/tileset_writer.h"
 
 namespace zark::test {
@@ -12,12 +14,21 @@ namespace zark::test {
 void WriteLeastGame(const TempDir& dir, std::string_view folder) {
   const std::string base(folder);
   dir.Write(base + "Data/BasicData/Game.dat", AsText(WriteGameDat(DefaultGameDatContents())));
-  // The system database reaches type 7 (the start location: map, x, y).
-  WriteDatabaseFiles(dir, base, "BasicData/SysDataBase", MakeDatabase(8, 3, 1));
+  // The system database reaches type 7 (the start location: map, x, y);
+  // type 0 names map 0's file, a plain map on the one tileset.
+  DatabaseContents system = MakeDatabase(8, 3, 1);
+  MapSettingsEntry mapZero;
+  mapZero.file = "MapData/Map000.mps";
+  system.types[0] = MakeMapSettingsType({mapZero});
+  WriteDatabaseFiles(dir, base, "BasicData/SysDataBase", system);
   WriteDatabaseFiles(dir, base, "BasicData/DataBase", MakeDatabase(1, 1, 1));
   WriteDatabaseFiles(dir, base, "BasicData/CDataBase", MakeDatabase(1, 1, 1));
   dir.Write(base + "Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile({})));
-  dir.Write(base + "Data/BasicData/TileSetData.dat", AsText(WriteTileSetFile({})));
+  TileSetFileContents tileSets;
+  tileSets.tileSets.push_back(StoredTileSet{});
+  dir.Write(base + "Data/BasicData/TileSetData.dat", AsText(WriteTileSetFile(tileSets)));
+  MapFileContents map;
+  dir.Write(base + "Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
 }
 
 }  // namespace zark::test

@@ -1,5 +1,6 @@
 // The least game folder that start-up accepts: "Data/BasicData/" with its
-// "Game.dat", the three databases, the common events and the tilesets. Later readers add their
+// "Game.dat", the three databases, the common events, one tileset, and map 0
+// ("MapData/Map000.mps", named by the system database). Later readers add their
 // files here, so every whole-program test starts from the same least game.
 #pragma once
 

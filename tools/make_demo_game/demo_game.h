@@ -32,7 +32,7 @@ inline constexpr std::string_view kCursorImage = "System/Cursor.png";
 inline constexpr int kTileSize = 32;
 
 // The chips of the tile image, 8 to a row, in reading order. Chip 0 is
-// transparent: the upper layers hold it where they show nothing.
+// transparent.
 enum DemoChip : int {
   kChipEmpty,
   kChipGrass,

@@ -36,7 +36,9 @@ constexpr TileOf kTiles[] = {
     {'b', kChipSand, kChipBarrel}, {'L', kChipFloor, kChipLamp},    {'S', kChipFloor, kChipStairs},
 };
 
-// The map of the drawing: layers 0 and 1 from it, layer 2 empty. A drawing
+// The map of the drawing: layers 0 and 1 from it, layer 2 empty. An upper
+// cell with no object holds the empty cell, so that the ground's walls and
+// water below it still block. A drawing
 // with rows of unequal length, or a character of no tile, is a fault of this
 // tool and stops it.
 MapData MapOfDrawing(std::string name, const std::vector<std::string>& rows) {
@@ -47,7 +49,7 @@ MapData MapOfDrawing(std::string name, const std::vector<std::string>& rows) {
   map.header.height = static_cast<std::int32_t>(rows.size());
   map.layers.assign(kMapLayerCount,
                     MapLayer(static_cast<std::size_t>(map.header.width),
-                             static_cast<std::size_t>(map.header.height), kChipEmpty));
+                             static_cast<std::size_t>(map.header.height), kEmptyMapCell));
   for (std::size_t y = 0; y < rows.size(); ++y) {
     if (rows[y].size() != rows.front().size()) {
       std::fprintf(stderr, "make-demo-game: row %zu of %s has the wrong length\n", y,
@@ -65,7 +67,7 @@ MapData MapOfDrawing(std::string name, const std::vector<std::string>& rows) {
         std::exit(1);
       }
       map.layers[0][x][y] = tile->ground;
-      map.layers[1][x][y] = tile->object;
+      map.layers[1][x][y] = tile->object == kChipEmpty ? kEmptyMapCell : tile->object;
     }
   }
   return map;

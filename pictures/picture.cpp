@@ -1,0 +1,70 @@
+#include "pictures/picture.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "shell/common/game_setup.h"
+
+int TweenInt(int target, int from, int left, int length) {
+  const long long l = std::max(left, 0);
+  const long long n = std::max(length, 1);
+  return static_cast<int>(target + l * (static_cast<long long>(from) - target) / n);
+}
+
+double TweenReal(double target, double from, int left, int length) {
+  const double l = std::max(left, 0);
+  const double n = std::max(length, 1);
+  return target + l * (from - target) / n;
+}
+
+PictureColour DecodeColourArgument(int value) {
+  // (percent - 100) * 2.55 as exact decimals: 200 % stores 255, not 254.
+  const auto channel = [](int percent) { return (percent - 100) * 255 / 100; };
+  return {channel(value / 65536), channel((value % 65536) / 256), channel(value % 256)};
+}
+
+int EffectColourLevel(int packed, int channel) {
+  switch (channel) {
+    case 0:
+      return packed / 65536;
+    case 1:
+      return (packed % 65536) / 256;
+    default:
+      return packed % 256;
+  }
+}
+
+void Picture::Reset() {
+  PictureTextDrawer keptDrawer = std::move(textDrawer);
+  std::string keptLoaded = std::move(loadedName);
+  std::string keptSource = std::move(sourceName);
+  std::vector<int> keptCells = std::move(cells);
+  auto keptTexts = std::move(delayedTexts);
+  auto keptFilters = std::move(filters);
+  std::vector<int> keptUnfiltered = std::move(unfilteredCells);
+  const auto keptCornerXFrom = cornerXFrom;
+  const auto keptCornerYFrom = cornerYFrom;
+  const auto keptDrawnX = drawnCornerX;
+  const auto keptDrawnY = drawnCornerY;
+  const int keptVolume = movieVolume;
+  const int keptSpeed = movieSpeed;
+  *this = Picture{};
+  textDrawer = std::move(keptDrawer);
+  loadedName = std::move(keptLoaded);
+  sourceName = std::move(keptSource);
+  cells = std::move(keptCells);
+  delayedTexts = std::move(keptTexts);
+  filters = std::move(keptFilters);
+  unfilteredCells = std::move(keptUnfiltered);
+  cornerXFrom = keptCornerXFrom;
+  cornerYFrom = keptCornerYFrom;
+  drawnCornerX = keptDrawnX;
+  drawnCornerY = keptDrawnY;
+  movieVolume = keptVolume;
+  movieSpeed = keptSpeed;
+}
+
+void Picture::TickTimer() {
+  const long long left = static_cast<long long>(tweenLeft) - gFramePeriod;
+  tweenLeft = left < 0 ? -1 : static_cast<int>(left);
+}

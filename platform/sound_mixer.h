@@ -1,0 +1,32 @@
+// Our own mixer: every playing voice and the added sources (the MIDI synth)
+// summed into float stereo at 48 kHz and clipped once at full scale. The SDL
+// audio device pulls it in its callback; tests render into their own buffer.
+#pragma once
+
+#include <mutex>
+
+struct Voice;
+
+// The one lock of the mixer, held briefly: the audio thread holds it while it
+// renders, the main thread while it changes voices or sources.
+std::unique_lock<std::mutex> LockSoundMixer();
+
+// Under the lock: a voice joins the mix while it plays; a voice that stops
+// leaves it by itself at the end of its render.
+void AddMixVoice(Voice* voice);
+void RemoveMixVoice(Voice* voice);
+
+// A source that adds its own stereo frames to the mix, rendered under the lock.
+using MixSource = void (*)(void* context, float* stereo, int frames);
+void SetMixSource(MixSource source, void* context);
+
+// Renders `frames` stereo frames (interleaved L R) into `out`, replacing what
+// it held. Takes the lock itself.
+void RenderSoundMix(float* out, int frames);
+
+// The SDL audio device: opened by platform start, closed by its end. With
+// ZARK_AUDIO_CAPTURE=FILE set, everything the device plays is also written
+// to FILE as a float WAV.
+bool OpenSoundOutput();
+void CloseSoundOutput();
+bool IsSoundOutputOpen();

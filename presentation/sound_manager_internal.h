@@ -1,0 +1,32 @@
+// Helpers shared by the sound manager's files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sound_manager_detail {
+
+// Entries of the channel's list without its ten spare entries.
+int ListCount(int channel);
+// Whether "SEandBGM" lets the channel play.
+bool ChannelOpen(int channel);
+// Items of entry id of the channel's list (system-database type channel + 1).
+std::string EntryFile(int channel, int id);
+int EntryInt(int channel, int id, int item);
+// The MIDI mark of a BGM id; ids beyond the marks count as audio entries.
+int MidiMarkOf(int id);
+// ".mid" or ".MID" at or after the name's fifth-last character.
+bool EndsLikeMidi(const std::string& name);
+// The data version is 210 or lower.
+bool OldVolumes();
+// Reports a sound error with the catalogue's heading and the given lines.
+void ReportSoundError(const char16_t* heading, const std::string& message,
+                      const std::string& third);
+// Clears a handle's frequency and scanned loop points.
+void ForgetHandle(int handle);
+// Removes every by-name entry of the map that holds the handle.
+void ForgetByName(int map, int handle, bool firstOnly);
+// Halts and releases a platform sound.
+void DropHandle(int handle);
+
+}  // namespace sound_manager_detail

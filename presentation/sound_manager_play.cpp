@@ -1,0 +1,310 @@
+// Requests to play or stop on the three channels.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphs.h"
+#include "platform/midi_player.h"
+#include "platform/sounds.h"
+#include "presentation/game_system_state.h"
+#include "presentation/sound_manager.h"
+#include "presentation/sound_manager_internal.h"
+#include "shell/common/app_state.h"
+#include "shell/common/game_setup.h"
+
+using namespace sound_manager_detail;
+
+namespace {
+
+int LoadedOf(int channel, int id) {
+  const auto& loaded = gSoundManager.loadedSounds[static_cast<std::size_t>(channel)];
+  const auto it = loaded.find(id);
+  return it == loaded.end() ? 0 : it->second;
+}
+
+int PercentOr100(int value) { return value == 0 ? 100 : value; }
+
+int MidiShift(int id) { return std::clamp(EntryInt(kSoundBgm, id, 3), -24, 24); }
+
+// A stop without a fade: the playing sound is halted at once and released
+// unless a by-name entry keeps it; nothing is left to fade.
+void DropAtOnce(int channel, int& previous, int requestedId) {
+  if (previous == 0) return;
+  const int handle = previous;
+  previous = 0;
+  (void)HaltSound(handle);
+  if (requestedId >= ListCount(channel)) return;
+  auto& loaded = gSoundManager.loadedSounds[static_cast<std::size_t>(channel)];
+  for (auto it = loaded.begin(); it != loaded.end();) {
+    it = it->second == handle ? loaded.erase(it) : std::next(it);
+  }
+  ForgetHandle(handle);
+  ForgetByName(channel == kSoundSe ? 1 : 0, handle, false);
+  (void)ReleaseLibraryHandle(handle);
+}
+
+void PlayBgm(int id, int frames, int position) {
+  SoundManager& m = gSoundManager;
+  GameSystemState& gs = gGameSystem;
+  if (id == gs.RequestedBgmId) {
+    if (id < 0) return;
+    if (position != 0) {
+      if (m.currentBgmIsMidi != 0) {
+        MidiStop(GetMidiPlayer());
+        (void)MidiPlay(GetMidiPlayer(), m.currentMidiItem, position, MidiShift(id));
+      } else if (m.currentBgm != 0) {
+        (void)HaltSound(m.currentBgm);
+        (void)SetSoundPositionMs(position, m.currentBgm);
+        (void)StartSoundPlayback(m.currentBgm, 3, 0);
+      }
+    }
+    gAppState.playingBgmVolume = PercentOr100(EntryInt(kSoundBgm, id, 1));
+    return;
+  }
+
+  if (m.previousBgm != 0 && m.previousBgm != LoadedOf(kSoundBgm, id)) {
+    (void)SetSoundVolume(0, m.previousBgm);
+    ReleaseSoundHandle(kSoundBgm, m.previousBgm);
+  }
+  if (m.previousBgmIsMidi != 0 && m.currentBgmIsMidi == 0) MidiStop(GetMidiPlayer());
+  m.previousBgmIsMidi = m.currentBgmIsMidi;
+  m.previousBgm = m.currentBgm;
+
+  if (id == -1) {
+    m.bgmPreviousVolume = m.bgmVolume;
+    m.currentBgmIsMidi = 0;
+    m.bgmVolume = 0;
+    if (frames == 0) DropAtOnce(kSoundBgm, m.previousBgm, gs.RequestedBgmId);
+    gs.RequestedBgmId = -1;
+    m.currentBgm = 0;
+    m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
+    m.bgmFromVolume = 0;
+    gs.CurrentBgmFile.clear();
+    return;
+  }
+  if (id < 0) {
+    gs.RequestedBgmId = id;
+    return;
+  }
+
+  const int mark = MidiMarkOf(id);
+  if (mark == 1 && gMidiEnabled != 0) {
+    m.currentBgmIsMidi = 1;
+    m.currentBgm = 0;
+    m.bgmPreviousVolume = m.bgmVolume;
+    MidiSetMasterVolume(GetMidiPlayer(), -127);
+    gs.RequestedBgmId = id;
+    m.bgmSpeed = PercentOr100(EntryInt(kSoundBgm, id, 2));
+    MidiSetMasterTempo(GetMidiPlayer(), static_cast<float>(m.bgmSpeed * 0.01));
+    const int v = PercentOr100(EntryInt(kSoundBgm, id, 1));
+    m.bgmVolume = v * gs.BgmMasterVolume / 100;
+    gAppState.playingBgmVolume = v;
+    m.bgmFromVolume = 0;
+    m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
+    m.currentMidiItem = id + 1;
+    (void)MidiPlay(GetMidiPlayer(), id + 1, position, MidiShift(id));
+    if (m.bgmVolume == 0) {
+      MidiPause(GetMidiPlayer());
+      gAppState.midiPaused = 1;
+    } else {
+      gAppState.midiPaused = 0;
+    }
+    gs.CurrentBgmFile = EntryFile(kSoundBgm, id);
+    gs.CurrentBgmVolume = PercentOr100(EntryInt(kSoundBgm, id, 1));
+    gs.CurrentBgmSpeed = m.bgmSpeed;
+    gs.CurrentBgmStart = 0;
+    return;
+  }
+  if (mark == -1) return;
+
+  m.currentBgmIsMidi = 0;
+  // The fading-out music stays loaded; only a by-name entry holding it goes.
+  if (m.previousBgm != 0) ReleaseSoundHandle(kSoundBgs, m.previousBgm);
+  if (!LoadSystemSound(kSoundBgm, id)) {
+    m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
+    m.bgmVolume = EntryInt(kSoundBgm, id, 1);
+    gs.CurrentBgmVolume = EntryInt(kSoundBgm, id, 1);
+    gs.CurrentBgmSpeed = m.bgmSpeed;
+    gs.CurrentBgmStart = EntryInt(kSoundBgm, id, 3);
+    return;
+  }
+  const int h = LoadedOf(kSoundBgm, id);
+  if (h == 0) {
+    gs.RequestedBgmId = -1;
+    m.bgmPreviousVolume = m.bgmVolume;
+    m.bgmVolume = 0;
+    m.currentBgm = 0;
+    m.bgmFromVolume = 0;
+    // The music that played fades out like at any stop.
+    m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
+    gAppState.playingBgmVolume = 0;
+    gs.CurrentBgmFile.clear();
+    return;
+  }
+  gs.RequestedBgmId = id;
+  m.currentBgm = h;
+  m.bgmPreviousVolume = m.bgmVolume;
+  const int v = PercentOr100(EntryInt(kSoundBgm, id, 1));
+  m.bgmVolume = v * gs.BgmMasterVolume / 100;
+  gAppState.playingBgmVolume = v;
+  m.bgmFromVolume = 0;
+  m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
+
+  const int start = EntryInt(kSoundBgm, id, 3);
+  if (start != 0) {
+    (void)SetSoundLoopPositionMs(start, h);
+  } else {
+    // Without a scanned start the stream's own loop start (its comments) holds.
+    if (auto it = m.loopStartSamples.find(h); it != m.loopStartSamples.end()) {
+      (void)SetSoundLoopPositionSamples(it->second, h);
+    }
+    if (auto it = m.loopEndSamples.find(h); it != m.loopEndSamples.end()) {
+      (void)SetSoundLoopEndSamples(it->second, h);
+    }
+  }
+  const int speed = EntryInt(kSoundBgm, id, 2);
+  int frequency = -1;
+  m.bgmSpeed = 100;
+  if (speed > 0) {
+    m.bgmSpeed = speed;
+    frequency = m.baseFrequency[h] * speed / 100;
+  }
+  (void)SetSoundFrequency(frequency, h);
+  if (h != m.previousBgm) (void)SetSoundVolume(0, h);
+  if (position >= 1) {
+    (void)SetSoundPositionMs(position, h);
+    (void)StartSoundPlayback(h, 3, 0);
+  } else if (h != m.previousBgm) {
+    (void)StartSoundPlayback(h, 3, 1);
+  }
+  gs.CurrentBgmFile = EntryFile(kSoundBgm, id);
+  gs.CurrentBgmVolume = v;
+  gs.CurrentBgmSpeed = m.bgmSpeed;
+  gs.CurrentBgmStart = start;
+}
+
+void PlayBgs(int id, int frames, int position) {
+  SoundManager& m = gSoundManager;
+  GameSystemState& gs = gGameSystem;
+  id = std::max(id, -1);
+  if (id == gs.RequestedBgsId) return;
+  if (m.previousBgs != 0) {
+    const int loaded = id >= 0 ? LoadedOf(kSoundBgs, id) : 0;
+    if (id == -1 || (loaded != 0 && loaded != m.previousBgs)) {
+      (void)SetSoundVolume(0, m.previousBgs);
+      ReleaseSoundHandle(kSoundBgs, m.previousBgs);
+    }
+  }
+  m.previousBgs = m.currentBgs;
+
+  bool loadedNothing = false;
+  if (id >= 0) {
+    if (!LoadSystemSound(kSoundBgs, id)) {
+      m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
+      m.bgsVolume = EntryInt(kSoundBgs, id, 1);
+      gs.CurrentBgsVolume = EntryInt(kSoundBgs, id, 1);
+      gs.CurrentBgsSpeed = m.bgsSpeed;
+      gs.CurrentBgsStart = EntryInt(kSoundBgs, id, 3);
+      return;
+    }
+    const int h = LoadedOf(kSoundBgs, id);
+    if (h != 0) {
+      gs.RequestedBgsId = id;
+      m.currentBgs = h;
+      m.bgsPreviousVolume = m.bgsVolume;
+      const int v = PercentOr100(EntryInt(kSoundBgs, id, 1));
+      m.bgsVolume = std::max(1, v * gs.BgsMasterVolume / 100);
+      m.bgsFromVolume = 0;
+      m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
+      gAppState.playingBgsVolume = v;
+      const int start = EntryInt(kSoundBgs, id, 3);
+      if (start != 0) {
+        (void)SetSoundLoopPositionMs(start, h);
+      } else if (auto it = m.loopStartSamples.find(h); it != m.loopStartSamples.end()) {
+        (void)SetSoundLoopPositionSamples(it->second, h);
+      }
+      const int speed = EntryInt(kSoundBgs, id, 2);
+      m.bgsSpeed = speed != 0 ? speed : 100;
+      (void)SetSoundFrequency(speed != 0 ? m.baseFrequency[h] * speed / 100 : -1, h);
+      // Silent before it starts, so that it fades in from nothing.
+      (void)SetSoundVolume(0, h);
+      if (position >= 1) {
+        (void)SetSoundPositionMs(position, h);
+        (void)StartSoundPlayback(h, 3, 0);
+      } else {
+        (void)StartSoundPlayback(h, 3, 1);
+      }
+      gs.CurrentBgsFile = EntryFile(kSoundBgs, id);
+      gs.CurrentBgsVolume = EntryInt(kSoundBgs, id, 1);
+      gs.CurrentBgsSpeed = m.bgsSpeed;
+      gs.CurrentBgsStart = start;
+      return;
+    }
+    loadedNothing = true;
+  }
+  m.bgsPreviousVolume = m.bgsVolume;
+  m.bgsVolume = 0;
+  if (id == -1 && frames == 0) DropAtOnce(kSoundBgs, m.previousBgs, gs.RequestedBgsId);
+  gs.RequestedBgsId = -1;
+  m.currentBgs = 0;
+  m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
+  m.bgsFromVolume = 0;
+  gs.CurrentBgsFile.clear();
+  if (loadedNothing) gAppState.playingBgsVolume = gs.CurrentBgsVolume;
+}
+
+void PlaySe(int id, int frames, int tag) {
+  SoundManager& m = gSoundManager;
+  if (gGameSystem.SeMasterVolume <= 0) return;
+  if (id >= 0) (void)LoadSystemSound(kSoundSe, id);
+  if (id == -1) {
+    if (frames == 0) {
+      StopSe(tag);
+    } else {
+      m.playingSe.push_back({-1, frames, tag});
+    }
+    return;
+  }
+  // Without a loaded sound there is nothing to play (and no stop request).
+  const int loaded = LoadedOf(kSoundSe, id);
+  if (id < 0 || loaded == 0) return;
+  const int handle = tag != 0 ? DuplicateSound(loaded, 1) : loaded;
+  if (handle == -1) return;
+  m.playingSe.push_back({handle, frames, tag});
+  const int item = EntryInt(kSoundSe, id, 1);
+  const int master = gGameSystem.SeMasterVolume;
+  const int volume = item != 0 ? std::max(1, item * master / 100) : 100 * master / 100;
+  (void)SetSoundVolume(static_cast<int>(volume * m.volumeScale), handle);
+  const int speed = EntryInt(kSoundSe, id, 2);
+  (void)SetSoundFrequency(speed != 0 ? m.baseFrequency[loaded] * speed / 100 : -1, handle);
+}
+
+}  // namespace
+
+void PlaySound(int channel, int id, int frames, int position, int tag) {
+  if (id == 65535) id = -1;
+  // A fade or delay below 0 (an event operand) counts as 0.
+  frames = std::max(frames, 0);
+  if (channel < 0 || channel > 2) return;
+  if (!ChannelOpen(channel)) {
+    if (channel == kSoundBgm && id > -2) gGameSystem.RequestedBgmId = id;
+    if (channel == kSoundBgs && id > -2) gGameSystem.RequestedBgsId = std::max(id, -1);
+    return;
+  }
+  if (gSoundManager.midiListLoaded == 0) LoadMidiList();
+  switch (channel) {
+    case kSoundBgm:
+      PlayBgm(id, frames, position);
+      break;
+    case kSoundBgs:
+      PlayBgs(id, frames, position);
+      break;
+    default:
+      PlaySe(id, frames, tag);
+      break;
+  }
+}
+
+void PlaySystemSe(int id) {
+  if (id < 0) return;
+  if (!EntryFile(kSoundSe, id).empty()) PlaySound(kSoundSe, id, 0, 0, -1);
+}

@@ -1,0 +1,66 @@
+#include "shell/state_hook.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string_view>
+
+#include "world/map_state.h"
+
+namespace {
+
+std::string gDirectory;
+std::set<long> gFrames;
+long gUpdatedFrames = 0;
+
+std::string Field(const char* name, long value) {
+  return std::string("\"") + name + "\":" + std::to_string(value);
+}
+
+}  // namespace
+
+void InstallStateHook() {
+  const char* directory = std::getenv("ZARK_STATE_DIR");
+  if (directory == nullptr || *directory == '\0') return;
+  gDirectory = directory;
+  const char* list = std::getenv("ZARK_STATE_FRAMES");
+  std::string_view rest = list != nullptr ? list : "";
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    long frame = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), frame);
+    if (error == std::errc() && end == item.data() + item.size() && frame > 0) {
+      gFrames.insert(frame);
+    }
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+}
+
+std::string MapStateJson() {
+  const MapState& map = gMapState;
+  std::string json = "{" + Field("mapId", map.mapId) + "," + Field("width", map.Width()) + "," +
+                     Field("height", map.Height()) + "," + Field("loopX", map.loopX) + "," +
+                     Field("loopY", map.loopY) + "," + Field("scrollX", map.scrollX) + "," +
+                     Field("scrollY", map.scrollY) + ",\"player\":{" + Field("x", gPlayer.x) + "," +
+                     Field("y", gPlayer.y) + "," + Field("pixelX", gPlayer.pixelX) + "," +
+                     Field("pixelY", gPlayer.pixelY) + "," + Field("direction", gPlayer.direction) +
+                     "," + Field("pattern", gPlayer.pattern) + "},\"events\":[";
+  for (std::size_t i = 0; i < map.events.size(); ++i) {
+    const Game_Event& event = map.events[i];
+    if (i != 0) json += ",";
+    json += "{" + Field("id", event.characterId) + "," + Field("x", event.x) + "," +
+            Field("y", event.y) + "," + Field("direction", event.direction) + "}";
+  }
+  return json + "]}\n";
+}
+
+void NoteFrameUpdated() {
+  if (gDirectory.empty()) return;
+  ++gUpdatedFrames;
+  if (!gFrames.contains(gUpdatedFrames)) return;
+  std::ofstream out(gDirectory + "/state-" + std::to_string(gUpdatedFrames) + ".json",
+                    std::ios::binary);
+  out << MapStateJson();
+}

@@ -1,0 +1,129 @@
+#include "platform/midi_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/midi_file.h"
+#include "platform/sound_mixer.h"
+#include "tests/support/midi_writer.h"
+
+namespace {
+
+using zark::test::EncodeMidiFile;
+using zark::test::MidiNote;
+
+// 480 ticks per quarter at 500000 µs: 1 ms per 0.96 tick; four notes a beat apart.
+std::string Song() {
+  return EncodeMidiFile(480, 500000,
+                        {MidiNote{0, 0, 60, 110, 480}, MidiNote{480, 0, 64, 110, 480},
+                         MidiNote{960, 0, 67, 110, 480}, MidiNote{1440, 9, 36, 110, 240}});
+}
+
+TEST(MidiFile, TheTempoMapTurnsTicksIntoMilliseconds) {
+  const std::string bytes =
+      EncodeMidiFile(480, 500000, {MidiNote{0, 0, 60, 100, 1920}}, 960, 250000);
+  const auto song = ReadMidiFile(bytes);
+  ASSERT_TRUE(song.has_value());
+  EXPECT_EQ(song->lengthTicks, 1920);
+  struct Case {
+    double tick;
+    double ms;
+  };
+  for (const Case c :
+       {Case{0, 0}, Case{480, 500}, Case{960, 1000}, Case{1440, 1250}, Case{1920, 1500}}) {
+    EXPECT_DOUBLE_EQ(song->MillisecondsAtTick(c.tick), c.ms);
+    EXPECT_DOUBLE_EQ(song->TickAtMilliseconds(c.ms), c.tick);
+  }
+  // Program changes on 0 and 9, a note on and a note off.
+  EXPECT_EQ(song->events.size(), 2u + 2u + 2u);
+}
+
+TEST(MidiFile, DamagedFilesAreReadToTheDamageOrRefused) {
+  const std::string good = Song();
+  EXPECT_FALSE(ReadMidiFile("").has_value());
+  EXPECT_FALSE(ReadMidiFile("RIFF0000000000").has_value());
+  EXPECT_FALSE(ReadMidiFile(good.substr(0, 13)).has_value());
+  std::string zeroDivision = good;
+  zeroDivision[12] = zeroDivision[13] = 0;
+  EXPECT_FALSE(ReadMidiFile(zeroDivision).has_value());
+  for (std::size_t cut = 14; cut < good.size(); cut += 7) {
+    const auto song = ReadMidiFile(good.substr(0, cut));
+    ASSERT_TRUE(song.has_value()) << cut;
+    EXPECT_LE(song->events.size(), 12u);
+  }
+}
+
+class MidiPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(IsSoundOutputOpen());
+    UnloadMidiPlayer();
+  }
+  void TearDown() override {
+    UnloadMidiPlayer();
+    unsetenv("ZARK_MIDI_SOUNDFONT");
+  }
+
+  static double Loudness(int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    RenderSoundMix(out.data(), frames);
+    double sum = 0;
+    for (const float v : out) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(out.size()));
+  }
+  static int Tick() {
+    MidiPlayerStatus status;
+    MidiGetPlayerStatus(GetMidiPlayer(), &status);
+    return status.fields[2];
+  }
+};
+
+TEST_F(MidiPlayerTest, PlaysPausesAndFollowsTheTempo) {
+  ASSERT_EQ(LoadMidiDll(), 0);
+  MidiPlayer& player = GetMidiPlayer();
+  const std::string song = Song();
+  ASSERT_EQ(MidiAddListFromMemory(player, song.data(), static_cast<std::int64_t>(song.size()), 3),
+            0);
+  EXPECT_EQ(MidiAddListFromMemory(player, "junk", 4, 4), 1);
+  EXPECT_EQ(MidiPlay(player, 4, 0, 0), 1) << "not in the list";
+  ASSERT_EQ(MidiPlay(player, 3, 0, 0), 0);
+  EXPECT_GT(Loudness(24000), 0.001);
+  EXPECT_EQ(Tick(), 480) << "half a second at 0.96 ticks per ms";
+  MidiSmfInformation info;
+  ASSERT_EQ(MidiGetSmfInformation(player, &info, 3), 0);
+  EXPECT_EQ(info.fields[1], 500);
+  MidiPause(player);
+  EXPECT_EQ(Loudness(4800), 0.0);
+  EXPECT_EQ(Tick(), 480) << "a pause keeps the position";
+  MidiRestart(player);
+  MidiSetMasterTempo(player, 2.0f);
+  (void)Loudness(12000);
+  EXPECT_EQ(Tick(), 480 + 480);
+  MidiSetMasterVolume(player, -127);
+  EXPECT_EQ(Loudness(4800), 0.0) << "-127 silences";
+  MidiStop(player);
+  EXPECT_EQ(Loudness(480), 0.0);
+  // A start position is reached by the tempo map.
+  MidiSetMasterTempo(player, 1.0f);
+  ASSERT_EQ(MidiPlay(player, 3, 1000, 2), 0);
+  EXPECT_EQ(Tick(), 960);
+  MidiClearList(player);
+  EXPECT_EQ(MidiGetSmfInformation(player, &info, 3), 1);
+}
+
+TEST_F(MidiPlayerTest, AMissingSoundFontLeavesThePlayerUnloaded) {
+  setenv("ZARK_MIDI_SOUNDFONT", "/nonexistent/none.sf2", 1);
+  EXPECT_EQ(LoadMidiDll(), 1);
+  EXPECT_FALSE(IsMidiPlayerLoaded());
+  MidiPlayer& player = GetMidiPlayer();
+  EXPECT_EQ(MidiPlay(player, 1, 0, 0), kMidiMissing);
+  EXPECT_EQ(MidiAddListFromMemory(player, "MThd", 4, 1), kMidiMissing);
+  MidiStop(player);
+  EXPECT_EQ(Loudness(480), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// A headless run of the demo game with the map's state written at frames 1
+// and 60: the start map, the player on the start location with the view
+// centred on it, and the events on their tiles.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using zark::test::TempDir;
+
+TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
+  TempDir game;
+  TempDir states;
+  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
+                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=60", "ZARK_STATE_FRAMES=1,60",
+                                    "ZARK_STATE_DIR=" + states.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  for (const char* file : {"state-1.json", "state-60.json"}) {
+    const std::string state = states.Read(file);
+    SCOPED_TRACE(file);
+    // The harbour (map 0, 20 x 15 tiles, the screen's size: no scroll); the
+    // start location is tile (9, 8).
+    EXPECT_EQ(state.rfind("{\"mapId\":0,\"width\":20,\"height\":15,\"loopX\":0,\"loopY\":0,"
+                          "\"scrollX\":0,\"scrollY\":0,",
+                          0),
+              0u)
+        << state;
+    EXPECT_NE(state.find("\"player\":{\"x\":18,\"y\":16,\"pixelX\":1152,\"pixelY\":1024,"),
+              std::string::npos)
+        << state;
+    EXPECT_NE(state.find("\"events\":[{\"id\":0,\"x\":12,\"y\":14,\"direction\":2},"
+                         "{\"id\":1,\"x\":18,\"y\":0,\"direction\":2},"
+                         "{\"id\":2,\"x\":20,\"y\":28,\"direction\":2},"
+                         "{\"id\":3,\"x\":24,\"y\":8,\"direction\":2}]"),
+              std::string::npos)
+        << state;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Standard MIDI Files for tests, fuzz seeds and the demo game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zark::test {
+
+struct MidiNote {
+  int tick = 0;
+  int channel = 0;
+  int key = 60;
+  int velocity = 100;
+  int length = 480;
+};
+
+// A format-1 file: a tempo track (microseconds per quarter note, and a
+// second tempo from `secondTempoTick` when that is above 0) and a track that
+// sets program 0 on channels 0 and 9 and plays the notes.
+std::string EncodeMidiFile(int division, int tempo, const std::vector<MidiNote>& notes,
+                           int secondTempoTick = 0, int secondTempo = 0);
+
+}  // namespace zark::test

@@ -1,0 +1,22 @@
+// WAV files for tests, benchmarks and the demo game, written by our own code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace zark::test {
+
+// 16-bit PCM WAV bytes: `frames` frames of `channels` channels at `rate`;
+// sample(frame, channel) gives each value.
+std::string EncodeWav16(int channels, int rate, int frames,
+                        const std::function<std::int16_t(int frame, int channel)>& sample);
+
+// 32-bit float WAV bytes, as above.
+std::string EncodeWavFloat(int channels, int rate, int frames,
+                           const std::function<float(int frame, int channel)>& sample);
+
+// A mono float WAV whose frame n holds n / 65536 (a ramp that names its frame).
+std::string EncodeRampWav(int rate, int frames);
+
+}  // namespace zark::test

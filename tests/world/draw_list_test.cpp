@@ -1,0 +1,104 @@
+// The row-sorted draw list: bands, row order and the tile-row markers.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/world/world_fixture.h"
+#include "world/map_drawing.h"
+
+namespace zark::test {
+namespace {
+
+class DrawListTest : public WorldTest {
+ protected:
+  static std::vector<int> Items(int scrollPixelY) {
+    CharacterDrawList list;
+    list.rowSlicesPerTile = 4;
+    BeginCharacterDrawList(list);
+    std::vector<int> items;
+    for (int guard = 0; guard < 10000; ++guard) {
+      const int item = NextCharacterDrawItem(list, scrollPixelY);
+      items.push_back(item);
+      if (item == kDrawItemEnd) break;
+    }
+    return items;
+  }
+  static std::vector<int> Characters(const std::vector<int>& items) {
+    std::vector<int> out;
+    for (int item : items) {
+      if (item > kDrawItemTileRows) out.push_back(item);
+    }
+    return out;
+  }
+  static int IndexOf(const std::vector<int>& items, int item) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == item) return static_cast<int>(i);
+    }
+    return -1;
+  }
+};
+
+TEST_F(DrawListTest, BandsThenRowsWithTheUpperTileRowsBetween) {
+  MakeMap(20, 15);
+  for (const int extended : {0, 1}) {
+    gGameSystem.MapExtendedView = extended;
+    gMapState.events.clear();
+    Game_Event& through = AddEvent(1, 2, 20, false);  // low on screen, yet first
+    through.through = 1;
+    AddEvent(2, 6, 4, false);                      // stands on tile row 2
+    Game_Event& above = AddEvent(3, 8, 0, false);  // high on screen, yet last
+    above.aboveAll = 1;
+    AddEvent(4, 10, 10, false);  // tile row 5
+    PlacePlayer(4, 8);           // tile row 4
+    for (std::size_t i = 0; i < gPlayer.followers.size(); ++i) {
+      gPlayer.followers[i].pixelY = 2 * 64;  // tile row 1... all in one row
+      gPlayer.followers[i].pixelX = static_cast<int>(i) * 64;
+    }
+    const std::vector<int> items = Items(0);
+    EXPECT_EQ(Characters(items),
+              (std::vector<int>{0, -15, -14, -13, -12, -11, 1, -10, 3, 2, kDrawItemEnd}))
+        << extended;
+    // Row 2's upper tiles go over the event standing on it, under the player.
+    const int marker = IndexOf(items, kDrawItemTileRowBase - 2);
+    ASSERT_GE(marker, 0);
+    EXPECT_GT(marker, IndexOf(items, 1));
+    EXPECT_LT(marker, IndexOf(items, kDrawItemPlayer));
+    EXPECT_LT(IndexOf(items, kDrawItemTileRowBase - 3), IndexOf(items, kDrawItemPlayer));
+    EXPECT_GT(IndexOf(items, kDrawItemTileRowBase - 4), IndexOf(items, kDrawItemPlayer));
+    // Every visible row gets its marker once.
+    for (int row = 0; row < 15; ++row) {
+      int count = 0;
+      for (int item : items) count += item == kDrawItemTileRowBase - row ? 1 : 0;
+      EXPECT_EQ(count, 1) << row;
+    }
+  }
+}
+
+TEST_F(DrawListTest, PlayerJoinsTheBandOfItsFlags) {
+  MakeMap(20, 15);
+  PlacePlayer(4, 8);
+  gPlayer.through = 1;
+  EXPECT_EQ(Characters(Items(0)).front(), -15);  // followers then the player, in the lower band
+  gPlayer.through = 0;
+  gPlayer.aboveAll = 1;
+  const std::vector<int> last = Characters(Items(0));
+  EXPECT_EQ(last[last.size() - 2], kDrawItemPlayer);
+}
+
+TEST_F(DrawListTest, MarkersWrapOnVerticallyLoopingMaps) {
+  MakeMap(20, 10);
+  gMapState.loopY = 1;
+  gGameSystem.MapExtendedView = 0;
+  // Scrolled 8 tiles down: screen rows reach past the map's last row.
+  const std::vector<int> items = Items(8 * 32);
+  for (int item : items) {
+    if (item <= kDrawItemTileRows) {
+      const int row = kDrawItemTileRowBase - item;
+      EXPECT_GE(row, 0);
+      EXPECT_LT(row, 10);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zark::test

@@ -1,0 +1,225 @@
+// The tile layers drawn into the back screen: passes, autotiles, scrolling,
+// zoom, image chips, the queries and the bad cells.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "presentation/game_system_state.h"
+#include "shell/common/app_state.h"
+#include "tests/world/draw_fixture.h"
+#include "world/map_drawing.h"
+#include "world/map_state.h"
+
+namespace zark::test {
+namespace {
+
+class TileMapTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    WriteTileset("Tiles/t.png", 4);
+    MakeMap(20, 15);
+    gMapState.tilesetImage = "Tiles/t.png";
+  }
+  static void DrawAll(TileMap& map) {
+    gAppState.tileDrawRowMarker = -99999;
+    map.Draw(0, -1);
+    for (int row = 0; row < gMapState.Height(); ++row) map.Draw(1, row);
+    map.Draw(2, -1);
+  }
+};
+
+TEST_F(TileMapTest, PassesFollowTheChipAttributesOfEveryLayer) {
+  struct Case {
+    std::int32_t lower, upper;
+    std::uint32_t afterPass0, afterPass1, afterPass2;  // 0 background, 1 lower, 2 upper
+  };
+  const Case cases[] = {
+      {0, 0, 2, 2, 2},     {0, 0x10, 1, 1, 2}, {0x100, 0, 0, 2, 2},
+      {0, 0x100, 1, 2, 2}, {0x10, 0, 0, 0, 2}, {0x100, 0x10, 0, 1, 2},
+  };
+  const std::uint32_t colours[] = {kBackground, ChipColour(1), ChipColour(2)};
+  for (const Case& c : cases) {
+    SetChip(0, 3, 3, 1, c.lower);
+    SetChip(1, 3, 3, 2, c.upper);
+    TileMap map;
+    (void)EraseWholeDrawTarget();
+    gAppState.tileDrawRowMarker = -99999;
+    map.Draw(0, -1);
+    EXPECT_EQ(Pixel(112, 112), colours[c.afterPass0]) << c.lower << " " << c.upper;
+    map.Draw(1, 2);
+    EXPECT_EQ(Pixel(112, 112), colours[c.afterPass0]) << "another row draws nothing here";
+    map.Draw(1, 3);
+    EXPECT_EQ(Pixel(112, 112), colours[c.afterPass1]) << c.lower << " " << c.upper;
+    map.Draw(2, -1);
+    EXPECT_EQ(Pixel(112, 112), colours[c.afterPass2]) << c.lower << " " << c.upper;
+    // A plain neighbour is drawn in pass 0.
+    EXPECT_EQ(Pixel(80, 112), ChipColour(0));
+  }
+}
+
+TEST_F(TileMapTest, AutotileQuartersFollowTheirDigitsAndTheFrame) {
+  WriteAutotile("Tiles/a.png", 2);
+  gMapState.autotileImages[0] = "Tiles/a.png";
+  SetCell(1, 2, 2, 203412);
+  SetCell(1, 4, 2, 100000 + 1234);  // slot 1: nothing, the chip below shows
+  gMapState.chipAttributes[1] = 0;
+  for (int frame = 0; frame < 2; ++frame) {
+    gMapState.frameCounter = frame * 20;
+    TileMap map;
+    DrawAll(map);
+    const int n = 2;
+    const int f = frame;
+    // Quarters: digits 3, 4, 1, 2.
+    EXPECT_EQ(Pixel(64 + 8, 64 + 8), QuarterColour((f + 2 * 3 * n) * 2));
+    EXPECT_EQ(Pixel(64 + 24, 64 + 8), QuarterColour((f + 2 * 4 * n) * 2 + 1));
+    EXPECT_EQ(Pixel(64 + 8, 64 + 24), QuarterColour((f + (2 * 1 + 1) * n) * 2));
+    EXPECT_EQ(Pixel(64 + 24, 64 + 24), QuarterColour((f + (2 * 2 + 1) * n) * 2 + 1));
+    EXPECT_EQ(Pixel(128 + 16, 64 + 16), ChipColour(0));
+    // The queries of the same cell, in half tiles.
+    EXPECT_EQ(map.QueryTileValue(0, 0, 4, 4, 1, 0), 4523);
+    EXPECT_EQ(map.QueryTileValue(0, 0, 5, 4, 1, 1), 5);
+    EXPECT_EQ(map.QueryTileValue(0, 0, 4, 5, 1, 1), 2);
+    EXPECT_EQ(map.QueryTileValue(1, 0, 4, 4, 1, 0), f + 1);
+    EXPECT_EQ(map.QueryTileValue(2, 0, 4, 4, 1, 0), n);
+    EXPECT_EQ(map.QueryTileValue(3, 0, 4, 4, 1, 0), -1);
+    EXPECT_EQ(map.QueryTileValue(3, 0, 5, 5, 1, 1), (f + (2 * 2 + 1) * n) * 2 + 2);
+    EXPECT_EQ(map.QueryTileValue(4, 0, 4, 4, 1, 0), n * 20);
+    EXPECT_EQ(map.QueryTileValue(5, 77, 4, 4, 1, 0), 77);
+  }
+}
+
+TEST_F(TileMapTest, QueriesOnACellWithoutAnAutotileImageReadNoFrames) {
+  TileMap map;
+  struct Case {
+    int kind, flag, expected;
+  };
+  for (const Case& c : {Case{1, 0, 1}, {2, 0, 0}, {3, 1, -1}, {4, 0, 0}, {0, 0, 1111}}) {
+    EXPECT_EQ(map.QueryTileValue(c.kind, 0, 0, 0, 0, c.flag), c.expected) << c.kind;
+  }
+}
+
+TEST_F(TileMapTest, ScrollWrapsOnLoopingMapsAndLeavesTheOutsideUndrawnOtherwise) {
+  SetChip(0, 19, 0, 5, 0);
+  for (const bool loop : {false, true}) {
+    gMapState.loopX = loop ? 1 : 0;
+    TileMap map;
+    map.scrollX = -32;  // one tile left of the map
+    map.scrollY = 0;
+    (void)EraseWholeDrawTarget();
+    DrawAll(map);
+    EXPECT_EQ(Pixel(16, 16), loop ? ChipColour(5) : kBackground) << loop;
+    EXPECT_EQ(Pixel(48, 16), ChipColour(0)) << loop;
+  }
+  // Half a tile in: the cells cut by the screen's edges are drawn in part.
+  MakeMap(20, 15);
+  SetChip(0, 0, 0, 6, 0);
+  SetChip(0, 19, 14, 7, 0);
+  TileMap map;
+  map.scrollX = 16;
+  map.scrollY = 16;
+  (void)EraseWholeDrawTarget();
+  DrawAll(map);
+  EXPECT_EQ(Pixel(0, 0), ChipColour(6));
+  EXPECT_EQ(Pixel(15, 15), ChipColour(6));
+  EXPECT_EQ(Pixel(16, 16), ChipColour(0));
+  EXPECT_EQ(Pixel(639 - 16, 479 - 16), ChipColour(7));
+  EXPECT_EQ(Pixel(639, 479), kBackground);
+}
+
+TEST_F(TileMapTest, ZoomedOutExtendedViewFillsTheScreenWithinTheCellLimit) {
+  MakeMap(100, 100);
+  gMapState.zoomPercent = 50;
+  gMapState.zoomX = 320;
+  gMapState.zoomY = 240;
+  for (const int extended : {0, 1}) {
+    gGameSystem.MapExtendedView = extended;
+    TileMap map;
+    map.scrollX = map.scrollY = 32 * 20;
+    (void)EraseWholeDrawTarget();
+    DrawAll(map);
+    EXPECT_EQ(Pixel(630, 470), extended ? ChipColour(0) : kBackground) << extended;
+  }
+  // A tiny zoom still keeps the window at 150 cells.
+  gMapState.zoomPercent = 1;
+  TileMap map;
+  gAppState.tileDrawRowMarker = -99999;
+  map.Draw(0, -1);
+  const auto& w = gAppState.lastMapDraw;
+  EXPECT_LE(w[1] - w[0] + 1, 150);
+  EXPECT_LE(w[3] - w[2] + 1, 150);
+  EXPECT_EQ(gAppState.mapViewFirstRow, w[2]);
+}
+
+TEST_F(TileMapTest, ImageChipModeDrawsEachChipFromItsImageAtItsOffset) {
+  ASSERT_TRUE(WriteSolidPng(DataFile("Chips/c.png"), 32, 64, 0x3366CC));
+  gGameSystem.ImageChipMode = 1;
+  // Tile id 9 + 32 = 41 is chip image 42.
+  gGameSystem.ChipImageFiles.assign(43, "");
+  gGameSystem.ChipImageFiles[42] = "Chips/c.png";
+  gGameSystem.ChipImageFrames.assign(43, 2);
+  gGameSystem.ChipImageFrameLength.assign(43, 1);
+  gGameSystem.ChipImageOffsetX.assign(43, 4);
+  gGameSystem.ChipImageOffsetY.assign(43, 0);
+  SetCell(0, 1, 1, 9);
+  TileMap map;
+  LoadTilesetImages(map);
+  EXPECT_EQ(gGameSystem.ChipImageSizes.at(42), 32 * 10000 + 64);
+  DrawAll(map);
+  EXPECT_EQ(Pixel(32 + 2, 40), kBackground);
+  EXPECT_EQ(Pixel(32 + 6, 40), 0x3366CCu);
+
+  // The chip's own attribute entry decides its pass.
+  gMapState.chipAttributes[kFirstChipId + 9] = 0x10;
+  map.ReloadTileset();
+  (void)EraseWholeDrawTarget();
+  gAppState.tileDrawRowMarker = -99999;
+  map.Draw(0, -1);
+  EXPECT_EQ(Pixel(32 + 6, 40), kBackground);
+  map.Draw(2, -1);
+  EXPECT_EQ(Pixel(32 + 6, 40), 0x3366CCu);
+}
+
+TEST_F(TileMapTest, BadValuesAndImagesDrawNothingWhereTheyAreAndTheRestGoesOn) {
+  // Narrower than one tile: reported, then drawn as one frame.
+  ASSERT_TRUE(WriteSolidPng(DataFile("Tiles/narrow.png"), 16, 160, 0x00FF00));
+  gMapState.autotileImages[0] = "Tiles/narrow.png";
+  WriteAutotile("Tiles/a.png", 1);
+  gMapState.autotileImages[1] = "Tiles/a.png";
+  SetCell(1, 1, 0, 3300000);  // slot 33: past the 31 images
+  SetCell(1, 2, 0, 205555);   // shape rows past the image
+  SetCell(1, 3, 0, 31);       // the last chip of a 4-row tileset
+  SetCell(1, 4, 0, 32);       // past the base image
+  SetCell(1, 5, 0, 200000);   // the narrow image: counts one frame
+  SetCell(1, 6, 0, 300000);   // a whole image of one frame
+  TileMap map;
+  EXPECT_EQ(gMapState.chipAttributes.size(), 4u * 8 + 32);
+  EXPECT_EQ(gDrawReports.size(), 1u);
+  DrawAll(map);
+  EXPECT_TRUE(gDrawExitCodes.empty());
+  EXPECT_EQ(Pixel(48, 16), ChipColour(0));
+  EXPECT_EQ(Pixel(80, 16), ChipColour(0));
+  EXPECT_EQ(Pixel(112, 16), ChipColour(31));
+  EXPECT_EQ(Pixel(144, 16), ChipColour(0));
+  EXPECT_EQ(Pixel(176, 8), 0x00FF00u);  // the narrow image's first quarter
+  EXPECT_EQ(Pixel(200, 8), QuarterColour(0));
+  EXPECT_EQ(map.QueryTileValue(1, 0, 10, 0, 1, 0), 1);
+  EXPECT_EQ(map.QueryTileValue(2, 0, 10, 0, 1, 0), 0);
+  EXPECT_EQ(map.QueryTileValue(3, 0, 10, 0, 1, 1), 1);
+  EXPECT_EQ(map.QueryTileValue(3, 0, 12, 0, 1, 1), 1);
+}
+
+TEST_F(TileMapTest, ANegativeCellIsReportedAndEndsTheProgram) {
+  SetCell(2, 6, 4, -5);
+  TileMap map;
+  map.scrollX = 32;
+  DrawAll(map);
+  ASSERT_FALSE(gDrawExitCodes.empty());
+  EXPECT_EQ(gDrawExitCodes.front(), 1);
+  ASSERT_FALSE(gDrawReports.empty());
+  EXPECT_NE(gDrawReports.front().find("-5"), std::string::npos) << gDrawReports.front();
+  EXPECT_NE(gDrawReports.front().find("3 X:6 Y:4"), std::string::npos) << gDrawReports.front();
+}
+
+}  // namespace
+}  // namespace zark::test

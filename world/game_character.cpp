@@ -1,0 +1,264 @@
+// The character record: defaults, settings, placing, screen positions,
+// graphics and the per-character effects.
+#include "world/game_character.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "catalogue/message_catalogue.h"
+#include "platform/format.h"
+#include "presentation/game_system_state.h"
+#include "shell/common/app_state.h"
+#include "shell/common/error_report.h"
+#include "shell/common/game_setup.h"
+#include "world/map_state.h"
+#include "world/world_options.h"
+
+namespace {
+
+constexpr std::array<std::int32_t, 7> kAnimationIntervals = {0, 6, 10, 16, 24, 60, 84};
+bool gAnimationIntervalsAdapted = false;
+
+// Quarter pixels to screen pixels: rounded up, toward zero below 0.
+int QuarterToScreen(int v) { return v >= 0 ? (v + 3) / 4 : v / 4; }
+
+int GameScreenWidth() { return gScreenWidth / std::max(gWindowScale, 1); }
+
+}  // namespace
+
+std::array<std::int32_t, 7> gAnimationIntervals = kAnimationIntervals;
+
+void AdaptAnimationIntervals() {
+  if (gAnimationIntervalsAdapted) return;
+  gAnimationIntervalsAdapted = true;
+  if (PatternCount() != 5) return;
+  for (std::size_t i = 1; i <= 4; ++i) gAnimationIntervals[i] /= 2;
+  gAnimationIntervals[5] = 2 * 60 / 3;
+  gAnimationIntervals[6] = 84 * 3 / 4;
+}
+
+void ResetAnimationIntervals() {
+  gAnimationIntervals = kAnimationIntervals;
+  gAnimationIntervalsAdapted = false;
+}
+
+Game_Character::Game_Character() {
+  if (PatternCount() == 5) pattern = restingPattern = walkBasePattern = 2;
+  eightDirectionSheet = WorldOption(kOptionSheetDirections) == 8 ? 1 : 0;
+  SetGraphic("");
+  ApplyCharacterSettings();
+}
+
+void Game_Character::Refresh(int /*keepPage*/) {}
+
+void Game_Character::ApplyCharacterSettings() {
+  tallCollision = WorldOption(kOptionCollisionHeight) == 1 ? 1 : 0;
+  stepSize = MovementUnitOption() == 1 ? 2 : 1;
+  if (PatternCount() == 3) walkBasePattern = restingPattern = 1;
+  if (PatternCount() == 5) walkBasePattern = restingPattern = 2;
+}
+
+bool Game_Character::UpdateMovingFlag() {
+  const int cellX = x * gTileSize * 2 + slideX * 4;
+  const int cellY = y * gTileSize * 2 + slideY * 4;
+  movingNow = (pixelX != cellX || pixelY != cellY) ? 1 : 0;
+  return movingNow != 0;
+}
+
+void Game_Character::ResetPattern() {
+  if (moveAnimation || stepAnimation) pattern = restingPattern;
+  savedDirection = 0;
+  animationCounter = 0;
+}
+
+void Game_Character::TurnToPlayerForTalk() {
+  if (turnedForTalk) return;
+  savedDirection = direction;
+  FaceTowardPlayer();
+  turnedForTalk = 1;
+}
+
+void Game_Character::RestoreTalkDirection() {
+  if (!turnedForTalk) return;
+  turnedForTalk = 0;
+  if (!directionFixed && savedDirection != 0) direction = static_cast<std::int16_t>(savedDirection);
+}
+
+void Game_Character::SetPosition(int px, int py, bool inHalfTiles) {
+  const int unit = inHalfTiles ? 2 : 1;
+  const int width = gMapState.Width();
+  const int height = gMapState.Height();
+  if (px / unit >= width || py / unit >= height) {
+    ReportError(FormatText(TranslateTextUtf8(u"エラー：キャラクター%dをマップ外[X%d Y%d](Map%d)に"
+                                             u"場所移動させようとしました"),
+                           {characterId, px, py, gMapState.mapId}),
+                FormatText(TranslateTextUtf8(u"強制的にマップ内におさめます、このマップ最大位置は["
+                                             u"%d,%d]です"),
+                           {width - 1, height - 1}),
+                "");
+    // The last tile in the unit of the call.
+    px = std::min(px, (width - 1) * unit);
+    py = std::min(py, (height - 1) * unit);
+  }
+  // A map without cells has no place but 0 on that axis.
+  x = width > 0 ? (px % (2 * width)) * (3 - unit) : 0;
+  y = height > 0 ? (py % (2 * height)) * (3 - unit) : 0;
+  pixelX = x * gTileSize * 2;
+  pixelY = y * gTileSize * 2;
+  slideX = slideY = 0;
+  savedDirection = 0;
+  gMapState.NoteCharacterMoved(*this);
+}
+
+int Game_Character::ScreenX(bool wrap) const {
+  int value = QuarterToScreen(pixelX - gMapState.scrollX) + gTileSize / 2;
+  if (gMapState.loopX) {
+    const int mapWidth = gMapState.Width() * gTileSize;
+    if (wrap && mapWidth > 0) {
+      while (value < 0) value += mapWidth;
+    }
+    const int screenWidth = GameScreenWidth();
+    if (value > screenWidth + std::max(0, (mapWidth - screenWidth) / 2)) value -= mapWidth;
+  }
+  return value + shakeOffsetX;
+}
+
+namespace {
+
+int VerticalLowerLimit() {
+  if (gGameSystem.MapExtendedView >= 1) {
+    return std::min(0, gTileSize * (gAppState.mapViewFirstRow + 1) * 4);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Game_Character::ScreenY(bool wrap, int* lowerLimit) const {
+  const int offJump = std::abs(jumpFramesLeft - jumpHalf);
+  const std::int64_t arc = (static_cast<std::int64_t>(offJump) * offJump -
+                            static_cast<std::int64_t>(jumpHalf) * jumpHalf) *
+                           3 / std::max(160 / gTileSize, 1);
+  int value = static_cast<int>(arc) + QuarterToScreen(pixelY - gMapState.scrollY) + gTileSize -
+              heightOffset;
+  const int limit = VerticalLowerLimit();
+  if (gMapState.loopY) {
+    const int mapHeight = gMapState.Height() * gTileSize;
+    if (wrap && mapHeight > 0) {
+      while (value < limit) value += mapHeight;
+    }
+    if (value > mapHeight) {
+      value -= mapHeight;
+      if (value <= limit) value += mapHeight;
+    }
+  }
+  if (lowerLimit != nullptr) *lowerLimit = limit;
+  return value + shakeOffsetY;
+}
+
+int Game_Character::ScreenBaseY() const {
+  int value = QuarterToScreen(pixelY - gMapState.scrollY) + gTileSize;
+  if (gMapState.loopY) {
+    const int limit = VerticalLowerLimit();
+    const int mapHeight = gMapState.Height() * gTileSize;
+    if (mapHeight > 0) {
+      while (value < limit) value += mapHeight;
+      if (value > mapHeight - gMapState.scrollY / 4) value -= mapHeight;
+      if (value <= limit) value += mapHeight;
+      if (value > mapHeight) value -= mapHeight;
+    }
+  }
+  return value + shakeOffsetY;
+}
+
+std::uint8_t Game_Character::TileTag() const { return gMapState.TagAt(x, y); }
+
+void Game_Character::SetColorEffect(int value, int frames) {
+  colorEffect = value;
+  colorEffectFrames = colorEffectLeft = frames;
+}
+
+void Game_Character::SetEffectValues(int amplitudeX, int amplitudeY, int count, int period) {
+  shakeX = amplitudeX;
+  shakeY = amplitudeY;
+  shakeCount = count;
+  shakePeriod = std::max(period, 1);
+  shakeCounter = 2 * shakePeriod;
+}
+
+void Game_Character::SetFlashEffect(int color, int mode, int period) {
+  flashColor = color;
+  flashPeriod = period;
+  flashPhase = 0;
+  flashKind = mode;
+}
+
+void Game_Character::TweenEffectValue(int target, int frames) {
+  opacityTweenStart = static_cast<std::int32_t>(
+      opacityTweenTarget - static_cast<std::int64_t>(opacityTweenTarget - opacityTweenStart) *
+                               opacityTweenLeft / std::max(opacityTweenTotal, 1));
+  opacityTweenTarget = target;
+  opacityTweenLeft = opacityTweenTotal = frames;
+}
+
+void Game_Character::SetGraphic(const std::string& file) {
+  graphicFile = file;
+  const auto holds = [&file](const char* a, const char* b) {
+    return file.find(a) != std::string::npos || file.find(b) != std::string::npos;
+  };
+  sheetKind = 0;
+  if (holds("T.png", "T.PNG")) sheetKind = 1;
+  if (holds("TX.png", "TX.PNG")) sheetKind = 2;
+  if (holds("$.png", "$.PNG")) sheetKind = -1;
+  gAppState.eventGraphicsReload = 1;
+}
+
+void Game_Character::SetOverlayGraphic(const std::string& file, int slot) {
+  slot = std::clamp(slot, 1, 5);
+  if (overlayFiles.size() < static_cast<std::size_t>(slot)) overlayFiles.resize(slot);
+  overlayFiles[static_cast<std::size_t>(slot - 1)] = file;
+  overlayChanged = 1;
+  while (!overlayFiles.empty() && overlayFiles.back().empty()) overlayFiles.pop_back();
+}
+
+void Game_Character::UpdateEffects() {
+  if (colorEffectLeft > 0) --colorEffectLeft;
+  if (flashPeriod > 0) {
+    const int cycle = flashKind == 0 ? 2 * flashPeriod : flashPeriod;
+    flashPhase = (flashPhase + 1) % cycle;
+  }
+  if (shakeCount < 1) {
+    shakeOffsetX = shakeOffsetY = 0;
+  } else {
+    const int g = shakeCounter;
+    const int p = shakePeriod;
+    const int sign = (shakeCount % 2 != 0) ? 1 : -1;
+    const auto triangle = [g, p](int amplitude) {
+      return g < p ? amplitude * g / p : amplitude - (g - p) * amplitude / p;
+    };
+    shakeOffsetX = sign * triangle(shakeX);
+    shakeOffsetY = sign * triangle(shakeY);
+    if (--shakeCounter <= 0) {
+      if (shakeCount >= 100000) {
+        shakeCount += (shakeCount % 2 == 0) ? 1 : -1;
+      } else {
+        --shakeCount;
+      }
+      shakeCounter = 2 * p;
+    }
+  }
+  if (opacityTweenLeft > 0) --opacityTweenLeft;
+}
+
+void DestroyCharacter(Game_Character& character) {
+  character.graphicFile.clear();
+  character.graphicFile.shrink_to_fit();
+  character.route = MoveRoute{};
+  character.pageRoute = MoveRoute{};
+  character.extraValues = {};
+  character.shadowNumbers = {};
+  character.stepHistory = {};
+  character.overlayFiles = {};
+  character.slideHistoryX = {};
+  character.slideHistoryY = {};
+}

@@ -1,0 +1,99 @@
+// The player record, its step and slide histories and the camera placing.
+#include "world/game_player.h"
+
+#include <algorithm>
+
+#include "presentation/game_system_state.h"
+#include "shell/common/game_setup.h"
+#include "world/map_state.h"
+
+Game_Player gPlayer;
+
+namespace {
+
+// The recorded history a follower starts from after a gathering.
+constexpr std::size_t kGatheredHistoryLength = 100;
+
+}  // namespace
+
+Game_Player::Game_Player() {
+  ApplyCharacterSettings();
+  SetGraphic("");
+  isPlayer = 1;
+  slideAlongWalls = 1;
+  shadowNumbers.assign(1, 0);
+  loadedShadow = -1;
+  stepped = 0;
+  stepHistory.clear();
+  route.commands.clear();
+  followers.assign(kFollowerCount, Game_Character());
+  for (int i = 0; i < kFollowerCount; ++i) {
+    Game_Character& follower = followers[static_cast<std::size_t>(i)];
+    follower.characterId = kFirstFollowerCharacterId - i;
+    follower.through = 1;
+    follower.isFollower = 1;
+  }
+  slideHistoryX.clear();
+  slideHistoryY.clear();
+}
+
+void Game_Player::GatherFollowers() {
+  for (Game_Character& follower : followers) {
+    follower.x = x;
+    follower.y = y;
+    follower.pixelX = pixelX;
+    follower.pixelY = pixelY;
+    follower.slideX = slideX;
+    follower.slideY = slideY;
+  }
+  stepHistory.assign(kGatheredHistoryLength, 0);
+  slideHistoryX.clear();
+  slideHistoryY.clear();
+}
+
+void Game_Character::RecordStep(int direction) {
+  auto* player = dynamic_cast<Game_Player*>(this);
+  if (player != nullptr && player->followersInStep) {
+    player->stepThisFrame = direction;
+  } else {
+    stepHistory.insert(stepHistory.begin(), direction);
+  }
+  stepped = 1;
+}
+
+void Game_Character::RecordLeaderSlide(int dx, int dy) {
+  leaderSlid = 0;
+  if (dx == 0 && dy == 0) return;
+  slideHistoryX.insert(slideHistoryX.begin(), dx);
+  slideHistoryY.insert(slideHistoryY.begin(), dy);
+  leaderSlid = 1;
+}
+
+void CenterCameraOn(int x, int y) {
+  const int scale = std::max(gWindowScale, 1);
+  const int screenWidth = gScreenWidth / scale;
+  const int screenHeight = gScreenHeight / scale;
+  int scrollX = (2 * x + 2) * gTileSize - 2 * screenWidth - 4 * gGameSystem.HeroCentreX;
+  int scrollY = (2 * y + 2) * gTileSize - 2 * screenHeight - 4 * gGameSystem.HeroCentreY;
+  if (!gMapState.loopX) {
+    scrollX = std::min(scrollX, (gMapState.Width() * gTileSize - screenWidth) * 4);
+    scrollX = std::max(scrollX, 0);
+  }
+  if (!gMapState.loopY) {
+    scrollY = std::min(scrollY, (gMapState.Height() * gTileSize - screenHeight) * 4);
+    scrollY = std::max(scrollY, 0);
+  }
+  gMapState.scrollX = scrollX;
+  gMapState.scrollY = scrollY;
+}
+
+void PlaceCharacterAndCenter(Game_Character& character, int x, int y) {
+  character.SetPosition(x, y, true);
+  CenterCameraOn(x, y);
+}
+
+void DestroyPlayer(Game_Player& player) {
+  for (Game_Character& follower : player.followers) DestroyCharacter(follower);
+  player.followers = {};
+  DestroyCharacter(player);
+}

@@ -1,0 +1,37 @@
+// The player and the five followers that walk behind it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world/game_character.h"
+
+inline constexpr int kFollowerCount = 5;
+
+class Game_Player : public Game_Character {
+ public:
+  Game_Player();
+
+  // Puts every follower on the player's position with an empty history.
+  void GatherFollowers();
+
+  // A latch of the player's event triggers.
+  std::uint8_t triggerLatch = 0;
+  // Followers repeat the player's step at once instead of following behind.
+  std::uint8_t followersInStep = 0;
+  // The step recorded while followersInStep is set.
+  std::int32_t stepThisFrame = 0;
+  // Exactly kFollowerCount followers.
+  std::vector<Game_Character> followers;
+};
+
+// Replaced by a fresh player at every title build.
+extern Game_Player gPlayer;
+
+// Sets the map scroll so that (x, y) in half tiles is centred.
+void CenterCameraOn(int x, int y);
+// Places the character (x, y in half tiles) and centres the view on it.
+void PlaceCharacterAndCenter(Game_Character& character, int x, int y);
+
+// Releases the followers, then the player's own members.
+void DestroyPlayer(Game_Player& player);

@@ -1,0 +1,189 @@
+// Loading a map by id, reloading its layers, its sounds and the test-play
+// reload of the changed data files.
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "catalogue/message_catalogue.h"
+#include "data/common_events.h"
+#include "data/database.h"
+#include "data/database_loading.h"
+#include "data/database_name_index.h"
+#include "data/map_file.h"
+#include "platform/format.h"
+#include "platform/message_box.h"
+#include "presentation/game_system_state.h"
+#include "presentation/sound_manager.h"
+#include "shell/common/app_state.h"
+#include "shell/common/game_setup.h"
+#include "world/map_state.h"
+
+namespace {
+
+// System database type 0: one entry per map.
+constexpr std::int32_t kMapSettingsType = 0;
+constexpr std::int32_t kMapFileField = 0;
+constexpr std::int32_t kMapMusicField = 1;
+constexpr std::int32_t kMapSoundField = 2;
+constexpr std::int32_t kMapLoopField = 3;
+constexpr std::int32_t kMapPanoramaField = 4;
+constexpr std::int32_t kMapPanoramaTextField = 7;
+constexpr std::int32_t kPanoramaByText = -3;
+
+// Reads the map file of `mapId`; false after its message.
+bool ReadMapOfId(int mapId, MapData& map) {
+  const std::string file =
+      gSystemDatabase.ReadDatabaseString(kMapSettingsType, mapId, kMapFileField);
+  return LoadMapFile(map, gGameDataPath, file);
+}
+
+void ShowDamagedMap(const std::string& file) {
+  (void)ShowMessageBox(
+      FormatTextWide(TranslateTextWide(u"エラー：マップデータ %s が破損しているか、\r\n"
+                                       u"マップファイル形式ではありません。"),
+                     {file}),
+      TranslateTextWide(u"マップ移動エラー"), MessageBoxButtons::kOk);
+}
+
+// The distant view a map names: a number, or by text its file, speeds and
+// parallax one per line.
+void ApplyMapPanorama(int mapId) {
+  const std::int32_t fields = gSystemDatabase.GetDatabaseFieldCount(kMapSettingsType);
+  if (fields <= kMapPanoramaField) return;
+  const std::int32_t v =
+      gSystemDatabase.ReadDatabaseInt(kMapSettingsType, mapId, kMapPanoramaField);
+  if (v >= -1) {
+    gGameSystem.PanoramaNumber = v;
+    return;
+  }
+  if (v != kPanoramaByText || fields <= kMapPanoramaTextField) return;
+  std::string text =
+      gSystemDatabase.ReadDatabaseString(kMapSettingsType, mapId, kMapPanoramaTextField);
+  std::erase(text, '\r');
+  if (text.empty()) {
+    gGameSystem.PanoramaFile.clear();
+    gGameSystem.PanoramaSpeedX = gGameSystem.PanoramaSpeedY = gGameSystem.PanoramaParallax = 0;
+  } else {
+    std::array<std::string, 4> lines;
+    std::size_t start = 0;
+    for (std::string& line : lines) {
+      if (start > text.size()) break;
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      line = text.substr(start, end - start);
+      start = end + 1;
+    }
+    gGameSystem.PanoramaFile = lines[0];
+    gGameSystem.PanoramaSpeedX = std::atoi(lines[1].c_str());
+    gGameSystem.PanoramaSpeedY = std::atoi(lines[2].c_str());
+    gGameSystem.PanoramaParallax = std::atoi(lines[3].c_str());
+  }
+  if (gGameSystem.PanoramaFile.empty()) {
+    gAppState.panoramaChanged = 0;
+    gGameSystem.PanoramaNumber = -1;
+  } else {
+    gAppState.panoramaChanged = 1;
+  }
+}
+
+}  // namespace
+
+void LoadMap(int mapId) {
+  MapState& map = gMapState;
+  map.mapId = mapId;
+  MapData loaded;
+  if (!ReadMapOfId(mapId, loaded)) {
+    gSceneNumber = -1;
+    return;
+  }
+  // A tileset id the list does not hold is a damaged map.
+  const std::int32_t tileSetId = loaded.header.tileSetId;
+  if (tileSetId < 0 || static_cast<std::size_t>(tileSetId) >= map.tileSetList.sets.size()) {
+    ShowDamagedMap(gSystemDatabase.ReadDatabaseString(kMapSettingsType, mapId, kMapFileField));
+    gSceneNumber = -1;
+    return;
+  }
+  map.mapData = std::move(loaded);
+
+  map.tileSet = map.tileSetList.sets[static_cast<std::size_t>(tileSetId)];
+  map.tilesetImage = map.tileSet.imageFiles[0];
+  for (std::size_t i = 0; i < map.autotileImages.size(); ++i) {
+    map.autotileImages[i] = map.tileSet.imageFiles[i + 1];
+  }
+  map.chipAttributes = map.tileSet.attributes;
+  map.loadedChipAttributes = map.tileSet.attributes;
+  map.chipTags = map.tileSet.tags;
+
+  map.scrollX = map.scrollY = 0;
+  map.refreshEvents = 0;
+  map.events.clear();
+  map.events.reserve(map.mapData.events.size());
+  for (const MapEvent& record : map.mapData.events) map.events.emplace_back(mapId, record);
+
+  if (map.parallelCommonEvents.empty()) {
+    for (const CommonEvent& common : gCommonEvents) {
+      const std::uint8_t kind = common.trigger & 0x0F;
+      if (kind == kCommonEventParallelWhileCondition || kind == kCommonEventParallelAlways) {
+        map.parallelCommonEvents.push_back(CommonEventRunner{common.id});
+      }
+    }
+  }
+
+  map.scrollDirX = map.scrollDirY = 0;
+  map.scrollLeftX = map.scrollLeftY = 0;
+  map.scrollStepX = map.scrollStepY = 4;
+
+  ApplyMapPanorama(mapId);
+
+  const std::int32_t loop = gSystemDatabase.ReadDatabaseInt(kMapSettingsType, mapId, kMapLoopField);
+  map.loopX = (loop == 1 || loop == 3) ? 1 : 0;
+  map.loopY = (loop == 2 || loop == 3) ? 1 : 0;
+
+  map.eventIdByName.clear();
+  for (const MapEvent& record : map.mapData.events) map.eventIdByName[record.name] = record.id;
+
+  map.RebuildEventRows();
+}
+
+void ReloadMapLayers(int mapId) {
+  gMapState.mapId = mapId;
+  MapData loaded;
+  if (!ReadMapOfId(mapId, loaded)) {
+    gSceneNumber = -1;
+    return;
+  }
+  gMapState.mapData.layers = std::move(loaded.layers);
+}
+
+void StartMapSounds() {
+  const int mapId = gMapState.mapId;
+  const std::int32_t music =
+      gSystemDatabase.ReadDatabaseInt(kMapSettingsType, mapId, kMapMusicField);
+  if (music >= -1) PlaySound(0, music, 5, 0, -1);
+  const std::int32_t sound =
+      gSystemDatabase.ReadDatabaseInt(kMapSettingsType, mapId, kMapSoundField);
+  if (sound >= -1) PlaySound(1, sound, 5, 0, -1);
+}
+
+void ReloadTestPlayData() {
+  const int scrollX = gMapState.scrollX;
+  const int scrollY = gMapState.scrollY;
+  gCommonEventNameIndex.clear();
+  gInsertedCommonFiles.clear();
+  gCommonEvents.clear();
+  (void)LoadCommonEvents(gCommonEvents, gDataFolder + "BasicData/CommonEvent.dat");
+  for (const CommonEvent& common : gCommonEvents) {
+    if (!common.name.empty()) gCommonEventNameIndex[common.name] = common.id;
+  }
+  gGameSystem.PanoramaNumber = -1;
+  LoadAllDatabases(true);
+  BuildDatabaseNameIndex();
+  const MapStateServices& services = InstalledMapStateServices();
+  if (services.preprocessCommonEvents != nullptr) services.preprocessCommonEvents();
+  (void)LoadTileSets(gMapState.tileSetList, gDataFolder + "BasicData/TileSetData.dat");
+  gMapState.parallelCommonEvents.clear();
+  if (services.initMainInterpreter != nullptr) services.initMainInterpreter();
+  LoadMap(gMapState.mapId);
+  StartMapSounds();
+  gMapState.scrollX = scrollX;
+  gMapState.scrollY = scrollY;
+}

@@ -1,0 +1,3 @@
+#include "world/move_route_runner.h"
+
+void RunMoveRoute(Game_Character& /*character*/) {}

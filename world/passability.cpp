@@ -1,0 +1,319 @@
+// Where characters may stand and move: the chip attributes of the map, its
+// edge and looping, and the collision with the events and the player.
+#include <algorithm>
+#include <span>
+
+#include "world/map_state.h"
+#include "world/world_options.h"
+
+namespace {
+
+constexpr std::int32_t kAttrWall = 0x0F;
+constexpr std::int32_t kAttrLayerBelow = 0x10;
+constexpr std::int32_t kAttrQuarters = 0x20;
+constexpr std::int32_t kAttrBush = 0x40;
+constexpr std::int32_t kAttrCounter = 0x80;
+constexpr std::int32_t kAttrTestBelow = 0x200;
+
+int WrapInto(int value, int size) {
+  if (size <= 0) return value;
+  const int r = value % size;
+  return r < 0 ? r + size : r;
+}
+
+// The closed-edge bit of an orthogonal direction; 0 for the others.
+std::int32_t SideBit(int direction) {
+  switch (direction) {
+    case 2:
+      return 0x01;
+    case 4:
+      return 0x02;
+    case 6:
+      return 0x04;
+    case 8:
+      return 0x08;
+    default:
+      return 0;
+  }
+}
+
+bool IsOdd(int value) { return (value & 1) != 0; }
+
+bool HasGraphic(const Game_Character& character) {
+  return !character.graphicFile.empty() || character.tileGraphic != -1;
+}
+
+// Whether `other` stands where it blocks a step onto (tx, ty).
+bool StandsOnTarget(const MapState& map, const Game_Character& other, int tx, int ty) {
+  const int ex = map.WrapX(other.x);
+  if (ex < tx - 1 || ex > tx + 1) return false;
+  const int ey = map.WrapY(other.y);
+  return ey == ty || (other.tallCollision && ey == ty + 1);
+}
+
+}  // namespace
+
+int MapState::WrapX(int value) const { return loopX ? WrapInto(value, 2 * Width()) : value; }
+int MapState::WrapY(int value) const { return loopY ? WrapInto(value, 2 * Height()) : value; }
+
+namespace {
+
+// The one of d's values round a loop of `span` nearest to 0; of two equally
+// near, the one on d's side.
+int ShortestWay(int d, int span) {
+  if (span <= 0) return d;
+  const int near = WrapInto(d, span);
+  const int other = near - span;
+  if (-other < near || (-other == near && d < 0)) return other;
+  return near;
+}
+
+}  // namespace
+
+int MapState::ShortestX(int d) const { return loopX ? ShortestWay(d, 2 * Width()) : d; }
+int MapState::ShortestY(int d) const { return loopY ? ShortestWay(d, 2 * Height()) : d; }
+
+namespace {
+
+int TileIdOfValue(std::int32_t v) { return v < kEmptyMapCell ? v + 32 : v / kEmptyMapCell - 1; }
+
+}  // namespace
+
+bool MapState::CellIndexAt(int x, int y, std::size_t& index) const {
+  const int width = Width();
+  const int height = Height();
+  if (width <= 0 || height <= 0) return false;
+  // Most positions lie on the map already: no division for them.
+  const int cx = (x >= 0 && x < 2 * width ? x : WrapInto(x, 2 * width)) / 2;
+  const int cy = (y >= 0 && y < 2 * height ? y : WrapInto(y, 2 * height)) / 2;
+  index = static_cast<std::size_t>(cx) * static_cast<std::size_t>(height) +
+          static_cast<std::size_t>(cy);
+  return true;
+}
+
+int MapState::TileIdOfCell(std::size_t index, int layer) const {
+  if (layer < 0 || static_cast<std::size_t>(layer) >= mapData.layers.size()) return -1;
+  const std::span<const std::int32_t> cells =
+      mapData.layers[static_cast<std::size_t>(layer)].Cells();
+  if (index >= cells.size()) return -1;
+  return TileIdOfValue(cells[index]);
+}
+
+int MapState::TileIdAt(int x, int y, int layer) const {
+  std::size_t index = 0;
+  if (!CellIndexAt(x, y, index)) return -1;
+  return TileIdOfCell(index, layer);
+}
+
+bool MapState::ChipAttributes(int tileId, std::int32_t& attributes) const {
+  // A negative id (a cell below -32) lies outside the table as well.
+  if (tileId < 0 || static_cast<std::size_t>(tileId) >= chipAttributes.size()) return false;
+  attributes = chipAttributes[static_cast<std::size_t>(tileId)];
+  return true;
+}
+
+bool MapState::IsInBounds(int x, int y, bool tall) const {
+  if (mapId < 0) return false;
+  const bool xIn = loopX || (x >= 0 && x < 2 * Width() - 1);
+  const bool yIn = loopY || (y >= (tall ? -1 : 0) && y < 2 * Height() - 1);
+  return xIn && yIn;
+}
+
+bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) const {
+  if (!IsInBounds(x, y, tall)) return false;
+  const int r = y + 1;
+  const std::int32_t side = SideBit(d);
+  for (int i = 0; i < 2; ++i) {
+    const int c = x + i;
+    std::size_t cell = 0;
+    if (!CellIndexAt(c, r, cell)) return false;
+    int layer = 2;
+    for (;;) {
+      int id = 0;
+      int found = layer;
+      for (; found >= 0; --found) {
+        id = TileIdOfCell(cell, found);
+        if (id == -1) return false;
+        if (id != 0) break;
+      }
+      if (found < 0) id = 0;
+      std::int32_t a = 0;
+      if (!ChipAttributes(id, a)) return false;
+      if (a & kAttrQuarters) {
+        if (stepSize == 2 && (a & 0x0F) != 0) return false;
+        if (c >= 0) {
+          std::int32_t quarter = 0;
+          if (!IsOdd(c))
+            quarter = IsOdd(r) ? 0x02 : 0x08;
+          else
+            quarter = IsOdd(r) ? 0x01 : 0x04;
+          if (a & quarter) return false;
+        }
+      } else {
+        if (d == 6 && i == 0 && (a & 0x04) && IsOdd(x)) return false;
+        if (d == 4 && i == 1 && (a & 0x02) && IsOdd(x)) return false;
+        if ((a & side) && stepSize == 1) {
+          if (d == 6 && i == 0 && !IsOdd(x)) return false;
+          if (d == 4 && i == 0 && !IsOdd(x)) return false;
+          if (d == 2 && !IsOdd(y)) return false;
+          if (d == 8 && IsOdd(y)) return false;
+        } else if (stepSize == 2 && (a & side)) {
+          return false;
+        }
+        if ((a & kAttrWall) == kAttrWall) return false;
+      }
+      if ((a & kAttrTestBelow) && found > 0) {
+        layer = found - 1;
+        continue;
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+bool MapState::IsCellPassable(int x, int y) const {
+  if (mapId < 0) return false;
+  if (!loopX && (x < 0 || x >= 2 * Width())) return false;
+  if (!loopY && (y < 0 || y >= 2 * Height())) return false;
+  for (int layer = 2; layer >= 0; --layer) {
+    const int id = TileIdAt(x, y, layer);
+    if (id == -1) return false;
+    if (id == 0) continue;
+    std::int32_t a = 0;
+    if (!ChipAttributes(id, a)) return false;
+    if ((a & kAttrWall) == kAttrWall) return false;
+    const bool passesDown = (a & kAttrTestBelow) || ((a & kAttrLayerBelow) && !(a & kAttrQuarters));
+    if (passesDown) continue;
+    if (!(a & kAttrQuarters)) return true;
+    std::int32_t quarter = 0;
+    if (!IsOdd(x))
+      quarter = IsOdd(y) ? 0x02 : 0x08;
+    else
+      quarter = IsOdd(y) ? 0x01 : 0x04;
+    return (a & quarter) == 0;
+  }
+  return true;
+}
+
+bool MapState::IsBushCell(int x, int y) const {
+  if (mapId < 0 || chipAttributes.empty()) return false;
+  // An id outside the table counts as its last entry.
+  const auto bush = [this](int id) {
+    const std::size_t last = chipAttributes.size() - 1;
+    const std::size_t index = id < 0 ? last : std::min(static_cast<std::size_t>(id), last);
+    return (chipAttributes[index] & kAttrBush) != 0;
+  };
+  for (int layer = 2; layer >= 0; --layer) {
+    if (bush(TileIdAt(x, y + 1, layer)) && bush(TileIdAt(x + 1, y + 1, layer))) return true;
+  }
+  return false;
+}
+
+bool MapState::IsCounterNear(int x, int y) const {
+  if (mapId < 0) return false;
+  const auto counter = [this](int cx, int cy, int layer) {
+    std::int32_t a = 0;
+    return ChipAttributes(TileIdAt(cx, cy, layer), a) && (a & kAttrCounter) != 0;
+  };
+  const auto inside = [this](int cx, int cy) {
+    return cx >= 0 && cx < 2 * Width() && cy >= 0 && cy < 2 * Height();
+  };
+  if (MovementUnitOption() == 1) {
+    if (!inside(x, y)) return false;
+    for (int layer = 0; layer < 3; ++layer) {
+      if (counter(x, y, layer)) return true;
+    }
+    return false;
+  }
+  for (int cy = y; cy <= y + 1; ++cy) {
+    for (int cx = x - 1; cx <= x + 1; ++cx) {
+      if (!inside(cx, cy)) return false;
+    }
+  }
+  for (int layer = 2; layer >= 0; --layer) {
+    for (int cy = y; cy <= y + 1; ++cy) {
+      for (int cx = x - 1; cx <= x + 1; ++cx) {
+        if (counter(cx, cy, layer)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+std::uint8_t MapState::TagAt(int x, int y) const {
+  if (mapId < 0) return 0;
+  // Ids outside the tags have tag 0.
+  const auto tag = [this](int id) -> std::uint8_t {
+    if (id < 0 || static_cast<std::size_t>(id) >= chipTags.size()) return 0;
+    return chipTags[static_cast<std::size_t>(id)];
+  };
+  for (int layer = 2; layer >= 0; --layer) {
+    const std::uint8_t left = tag(TileIdAt(x, y + 1, layer));
+    const std::uint8_t right = tag(TileIdAt(x + 1, y + 1, layer));
+    if (left != 0 || right != 0) return std::max(left, right);
+  }
+  return 0;
+}
+
+bool Game_Character::CanPassRound(int px, int py, int d) const {
+  const int s = stepSize;
+  int tx = px;
+  int ty = py;
+  if (d == 3 || d == 6 || d == 9) tx += s;
+  if (d == 1 || d == 4 || d == 7) tx -= s;
+  if (d == 1 || d == 2 || d == 3) ty += s;
+  if (d == 7 || d == 8 || d == 9) ty -= s;
+  const MapState& map = gMapState;
+  const bool tall = tallCollision != 0;
+  if (!map.IsInBounds(tx, ty, tall)) return false;
+  tx = map.WrapX(tx);
+  ty = map.WrapY(ty);
+  if (through) return true;
+  if (!map.IsAreaPassable(px, py, d, s, tall) || !map.IsAreaPassable(tx, ty, 10 - d, s, tall)) {
+    return false;
+  }
+
+  const bool partyMember = isPlayer || isFollower;
+  const auto blocks = [&](const Game_Character& other) {
+    if (&other == this || other.through) return false;
+    if (partyMember && !HasGraphic(other)) return false;
+    return StandsOnTarget(map, other, tx, ty);
+  };
+  // Only events of the two rows and beside the target column can block.
+  const EventRowIndex& index = map.EventRows();
+  const auto anyBlocks = [&](const std::vector<EventRowIndex::Entry>& entries) {
+    for (const EventRowIndex::Entry& entry : entries) {
+      if (entry.x < tx - 1 || entry.x > tx + 1) continue;
+      if (blocks(map.events[static_cast<std::size_t>(entry.index)])) return true;
+    }
+    return false;
+  };
+  if (anyBlocks(index.Row(ty)) || anyBlocks(index.Row(ty + 1)) || anyBlocks(index.OffMap())) {
+    return false;
+  }
+
+  if (!isPlayer && !gPlayer.through && HasGraphic(*this) && &gPlayer != this &&
+      StandsOnTarget(map, gPlayer, tx, ty)) {
+    return false;
+  }
+  return true;
+}
+
+bool Game_Character::CanPass(int px, int py, int d) const {
+  if (!CanPassRound(px, py, d)) return false;
+  // A tall figure on half-tile steps also has its upper row as feet.
+  if (stepSize == 1 && tallCollision) return CanPassRound(px, py - 1, d);
+  return true;
+}
+
+bool Game_Character::IsPositionFreeOfEvents(int px, int py) const {
+  for (const Game_Event& event : gMapState.events) {
+    if (event.through || !HasGraphic(event)) continue;
+    const int ex = gMapState.WrapX(event.x);
+    if (ex != px - 1 && ex != px) continue;
+    const int ey = gMapState.WrapY(event.y);
+    if (ey == py || (event.tallCollision && ey == py - 1)) return false;
+  }
+  return true;
+}

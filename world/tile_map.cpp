@@ -1,0 +1,248 @@
+// Drawing the tile layers: the visible window, the three passes and the
+// cells of base chips and autotiles.
+#include "world/tile_map.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "catalogue/message_catalogue.h"
+#include "data/data_services.h"
+#include "platform/draw_graph.h"
+#include "platform/draw_state.h"
+#include "platform/format.h"
+#include "presentation/game_system_state.h"
+#include "presentation/mask_layer.h"
+#include "shell/common/app_state.h"
+#include "shell/common/error_report.h"
+#include "shell/common/game_setup.h"
+#include "world/graphic_element.h"
+#include "world/map_state.h"
+
+namespace {
+
+constexpr int kFirstChipEntry = 32;
+constexpr int kWindowComputed = 0;
+constexpr int kWindowMaxCells = 150;
+
+// Slots in gAppState.lastMapDraw.
+enum WindowSlot { kFirstColumn, kLastColumn, kFirstRow, kLastRow, kColumnIndex, kRowIndex };
+
+// Cells of one axis that cover `size` unscaled pixels, with a margin.
+int PlainLastCell(int size, int tile) {
+  int last = size / tile + 1;
+  if (size % tile > 0) ++last;
+  if (size - last * tile + 32 >= 1) ++last;
+  return last;
+}
+
+// First and last cell of one axis around the zoom centre, at most 150 cells.
+void ZoomedAxis(int size, int centre, int zoom, int tile, int* first, int* last) {
+  const int m = std::min(zoom, 100);
+  *first = (zoom - 100) * centre / tile / zoom - 100 / m;
+  *last = (centre + (size - centre) * 100 / zoom) / tile + 300 / m;
+  if (size - tile * zoom * *last / 100 + 32 >= 1) *last += 100 / m + 1;
+  if (*last - *first + 1 >= kWindowMaxCells) {
+    const int middle = (*first + *last) / 2;
+    *first = middle - kWindowMaxCells / 2;
+    *last = middle + kWindowMaxCells / 2;
+  }
+  *last = std::min(*last, *first + kWindowMaxCells - 1);
+}
+
+void ComputeWindow() {
+  auto& w = gAppState.lastMapDraw;
+  const int scale = std::max(gWindowScale, 1);
+  const int width = gScreenWidth / scale;
+  const int height = gScreenHeight / scale;
+  const int tile = std::max(gTileSize, 1);
+  if (gGameSystem.MapExtendedView >= 1) {
+    const int zoom = std::max(gMapState.zoomPercent, 1);
+    ZoomedAxis(width, gMapState.zoomX, zoom, tile, &w[kFirstColumn], &w[kLastColumn]);
+    ZoomedAxis(height, gMapState.zoomY, zoom, tile, &w[kFirstRow], &w[kLastRow]);
+    w[kColumnIndex] = std::max(1, -w[kFirstColumn]);
+    w[kRowIndex] = std::max(2, -w[kFirstRow]);
+  } else {
+    w[kFirstColumn] = -1;
+    w[kLastColumn] = PlainLastCell(width, tile);
+    w[kFirstRow] = -1;
+    w[kLastRow] = PlainLastCell(height, tile);
+    w[kColumnIndex] = 1;
+    w[kRowIndex] = 2;
+  }
+  gAppState.mapViewFirstRow = w[kFirstRow];
+  gAppState.tileDrawRowMarker = kWindowComputed;
+}
+
+// The map cell of screen cell `cell` on an axis: wrapped on a looping axis,
+// -1 outside a map that does not loop.
+int MapCell(int scroll, int cell, int size, bool loop) {
+  const int tile = std::max(gTileSize, 1);
+  if (size <= 0) return -1;
+  if (loop) {
+    const long long value = static_cast<long long>(scroll / tile) + cell;
+    return static_cast<int>(((value % size) + size) % size);
+  }
+  const int value = scroll / tile + cell;
+  return value >= 0 && value < size ? value : -1;
+}
+
+void ReportBadCell(int value, int layer, int mapX, int mapY) {
+  ReportError(TranslateTextUtf8(u"【エラー】"),
+              TranslateTextUtf8(
+                  u"存在しないタイル番号でマップを表示しています、指定箇所を今使用中のチップで"
+                  u"上書きしてください"),
+              FormatText(TranslateTextUtf8(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"),
+                         {value, layer + 1, mapX, mapY}));
+  EndProgramForData(1);
+}
+
+}  // namespace
+
+void TileMap::Draw(int pass, int row) {
+  SetMaskUse(gGameSystem.MapMaskUse);
+  if (gGameSystem.ImageChipMode == 1) {
+    PrepareDraw(pass, row);
+    return;
+  }
+  if (TilesetImageName != gMapState.tilesetImage) ReloadTileset();
+  if (gMapState.zoomPercent <= 0) return;
+  DrawCells(pass, row, false);
+}
+
+void TileMap::PrepareDraw(int pass, int row) {
+  if (gMapState.zoomPercent <= 0) return;
+  DrawCells(pass, row, true);
+}
+
+void TileMap::DrawCells(int pass, int row, bool imageChips) {
+  const int tile = std::max(gTileSize, 1);
+  const int mapWidth = gMapState.Width();
+  const int mapHeight = gMapState.Height();
+  if (mapWidth <= 0 || mapHeight <= 0) return;
+  const int range = mapHeight * tile;
+  std::vector<std::int32_t>& layers = imageChips ? ImageCellLayer : CellLayer;
+  if (pass == 0) {
+    scrollY %= range;
+    if (scrollY < 0) scrollY += range;
+    scrollX -= gMapState.swayOffsetX;
+    scrollY -= gMapState.swayOffsetY;
+    std::fill(layers.begin(), layers.end(), -1);
+  } else {
+    scrollY %= range;
+  }
+  AnimationCounter = gMapState.frameCounter / 20;
+  (void)SetBlendModeForDrawing(0, 255);
+  if (pass == 0 || gAppState.tileDrawRowMarker != kWindowComputed) ComputeWindow();
+  const auto& w = gAppState.lastMapDraw;
+
+  int firstRow = w[kFirstRow];
+  int lastRow = w[kLastRow];
+  if (pass == 1) {
+    int r = row - scrollY / tile;
+    // A wrapped row number of a looping map is brought back into the window.
+    if (gMapState.loopY) {
+      while (r < firstRow) r += mapHeight;
+      while (r > lastRow && r - mapHeight >= firstRow) r -= mapHeight;
+    }
+    if (r < firstRow || r > lastRow) return;
+    firstRow = lastRow = r;
+  }
+  for (int r = firstRow; r <= lastRow; ++r) {
+    const int rowIndex = r + w[kRowIndex];
+    if (rowIndex < 0 || rowIndex >= kCellTableSide) return;
+    const int mapY = MapCell(scrollY, r, mapHeight, gMapState.loopY != 0);
+    if (mapY < 0) continue;
+    const int y = r * tile - scrollY % tile;
+    for (int c = w[kFirstColumn]; c <= w[kLastColumn]; ++c) {
+      const int columnIndex = c + w[kColumnIndex];
+      if (columnIndex < 0 || columnIndex >= kCellTableSide) break;
+      const int mapX = MapCell(scrollX, c, mapWidth, gMapState.loopX != 0);
+      if (mapX < 0) continue;
+      const int x = c * tile - scrollX % tile;
+      const int tableIndex = rowIndex * kCellTableSide + columnIndex;
+      if (imageChips) {
+        DrawImageChipCell(pass, mapX, mapY, tableIndex, x, y);
+      } else if (!DrawCell(pass, c, r, mapX, mapY, tableIndex, x, y)) {
+        return;
+      }
+    }
+  }
+}
+
+bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int tableIndex, int x,
+                       int y) {
+  const int tile = gTileSize;
+  const int half = tile / 2;
+  std::int32_t& drawn = CellLayer[static_cast<std::size_t>(tableIndex)];
+  const auto& layers = gMapState.mapData.layers;
+  for (int l = drawn + 1; l <= 2 && static_cast<std::size_t>(l) < layers.size(); ++l) {
+    const MapLayer& cells = layers[static_cast<std::size_t>(l)];
+    if (static_cast<std::size_t>(mapX) >= cells.size()) continue;
+    const auto cellColumn = cells[static_cast<std::size_t>(mapX)];
+    if (static_cast<std::size_t>(mapY) >= cellColumn.size()) continue;
+    const int v = cellColumn[static_cast<std::size_t>(mapY)];
+    if (v < 0) {
+      ReportBadCell(v, l, scrollX / std::max(tile, 1) + column, scrollY / std::max(tile, 1) + row);
+      return false;
+    }
+    if (v >= kAutotileValueBase) {
+      const int k = v / kAutotileValueBase;
+      const std::size_t entry = static_cast<std::size_t>(k - 1);
+      const int chipPass = entry < ChipPass.size() ? ChipPass[entry] : 0;
+      if (chipPass > pass) return true;
+      // Slot 1 and slots past the 31 images hold nothing to draw.
+      if (k < 2 || k > kTileAutotileCount + 1 || v > kLargestDrawnValue) continue;
+      const std::size_t slot = static_cast<std::size_t>(k - 2);
+      if (AutotilePresent[slot] == 0 || AutotileImages[slot] < 0) continue;
+      drawn = l;
+      const int n = std::max(AutotileFrames[slot], 1);
+      const int f = AnimationCounter % n;
+      const int shape = v % 10000;
+      const int d1 = shape / 1000;
+      const int d2 = shape / 100 % 10;
+      const int d3 = shape / 10 % 10;
+      const int d4 = shape % 10;
+      const int image = AutotileImages[slot];
+      DrawPiece(GraphicElement(image, (f + 2 * d1 * n) * 2 + 1), x, y, half, half);
+      DrawPiece(GraphicElement(image, (f + 2 * d2 * n) * 2 + 2), x + half, y, half, half);
+      DrawPiece(GraphicElement(image, (f + (2 * d3 + 1) * n) * 2 + 1), x, y + half, half, half);
+      DrawPiece(GraphicElement(image, (f + (2 * d4 + 1) * n) * 2 + 2), x + half, y + half, half,
+                half);
+      continue;
+    }
+    if (v >= GraphicElementCount(BaseImage) - 1) continue;
+    const std::size_t entry = static_cast<std::size_t>(v) + kFirstChipEntry;
+    const int chipPass = entry < ChipPass.size() ? ChipPass[entry] : 0;
+    if (chipPass > pass) return true;
+    drawn = l;
+    DrawPiece(GraphicElement(BaseImage, v + 1), x, y, tile, tile);
+  }
+  return true;
+}
+
+void TileMap::DrawPiece(int graph, int x, int y, int width, int height) const {
+  if (graph < 0) return;
+  const int scale = std::max(gWindowScale, 1);
+  const int zoom = gMapState.zoomPercent;
+  if (scale == 1 && zoom == 100) {
+    // The window reaches past the screen's edges; what lies wholly outside
+    // would draw nothing anyway.
+    if (x >= gScreenWidth || y >= gScreenHeight || x + width <= 0 || y + height <= 0) return;
+    (void)DrawGraphAt(x, y, graph, 1);
+    return;
+  }
+  const auto place = [&](int p, int centre) {
+    const double scaled = static_cast<double>(p) * scale;
+    return scaled + (scaled - static_cast<double>(centre) * scale) * (zoom - 100) / 100.0;
+  };
+  const double x1 = place(x, gMapState.zoomX);
+  const double y1 = place(y, gMapState.zoomY);
+  const double x2 = place(x + width, gMapState.zoomX);
+  const double y2 = place(y + height, gMapState.zoomY);
+  if (gGameSystem.MapSmoothZoom == 1) {
+    (void)DrawGraphStretchedF(x1, y1, x2, y2 + scale * zoom / 100.0 * 0.5, graph, 1);
+  } else {
+    (void)DrawGraphStretched(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+                             static_cast<int>(y2), graph, 1);
+  }
+}

@@ -1,0 +1,69 @@
+// The tile layers of the current map, drawn in three passes so that the
+// characters stand between them: pass 0 below the characters, pass 1 one
+// map row at a time between the rows of the draw list, pass 2 above all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr int kTileAutotileCount = 31;
+// Sides of the per-frame tables of visible cells.
+inline constexpr int kCellTableSide = 200;
+// Cell values: chips below, autotiles (slot = value / 100000) from here.
+inline constexpr int kAutotileValueBase = 100000;
+inline constexpr int kLargestDrawnValue = 3333333;
+
+struct TileMap {
+  TileMap();
+
+  // Pass 0 with row -1; pass 1 with the map row to draw; pass 2 with row -1.
+  void Draw(int pass, int row);
+  // The image-chip mode's draw of a pass.
+  void PrepareDraw(int pass, int row);
+  // Loads the tileset's images again and recomputes the draw passes.
+  void ReloadTileset();
+  // Answers the set-variable command's tile queries; hx, hy in half tiles.
+  int QueryTileValue(int kind, int value, int hx, int hy, int layer, int flag) const;
+
+  std::string TilesetImageName;
+  std::array<std::string, kTileAutotileCount> AutotileImageNames;
+  // Graphic-cache entries (-1 none).
+  int BaseImage = -1;
+  std::array<int, kTileAutotileCount> AutotileImages;
+  std::array<std::int32_t, kTileAutotileCount> AutotileFrames{};
+  std::array<std::uint8_t, kTileAutotileCount> AutotilePresent{};
+  // Per attribute entry: 2 above everything, 1 row by row, 0 below.
+  std::vector<std::uint8_t> ChipPass;
+  std::int32_t AnimationCounter = 0;
+  // Per visible cell, the last layer drawn this frame (-1 none).
+  std::vector<std::int32_t> CellLayer;
+  std::vector<std::int32_t> ImageCellLayer;
+  // Image-chip mode: each chip image whole, and its frames.
+  std::vector<int> ImageChipGraphs;
+  std::vector<std::vector<int>> ImageChipCells;
+  // Scroll position in pixels, set by the frame step from the map's.
+  int scrollX = 0;
+  int scrollY = 0;
+
+ private:
+  struct Window;
+  // Draws the cells of one pass over the window; false ends the frame's
+  // drawing (a bad cell value).
+  void DrawCells(int pass, int row, bool imageChips);
+  bool DrawCell(int pass, int column, int row, int mapX, int mapY, int tableIndex, int x, int y);
+  void DrawImageChipCell(int pass, int mapX, int mapY, int tableIndex, int x, int y);
+  void DrawPiece(int graph, int x, int y, int width, int height) const;
+};
+
+// Loads the images of the current tileset (or, in image-chip mode, the chip
+// images) into `tileMap`.
+void LoadTilesetImages(TileMap& tileMap);
+
+// The value of cell (cx, cy) of `layer`, wrapped onto the map; false for a
+// map without cells or a missing layer.
+bool TileCellValue(int layer, int cx, int cy, int* value);
+
+// The draw pass of a chip attribute: 2 for 0x10, else 1 for 0x100, else 0.
+int ChipPassOf(std::int32_t attributes);
