@@ -12,6 +12,7 @@
 #include "shell/common/game_setup.h"
 #include "shell/debug_window.h"
 #include "shell/game_scene.h"
+#include "shell/save_services.h"
 #include "shell/scene_reinit.h"
 #include "shell/state_hook.h"
 #include "world/map_state.h"
@@ -146,7 +147,10 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
     TransferMap(scene, calls);
     if (gSceneNumber == -1) return;
   }
-  if (gStopInterpreters != 0) ReinitialiseAfterStop(scene, calls);
+  if (gStopInterpreters != 0) {
+    ReinitialiseAfterStop(scene, calls);
+    ShowQueuedLoadReports();
+  }
 
   gFrameCounter = (gFrameCounter + 1) % kFrameCounterWrap;
 
@@ -162,6 +166,7 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
   gCommandStepCount = 0;
   const bool oldOrder = gBasicInfo.values[kValueDataVersion] <= kLastOldOrderVersion;
   const bool completed = oldOrder ? UpdateOldOrder(scene, calls) : UpdateNewOrder(scene, calls);
+  ReleaseReplacedRecords();
   if (!completed) return;
 
   (void)calls.flushSaveFiles();

@@ -58,6 +58,7 @@
 #include "shell/game_scene.h"
 #include "shell/graphic_cache.h"
 #include "shell/loading_screen.h"
+#include "shell/save_services.h"
 #include "shell/scene_loop.h"
 #include "shell/screen_setup.h"
 #include "shell/shutdown.h"
@@ -355,6 +356,7 @@ int StartUp(const std::string& commandLine) {
   LoadAllDatabases(false);
   BuildDatabaseNameIndex();
   InitMaskLayer();
+  InstallGameSaveServices();
   auto scene = std::make_unique<GameScene>();
   SetGraphicsRestoreHandler(RestoreGraphicsCallback);
   DrawLoadingScreen(17);

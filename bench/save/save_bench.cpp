@@ -1,95 +1,72 @@
-// Saving and loading a game state the size of the large benchmark game's
-// variables (self variables of 500 maps of 100 events and of 2,000 common
-// events, and 10,000 texts), against writing the same bytes through the same
-// replace-file call and reading the file raw.
+// Saving and loading the large benchmark game's state through the game's own
+// save parts (the self variables of its 500 maps of 100 events and of its
+// 2,000 common events, ten groups of 10,000 variables, 10,000 texts and a
+// variable database of 50 types), against writing the same bytes through
+// the same replace-file call and reading the file raw.
 #include <benchmark/benchmark.h>
 
-#include <any>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/basic_info.h"
+#include "data/common_events.h"
+#include "data/database_loading.h"
+#include "interpreter/variable_store.h"
 #include "platform/file_layer.h"
 #include "platform/file_replace.h"
+#include "presentation/game_system_state.h"
 #include "save/save_file.h"
 #include "save/save_manager.h"
-#include "save/snapshot.h"
+#include "shell/save_services.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/large_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr std::int32_t kIntegers = 500 * 100 * 10 + 2000 * 100;
-constexpr std::int32_t kTexts = 10000;
+constexpr int kSlotsPerEvent = 10;
+constexpr std::size_t kVariablesPerGroup = 10000;
+constexpr int kTexts = 10000;
 
-struct Integers {
-  std::vector<std::int32_t> values;
-};
-struct Texts {
-  std::vector<std::string> values;
-};
-
-Integers gLiveIntegers;
-Texts gLiveTexts;
-
-template <typename Record, typename Read>
-SavePart Part(Record& live, void (*write)(const Record&, SaveBuffer&), Read read) {
-  SavePart part;
-  part.makeFresh = [] { return std::any(Record{}); };
-  part.copyLive = [&live] { return std::any(live); };
-  part.write = [write](const std::any& record, SaveBuffer& buffer) {
-    write(std::any_cast<const Record&>(record), buffer);
-  };
-  part.read = [read](std::any& record, SaveBuffer& buffer, SaveReadForm) {
-    return read(std::any_cast<Record&>(record), buffer);
-  };
-  part.readLive = [&live, read](SaveBuffer& buffer) { return read(live, buffer); };
-  return part;
-}
-
-void WriteIntegers(const Integers& record, SaveBuffer& buffer) {
-  buffer.WriteInt32(static_cast<std::int32_t>(record.values.size()));
-  for (const std::int32_t value : record.values) buffer.WriteInt32(value);
-}
-
-bool ReadIntegers(Integers& record, SaveBuffer& buffer) {
-  std::int32_t count = 0;
-  if (!buffer.ReadCount(count, 4)) return false;
-  record.values.resize(static_cast<std::size_t>(count));
-  for (std::int32_t& value : record.values) {
-    if (!buffer.ReadInt32(value)) return false;
+void FillLiveVariables() {
+  ResizeCommonEventList(gCommonEvents, zark::test::kLargeGameCommonEvents);
+  gVariableStore = VariableStore{};
+  gVariableStore.systemState = &gGameSystem;
+  VariableStore& store = gVariableStore;
+  store.mapSelfValues.resize(zark::test::kLargeGameMaps);
+  std::int32_t next = 0;
+  for (auto& events : store.mapSelfValues) {
+    events.resize(zark::test::kLargeGameEventsPerMap);
+    for (auto& slots : events) {
+      slots.resize(kSlotsPerEvent);
+      for (std::int32_t& value : slots) value = (next++ * 37) % 100003 - 5000;
+    }
   }
-  return true;
-}
-
-void WriteTexts(const Texts& record, SaveBuffer& buffer) {
-  buffer.WriteInt32(static_cast<std::int32_t>(record.values.size()));
-  for (const std::string& text : record.values) buffer.WriteText(text);
-}
-
-bool ReadTexts(Texts& record, SaveBuffer& buffer) {
-  std::int32_t count = 0;
-  if (!buffer.ReadCount(count, 4)) return false;
-  record.values.resize(static_cast<std::size_t>(count));
-  for (std::string& text : record.values) {
-    if (!buffer.ReadText(text)) return false;
+  for (auto& group : store.variableGroups) {
+    group.resize(kVariablesPerGroup);
+    for (std::int32_t& value : group) value = next++ % 977;
   }
-  return true;
+  for (auto& slots : store.commonSelfValues) {
+    for (std::int32_t& value : slots) value = next++ % 1013;
+  }
+  for (int i = 0; i < kTexts; ++i) store.stringVariables.push_back("text " + std::to_string(i));
 }
 
 struct Game {
   Game() {
     setenv("ZARK_PROGRAM_FOLDER", folder.Text().c_str(), 1);
+    std::filesystem::current_path(folder.Path());
     gBasicInfo.texts[kTextGameTitle] = "Benchmark Game";
-    gLiveIntegers.values.resize(kIntegers);
-    for (std::int32_t i = 0; i < kIntegers; ++i) gLiveIntegers.values[i] = (i * 37) % 100003 - 5000;
-    for (std::int32_t i = 0; i < kTexts; ++i)
-      gLiveTexts.values.push_back("text " + std::to_string(i));
-    SaveStateServices services;
-    services.parts = {Part(gLiveIntegers, &WriteIntegers, &ReadIntegers),
-                      Part(gLiveTexts, &WriteTexts, &ReadTexts)};
-    SetSaveStateServices(std::move(services));
+    using zark::test::MakeDatabase;
+    zark::test::WriteDatabaseFiles(folder, "", "BasicData/SysDataBase", MakeDatabase(24, 1, 10));
+    zark::test::WriteDatabaseFiles(folder, "", "BasicData/DataBase", MakeDatabase(1, 1, 1));
+    zark::test::WriteDatabaseFiles(folder, "", "BasicData/CDataBase", MakeDatabase(50, 20, 100));
+    LoadAllDatabases(false);
+    FillLiveVariables();
+    InstallGameSaveServices();
     (void)SaveGame(1, "SaveData");
     path = SaveFilePath(1, "SaveData");
     bytes = *ReadWholeFileToMemory(path);

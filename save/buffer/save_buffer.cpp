@@ -132,6 +132,33 @@ void SaveBuffer::WriteInt32(std::int32_t value) {
   Store(bytes, 4);
 }
 
+void SaveBuffer::WriteInt32s(std::span<const std::int32_t> values) {
+  if constexpr (std::endian::native == std::endian::little) {
+    Store(reinterpret_cast<const std::uint8_t*>(values.data()),
+          static_cast<std::int32_t>(values.size_bytes()));
+    itemWidth_ = 4;
+  } else {
+    for (const std::int32_t value : values) WriteInt32(value);
+  }
+}
+
+bool SaveBuffer::ReadInt32s(std::span<std::int32_t> values) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto width = static_cast<std::int64_t>(values.size_bytes());
+    if (!Take(width)) return false;
+    if (width != 0) std::memcpy(values.data(), data_.data() + position_, values.size_bytes());
+    position_ += static_cast<std::int32_t>(width);
+    itemWidth_ = 4;
+    return true;
+  } else {
+    if (!CheckCount(static_cast<std::int64_t>(values.size()), 4)) return false;
+    for (std::int32_t& value : values) {
+      if (!ReadInt32(value)) return false;
+    }
+    return true;
+  }
+}
+
 void SaveBuffer::WriteReal(double value) {
   std::int32_t whole = 0;
   if (std::isnan(value)) {

@@ -80,6 +80,8 @@ class SaveBuffer {
   void WriteInt16(std::int16_t value);
   void WriteUint16(std::uint16_t value);
   void WriteInt32(std::int32_t value);
+  // A run of int32 items, as WriteInt32 writes each.
+  void WriteInt32s(std::span<const std::int32_t> values);
   // The value truncated toward zero as an int32 (NaN as 0, values beyond
   // the int32 range as its nearest end).
   void WriteReal(double value);
@@ -109,6 +111,9 @@ class SaveBuffer {
     value = static_cast<std::int32_t>(bits);
     return true;
   }
+  // A run of int32 items: all of them, or none (and the overrun flag set)
+  // when the run would pass the size.
+  [[nodiscard]] bool ReadInt32s(std::span<std::int32_t> values);
   // The stored whole value.
   [[nodiscard]] bool ReadReal(double& value);
   [[nodiscard]] bool ReadReal(float& value);

@@ -11,6 +11,7 @@ LocationTextHandler gLocationHandler = nullptr;
 
 void SetErrorReportHandler(ErrorReportHandler handler) { gHandler = handler; }
 void SetLocationTextHandler(LocationTextHandler handler) { gLocationHandler = handler; }
+ErrorReportHandler CurrentErrorReportHandler() { return gHandler; }
 
 void ReportError(std::string line1, std::string line2, std::string line3, bool flush) {
   if (gHandler != nullptr) gHandler(std::move(line1), std::move(line2), std::move(line3), flush);

@@ -16,6 +16,8 @@ using LocationTextHandler = std::string (*)();
 // nullptr removes the handler.
 void SetErrorReportHandler(ErrorReportHandler handler);
 void SetLocationTextHandler(LocationTextHandler handler);
+// The installed handler (nullptr when none), so that it can be put back.
+ErrorReportHandler CurrentErrorReportHandler();
 
 // Hands the report to the installed handler; without one nothing happens, as
 // the report does nothing before the game runs.

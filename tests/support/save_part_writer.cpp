@@ -195,4 +195,44 @@ std::vector<std::uint8_t> WriteGameSystemSavePart(const GameSystemFields& s, std
   return out.Take();
 }
 
+std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& t,
+                                                     std::int16_t version) {
+  PartBytes out(version);
+  const auto text = [&](const std::string& value) {
+    if (out.Has(111)) {
+      out.Text32(value);
+    } else {
+      out.Text16(value);
+    }
+  };
+  const auto count = [&](std::size_t n) { out.I32(static_cast<std::int32_t>(n)); };
+  out.I32(t.random);
+  count(t.mapSelf.size());
+  for (const auto& events : t.mapSelf) {
+    count(events.size());
+    for (const auto& slots : events) {
+      out.U8(static_cast<std::uint8_t>(slots.size()));
+      for (const std::int32_t v : slots) out.I32(v);
+    }
+  }
+  count(t.groups.size());
+  for (const auto& group : t.groups) {
+    count(group.size());
+    for (const std::int32_t v : group) out.I32(v);
+  }
+  count(t.strings.size());
+  for (const std::string& s : t.strings) text(s);
+  count(t.commonValues.size());
+  for (const auto& slots : t.commonValues) {
+    out.U8(static_cast<std::uint8_t>(slots.size()));
+    for (const std::int32_t v : slots) out.I32(v);
+  }
+  count(t.commonStrings.size());
+  for (const auto& strings : t.commonStrings) {
+    out.U8(static_cast<std::uint8_t>(strings.size()));
+    for (const std::string& s : strings) text(s);
+  }
+  return out.Take();
+}
+
 }  // namespace zark::test

@@ -74,6 +74,29 @@ TEST(SaveBuffer, AReadPastTheEndSetsTheOverrunFlagAndEveryLaterReadFails) {
   EXPECT_FALSE(buffer.ReadByte(byte)) << "the flag is sticky";
 }
 
+TEST(SaveBuffer, RunsOfInt32AreStoredAsSingleItemsAndReadWholeOrNotAtAll) {
+  const std::vector<std::int32_t> values = {1, -2, 0x01020304};
+  SaveBuffer buffer;
+  buffer.BeginMeasure();
+  buffer.WriteInt32s(values);
+  EXPECT_EQ(buffer.Position(), 12);
+  buffer.BeginWrite(12);
+  buffer.WriteInt32s(values);
+  const Bytes expected = {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1};
+  EXPECT_EQ(Bytes(buffer.Data().begin(), buffer.Data().begin() + 12), expected);
+
+  buffer.BeginRead(expected, true, 140);
+  std::vector<std::int32_t> read(3);
+  ASSERT_TRUE(buffer.ReadInt32s(read));
+  EXPECT_EQ(read, values);
+  buffer.BeginRead(Bytes(expected.begin(), expected.end() - 1), true, 140);
+  std::vector<std::int32_t> untouched(3, 9);
+  EXPECT_FALSE(buffer.ReadInt32s(untouched));
+  EXPECT_TRUE(buffer.Overrun());
+  EXPECT_EQ(untouched, std::vector<std::int32_t>(3, 9));
+  EXPECT_EQ(buffer.Position(), 0);
+}
+
 TEST(SaveBuffer, TextLengthsThatCannotBeRightOverrun) {
   struct Case {
     const char* what;

@@ -1,0 +1,192 @@
+#include "interpreter/variable_store_save.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/common_events.h"
+#include "interpreter/variable_store.h"
+#include "presentation/text_codes.h"
+#include "shell/common/game_random.h"
+
+namespace {
+
+// The most groups and common-event entries a save may name.
+constexpr std::int32_t kMostGroups = 9999;
+constexpr std::int32_t kMostCommonEntries = 10000;
+// A per-entry count is one byte.
+constexpr std::size_t kMostByteCount = 0xFF;
+constexpr std::int32_t kInt32Size = 4;
+
+std::string UpgradeOldCodes(std::string_view text) { return UpgradeTextCodes(text); }
+
+SaveTextLength TextLengthOf(const SaveBuffer& buffer) {
+  return buffer.DataVersion() < kSaveInt32TextsVersion ? SaveTextLength::kInt16
+                                                       : SaveTextLength::kInt32;
+}
+
+// The smallest stored text: its length item and the terminating zero.
+std::int32_t SmallestText(const SaveBuffer& buffer) {
+  return TextLengthOf(buffer) == SaveTextLength::kInt16 ? 2 : kInt32Size;
+}
+
+void WriteText(const std::string& text, SaveBuffer& out) {
+  out.WriteText(CutSaveText(text, kSavedVariableTextLimit), SaveTextLength::kInt32);
+}
+
+bool ReadText(std::string& text, SaveBuffer& in) {
+  return in.ReadText(text, TextLengthOf(in), &UpgradeOldCodes);
+}
+
+std::size_t ByteCount(std::size_t size) { return std::min(size, kMostByteCount); }
+
+// A count that must lie within [0, most] and that the rest of the data can
+// hold at `itemSize` bytes an item.
+bool ReadBoundedCount(SaveBuffer& in, std::int32_t& count, std::int32_t most,
+                      std::int32_t itemSize) {
+  std::int32_t read = 0;
+  if (!in.ReadInt32(read)) return false;
+  if (read < 0 || read > most) return false;
+  if (!in.CheckCount(read, itemSize)) return false;
+  count = read;
+  return true;
+}
+
+bool ReadMapSelfValues(VariableStore& store, SaveBuffer& in) {
+  std::int32_t maps = 0;
+  if (!in.ReadCount(maps, kInt32Size)) return false;
+  store.mapSelfValues.resize(static_cast<std::size_t>(maps));
+  for (auto& events : store.mapSelfValues) {
+    std::int32_t eventCount = 0;
+    if (!in.ReadCount(eventCount, 1)) return false;
+    events.resize(static_cast<std::size_t>(eventCount));
+    for (auto& slots : events) {
+      std::uint8_t slotCount = 0;
+      if (!in.ReadByte(slotCount) || !in.CheckCount(slotCount, kInt32Size)) return false;
+      slots.resize(slotCount);
+      if (!in.ReadInt32s(slots)) return false;
+    }
+  }
+  return true;
+}
+
+bool ReadGroups(VariableStore& store, SaveBuffer& in) {
+  std::int32_t groups = 0;
+  if (!ReadBoundedCount(in, groups, kMostGroups, kInt32Size)) return false;
+  store.variableGroups.resize(static_cast<std::size_t>(groups));
+  for (auto& group : store.variableGroups) {
+    std::int32_t size = 0;
+    if (!in.ReadCount(size, kInt32Size)) return false;
+    const auto n = static_cast<std::size_t>(size);
+    if (group.size() < n) group.resize(n);
+    if (!in.ReadInt32s(std::span(group).first(n))) return false;
+    std::fill(group.begin() + static_cast<std::ptrdiff_t>(n), group.end(), 0);
+  }
+  return true;
+}
+
+bool ReadStrings(VariableStore& store, SaveBuffer& in) {
+  std::int32_t count = 0;
+  if (!in.ReadCount(count, SmallestText(in))) return false;
+  const auto n = static_cast<std::size_t>(count);
+  if (store.stringVariables.size() < n) store.stringVariables.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!ReadText(store.stringVariables[i], in)) return false;
+  }
+  for (std::size_t i = n; i < store.stringVariables.size(); ++i) store.stringVariables[i].clear();
+  return true;
+}
+
+bool ReadCommonSelfValues(VariableStore& store, SaveBuffer& in) {
+  std::int32_t count = 0;
+  if (!ReadBoundedCount(in, count, kMostCommonEntries, 1)) return false;
+  const auto n = static_cast<std::size_t>(count);
+  // Entries beyond the file's keep their values; new ones start at 0.
+  store.commonSelfValues.resize(std::max(n, gCommonEvents.size()));
+  for (std::size_t e = 0; e < n; ++e) {
+    auto& slots = store.commonSelfValues[e];
+    std::uint8_t slotCount = 0;
+    if (!in.ReadByte(slotCount) || !in.CheckCount(slotCount, kInt32Size)) return false;
+    const std::size_t kept = std::min<std::size_t>(slotCount, slots.size());
+    if (!in.ReadInt32s(std::span(slots).first(kept))) return false;
+    // Slots beyond the 100th name no variable.
+    for (std::size_t s = kept; s < slotCount; ++s) {
+      std::int32_t dropped = 0;
+      if (!in.ReadInt32(dropped)) return false;
+    }
+    std::fill(slots.begin() + static_cast<std::ptrdiff_t>(kept), slots.end(), 0);
+  }
+  return true;
+}
+
+bool ReadCommonSelfStrings(VariableStore& store, SaveBuffer& in) {
+  std::int32_t count = 0;
+  if (!ReadBoundedCount(in, count, kMostCommonEntries, 1)) return false;
+  const auto n = static_cast<std::size_t>(count);
+  const std::size_t commonEvents = gCommonEvents.size();
+  if (n < commonEvents) {
+    store.commonSelfStrings.resize(commonEvents);
+    for (std::size_t e = n; e < commonEvents; ++e) {
+      store.commonSelfStrings[e].resize(kCommonSelfStringCount);
+    }
+  } else {
+    store.commonSelfStrings.resize(n);
+  }
+  for (std::size_t e = 0; e < n; ++e) {
+    auto& strings = store.commonSelfStrings[e];
+    std::uint8_t stringCount = 0;
+    if (!in.ReadByte(stringCount) || !in.CheckCount(stringCount, SmallestText(in))) return false;
+    strings.resize(stringCount);
+    for (std::string& text : strings) {
+      if (!ReadText(text, in)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void SaveVariableStore(const VariableStore& store, SaveBuffer& out) {
+  out.WriteInt32(static_cast<std::int32_t>(GameRandom(kGameRandomRead)));
+
+  out.WriteInt32(static_cast<std::int32_t>(store.mapSelfValues.size()));
+  for (const auto& events : store.mapSelfValues) {
+    out.WriteInt32(static_cast<std::int32_t>(events.size()));
+    for (const auto& slots : events) {
+      const std::size_t n = ByteCount(slots.size());
+      out.WriteByte(static_cast<std::uint8_t>(n));
+      out.WriteInt32s(std::span(slots).first(n));
+    }
+  }
+
+  out.WriteInt32(static_cast<std::int32_t>(store.variableGroups.size()));
+  for (const auto& group : store.variableGroups) {
+    out.WriteInt32(static_cast<std::int32_t>(group.size()));
+    out.WriteInt32s(group);
+  }
+
+  out.WriteInt32(static_cast<std::int32_t>(store.stringVariables.size()));
+  for (const std::string& text : store.stringVariables) WriteText(text, out);
+
+  out.WriteInt32(static_cast<std::int32_t>(store.commonSelfValues.size()));
+  for (const auto& slots : store.commonSelfValues) {
+    out.WriteByte(static_cast<std::uint8_t>(slots.size()));
+    out.WriteInt32s(slots);
+  }
+
+  out.WriteInt32(static_cast<std::int32_t>(store.commonSelfStrings.size()));
+  for (const auto& strings : store.commonSelfStrings) {
+    const std::size_t n = ByteCount(strings.size());
+    out.WriteByte(static_cast<std::uint8_t>(n));
+    for (std::size_t k = 0; k < n; ++k) WriteText(strings[k], out);
+  }
+}
+
+bool LoadVariableStore(VariableStore& store, SaveBuffer& in, bool restoreRandom) {
+  std::int32_t random = 0;
+  if (!in.ReadInt32(random)) return false;
+  if (restoreRandom) (void)GameRandom(kGameRandomSet, static_cast<std::uint32_t>(random));
+  return ReadMapSelfValues(store, in) && ReadGroups(store, in) && ReadStrings(store, in) &&
+         ReadCommonSelfValues(store, in) && ReadCommonSelfStrings(store, in);
+}

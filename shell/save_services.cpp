@@ -1,0 +1,212 @@
+#include "shell/save_services.h"
+
+#include <any>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/common_events.h"
+#include "data/database.h"
+#include "data/database_loading.h"
+#include "data/database_name_index.h"
+#include "interpreter/least_forms.h"
+#include "interpreter/variable_store.h"
+#include "pictures/picture_list.h"
+#include "platform/graphs.h"
+#include "presentation/font_cache.h"
+#include "presentation/game_system_state.h"
+#include "presentation/sound_manager.h"
+#include "save/existing_parts.h"
+#include "save/game_system_part.h"
+#include "save/snapshot.h"
+#include "save/stand_in_parts.h"
+#include "save/variable_store_part.h"
+#include "shell/common/app_state.h"
+#include "shell/common/error_report.h"
+#include "shell/common/game_setup.h"
+#include "shell/common/graphic_cache.h"
+#include "shell/common/paths.h"
+#include "shell/common/replay.h"
+#include "shell/common/settings_file.h"
+#include "shell/frame_loop.h"
+#include "world/map_state.h"
+
+namespace {
+
+// What an applied load took out from under the running interpreters.
+struct ReplacedRecords {
+  std::vector<Game_Event> mapEvents;
+  std::vector<CommonEventRunner> runners;
+  CommonEventList commonEvents;
+};
+std::vector<ReplacedRecords> gReplaced;
+
+struct QueuedReport {
+  std::string line1, line2, line3;
+  bool flush = true;
+};
+std::vector<QueuedReport> gQueuedReports;
+ErrorReportHandler gHandlerBeforeLoad = nullptr;
+
+void QueueReport(std::string line1, std::string line2, std::string line3, bool flush) {
+  gQueuedReports.push_back({std::move(line1), std::move(line2), std::move(line3), flush});
+}
+
+template <typename Record>
+Record* PartOf(GameSnapshot& snapshot, int index) {
+  const auto at = static_cast<std::size_t>(index);
+  return at < snapshot.parts.size() ? std::any_cast<Record>(&snapshot.parts[at]) : nullptr;
+}
+
+// The snapshot's variables read the snapshot's own game-system state, whose
+// saved flag (system value 24) is the snapshot's.
+VariableStore* LinkedVariables(GameSnapshot& snapshot) {
+  auto* store = PartOf<VariableStore>(snapshot, kSnapshotVariablesPart);
+  auto* system = PartOf<GameSystemState>(snapshot, kSnapshotSystemPart);
+  if (store != nullptr && system != nullptr) {
+    store->systemState = system;
+    system->LoadResult = snapshot.saved ? 1 : 0;
+  }
+  return store;
+}
+
+Database* VariableDatabaseOf(GameSnapshot& snapshot) {
+  return PartOf<Database>(snapshot, kSnapshotDatabasePart);
+}
+
+// Stand-in until the map's own part replaces it: the map's events and
+// runners are set aside, and read again with the same map after the load.
+void SetMapAside(ReplacedRecords& replaced) {
+  replaced.mapEvents = std::move(gMapEvents);
+  gMapEvents.clear();
+  replaced.runners = std::move(gMapState.parallelCommonEvents);
+  gMapState.parallelCommonEvents.clear();
+}
+
+void TakeMapAfterLoad() {
+  if (gMapState.mapId >= 0) LoadMap(gMapState.mapId);
+}
+
+// Test play: common events changed since the start take effect on load.
+void ReadCommonEventsAgain(ReplacedRecords& replaced) {
+  replaced.commonEvents = std::move(gCommonEvents);
+  gCommonEvents = {};
+  (void)LoadCommonEvents(gCommonEvents, gDataFolder + "BasicData/CommonEvent.dat");
+  EnsureCommonEventEntry(gCommonEvents);
+  gCommonEventNameIndex.clear();
+  for (std::size_t i = 0; i < gCommonEvents.size(); ++i) {
+    const std::string& name = gCommonEvents[i].name;
+    if (!name.empty()) gCommonEventNameIndex[name] = static_cast<int>(i);
+  }
+  gCallByNameCache.clear();
+  PreprocessCommonEvents(gVariableStore);
+}
+
+void BeginApply() {
+  gQueuedReports.clear();
+  gHandlerBeforeLoad = CurrentErrorReportHandler();
+  SetErrorReportHandler(&QueueReport);
+
+  PlaySound(0, -1, 0, 0, -1);
+  PlaySound(1, -1, 0, 0, -1);
+  (void)ReleaseAllGraphics();
+  (void)DeleteAllGraphs();
+  gAppState.CreateTransitionScreens();
+  gStopInterpreters = 1;
+  ReplacedRecords& replaced = gReplaced.emplace_back();
+  SetMapAside(replaced);
+  ChooseDefaultFont();
+  ResetFontCache();
+  LoadIconList();
+
+  gGameSystem = GameSystemState{};
+  gVariableStore = VariableStore{};
+  gVariableStore.systemState = &gGameSystem;
+  // The party's part is still a stand-in that reads nothing: the player
+  // stays as it is, like the map, until that part replaces it.
+  gPictureList.Reset(true);
+  gVariableDatabase = Database{};
+  if (gTestPlay != 0) ReadCommonEventsAgain(replaced);
+  // The level last chosen (F5 or an event) stays: it belongs to the machine.
+  SetFrameSkipLevel(gFrameSkipSetting);
+  ClearPlayingSeList();
+  LoadAllDatabases(false);
+  BuildDatabaseNameIndex();
+}
+
+bool EndApply() {
+  gVariableStore.systemState = &gGameSystem;
+  TakeMapAfterLoad();
+  gMapState.refreshEvents = 1;
+  if (!gPlayer.shadowNumbers.empty()) {
+    gPlayer.shadowNumbers[0] = static_cast<std::uint8_t>(gGameSystem.HeroShadowNumber);
+  }
+  gAppState.LoadTransitionRule(gGameSystem.TransitionKind, gGameSystem.TransitionParameter,
+                               gGameSystem.TransitionFlag);
+  for (std::size_t slot = 0; slot < gGameSystem.FontSlotNames.size(); ++slot) {
+    (void)SetFontSlotName(static_cast<int>(slot), gGameSystem.FontSlotNames[slot]);
+  }
+  if (gTestPlay == 0) gTitleInfoMode = -10;
+  // A game that was loaded says so (system value 24).
+  gGameSystem.LoadResult = 1;
+  SetErrorReportHandler(gHandlerBeforeLoad);
+  return true;
+}
+
+void StartReplay(const GameSnapshot& snapshot) {
+  const auto at = static_cast<std::size_t>(kSnapshotReplayPart);
+  if (at >= snapshot.parts.size()) return;
+  if (const auto* record = std::any_cast<ReplayRecorder>(&snapshot.parts[at])) {
+    gLiveReplay = *record;
+  }
+}
+
+}  // namespace
+
+void InstallGameSaveServices() {
+  SaveStateServices services;
+  services.parts = {
+      StandInSavePart(),  // the map with its characters
+      GameSystemSavePart(),       VariableStoreSavePart(),
+      StandInSavePart(),  // the party
+      StandInSavePart(),  // the pictures
+      VariableDatabaseSavePart(), ReplaySavePart(),
+  };
+  services.linkParts = [](GameSnapshot& snapshot) { (void)LinkedVariables(snapshot); };
+  services.beginApply = &BeginApply;
+  services.endApply = &EndApply;
+  services.startReplay = &StartReplay;
+  services.setSaveSlot = [](int slot) { gSaveSlot = slot; };
+  services.readVariable = [](GameSnapshot& snapshot, std::int32_t id) -> std::int32_t {
+    VariableStore* store = LinkedVariables(snapshot);
+    return store != nullptr ? ReadVariable(*store, id, VariableDatabaseOf(snapshot)) : 0;
+  };
+  services.readString = [](GameSnapshot& snapshot, std::int32_t id) -> std::string {
+    VariableStore* store = LinkedVariables(snapshot);
+    return store != nullptr ? ReadStringVariable(*store, id, VariableDatabaseOf(snapshot))
+                            : std::string();
+  };
+  services.assignVariable = [](GameSnapshot& snapshot, std::int32_t id, std::int32_t value) {
+    if (VariableStore* store = LinkedVariables(snapshot)) {
+      AssignVariable(*store, id, value, VariableDatabaseOf(snapshot));
+    }
+  };
+  services.assignString = [](GameSnapshot& snapshot, std::int32_t id, const std::string& text) {
+    if (VariableStore* store = LinkedVariables(snapshot)) {
+      AssignStringVariable(*store, id, text, VariableDatabaseOf(snapshot));
+    }
+  };
+  SetSaveStateServices(std::move(services));
+}
+
+void ReleaseReplacedRecords() { gReplaced.clear(); }
+
+void ShowQueuedLoadReports() {
+  std::vector<QueuedReport> reports = std::move(gQueuedReports);
+  gQueuedReports.clear();
+  for (QueuedReport& report : reports) {
+    ReportError(std::move(report.line1), std::move(report.line2), std::move(report.line3),
+                report.flush);
+  }
+}

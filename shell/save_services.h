@@ -1,0 +1,31 @@
+// The running game's side of saving and loading: the parts of a save file in
+// their order, the links inside a snapshot, what an applied load does to the
+// live game around the live readers, and single variables of cached saves.
+// Installed once at start-up.
+#pragma once
+
+// The order of the parts in a save file and in a snapshot's part list.
+enum SnapshotPartIndex : int {
+  kSnapshotMapPart = 0,
+  kSnapshotSystemPart = 1,
+  kSnapshotVariablesPart = 2,
+  kSnapshotPartyPart = 3,
+  kSnapshotPicturesPart = 4,
+  kSnapshotDatabasePart = 5,
+  kSnapshotReplayPart = 6,
+};
+
+// The map with its characters, the party and the pictures are still
+// stand-ins that write and read nothing (save/stand_in_parts.h).
+void InstallGameSaveServices();
+
+// An applied load runs inside an event command, so the records it replaces
+// under the running interpreters (the map's events and parallel runners,
+// test play's common events) are kept aside until the frame step calls this,
+// after the interpreters of the frame have returned.
+void ReleaseReplacedRecords();
+
+// Reports raised while an applied load reads the live records (the stop of
+// every interpreter is set then, and the error box shows nothing) wait in a
+// queue; the frame step shows them once the stop is lifted.
+void ShowQueuedLoadReports();

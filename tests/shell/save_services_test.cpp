@@ -1,0 +1,206 @@
+// The save file with the game's own parts: a save read and written again
+// gives the same bytes, single variables of cached saves, and an applied load
+// taking the running game's place (the saved flag, the slot, the random
+// state, other cached saves dropped, reports shown once the stop is lifted).
+#include "shell/save_services.h"
+
+#include "data/common_events.h"
+#include "data/database_loading.h"
+#include "interpreter/variable_store.h"
+#include "interpreter/variable_store_save.h"
+#include "shell/common/game_random.h"
+#include "shell/common/text_encoding.h"
+#include "tests/save/save_test_fixture.h"
+#include "tests/shell/frame_step_recorder.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/replay_writer.h"
+#include "tests/support/save_part_writer.h"
+
+namespace zark::test {
+namespace {
+
+constexpr std::int32_t kNormal5 = kIntegerVariableFirst + 5;
+constexpr std::int32_t kString2 = kStringVariableFirst + 2;
+
+class SaveServicesTest : public SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    // Ten entries in every type: the variable groups hold ten each.
+    WriteDatabaseFiles(dir_, "", "BasicData/SysDataBase", MakeDatabase(24, 1, 10));
+    WriteDatabaseFiles(dir_, "", "BasicData/DataBase", MakeDatabase(1, 1, 1));
+    WriteDatabaseFiles(dir_, "", "BasicData/CDataBase", MakeDatabase(3, 2, 4));
+    LoadAllDatabases(false);
+    ResizeCommonEventList(gCommonEvents, 3);
+    gGameSystem = GameSystemState{};
+    gVariableStore = VariableStore{};
+    gVariableStore.systemState = &gGameSystem;
+    gMapState = MapState{};
+    gMapState.mapId = 0;
+    gMapEvents.clear();
+    InstallGameSaveServices();
+  }
+  void TearDown() override {
+    gVariableStore = VariableStore{};
+    gGameSystem = GameSystemState{};
+    gCommonEvents = {};
+    gMapState = MapState{};
+    ReleaseReplacedRecords();
+    gLiveReplay = ReplayRecorder{};
+    gCharacterSet = 0;
+    SaveTest::TearDown();
+  }
+
+  static void FillLiveGame() {
+    AssignVariable(gVariableStore, kNormal5, 55);
+    AssignStringVariable(gVariableStore, kString2, "保存");
+    gVariableStore.mapSelfValues = {{}, {{1, 2, 3}}};
+    gVariableStore.commonSelfValues[2][40] = 240;
+    gGameSystem.TitleOverride = "title";
+    (void)gVariableDatabase.WriteDatabaseInt(1, 2, 0, 1202);
+    (void)GameRandom(kGameRandomSet, 4242);
+  }
+};
+
+TEST_F(SaveServicesTest, ASaveReadAndWrittenAgainIsTheSameFile) {
+  FillLiveGame();
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  const std::string first = Read("Save/SaveData01.sav");
+
+  gSaveManager = SaveManager{};
+  ASSERT_TRUE(LoadGame(1, false, false, "Save/SaveData"));
+  EXPECT_EQ(ReadSavedVariable(1, kNormal5, "Save/SaveData"), 55);
+  EXPECT_EQ(ReadSavedString(1, kString2, "Save/SaveData"), "保存");
+  EXPECT_EQ(ReadSavedVariable(1, kVariableDatabaseFirst + 1000000 + 200, "Save/SaveData"), 1202);
+  // The cached game's variables read its own game-system state, which says
+  // the game was saved.
+  GameSnapshot& cached = gSaveManager.SnapshotFor(SaveFilePath(1, "Save/SaveData"));
+  const auto& system = std::any_cast<const GameSystemState&>(cached.parts[kSnapshotSystemPart]);
+  EXPECT_EQ(system.LoadResult, 1);
+  EXPECT_EQ(std::any_cast<const VariableStore&>(cached.parts[kSnapshotVariablesPart]).systemState,
+            &system);
+  ASSERT_TRUE(WriteSaveFile(true, SaveFilePath(1, "Save/SaveData")));
+  EXPECT_EQ(Read("Save/SaveData01.sav"), first);
+  EXPECT_TRUE(gSaveEvents.empty());
+}
+
+TEST_F(SaveServicesTest, VariableWritesStayInTheCacheUntilTheFrameEnds) {
+  FillLiveGame();
+  const std::string path = SaveFilePath(3, "Save/SaveData");
+  WriteSavedVariable(3, kNormal5, 77, "Save/SaveData");
+  WriteSavedString(3, kString2, "cached", "Save/SaveData");
+  EXPECT_EQ(ReadSavedVariable(3, kNormal5, "Save/SaveData"), 77);
+  EXPECT_EQ(ReadSavedString(3, kString2, "Save/SaveData"), "cached");
+  // The slot is taken at once; the save itself waits for the frame's end.
+  EXPECT_TRUE(Exists("Save/SaveData03.sav"));
+  EXPECT_TRUE(Read("Save/SaveData03.sav").empty());
+  EXPECT_EQ(gVariableStore.variableGroups[0][5], 55) << "the running game is not touched";
+
+  ASSERT_TRUE(FlushSaveFiles());
+  EXPECT_FALSE(Read("Save/SaveData03.sav").empty());
+  gSaveManager = SaveManager{};
+  EXPECT_EQ(ReadSavedVariable(3, kNormal5, "Save/SaveData"), 77);
+  EXPECT_EQ(ReadSavedString(3, kString2, "Save/SaveData"), "cached");
+  // The other values are a new game's.
+  EXPECT_EQ(ReadSavedVariable(3, kIntegerVariableFirst + 4, "Save/SaveData"), 0);
+  EXPECT_EQ(ReadSavedVariable(3, kMapSelfFirst + 1 * 10 + 2, "Save/SaveData"), 0);
+}
+
+TEST_F(SaveServicesTest, AnAppliedLoadBecomesTheRunningGame) {
+  FillLiveGame();
+  ASSERT_TRUE(SaveGame(2, "Save/SaveData"));
+  WriteSavedVariable(4, kNormal5, 1, "Save/SaveData");
+  ASSERT_TRUE(FlushSaveFiles());
+  ASSERT_EQ(ReadSavedVariable(4, kNormal5, "Save/SaveData"), 1);
+
+  AssignVariable(gVariableStore, kNormal5, -1);
+  gVariableStore.mapSelfValues.clear();
+  (void)GameRandom(kGameRandomSet, 9);
+  gGameSystem.LoadResult = 0;
+  gSaveSlot = -1;
+  gMapEvents.resize(3);
+
+  ASSERT_TRUE(LoadGame(2, true, false, "Save/SaveData"));
+  EXPECT_EQ(gStopInterpreters, 1);
+  EXPECT_EQ(ReadVariable(gVariableStore, kNormal5), 55);
+  EXPECT_EQ(ReadStringVariable(gVariableStore, kString2), "保存");
+  EXPECT_EQ(gVariableStore.mapSelfValues[1][0][2], 3);
+  EXPECT_EQ(gVariableStore.commonSelfValues[2][40], 240);
+  EXPECT_EQ(gVariableStore.systemState, &gGameSystem);
+  EXPECT_EQ(GameRandom(kGameRandomRead), 4242u);
+  EXPECT_EQ(gGameSystem.LoadResult, 1);
+  EXPECT_EQ(gSaveSlot, 2);
+  EXPECT_EQ(gGameSystem.TitleOverride, "title");
+  EXPECT_EQ(ReadVariable(gVariableStore, kVariableDatabaseFirst + 1000000 + 200), 1202);
+  // Other saves are read again: their cache was dropped.
+  EXPECT_FALSE(gSaveManager.IsCachedValid(SaveFilePath(4, "Save/SaveData")));
+  EXPECT_EQ(ReadSavedVariable(4, kNormal5, "Save/SaveData"), 1);
+}
+
+TEST_F(SaveServicesTest, ReportsOfTheLiveReadShowAfterTheStopIsLifted) {
+  FillLiveGame();
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  // A live reader that reports (as a reader finding a missing file does).
+  SaveStateServices services = CurrentSaveStateServices();
+  auto& variables = services.parts[kSnapshotVariablesPart];
+  variables.readLive = [read = variables.readLive](SaveBuffer& buffer) {
+    ReportError("while loading", "", "", true);
+    return read(buffer);
+  };
+  SetSaveStateServices(services);
+  gSaveEvents.clear();
+
+  GameScene scene;
+  CallLog log;
+  bool loaded = false;
+  const FrameStepCalls calls = RecordingCalls(log, scene, {}, 0, [&] {
+    if (!loaded) loaded = LoadGame(1, true, false, "Save/SaveData");
+  });
+  StepGameFrame(scene, calls);
+  ASSERT_TRUE(loaded);
+  EXPECT_TRUE(gSaveEvents.empty()) << "nothing shows while the interpreters are stopped";
+  EXPECT_EQ(ReadVariable(gVariableStore, kNormal5), 55);
+
+  StepGameFrame(scene, calls);
+  EXPECT_EQ(gStopInterpreters, 0);
+  ASSERT_EQ(gSaveEvents.size(), 1u);
+  EXPECT_EQ(gSaveEvents[0].line1, "while loading");
+  StepGameFrame(scene, calls);
+  EXPECT_EQ(gSaveEvents.size(), 1u) << "shown once";
+}
+
+TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
+  // A version-110 file in the game's code page: Shift-JIS text with an old
+  // text code, int16 text lengths, then the variable database and a replay.
+  SavedVariableTables tables;
+  tables.groups.assign(10, std::vector<std::int32_t>(10, 0));
+  tables.groups[0][5] = 505;
+  tables.strings = {"", "", "\x82\xA0\x01\x0B\x82\xA2"};
+  tables.commonValues.assign(3, std::vector<std::int32_t>(100, 0));
+  tables.commonStrings.assign(3, std::vector<std::string>(5));
+  ReplayRecorder recorded;
+  recorded.entryCounts = {kReplaySeedMarker, 3, 240};
+  recorded.entryValues = {12345, 0x11, 0x01};
+  std::vector<std::uint8_t> parts;
+  for (const auto& part :
+       {WriteGameSystemSavePart(GameSystemFields{}, 110), WriteVariableStoreSavePart(tables, 110),
+        WriteDatabaseSavePart(MakeDatabase(3, 2, 4), false), WriteReplaySavePart(recorded)}) {
+    parts.insert(parts.end(), part.begin(), part.end());
+  }
+  SaveFileSpec spec;
+  spec.version = 110;
+  spec.utf8 = false;
+  spec.parts = parts;
+  Put("Save/SaveData05.sav", WriteSaveFileBytes(spec));
+  gCharacterSet = 0;
+
+  EXPECT_EQ(ReadSavedVariable(5, kNormal5, "Save/SaveData"), 505);
+  EXPECT_EQ(ReadSavedString(5, kString2, "Save/SaveData"), "あ\x01\x02\x0Bい");
+  ASSERT_TRUE(LoadGame(5, false, true, "Save/SaveData"));
+  EXPECT_EQ(gLiveReplay.entryCounts, recorded.entryCounts);
+  EXPECT_EQ(gLiveReplay.entryValues, recorded.entryValues);
+  EXPECT_TRUE(gSaveEvents.empty());
+}
+
+}  // namespace
+}  // namespace zark::test
