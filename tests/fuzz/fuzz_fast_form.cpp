@@ -101,7 +101,7 @@ Outcome Run(const std::vector<CommonEvent>& events, std::size_t n, bool compile)
 // Whether the slow conditions, loops and variable operations are built.
 bool SlowFormsBuilt() {
   std::vector<CommonEvent> events(1);
-  events[0].commands = {MakeCommand(179, {2}), Op(2000000, 2000000, 1, 1, 0, 1), MakeCommand(498),
+  events[0].commands = {MakeCommand(179, {2}), Op(2000000, 1, 0, 1, 0, 1), MakeCommand(498),
                         MakeCommand(-1)};
   return Run(events, 0, false).variables[0][0] == 2;
 }
