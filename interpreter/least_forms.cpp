@@ -7,7 +7,6 @@
 #include "interpreter/world_access.h"
 #include "world/map_state.h"
 
-void UpdatePlayerTriggers(int /*input*/, int /*update*/) {}
 void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
 void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
@@ -41,8 +40,6 @@ WorldAccess LeastWorldAccess() {
   access.requestStart = [](int) {};
   return access;
 }
-
-WorldAccess gWorldAccess = LeastWorldAccess();
 
 TextEntryAccess LeastTextEntryAccess() {
   TextEntryAccess access{};

@@ -150,6 +150,7 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
 
   for (;;) {
     ForwardStopRequests();
+    InjectScriptedInput();
     if (ProcessWindowMessages() != 0) return;
 
     pacing.drawThisFrame = false;

@@ -3,8 +3,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 #include <string_view>
 
+#include "platform/injected_events.h"
 #include "platform/messages.h"
 #include "shell/common/app_state.h"
 
@@ -14,6 +19,10 @@ std::atomic<int> gStopSignal{0};
 long gFramesLeft = -1;
 long gFramesToRestart = -1;
 bool gStopForwarded = false;
+// Game frames stepped so far, and the scripted key events by the game frame
+// whose input poll sees them.
+long gGameFramesDone = 0;
+std::multimap<long, std::pair<int, bool>> gScriptedKeys;
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
@@ -27,9 +36,28 @@ long FramesFromEnvironment(const char* name) {
   return end != text && *end == '\0' && frames >= 0 ? frames : -1;
 }
 
+// Lines "frame key down|up", the key numbered as in the 256-key table; other
+// lines are ignored.
+void ReadInputScript(const char* path) {
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream words(line);
+    long frame = 0;
+    int key = 0;
+    std::string action;
+    if (!(words >> frame >> key >> action) || frame < 1 || key < 0 || key > 255) continue;
+    if (action != "down" && action != "up") continue;
+    gScriptedKeys.emplace(frame, std::make_pair(key, action == "down"));
+  }
+}
+
 }  // namespace
 
 void InstallRunControl() {
+  if (const char* script = std::getenv("ZARK_INPUT_SCRIPT"); script != nullptr) {
+    ReadInputScript(script);
+  }
   gFramesLeft = FramesFromEnvironment("ZARK_EXIT_AFTER_FRAMES");
   gFramesToRestart = FramesFromEnvironment("ZARK_TITLE_RESTART_AFTER_FRAMES");
   struct sigaction action {};
@@ -48,7 +76,15 @@ void ForwardStopRequests() {
   RequestWindowClose();
 }
 
+void InjectScriptedInput() {
+  if (gScriptedKeys.empty()) return;
+  const auto [first, last] = gScriptedKeys.equal_range(gGameFramesDone + 1);
+  for (auto it = first; it != last; ++it) (void)InjectKeyEvent(it->second.first, it->second.second);
+  gScriptedKeys.erase(first, last);
+}
+
 void NoteGameFrameDone() {
+  ++gGameFramesDone;
   if (gFramesToRestart > 0 && --gFramesToRestart == 0) {
     gFramesToRestart = -1;
     gSceneNumber = 0;

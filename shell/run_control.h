@@ -3,7 +3,9 @@
 // written): SIGINT and SIGTERM, and the test hook ZARK_EXIT_AFTER_FRAMES=N,
 // which closes the window after N game frames. The test hook
 // ZARK_TITLE_RESTART_AFTER_FRAMES=N returns to the title once, after N game
-// frames, as a reset to the title does.
+// frames, as a reset to the title does. The test hook ZARK_INPUT_SCRIPT=FILE
+// presses keys: each line "frame key down|up" puts that key event (the key
+// numbered as in the 256-key table) before game frame `frame`'s input poll.
 #pragma once
 
 // Reads the two test hooks and installs the signal handlers. A second
@@ -13,6 +15,10 @@ void InstallRunControl();
 // Turns a signal that arrived into RequestWindowClose. The loops call it
 // before each message check.
 void ForwardStopRequests();
+
+// Puts the scripted key events of the coming game frame into the queue; the
+// frame loop calls it before its message check.
+void InjectScriptedInput();
 
 // Counts one game frame; after the N-th it asks for the close or the return
 // to the title.

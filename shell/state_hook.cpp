@@ -6,6 +6,8 @@
 #include <set>
 #include <string_view>
 
+#include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
 #include "world/map_state.h"
 
 namespace {
@@ -38,20 +40,42 @@ void InstallStateHook() {
   }
 }
 
+std::string CharacterJson(const Game_Character& c) {
+  return "{" + Field("x", c.x) + "," + Field("y", c.y) + "," + Field("pixelX", c.pixelX) + "," +
+         Field("pixelY", c.pixelY) + "," + Field("direction", c.direction) + "," +
+         Field("pattern", c.pattern) + "}";
+}
+
 std::string MapStateJson() {
   const MapState& map = gMapState;
   std::string json = "{" + Field("mapId", map.mapId) + "," + Field("width", map.Width()) + "," +
                      Field("height", map.Height()) + "," + Field("loopX", map.loopX) + "," +
                      Field("loopY", map.loopY) + "," + Field("scrollX", map.scrollX) + "," +
-                     Field("scrollY", map.scrollY) + ",\"player\":{" + Field("x", gPlayer.x) + "," +
-                     Field("y", gPlayer.y) + "," + Field("pixelX", gPlayer.pixelX) + "," +
-                     Field("pixelY", gPlayer.pixelY) + "," + Field("direction", gPlayer.direction) +
-                     "," + Field("pattern", gPlayer.pattern) + "},\"events\":[";
+                     Field("scrollY", map.scrollY) + ",\"player\":" + CharacterJson(gPlayer) +
+                     ",\"followers\":[";
+  for (std::size_t i = 0; i < gPlayer.followers.size(); ++i) {
+    if (i != 0) json += ",";
+    json += CharacterJson(gPlayer.followers[i]);
+  }
+  json += "],\"events\":[";
   for (std::size_t i = 0; i < map.events.size(); ++i) {
     const Game_Event& event = map.events[i];
     if (i != 0) json += ",";
     json += "{" + Field("id", event.characterId) + "," + Field("x", event.x) + "," +
-            Field("y", event.y) + "," + Field("direction", event.direction) + "}";
+            Field("y", event.y) + "," + Field("direction", event.direction) + "," +
+            Field("selectedPage", event.selectedPage) + "," +
+            Field("triggerKind", event.triggerKind) + "," +
+            Field("startRequested", event.startRequested) + "," + Field("erased", event.erased) +
+            "}";
+  }
+  const bool running = IsInterpreterRunning(gMainInterpreter);
+  json += "],\"interpreter\":{" + Field("running", running ? 1 : 0) + "," +
+          Field("mapEventId", running ? gMainInterpreter.mapEventId : -1) + "},\"variables\":[";
+  for (std::int32_t n = 0; n < 10; ++n) {
+    if (n != 0) json += ",";
+    // A cell the game does not have reads 0 without a report.
+    const std::int32_t* cell = VariableCellPointer(gVariableStore, kIntegerVariableFirst + n, -1);
+    json += std::to_string(cell != nullptr ? *cell : 0);
   }
   return json + "]}\n";
 }

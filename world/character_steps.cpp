@@ -134,6 +134,7 @@ void Game_Character::StepUpLeft(bool turnFirst) { TakeDiagonalStep(7, turnFirst)
 void Game_Character::StepUpRight(bool turnFirst) { TakeDiagonalStep(9, turnFirst); }
 
 void Game_Character::StepInDirection(int d, bool turnFirst) {
+  BeforeStep(d);
   switch (d) {
     case 2:
     case 4:

@@ -142,6 +142,9 @@ class Game_Character {
   void UpdateWalkMotion();
   void UpdateIdleCounters();
   void ResetMoveCounter() { moveCounter = 0; }
+  // Sets a route that stands in for the page route until it ends, and runs
+  // its first commands at once.
+  void SetForcedMoveRoute(const MoveRoute& newRoute);
 
   // The player's step and slide histories (used on the player only).
   void RecordStep(int direction);
@@ -243,6 +246,11 @@ class Game_Character {
   std::vector<std::int32_t> slideHistoryY;
   std::uint8_t leaderSlid = 0;
   double animationCounter = 0.0;
+
+ protected:
+  // Called before each step in a direction; a map event tests its touch
+  // start there while it walks on its own.
+  virtual void BeforeStep(int /*direction*/) {}
 
  private:
   // Moves by (dx, dy) half tiles and tells the map's row index.

@@ -28,6 +28,10 @@ class Game_Player : public Game_Character {
 // Replaced by a fresh player at every title build.
 extern Game_Player gPlayer;
 
+// Once per frame after the player's update: the followers repeat the
+// player's recorded steps and slides, each some steps behind.
+void UpdateFollowers();
+
 // Sets the map scroll so that (x, y) in half tiles is centred.
 void CenterCameraOn(int x, int y);
 // Places the character (x, y in half tiles) and centres the view on it.

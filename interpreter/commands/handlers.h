@@ -3,7 +3,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 
+#include "data/event_command.h"
 #include "interpreter/command_table.h"
 
 struct EventInterpreter;
@@ -62,6 +64,12 @@ bool CmdCloseChoices(EventInterpreter& interpreter);
 bool CmdCloseMessage(EventInterpreter& interpreter);
 bool CmdDebugText(EventInterpreter& interpreter);
 bool CmdClearDebugText(EventInterpreter& interpreter);
+// Hands a compiled message to the message window; the interpreter waits
+// until the window closes.
+void ShowMessageText(EventInterpreter& interpreter, const std::string& text);
+// Hands the choices of `command` to the choice window. false when every text
+// compiled to nothing: the cancel result went to the branch marker at once.
+bool ShowChoices(EventInterpreter& interpreter, const EventCommand& command);
 // Key input commands.
 bool CmdKeyInput(EventInterpreter& interpreter);
 bool CmdAutoKeyInput(EventInterpreter& interpreter);

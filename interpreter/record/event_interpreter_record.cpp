@@ -16,12 +16,17 @@ const EventCommand* CommandAt(const EventInterpreter& in, std::int32_t index) {
   return &(*list)[static_cast<std::size_t>(index)];
 }
 
-// What the application state names of an interpreter follows it on a move
-// and is let go when it is destroyed, so no window writes into a freed one.
-void Repoint(const EventInterpreter* from, EventInterpreter* to) {
+// The windows release the interpreter recorded as the message waiter or
+// choice target when they close. A record that is replaced or destroyed must
+// not stay recorded, and a moved record takes its registration along.
+void ForgetWindowRegistrations(const EventInterpreter* gone) {
+  if (gAppState.messageWaiter == gone) gAppState.messageWaiter = nullptr;
+  if (gAppState.choiceTarget == gone) gAppState.choiceTarget = nullptr;
+}
+
+void CarryWindowRegistrations(const EventInterpreter* from, EventInterpreter* to) {
   if (gAppState.messageWaiter == from) gAppState.messageWaiter = to;
   if (gAppState.choiceTarget == from) gAppState.choiceTarget = to;
-  if (gCurrentInterpreter == from) gCurrentInterpreter = to;
 }
 
 }  // namespace
@@ -34,8 +39,8 @@ EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpr
 EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
     : EventInterpreterFields(std::move(other)) {
   other.ownsTextEntry = false;
+  CarryWindowRegistrations(&other, this);
   Relink();
-  Repoint(&other, this);
 }
 
 EventInterpreter& EventInterpreter::operator=(const EventInterpreter& other) {
@@ -49,11 +54,11 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   if (ownsTextEntry && textInputHandle != 0 && gInterpreterRecordHooks.dropTextEntry != nullptr) {
     gInterpreterRecordHooks.dropTextEntry(*this);
   }
-  Repoint(this, nullptr);
   EventInterpreterFields::operator=(std::move(other));
   other.ownsTextEntry = false;
+  ForgetWindowRegistrations(this);
+  CarryWindowRegistrations(&other, this);
   Relink();
-  Repoint(&other, this);
   return *this;
 }
 
@@ -61,7 +66,8 @@ EventInterpreter::~EventInterpreter() {
   if (ownsTextEntry && textInputHandle != 0 && gInterpreterRecordHooks.dropTextEntry != nullptr) {
     gInterpreterRecordHooks.dropTextEntry(*this);
   }
-  Repoint(this, nullptr);
+  if (gCurrentInterpreter == this) gCurrentInterpreter = nullptr;
+  ForgetWindowRegistrations(this);
 }
 
 void EventInterpreter::Relink() {

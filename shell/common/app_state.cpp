@@ -59,6 +59,7 @@ void AppState::ResetHandoff() {
   lastChoiceIndex = -1;
   choicesShown = 0;
   messageState3 = 0;
+  choiceCloseRequest = 0;
   const bool oldLayout =
       gServices.dataVersion != nullptr && gServices.dataVersion() <= kOldTextLayoutDataVersion;
   oldTextLayout = oldLayout ? 1 : 0;

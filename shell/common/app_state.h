@@ -40,15 +40,19 @@ struct AppState {
   // 1 the game runs, 0 back to the title, -1 quit (gSceneNumber).
   int sceneNumber = 0;
   // The compiled message text handed to the message window; emptied when the
-  // window closes.
+  // window closes (the message's "pending message text").
   std::string pendingMessage;
   // Path of the loaded transition rule image; empty for a plain fade.
   std::string transitionRulePath;
   // The compiled choice texts, each followed by a line feed.
   std::string pendingChoice;
-  // -1 no waiter; 1 messageWaiter waits for the message window.
+  // -1 no waiter; 1 messageWaiter waits for the message window (the
+  // message waiter mode).
   int messageWaitKind = -1;
-  // Choice window settings from the choice command's option argument.
+  // Choice window settings from the choice command's option argument: the
+  // count, the cancel index (-2 cancelling gives -2, -1 no cancel, 0..13 the
+  // choice taken) and the option bits (1 left gives 98, 2 right gives 99,
+  // 4 a close request gives 100).
   int choiceCount = 0;
   int choiceCancelKind = 0;
   int choiceOption = 0;
@@ -70,7 +74,10 @@ struct AppState {
   EventInterpreter* choiceTarget = nullptr;
   // 1 while a message shows with the choices of the command after it.
   std::uint8_t messageWithChoices = 0;
+  // The choices shown with the message closed; the message closes next.
   std::uint8_t messageFlag2 = 0;
+  // The choice window closes at its next update (close-choices command).
+  std::uint8_t choiceCloseRequest = 0;
   // The screen was captured for a transition that has not started.
   std::uint8_t transitionPrepared = 0;
   // While a transition runs, interpreters and the player's event starts wait.
@@ -91,13 +98,16 @@ struct AppState {
   std::uint8_t stopInterpreters = 0;
   // Shown instead of the scene while the screen is frozen.
   int frozenScreen = -1;
-  // Message-window state kept between frames; messageState1 is system value 12.
+  // Published by the message window every update: 1 while it is open
+  // (system value 12), and 1 while its whole text is shown.
   int messageState1 = 0;
   std::uint8_t messageState2 = 0;
+  // The message window closes at its next update (close-message command).
   std::uint8_t messageState3 = 0;
   // Mode of the window title's information line (gTitleInfoMode).
   int titleInfoMode = 0;
-  // The choice last made (system value 20, the F2 copy).
+  // The highlighted choice, published by the choice window every update; -1
+  // while no choice is taken (system value 20, the F2 copy).
   int lastChoiceIndex = -1;
   std::uint8_t choicesShown = 0;
   // Set to 0 by the frame loop before each input poll.
@@ -115,7 +125,7 @@ struct AppState {
   std::string lastMessageText;
   // The next frame step reloads the event sprites' graphics.
   std::uint8_t eventGraphicsReload = 0;
-  // The texts of the last choices shown.
+  // The compiled texts of the last choices shown (system strings 40-49).
   std::array<std::string, kLastChoiceTextCount> lastChoiceTexts;
   // The string command's text input is open.
   int textInputOpen = 0;
@@ -177,7 +187,8 @@ struct AppState {
   // The scene's panorama and fog layers, set by every scene reset.
   PanoramaLayer* panoramaLayer = nullptr;
   FogLayer* fogLayer = nullptr;
-  // Message window value taken from the game-system state.
+  // Frames before the message text shows: the game-system state's message
+  // wait as the message command found it.
   int messageTextValue = 0;
   // The first tile row of the map view relative to the screen top (0 or
   // negative), kept by the tile drawing and the draw list.

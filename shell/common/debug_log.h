@@ -8,8 +8,10 @@
 // it for a refresh. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern std::string gDebugLogText;
 
@@ -18,6 +20,10 @@ extern int gDebugWindow;
 // 1 when the log changed and the window is to show it again; the frame step
 // refreshes it after a drawn frame.
 extern int gDebugWindowDirty;
+
+// Picture numbers whose changes the picture traces write to the log; set by
+// the game's debug text "PictureWatch:" for the whole run.
+extern std::vector<std::int32_t> gWatchedPictureNumbers;
 
 // Appends a UTF-8 text converted to the game's code page (characters the code
 // page lacks become '?'; the conversion stops at a zero byte).

@@ -21,6 +21,7 @@
 #include "presentation/text_codes.h"
 #include "presentation/text_compiler.h"
 #include "presentation/text_drawer.h"
+#include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/database_writer.h"
@@ -35,6 +36,10 @@ std::vector<std::string> Seeds() {
       std::string("\x00", 1) + "\\img[<CUT/X1-5/Y1-9>Picture/x.png]\\img[<ANIME/X2/Y1/3>y]\\c[",
       std::string("\x00", 1) + UpgradeTextCodes(std::string("a\x01\x02\x0E\x0E\x13\x01z", 8)),
       std::string("\x03", 1) + std::string("\x01\x09\x02\x0E\x01\x02\x15\x01\x05", 9),
+      // Messages and choices as the windows take them.
+      std::string("\x03", 1) + "@4\nWhere to?\\!\nThe harbour\\.\\.\\^",
+      std::string("\x00", 1) + "Yes\n\n\\c[1]No\n<R>Later\n",
+      std::string("\x00", 1) + "\n\n\n",
   };
 }
 
@@ -59,6 +64,17 @@ void InstallFakes() {
   std::string failure;
   (void)ReadDatabaseProjectBytes(gUserDatabase, zark::test::WriteDatabaseProject(contents),
                                  result.form, failure);
+}
+
+// The choice window's measuring pass: lines counted against a choice count.
+void ChoicePass(const std::string& compiled, int count) {
+  gAppState.choiceCount = count;
+  TextDrawer drawer;
+  drawer.choiceMode = 1;
+  drawer.instantAtReset = 1;
+  drawer.sourceText = compiled;
+  DrawMessageText(drawer, 1.0, 1.0, 0, 0.0);
+  DrawMessageText(drawer, 1.0, 1.0, 1, 0.0);
 }
 
 void Passes(const std::string& compiled) {
@@ -113,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Passes(full);
   Passes(text);
   Passes(UpgradeTextCodes(text));
+  ChoicePass(values, flags >> 4);
   (void)TextCodesToSourceOneLine(text);
   (void)UnescapeBackslashCodes(text);
   if (values.find('\x01') != std::string::npos && text.find('\x01') == std::string::npos) {

@@ -326,8 +326,8 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   gGameSystem.CurrentBgsFile = "bgs/Rain.ogg";
   gMapState.mapId = 6;
   GameScene scene;
-  scene.choiceWindow.windowShown = 1;
-  scene.messageWindow.windowShown = 1;
+  scene.choiceWindow.open = 1;
+  scene.messageWindow.open = 1;
   CallLog log;
   FrameStepCalls calls = RecordingCalls(log, scene);
   calls.updateMap = [&] { log.Add("map restore pass " + std::to_string(gRestorePass)); };
@@ -345,8 +345,8 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   EXPECT_EQ(gGameSystem.RequestedBgmId, -100);
   EXPECT_EQ(gGameSystem.RequestedBgsId, -100);
   EXPECT_EQ(gRestorePass, 0);
-  EXPECT_EQ(scene.choiceWindow.windowShown, 0);
-  EXPECT_EQ(scene.messageWindow.windowShown, 0);
+  EXPECT_EQ(scene.choiceWindow.open, 0);
+  EXPECT_EQ(scene.messageWindow.open, 0);
   EXPECT_EQ(gAppState.fogLayer, &scene.fog);
 }
 

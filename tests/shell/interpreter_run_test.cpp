@@ -25,8 +25,8 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
              "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=0\r\n");
   // One command of each group, an unknown code, then a one-frame wait so the
   // event runs every other frame.
-  const std::vector<std::int32_t> codes = {111, 121, 122, 101, 123, 130,  150,
-                                           173, 220, 240, 250, 270, 1000, 9999};
+  const std::vector<std::int32_t> codes = {111, 121, 122, 123, 130,  150, 173,
+                                           220, 240, 250, 270, 1000, 9999};
   std::vector<EventCommand> commands;
   for (const std::int32_t code : codes) commands.push_back(MakeCommand(code, {0, 0, 0}));
   commands.push_back(MakeCommand(180, {1}));

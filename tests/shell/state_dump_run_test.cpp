@@ -37,10 +37,17 @@ TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
     EXPECT_NE(state.find("\"player\":{\"x\":18,\"y\":16,\"pixelX\":1152,\"pixelY\":1024,"),
               std::string::npos)
         << state;
-    EXPECT_NE(state.find("\"events\":[{\"id\":0,\"x\":12,\"y\":14,\"direction\":2},"
-                         "{\"id\":1,\"x\":18,\"y\":0,\"direction\":2},"
-                         "{\"id\":2,\"x\":20,\"y\":28,\"direction\":2},"
-                         "{\"id\":3,\"x\":24,\"y\":8,\"direction\":2}]"),
+    // Each event on its first page: the harbour master and the notice board
+    // start by the decide key, the two paths by the player's touch.
+    EXPECT_NE(state.find("\"events\":[{\"id\":0,\"x\":12,\"y\":14,\"direction\":2,"
+                         "\"selectedPage\":0,\"triggerKind\":0,\"startRequested\":0,"
+                         "\"erased\":0},"
+                         "{\"id\":1,\"x\":18,\"y\":0,\"direction\":2,\"selectedPage\":0,"
+                         "\"triggerKind\":3,\"startRequested\":0,\"erased\":0},"
+                         "{\"id\":2,\"x\":20,\"y\":28,\"direction\":2,\"selectedPage\":0,"
+                         "\"triggerKind\":3,\"startRequested\":0,\"erased\":0},"
+                         "{\"id\":3,\"x\":24,\"y\":8,\"direction\":2,\"selectedPage\":0,"
+                         "\"triggerKind\":0,\"startRequested\":0,\"erased\":0}]"),
               std::string::npos)
         << state;
   }

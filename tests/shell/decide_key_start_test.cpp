@@ -1,0 +1,103 @@
+// The decide key pressed on the keyboard, through the window's events and
+// the input poll, starts the map event in front of the player and the one
+// across a counter.
+
+#include <gtest/gtest.h>
+
+#include "interpreter/event_interpreter.h"
+#include "interpreter/map_event_triggers.h"
+#include "interpreter/map_world_access.h"
+#include "tests/shell/test_play_fixture.h"
+#include "tests/support/event_writer.h"
+#include "world/map_state.h"
+
+namespace zark::test {
+namespace {
+
+constexpr int kKeyZ = 0x2C;
+constexpr int kChip = 32;
+
+class DecideKeyStartTest : public TestPlayTest {
+ protected:
+  void SetUp() override {
+    TestPlayTest::SetUp();
+    kept_ = gWorldAccess;
+    gWorldAccess = MapWorldAccess();
+    InstallMapEventServices();
+    gMainInterpreter = EventInterpreter{};
+    InitInterpreter(gMainInterpreter, true);
+    gMapState = MapState{};
+    gPlayer = Game_Player{};
+    gMapState.mapId = 1;
+    gMapState.mapData.header.width = 20;
+    gMapState.mapData.header.height = 20;
+    ResizeMapLayers(gMapState.mapData);
+    for (std::int32_t& cell : gMapState.mapData.layers[0].Cells()) cell = 0;
+    gMapState.chipAttributes.assign(kChip + 32, 0);
+    gMapState.chipTags.assign(kChip + 32, 0);
+    gPlayer.x = gPlayer.y = 10;
+    gPlayer.pixelX = gPlayer.pixelY = 10 * 64;
+    gPlayer.direction = 8;
+  }
+  void TearDown() override {
+    gMainInterpreter = EventInterpreter{};
+    gMapState = MapState{};
+    gPlayer = Game_Player{};
+    gWorldAccess = kept_;
+    TestPlayTest::TearDown();
+  }
+
+  static Game_Event& Add(int id, int x, int y) {
+    EventPage page;
+    page.graphic.graphicFile = "a.png";
+    page.condition.triggerKind = kTriggerConfirmKey;
+    page.commands = {MakeCommand(180, {1}), MakeCommand(0)};
+    MapEvent record;
+    record.id = id;
+    record.pages = {page};
+    gMapState.events.emplace_back(1, record);
+    Game_Event& event = gMapState.events.back();
+    event.x = x;
+    event.y = y;
+    event.pixelX = x * 64;
+    event.pixelY = y * 64;
+    gMapState.RebuildEventRows();
+    return event;
+  }
+
+  // Z held down for one frame of input and the player's input update.
+  static void PressDecide() {
+    ASSERT_TRUE(InjectKeyEvent(kKeyZ, true));
+    Frame();
+    UpdatePlayerTriggers(1, 0);
+    ASSERT_TRUE(InjectKeyEvent(kKeyZ, false));
+    Frame();
+    UpdatePlayerTriggers(1, 0);
+  }
+
+ private:
+  WorldAccess kept_{};
+};
+
+TEST_F(DecideKeyStartTest, TheKeyStartsTheEventInFrontAndTheInterpreterRunsIt) {
+  Add(4, 10, 9);
+  Add(5, 10, 7);
+  PressDecide();
+  EXPECT_EQ(gMapState.events[0].startRequested, 1);
+  EXPECT_EQ(gMapState.events[1].startRequested, 0);
+  RunInterpreterFrame(gMainInterpreter);
+  EXPECT_TRUE(IsInterpreterRunning(gMainInterpreter));
+  EXPECT_EQ(gMainInterpreter.mapEventId, 4);
+  EXPECT_EQ(gMapState.events[0].direction, 2) << "turned to the player";
+}
+
+TEST_F(DecideKeyStartTest, TheKeyReachesAcrossACounter) {
+  gMapState.mapData.layers[0][5][4] = 1;
+  gMapState.chipAttributes[kChip + 1] = 0x80;
+  Add(5, 10, 7);
+  PressDecide();
+  EXPECT_EQ(gMapState.events[0].startRequested, 1);
+}
+
+}  // namespace
+}  // namespace zark::test

@@ -1,0 +1,128 @@
+// Headless runs of a small game whose map holds an event walking a
+// repeating route, and one with a graphic-less event-touch event on the
+// start tile: the state dumps show the walker taking its positions, and the
+// main interpreter running the touched event (the walker then waits: events
+// do not move on their own while an event runs).
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tests/support/event_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/map_writer.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace zark::test {
+namespace {
+
+MoveCommand Step(std::uint8_t code) {
+  MoveCommand command;
+  command.code = code;
+  return command;
+}
+
+MapEvent Event(std::int32_t id, std::int32_t x, std::int32_t y, EventPage page) {
+  MapEvent event;
+  event.id = id;
+  event.x = x;
+  event.y = y;
+  event.pages = {std::move(page)};
+  event.pageCount = 1;
+  return event;
+}
+
+void WriteRouteGame(const TempDir& game, bool withTouch) {
+  WriteLeastGame(game);
+  MapFileContents contents;
+  contents.map.header.width = 20;
+  contents.map.header.height = 15;
+  ResizeMapLayers(contents.map);
+
+  // Right, right, left, left, again and again, passing through everything.
+  EventPage walker;
+  walker.graphic.graphicFile = "";
+  walker.condition.triggerKind = kTriggerConfirmKey;
+  walker.route.moveKind = kMoveKindCustom;
+  walker.route.moveFrequency = 0;
+  walker.route.moveSpeed = 3;
+  walker.route.options = 0x0B;
+  walker.route.routeFlags = kRouteRepeats;
+  walker.route.commands = {Step(2), Step(2), Step(1), Step(1)};
+  walker.commands = {MakeCommand(0)};
+  walker.commandCount = 1;
+
+  // Touched where the player stands: the main interpreter runs its wait.
+  EventPage touch;
+  touch.graphic.graphicFile = "";
+  touch.condition.triggerKind = kTriggerEventTouch;
+  touch.commands = {MakeCommand(180, {200}), MakeCommand(0)};
+  touch.commandCount = 2;
+
+  // The start location of the least game is tile (0, 1).
+  contents.map.events = {Event(0, 5, 5, walker)};
+  if (withTouch) contents.map.events.push_back(Event(1, 0, 1, touch));
+  game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(contents)));
+}
+
+// The first "x" after `key` in the dump.
+int FieldAfter(const std::string& state, const std::string& key, const std::string& field) {
+  const std::size_t at = state.find(key);
+  if (at == std::string::npos) return -9999;
+  const std::size_t f = state.find("\"" + field + "\":", at);
+  if (f == std::string::npos) return -9999;
+  return std::stoi(state.substr(f + field.size() + 3));
+}
+
+std::string RunFrames(const TempDir& game, const TempDir& states, int count) {
+  std::string frames;
+  for (int frame = 1; frame <= count; ++frame) {
+    frames += (frame > 1 ? "," : "") + std::to_string(frame);
+  }
+  const PlayerRunResult run =
+      RunPlayerProcess(game.Path(), {},
+                       {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(count),
+                        "ZARK_STATE_FRAMES=" + frames, "ZARK_STATE_DIR=" + states.Text()});
+  return run.exitCode == 0 ? std::string()
+                           : run.errors + " (exit " + std::to_string(run.exitCode) + ")";
+}
+
+TEST(MapEventsRunTest, ARouteEventWalksThereAndBack) {
+  TempDir game;
+  TempDir states;
+  WriteRouteGame(game, false);
+  ASSERT_EQ(RunFrames(game, states, 80), "");
+  // Speed 3 steps a half tile in 8 frames; each step waits for the last.
+  std::set<int> walkerX;
+  for (int frame = 1; frame <= 80; ++frame) {
+    const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
+    const int x = FieldAfter(state, "{\"id\":0,", "x");
+    EXPECT_EQ(FieldAfter(state, "{\"id\":0,", "y"), 10) << frame;
+    EXPECT_GE(x, 10) << frame;
+    EXPECT_LE(x, 12) << frame;
+    walkerX.insert(x);
+  }
+  EXPECT_EQ(walkerX, (std::set<int>{10, 11, 12}));
+  const std::string late = states.Read("state-80.json");
+  EXPECT_NE(late.find("\"interpreter\":{\"running\":0,"), std::string::npos) << late;
+}
+
+TEST(MapEventsRunTest, TheEventTouchedOnTheStartTileRuns) {
+  TempDir game;
+  TempDir states;
+  WriteRouteGame(game, true);
+  ASSERT_EQ(RunFrames(game, states, 20), "");
+  const std::string state = states.Read("state-20.json");
+  EXPECT_NE(state.find("\"player\":{\"x\":0,\"y\":2,"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"interpreter\":{\"running\":1,\"mapEventId\":1}"), std::string::npos)
+      << state;
+  EXPECT_NE(state.find("{\"id\":1,\"x\":0,\"y\":2,\"direction\":2,\"selectedPage\":0,"
+                       "\"triggerKind\":4,"),
+            std::string::npos)
+      << state;
+}
+
+}  // namespace
+}  // namespace zark::test

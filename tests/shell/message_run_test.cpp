@@ -1,0 +1,216 @@
+// The whole player showing messages and choices, headless, with keys pressed
+// by the input script: a game whose auto-run common event shows a message,
+// then a message with three choices, then a message after them; and the demo
+// game's opening message after its wait.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/graphs.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/map_settings_writer.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+using zark::test::PixelColour;
+using zark::test::TempDir;
+
+constexpr std::uint32_t kInk = 0xFFFFFF;
+constexpr std::uint32_t kFrameColour = 0x3060C0;
+constexpr std::uint32_t kChoiceCursorColour = 0xE0E000;
+constexpr std::uint32_t kPauseCursorColour = 0xFF00FF;
+// The message's base point with the automatic place on a 640 x 480 screen.
+constexpr int kTextX = (640 / 2) / 20;
+constexpr int kTextY = 480 * 19 / 30;
+// Frames of the script: Enter closes the first message, Down moves the
+// choice cursor, Enter takes the second choice.
+constexpr int kFirstEnter = 30;
+constexpr int kDown = 50;
+constexpr int kSecondEnter = 60;
+constexpr int kFrames = 80;
+
+zark::test::DatabaseTypeContents Retyped(zark::test::DatabaseTypeContents type,
+                                         std::vector<std::int32_t> codes,
+                                         std::vector<zark::test::DatabaseEntryContents> entries) {
+  type.fieldCodes = std::move(codes);
+  type.entries = std::move(entries);
+  type.dataNames.assign(type.entries.size(), "");
+  return type;
+}
+
+// The least game with window images (type 10) and text colours (type 12).
+void WriteWindowGame(const TempDir& game) {
+  zark::test::WriteLeastGame(game);
+  zark::test::DatabaseContents system = zark::test::MakeDatabase(13, 3, 1);
+  // Type 0 names the least game's map 0, as the least game's own database does.
+  zark::test::MapSettingsEntry mapZero;
+  mapZero.file = "MapData/Map000.mps";
+  system.types[0] = zark::test::MakeMapSettingsType({mapZero});
+  system.types[10] = Retyped(zark::test::MakeDatabaseType("Window images", 2, 0), {2000, 1000},
+                             {{{1}, {"pause.png"}}, {{1}, {"frame.png"}}, {{1}, {"cursor.png"}}});
+  system.types[12] = Retyped(zark::test::MakeDatabaseType("Colours", 3, 0), {1000, 1001, 1002},
+                             {{{255, 255, 255}, {}}});
+  zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+  ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/pause.png", 16, 8, kPauseCursorColour));
+  ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/frame.png", 24, 24, kFrameColour));
+  ASSERT_TRUE(
+      zark::test::WriteSolidPng(game.Path() / "Data/cursor.png", 24, 24, kChoiceCursorColour));
+
+  std::vector<EventCommand> commands = {
+      MakeCommand(101, {}, {"■■■■■■■■■■■■■■■■"}),
+      MakeCommand(101, {}, {"■■"}),
+      MakeCommand(102, {3}, {"■■■■", "■■■■", "■■■■"}),
+      MakeCommand(101, {}, {"■■■■■■■■"}),
+      MakeCommand(0),
+  };
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "talk", commands);
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+}
+
+struct ScreenRun {
+  zark::test::PlayerRunResult player;
+  std::map<int, int> frames;  // frame number, graph of its screenshot
+  ~ScreenRun() {
+    for (const auto& [frame, graph] : frames) (void)ReleaseLibraryHandle(graph);
+  }
+};
+
+void RunWithScreenshots(const std::filesystem::path& folder, const std::string& script,
+                        int exitAfter, ScreenRun& run) {
+  TempDir shots;
+  shots.Write("input.txt", script);
+  std::string list;
+  for (int frame = 1; frame <= exitAfter; ++frame) {
+    list += (list.empty() ? "" : ",") + std::to_string(frame);
+  }
+  run.player = zark::test::RunPlayerProcess(
+      folder, {"Test_Of_Main"},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(exitAfter),
+       "ZARK_SCREENSHOT_FRAMES=" + list, "ZARK_SCREENSHOT_DIR=" + shots.Text(),
+       "ZARK_INPUT_SCRIPT=" + (shots.Path() / "input.txt").string()});
+  for (int frame = 1; frame <= exitAfter; ++frame) {
+    const std::filesystem::path file = shots.Path() / ("frame-" + std::to_string(frame) + ".png");
+    if (std::filesystem::exists(file)) run.frames[frame] = LoadGraphFromFile(file.string());
+  }
+}
+
+// The rightmost inked column of the message's first line, -1 when none.
+int RightmostInk(int graph) {
+  for (int x = 639; x >= 0; --x) {
+    for (int y = kTextY; y < kTextY + 30; ++y) {
+      if (PixelColour(graph, x, y) == kInk) return x;
+    }
+  }
+  return -1;
+}
+
+bool RegionHas(int graph, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (PixelColour(graph, x, y) == colour) return true;
+    }
+  }
+  return false;
+}
+
+// The top row of the choice cursor (yellow, or yellow over the blue frame),
+// -1 when none shows.
+int CursorTop(int graph) {
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const std::uint32_t pixel = PixelColour(graph, x, y);
+      if (((pixel >> 16) & 0xFF) > 0x80 && ((pixel >> 8) & 0xFF) > 0x80 && (pixel & 0xFF) < 0x60) {
+        return y;
+      }
+    }
+  }
+  return -1;
+}
+
+TEST(MessageRunTest, MessagesAndChoicesShowAndAnswerTheScriptedKeys) {
+  TempDir game;
+  WriteWindowGame(game);
+  const std::string script =
+      std::to_string(kFirstEnter) + " 28 down\n" + std::to_string(kFirstEnter + 2) + " 28 up\n" +
+      std::to_string(kDown) + " 208 down\n" + std::to_string(kDown + 2) + " 208 up\n" +
+      std::to_string(kSecondEnter) + " 28 down\n" + std::to_string(kSecondEnter + 2) + " 28 up\n";
+  ScreenRun run;
+  RunWithScreenshots(game.Path(), script, kFrames, run);
+  ASSERT_EQ(run.player.exitCode, 0) << run.player.errors;
+  EXPECT_EQ(run.player.errors.find('['), std::string::npos) << run.player.errors;
+  EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
+  ASSERT_EQ(run.frames.size(), static_cast<std::size_t>(kFrames));
+
+  // Some frame shows the first text partly typed, and the frame before the
+  // Enter shows all of it with the pause cursor.
+  const int beforeEnter = run.frames[kFirstEnter - 1];
+  const int whole = RightmostInk(beforeEnter);
+  ASSERT_GT(whole, kTextX + 100);
+  bool partly = false;
+  for (int frame = 1; frame < kFirstEnter; ++frame) {
+    const int right = RightmostInk(run.frames[frame]);
+    partly = partly || (right > kTextX && right < whole - 40);
+  }
+  EXPECT_TRUE(partly);
+  EXPECT_TRUE(RegionHas(beforeEnter, 0, 400, 640, 480, kPauseCursorColour));
+
+  // After the Enter: the second, shorter message without pause cursor, the
+  // choice frame and the cursor on line 0; after Down one line lower.
+  const int choosing = run.frames[kDown - 1];
+  const int second = RightmostInk(choosing);
+  EXPECT_GT(second, kTextX);
+  EXPECT_LT(second, whole - 100);
+  EXPECT_FALSE(RegionHas(choosing, 0, 400, 640, 480, kPauseCursorColour));
+  EXPECT_TRUE(RegionHas(choosing, 0, 0, 640, 480, kFrameColour));
+  const int top0 = CursorTop(choosing);
+  const int top1 = CursorTop(run.frames[kSecondEnter - 1]);
+  ASSERT_NE(top0, -1);
+  ASSERT_NE(top1, -1);
+  EXPECT_GT(top1, top0 + 10);
+
+  // After the second Enter the choice is delivered, the event released, and
+  // the longer message after the choices shows without the choices.
+  const int after = run.frames[kFrames];
+  EXPECT_GT(RightmostInk(after), second + 40);
+  EXPECT_LT(RightmostInk(after), whole - 40);
+  EXPECT_FALSE(RegionHas(after, 0, 0, 640, 480, kFrameColour));
+  EXPECT_EQ(CursorTop(after), -1);
+}
+
+TEST(MessageRunTest, TheDemoOpeningShowsItsMessageAfterTheWait) {
+  TempDir game;
+  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
+                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  ScreenRun run;
+  RunWithScreenshots(game.Path(), "", 90, run);
+  ASSERT_EQ(run.player.exitCode, 0) << run.player.errors;
+  ASSERT_EQ(run.frames.size(), 90u);
+  // Ink in the text area after the wait that was not there while the
+  // opening waited (whatever the scene shows behind it).
+  bool newInk = false;
+  for (int y = kTextY; y < kTextY + 60 && !newInk; ++y) {
+    for (int x = kTextX; x < 600 && !newInk; ++x) {
+      newInk =
+          PixelColour(run.frames[90], x, y) == kInk && PixelColour(run.frames[30], x, y) != kInk;
+    }
+  }
+  EXPECT_TRUE(newInk);
+}
+
+}  // namespace
