@@ -81,7 +81,10 @@ void ResetInterpreter(EventInterpreter& in) {
   in.currentCommand = nullptr;
   in.children.clear();
   std::fill_n(in.branchMarks.begin(), kBranchMarksCleared, 0);
+  // The counters go with their indents: a run ended inside a loop would
+  // otherwise leave one more counter behind every time.
   in.loopIndents.clear();
+  in.loopCounters.clear();
   in.savedKeyState1 = 0;
   in.savedKeyState2 = 0;
   in.returnTarget = 0;
@@ -126,6 +129,7 @@ void EndInterpreterRun(EventInterpreter& in) {
   in.currentCommand = nullptr;
   in.pc = -1;
   in.loopIndents.clear();
+  in.loopCounters.clear();
   if (gStopInterpreters != 0) return;
   if (in.mainFlag != 0 && in.callDepth == 0 && in.mapEventId >= 0 &&
       gWorldAccess.findMapEvent(in.mapEventId) != nullptr) {

@@ -176,14 +176,9 @@ bool Waits(EventInterpreter& in) {
   }
   if (TransitionInProgress()) return true;
   if (in.awaitedCharacter != kNoAwaitedCharacter) {
-    const std::vector<EventCommand>* list = ResolveCommands(in);
-    Game_Character* character = nullptr;
-    if (list != nullptr && in.pc >= 0 && static_cast<std::size_t>(in.pc) < list->size()) {
-      const EventCommand& command = (*list)[static_cast<std::size_t>(in.pc)];
-      if (command.arguments.size() > 1) {
-        character = ResolveCharacterOperand(in, command.arguments[1]);
-      }
-    }
+    // The move-route command's argument 1 as written. (The command at pc is
+    // already the one after it.)
+    Game_Character* character = ResolveCharacterOperand(in, in.awaitedCharacter);
     if (character != nullptr && gWorldAccess.forcedRouteRunning(*character)) return true;
     in.awaitedCharacter = kNoAwaitedCharacter;
   }

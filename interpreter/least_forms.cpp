@@ -38,6 +38,9 @@ WorldAccess LeastWorldAccess() {
   access.mapEventPageCount = [](int) { return -1; };
   access.activeCommands = [](int) -> const std::vector<EventCommand>* { return nullptr; };
   access.requestStart = [](int) {};
+  // Erase fades and forced routes come with the map events and move routes.
+  access.startEraseFade = [](Game_Character&, int) {};
+  access.setForcedMoveRoute = [](Game_Character&, const MoveRoute&, bool) {};
   return access;
 }
 

@@ -127,6 +127,12 @@ WorldAccess MapWorldAccess() {
   access.requestStart = [](int id) {
     if (Game_Event* event = FindEvent(id)) (void)event->RequestStart();
   };
+  access.startEraseFade = [](Game_Character& character, int frames) {
+    if (auto* event = dynamic_cast<Game_Event*>(&character)) event->StartEraseFade(frames);
+  };
+  access.setForcedMoveRoute = [](Game_Character& character, const MoveRoute& route, bool) {
+    character.SetForcedMoveRoute(route);
+  };
   return access;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct EventCommand;
+struct MoveRoute;
 class Game_Character;
 
 struct WorldAccess {
@@ -48,6 +49,14 @@ struct WorldAccess {
   // Marks the map event to start its active page when the main interpreter
   // is idle.
   void (*requestStart)(int eventId);
+  // A map event starts fading out of the map (temporarily erased) over
+  // `frames` frames.
+  void (*startEraseFade)(Game_Character& event, int frames);
+  // Gives the character `route` as its forced route and runs its first step;
+  // `resolveOperands` says the command read the route's operands in the
+  // character's context first.
+  void (*setForcedMoveRoute)(Game_Character& character, const MoveRoute& route,
+                             bool resolveOperands);
 };
 
 // The entries in force; LeastWorldAccess() until the map installs its own.

@@ -1,6 +1,7 @@
 #include "platform/system_info.h"
 
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -56,6 +57,16 @@ std::uint64_t GetAvailablePhysicalMemory() {
   struct sysinfo info {};
   if (sysinfo(&info) != 0) return 0;
   return (static_cast<std::uint64_t>(info.freeram) + info.bufferram) * info.mem_unit;
+}
+
+std::uint64_t GetProcessResidentSize() {
+  std::ifstream file("/proc/self/statm");
+  std::uint64_t totalPages = 0;
+  std::uint64_t residentPages = 0;
+  if (!(file >> totalPages >> residentPages)) return 0;
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return 0;
+  return residentPages * static_cast<std::uint64_t>(pageSize);
 }
 
 LocalTime ToLocalTime(std::time_t time) {

@@ -34,6 +34,10 @@ std::uint64_t GetAvailablePhysicalMemory();
 // Nothing when the line is missing or malformed or the value would not fit.
 std::optional<std::uint64_t> ParseMemAvailable(std::string_view meminfo);
 
+// The program's resident memory in bytes: the resident page count of
+// /proc/self/statm times the page size; 0 when it cannot be read.
+std::uint64_t GetProcessResidentSize();
+
 struct LocalTime {
   int year = 0;   // four digits
   int month = 0;  // 1..12

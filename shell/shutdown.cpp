@@ -1,5 +1,6 @@
 #include "shell/shutdown.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "data/archive_layer.h"
@@ -12,11 +13,13 @@
 #include "platform/plain_files.h"
 #include "platform/platform.h"
 #include "platform/private_fonts.h"
+#include "platform/program_restart.h"
 #include "platform/soft_images.h"
 #include "platform/sounds.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
 #include "save/net_download.h"
+#include "save/save_manager.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/settings_file.h"
 #include "shell/common/text_encoding.h"
@@ -28,9 +31,11 @@ namespace {
 constexpr int kShutdownPauseMilliseconds = 100;
 }  // namespace
 
-void ShutdownGame() { ShutdownGameWithCode(0); }
+namespace {
 
-void ShutdownGameWithCode(int exitCode) {
+// Everything the program holds, in the order it lets go of it; the current
+// folder is the game's afterwards.
+void ReleaseEverything() {
   if (gDebugWindow != 0) DestroyDebugWindow();
   AbortDownload();
   for (const std::string& path : gPreloadedArchives) (void)ReleasePreloadedArchive(path);
@@ -49,5 +54,23 @@ void ShutdownGameWithCode(int exitCode) {
   if (!gGameFolder.empty()) (void)ChangeCurrentDirectory(Utf8ToWide(gGameFolder));
   for (const std::string& font : gAddedFontFiles) (void)RemovePrivateFontFile(font);
   ShutDownPlatform();
+}
+
+}  // namespace
+
+void ShutdownGame() { ShutdownGameWithCode(0); }
+
+void ShutdownGameWithCode(int exitCode) {
+  ReleaseEverything();
   std::exit(exitCode);
+}
+
+void RestartGame() {
+  // Pending save files first: nothing of the player's may be lost.
+  (void)FlushSaveFiles();
+  ReleaseEverything();
+  RestartProgram();
+  // The new run could not be started: say so, and end as a failure.
+  std::fprintf(stderr, "The game could not be started again.\n");
+  std::exit(1);
 }

@@ -14,3 +14,9 @@ extern bool gSettingsFileRead;
 // The same order, ending with `exitCode`: the end a data reader asks for
 // after a damaged file (exit code 1).
 [[noreturn]] void ShutdownGameWithCode(int exitCode);
+
+// The restart command: writes pending save files, lets go of everything in
+// the shutdown's order, and starts the program again with the arguments it
+// was started with, in the game's folder. Never returns; when the new run
+// cannot be started the program ends with exit code 1.
+[[noreturn]] void RestartGame();

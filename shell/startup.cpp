@@ -16,6 +16,7 @@
 #include "data/database_name_index.h"
 #include "data/database_services.h"
 #include "data/game_dat.h"
+#include "interpreter/shell_services.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -188,6 +189,10 @@ int StartUp(const std::string& commandLine) {
     return gSystemDatabase.ReadDatabaseString(kTransitionRuleType, kind, 0);
   };
   SetAppStateServices(appStateServices);
+  // The restart command starts the program again through the shell.
+  InterpreterShellServices interpreterServices;
+  interpreterServices.restartGame = [] { RestartGame(); };
+  SetInterpreterShellServices(interpreterServices);
   // Texts of old saves and data files come up to the current code form.
   DatabaseServices databaseServices;
   databaseServices.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };

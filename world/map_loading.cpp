@@ -1,6 +1,8 @@
 // Loading a map by id, reloading its layers, its sounds and the test-play
 // reload of the changed data files.
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -29,6 +31,13 @@ constexpr std::int32_t kMapLoopField = 3;
 constexpr std::int32_t kMapPanoramaField = 4;
 constexpr std::int32_t kMapPanoramaTextField = 7;
 constexpr std::int32_t kPanoramaByText = -3;
+constexpr std::int32_t kMapMusicFileField = 5;
+constexpr std::int32_t kMapSoundFileField = 6;
+constexpr std::int32_t kMapSoundByText = -3;
+// The map's sounds change over this many frames.
+constexpr int kMapSoundFade = 5;
+// PlaySoundByName's answer when it completed the request itself.
+constexpr int kSoundByNameDone = -10;
 
 // Reads the map file of `mapId`; false after its message.
 bool ReadMapOfId(int mapId, MapData& map) {
@@ -82,6 +91,51 @@ void ApplyMapPanorama(int mapId) {
     gGameSystem.PanoramaNumber = -1;
   } else {
     gAppState.panoramaChanged = 1;
+  }
+}
+
+// percent × master / 100 without overflow, whatever an event stored.
+int ScaledVolume(std::int32_t percent, std::int32_t master) {
+  const std::int64_t v = static_cast<std::int64_t>(percent) * master / 100;
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()));
+}
+
+// One music channel of the map: an entry id, -3 a file named by text (file,
+// volume, speed, start value by line), other values below -1 keep what plays.
+// Then the channel's volume goes to the playing entry's volume under the
+// master volume at the next sound update.
+void StartMapChannel(int channel, std::int32_t field, std::int32_t fileField) {
+  const int mapId = gMapState.mapId;
+  const std::int32_t v = gSystemDatabase.ReadDatabaseInt(kMapSettingsType, mapId, field);
+  const bool music = channel == kSoundBgm;
+  std::int32_t& playingVolume = music ? gAppState.playingBgmVolume : gAppState.playingBgsVolume;
+  if (v == kMapSoundByText) {
+    if (gSystemDatabase.GetDatabaseFieldCount(kMapSettingsType) > fileField) {
+      const std::string text =
+          gSystemDatabase.ReadDatabaseString(kMapSettingsType, mapId, fileField);
+      const int id = PlaySoundByName(channel, kMapSoundFade, 0, 100, 100, 0, text);
+      // -10: the sound named is the one playing, and has taken the new values.
+      if (id != kSoundByNameDone) PlaySound(channel, id, kMapSoundFade, 0, -1);
+      playingVolume = gAppState.lastSoundVolume;
+    }
+  } else if (v >= -1) {
+    PlaySound(channel, v, kMapSoundFade, 0, -1);
+  }
+
+  SoundManager& m = gSoundManager;
+  if (music) {
+    gGameSystem.CurrentBgmVolume = playingVolume;
+    m.bgmFromVolume = m.bgmVolume;
+    m.bgmFadeLeft = 0;
+    m.bgmFadeTotal = 1;
+    m.bgmVolume = ScaledVolume(playingVolume, gGameSystem.BgmMasterVolume);
+  } else {
+    gGameSystem.CurrentBgsVolume = playingVolume;
+    m.bgsFromVolume = m.bgsVolume;
+    m.bgsFadeLeft = 0;
+    m.bgsFadeTotal = 1;
+    m.bgsVolume = ScaledVolume(playingVolume, gGameSystem.BgsMasterVolume);
   }
 }
 
@@ -155,13 +209,8 @@ void ReloadMapLayers(int mapId) {
 }
 
 void StartMapSounds() {
-  const int mapId = gMapState.mapId;
-  const std::int32_t music =
-      gSystemDatabase.ReadDatabaseInt(kMapSettingsType, mapId, kMapMusicField);
-  if (music >= -1) PlaySound(0, music, 5, 0, -1);
-  const std::int32_t sound =
-      gSystemDatabase.ReadDatabaseInt(kMapSettingsType, mapId, kMapSoundField);
-  if (sound >= -1) PlaySound(1, sound, 5, 0, -1);
+  StartMapChannel(kSoundBgm, kMapMusicField, kMapMusicFileField);
+  StartMapChannel(kSoundBgs, kMapSoundField, kMapSoundFileField);
 }
 
 void ReloadTestPlayData() {

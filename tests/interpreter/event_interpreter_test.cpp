@@ -169,7 +169,7 @@ TEST_F(EventInterpreterTest, AfterAMessageTheNextFrameOnlyStepsPastIt) {
 TEST_F(EventInterpreterTest, EachWaitHoldsInItsOrder) {
   gMainInterpreter.mainFlag = 0;
   EventInterpreter in;
-  // Argument 1 names the awaited character: the player.
+  // The awaited character: the player.
   Start(in, {MakeCommand(106, {-2}), End()});
   Game_Character& follower = gFakeWorld.followers[0];
   gFakeWorld.followerCount = 1;
@@ -177,7 +177,7 @@ TEST_F(EventInterpreterTest, EachWaitHoldsInItsOrder) {
   in.waitWindow = 1;
   gAppState.transitionWaits = 1;
   gAppState.transitionRunning = 1;
-  in.awaitedCharacter = 0;
+  in.awaitedCharacter = -2;
   gFakeWorld.routes[&gPlayer] = true;
   in.waitMoves = 1;
   gFakeWorld.routes[&follower] = true;
@@ -195,7 +195,7 @@ TEST_F(EventInterpreterTest, EachWaitHoldsInItsOrder) {
       [&] { in.waitWindow = 0; },
       [&] { gAppState.transitionRunning = 0; },
       [&] {
-        EXPECT_EQ(in.awaitedCharacter, 0);
+        EXPECT_EQ(in.awaitedCharacter, -2);
         gFakeWorld.routes[&gPlayer] = false;
       },
       [&] {

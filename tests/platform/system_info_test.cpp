@@ -97,6 +97,14 @@ TEST(SystemInfo, ParsesMemAvailable) {
 
 TEST(SystemInfo, ReportsSomeAvailableMemory) { EXPECT_GT(GetAvailablePhysicalMemory(), 0u); }
 
+TEST(SystemInfo, ResidentSizeGrowsWithTouchedMemory) {
+  const std::uint64_t before = GetProcessResidentSize();
+  EXPECT_GT(before, 0u);
+  std::vector<char> block(64u << 20, 1);
+  EXPECT_GE(GetProcessResidentSize(), before + (32u << 20));
+  EXPECT_EQ(block[12345], 1);
+}
+
 TEST(SystemInfo, ProgramVersionDoesNotWarnForCurrentData) {
   // Data saved by any 3.x tool records at most 399.
   EXPECT_GE(kProgramFileVersion, 399);

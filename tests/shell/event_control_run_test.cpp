@@ -1,0 +1,104 @@
+// The whole player running games whose auto-run common event ends the game
+// or starts it again after a few frames.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+
+// The least game with one common event that runs by itself while normal
+// variable 0 is 0.
+void WriteGame(const zark::test::TempDir& game, const std::vector<EventCommand>& commands) {
+  zark::test::WriteLeastGame(game);
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "control", commands);
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+}
+
+// The run ends by itself, cleanly, long before its frames are up.
+TEST(EventControlRunTest, TheEndGameCommandEndsTheRun) {
+  zark::test::TempDir game;
+  zark::test::TempDir states;
+  WriteGame(game, {MakeCommand(180, {3}), MakeCommand(175), MakeCommand(180, {1})});
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600",
+                                    "ZARK_STATE_FRAMES=2,30", "ZARK_STATE_DIR=" + states.Text()});
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::exists(states.Path() / "state-2.json")) << "the game ran";
+  EXPECT_FALSE(std::filesystem::exists(states.Path() / "state-30.json")) << "and ended early";
+  EXPECT_TRUE(std::filesystem::exists(game.Path() / "Game.ini"));
+  EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
+}
+
+// Loading-screen frames a run draws.
+int LoadingFrames(const std::filesystem::path& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("loading-", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// Back to the title: the title build shows the loading screen again, so a
+// run whose event returns to the title once draws more loading frames than
+// one whose event only waits.
+TEST(EventControlRunTest, ReturnToTitleShowsTheLoadingScreenAgain) {
+  int frames[2] = {0, 0};
+  for (int returns = 0; returns < 2; ++returns) {
+    zark::test::TempDir game;
+    zark::test::TempDir shots;
+    // The second run returns to the title after three frames, and again
+    // after each title build (nothing changes variable 0).
+    WriteGame(game, {MakeCommand(180, {3}), MakeCommand(returns == 1 ? 174 : 180, {0}),
+                     MakeCommand(180, {100000})});
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {},
+        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=5", "ZARK_SCREENSHOT_DIR=" + shots.Text()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    frames[returns] = LoadingFrames(shots.Path());
+  }
+  EXPECT_GT(frames[0], 0);
+  EXPECT_GT(frames[1], frames[0]);
+}
+
+// The program starts again in the game's folder with the arguments it was
+// given, after writing its settings; here the new run is a script that
+// records what it got.
+TEST(EventControlRunTest, TheRestartCommandStartsTheProgramAgain) {
+  zark::test::TempDir game;
+  zark::test::TempDir tools;
+  WriteGame(game, {MakeCommand(180, {3}), MakeCommand(1001), MakeCommand(180, {1})});
+  tools.Write("record.sh",
+              "#!/bin/sh\npwd > restarted.txt\nfor a in \"$@\"; do echo \"$a\" >> restarted.txt; "
+              "done\nexit 0\n");
+  std::filesystem::permissions(tools.Path() / "record.sh", std::filesystem::perms::owner_all);
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {"one word", "ünï"},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600",
+       "ZARK_RESTART_PROGRAM=" + (tools.Path() / "record.sh").string()});
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_LT(run.seconds, 8.0) << "restarted long before the frames were up";
+  const std::string recorded = game.Read("restarted.txt");
+  EXPECT_EQ(recorded, std::filesystem::canonical(game.Path()).string() + "\none word\nünï\n");
+  EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos);
+}
+
+}  // namespace

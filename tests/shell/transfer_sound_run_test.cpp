@@ -1,0 +1,136 @@
+// The whole player running games whose auto-run common event transfers the
+// player to another map and on the same map, and plays music fading in with a
+// sound effect delayed by ten frames, heard through the audio capture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/map_settings_writer.h"
+#include "tests/support/map_writer.h"
+#include "tests/support/player_process.h"
+#include "tests/support/sound_list_writer.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wav_writer.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+using zark::test::TempDir;
+
+constexpr const char* kGameIni =
+    "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nFrameSkip=0\r\n";
+
+// The least game with two maps, the sound lists (music 0 on the left channel
+// only, effect 0 on the right only) and one common event that runs by itself
+// while normal variable 0 is 0.
+void WriteGame(const TempDir& game, const std::vector<EventCommand>& commands) {
+  zark::test::WriteLeastGame(game);
+  game.Write("Game.ini", kGameIni);
+  zark::test::DatabaseContents system = zark::test::MakeDatabase(8, 3, 1);
+  zark::test::MapSettingsEntry mapZero;
+  mapZero.file = "MapData/Map000.mps";
+  zark::test::MapSettingsEntry mapOne;
+  mapOne.file = "MapData/Map001.mps";
+  system.types[0] = zark::test::MakeMapSettingsType({mapZero, mapOne});
+  system.types[1] = zark::test::MakeSoundListType({{"BGM/left.wav", 0, 0, 0}});
+  system.types[3] = zark::test::MakeSoundListType({{"SE/right.wav", 0, 0, 0}});
+  zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+  zark::test::MapFileContents map;
+  map.map = zark::test::SampleMap(30, 20);
+  // The game's one tileset.
+  map.map.header.tileSetId = 0;
+  game.Write("Data/MapData/Map001.mps", zark::test::AsText(zark::test::WriteMapFile(map)));
+  game.Write("Data/BGM/left.wav",
+             zark::test::EncodeWavFloat(
+                 2, 48000, 48000 * 4, [](int, int channel) { return channel == 0 ? 0.5f : 0.f; }));
+  game.Write("Data/SE/right.wav", zark::test::EncodeWavFloat(2, 48000, 48000, [](int, int channel) {
+               return channel == 1 ? 0.5f : 0.f;
+             }));
+
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "run", commands);
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+}
+
+std::string PlayerPart(const std::string& state) {
+  const std::size_t at = state.find("\"player\":{");
+  return at == std::string::npos ? state : state.substr(at, state.find('}', at) - at + 1);
+}
+
+TEST(TransferSoundRunTest, TheEventTransfersToAnotherMapThenOnTheSameMap) {
+  TempDir game;
+  TempDir states;
+  WriteGame(game, {MakeCommand(130, {-1, 3, 4, 1}), MakeCommand(180, {5}),
+                   MakeCommand(130, {-1, 5, 2, -1}), MakeCommand(180, {100000})});
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=20", "ZARK_STATE_FRAMES=4,20",
+                                    "ZARK_STATE_DIR=" + states.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("event command 130"), std::string::npos) << run.errors;
+  const std::string first = states.Read("state-4.json");
+  const std::string second = states.Read("state-20.json");
+  EXPECT_EQ(first.rfind("{\"mapId\":1,\"width\":30,\"height\":20,", 0), 0u) << first;
+  EXPECT_EQ(PlayerPart(first).rfind("\"player\":{\"x\":6,\"y\":8,", 0), 0u) << first;
+  EXPECT_NE(PlayerPart(first).find("\"direction\":2"), std::string::npos) << first;
+  EXPECT_EQ(second.rfind("{\"mapId\":1,", 0), 0u) << second;
+  EXPECT_EQ(PlayerPart(second).rfind("\"player\":{\"x\":10,\"y\":4,", 0), 0u) << second;
+}
+
+// Frames (left, right) of a float stereo WAV that the capture wrote.
+std::vector<std::pair<float, float>> CapturedFrames(const std::string& wav) {
+  std::vector<std::pair<float, float>> frames;
+  if (wav.size() < 44) return frames;
+  const std::size_t count = (wav.size() - 44) / 8;
+  frames.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(&frames[i].first, wav.data() + 44 + i * 8, 4);
+    std::memcpy(&frames[i].second, wav.data() + 44 + i * 8 + 4, 4);
+  }
+  return frames;
+}
+
+TEST(TransferSoundRunTest, MusicFadesInAndADelayedEffectFollows) {
+  TempDir game;
+  // Music 0 fading in over 30 frames, effect 0 after 10 frames.
+  WriteGame(game, {MakeCommand(140, {0x00, 30, 0}), MakeCommand(140, {0x20, 10, 0}),
+                   MakeCommand(180, {100000})});
+  const std::string capture = game.Text() + "capture.wav";
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=90", "ZARK_AUDIO_CAPTURE=" + capture});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const auto frames = CapturedFrames(game.Read("capture.wav"));
+  ASSERT_FALSE(frames.empty());
+
+  constexpr float kHeard = 1e-4f;
+  std::size_t musicAt = frames.size();
+  std::size_t effectAt = frames.size();
+  float loudest = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (musicAt == frames.size() && std::fabs(frames[i].first) > kHeard) musicAt = i;
+    if (effectAt == frames.size() && std::fabs(frames[i].second) > kHeard) effectAt = i;
+    loudest = std::max(loudest, std::fabs(frames[i].first));
+  }
+  ASSERT_LT(musicAt, frames.size()) << "the music is heard";
+  ASSERT_LT(effectAt, frames.size()) << "the effect is heard";
+  // Ten frames of a 60 fps game lie between them: at least some 50 ms.
+  EXPECT_GT(effectAt, musicAt + 2400);
+  // The music starts quiet and reaches its full volume, (250 / 255)² × 0.5.
+  EXPECT_LT(std::fabs(frames[musicAt + 2400].first), 0.1f);
+  EXPECT_NEAR(loudest, 0.5f * (250.f / 255.f) * (250.f / 255.f), 0.01f);
+}
+
+}  // namespace
