@@ -156,6 +156,58 @@ struct Compiler {
     }
   }
 
+  // Keeps only the loop data whose jumps land where the slow commands' own
+  // searches would: a loop and its end at one indent with only deeper
+  // commands between them, and breaks, continues and skipped loops whose
+  // end is not the list's last command (the slow search stops before it)
+  // and whose loop is the innermost one open at the command.
+  void CheckLoops() {
+    std::vector<std::int32_t> endOf(list.size(), -1);
+    for (std::int32_t e = 0; e < Size(); ++e) {
+      EventCommand& end = At(e);
+      if (end.Code() != kFastLoopEnd && end.Code() != kFastCountedLoopEnd) continue;
+      const std::int32_t start = end.fastParameters.empty() ? -1 : end.fastParameters[0];
+      bool sound = start >= 0 && start < e && At(start).indent == end.indent;
+      for (std::int32_t j = start + 1; sound && j < e; ++j) sound = At(j).indent > end.indent;
+      if (sound) {
+        endOf[static_cast<std::size_t>(start)] = e;
+        continue;
+      }
+      end.fastParameters.clear();
+      SetCode(end, kLoopEndCode);
+    }
+    // Whether every loop opened between `start` and `k` is closed before k.
+    const auto innermost = [&](std::int32_t start, std::int32_t k) {
+      for (std::int32_t j = start + 1; j < k; ++j) {
+        if (!IsLoopCommand(At(j).Code())) continue;
+        const std::int32_t e = endOf[static_cast<std::size_t>(j)];
+        if (e < 0 || e >= k) return false;
+      }
+      return true;
+    };
+    const auto endsBeforeLast = [&](std::int32_t e) { return e >= 0 && e < Size() - 1; };
+    for (std::int32_t k = 0; k < Size(); ++k) {
+      EventCommand& c = At(k);
+      const std::int32_t code = c.Code();
+      bool sound = true;
+      if (code == kFastEmptyCountedLoop) {
+        const std::int32_t e = endOf[static_cast<std::size_t>(k)];
+        sound = !c.fastParameters.empty() && c.fastParameters[0] == e && endsBeforeLast(e);
+        if (!sound) SetCode(c, kCountedLoopCode);
+      } else if (code == kFastBreak || code == kFastContinue) {
+        const std::int32_t e = c.fastParameters.empty() ? -1 : c.fastParameters.back();
+        const std::int32_t start =
+            e >= 0 && (At(e).Code() == kFastLoopEnd || At(e).Code() == kFastCountedLoopEnd)
+                ? At(e).fastParameters[0]
+                : -1;
+        sound = start >= 0 && start < k && k < e && endsBeforeLast(e) && innermost(start, k) &&
+                (code == kFastBreak || c.fastParameters[0] == start);
+        if (!sound) SetCode(c, code == kFastBreak ? kBreakCode : kContinueCode);
+      }
+      if (!sound) c.fastParameters.clear();
+    }
+  }
+
   // The next command at the same indent as k; -1 when none.
   std::int32_t NextAtIndent(std::int32_t k) {
     for (std::int32_t j = k + 1; j < Size(); ++j) {
@@ -319,6 +371,7 @@ void PreprocessCommonEvents(VariableStore& store) {
     compiler.CommentRuns();
     compiler.ContinueStarts();
     compiler.LoopEnds();
+    compiler.CheckLoops();
     if (compiler.Commands()) continue;
     // Watched variables must be traced: nothing stays compiled. Each list
     // is put back in place, under whatever runs it.

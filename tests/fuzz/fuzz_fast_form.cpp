@@ -133,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // with a small literal: no run can leave the 32-bit range, where the
       // compiled form wraps and the slow one clamps.
       if (command.arguments.size() >= 5 && command.arguments[0] == 121) {
+        if (command.arguments[2] < 1000000) command.arguments[2] %= 1000;
         command.arguments[3] %= 1000;
         command.arguments[4] &= ~0xEF00;
       }
