@@ -315,6 +315,11 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
   lists.push_back({C(179, {2}), C(179, {2}, 1), T(3, 2), C(498, {}, 1), C(498), End()});
   // Surplus loop ends and stray breaks.
   lists.push_back({C(498), C(171), C(176), T(1), C(498), End()});
+  // A loop whose body stands at its own indent; a loop whose end is the
+  // last command (the slow break finds no end there).
+  lists.push_back({C(179, {3}), Op(V1, V1, 744, 0, 0), C(498), End()});
+  lists.push_back({C(179, {3}), T(1, 1), C(171, {}, 1), C(498)});
+  lists.push_back({C(179, {0}), T(1, 1), C(498)});
   // An otherwise outside a condition.
   lists.push_back({C(420, {0}), T(1, 1), C(499), T(2), End()});
 
