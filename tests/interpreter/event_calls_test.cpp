@@ -269,8 +269,11 @@ TEST_F(EventCallsTest, CallsByNameAndCommonFilesReadOnce) {
                static_cast<std::streamsize>(bytes.size()));
   }
   gNoted.clear();
+  SetCommands(0, {MakeCommand(103), MakeCommand(103), End()});
   Run({MakeCommand(300, {0, 1}, {path}), End()});
   ASSERT_EQ(gCommonEvents.size(), 5u);
+  // The insertion compiles the common events again.
+  EXPECT_EQ(gCommonEvents[0].commands[0].Code(), 103000);
   EXPECT_EQ(gInsertedCommonFiles.at(path), 3);
   EXPECT_EQ(gCommonEventNameIndex.at("second"), 4);
   EXPECT_EQ(gVariableStore.commonSelfValues.size(), 5u);
