@@ -2,19 +2,13 @@
 // of the map and the platform's key input.
 #include "interpreter/least_forms.h"
 
-#include "interpreter/system_values.h"
+#include "interpreter/text_input_box.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
 #include "world/map_state.h"
 
-void DrawTextInputBox(EventInterpreter& /*interpreter*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
 void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
-
-std::int32_t ReadSystemValue(VariableStore& /*store*/, std::int32_t /*n*/) { return 0; }
-void WriteSystemValue(VariableStore& /*store*/, std::int32_t /*n*/, std::int32_t /*value*/) {}
-std::string ReadSystemString(VariableStore& /*store*/, std::int32_t /*n*/) { return ""; }
-void WriteSystemString(VariableStore& /*store*/, std::int32_t /*n*/, const std::string& /*text*/) {}
 
 WorldAccess LeastWorldAccess() {
   WorldAccess access{};
@@ -54,4 +48,4 @@ TextEntryAccess LeastTextEntryAccess() {
   return access;
 }
 
-TextEntryAccess gTextEntryAccess = LeastTextEntryAccess();
+TextEntryAccess gTextEntryAccess = PlatformTextEntryAccess();

@@ -127,6 +127,8 @@ int SetDefaultFontSize(int size) {
   return 0;
 }
 
+int GetDefaultFontSize() { return Table().defaults.size; }
+
 int ChangeDefaultFont(const std::string& face, int charset) {
   FontTable& table = Table();
   if (table.defaults.face != face || table.defaults.charset != charset) DropDefaultFont();

@@ -56,6 +56,8 @@ int SetDefaultFontSize(int size);
 int ChangeDefaultFont(const std::string& face, int charset);
 int SetDefaultFontType(int type);
 int SetDefaultFontThickness(int thickness);
+// The default font's size as last set.
+int GetDefaultFontSize();
 
 // Width in pixels of the first `byteCount` bytes of `text` (clamped to its
 // length). -1 for a negative count or an invalid font (or a default font that

@@ -88,3 +88,40 @@ bool InjectWindowCloseEvent(void* window) {
   event.window.event = SDL_WINDOWEVENT_CLOSE;
   return Push(event);
 }
+
+bool InjectFingerEvent(int finger, float x, float y, bool down, bool up) {
+  SDL_Event event{};
+  event.type = down ? SDL_FINGERDOWN : (up ? SDL_FINGERUP : SDL_FINGERMOTION);
+  event.tfinger.fingerId = finger;
+  event.tfinger.x = x;
+  event.tfinger.y = y;
+  event.tfinger.pressure = 1.0F;
+  return Push(event);
+}
+
+namespace {
+
+template <std::size_t N>
+bool CopyText(char (&into)[N], std::string_view utf8) {
+  if (utf8.size() >= N) return false;
+  utf8.copy(into, utf8.size());
+  into[utf8.size()] = '\0';
+  return true;
+}
+
+}  // namespace
+
+bool InjectTextInputEvent(std::string_view utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  if (!CopyText(event.text.text, utf8)) return false;
+  return Push(event);
+}
+
+bool InjectTextEditingEvent(std::string_view utf8) {
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING;
+  if (!CopyText(event.edit.text, utf8)) return false;
+  event.edit.length = static_cast<Sint32>(utf8.size());
+  return Push(event);
+}

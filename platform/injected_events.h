@@ -5,6 +5,8 @@
 // the queue refuses the event.
 #pragma once
 
+#include <string_view>
+
 // A key of the 256-key table (keyboard.h) going down or up.
 [[nodiscard]] bool InjectKeyEvent(int keyNumber, bool down);
 
@@ -16,3 +18,10 @@
 [[nodiscard]] bool InjectMouseWheelEvent(void* window, int notches);
 // The window's close box.
 [[nodiscard]] bool InjectWindowCloseEvent(void* window);
+// A finger touching, moving on or leaving the window; x and y are 0..1 of
+// the window's client area.
+[[nodiscard]] bool InjectFingerEvent(int finger, float x, float y, bool down, bool up);
+// Text the input method commits (at most 31 bytes of UTF-8 per event), and
+// the composition it shows before committing.
+[[nodiscard]] bool InjectTextInputEvent(std::string_view utf8);
+[[nodiscard]] bool InjectTextEditingEvent(std::string_view utf8);

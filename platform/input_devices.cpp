@@ -7,6 +7,7 @@ void ObserveInputEvent(const SDL_Event& event) {
   HandleKeyboardEvent(event);
   HandleMouseEvent(event);
   HandlePadEvent(event);
+  HandleTouchEvent(event);
 }
 
 }  // namespace
@@ -14,8 +15,12 @@ void ObserveInputEvent(const SDL_Event& event) {
 void StartInputDevices() {
   ResetKeyboardState();
   ResetMouseState();
+  ResetTouchState();
   StartPads();
   AddSdlEventObserver(ObserveInputEvent);
+  // The video start turns text input on; it stays off but while an entry
+  // of key_input.h is typed into, so the input method keeps out of play.
+  SDL_StopTextInput();
 }
 
 void StopInputDevices() {
@@ -23,4 +28,5 @@ void StopInputDevices() {
   StopPads();
   ResetKeyboardState();
   ResetMouseState();
+  ResetTouchState();
 }

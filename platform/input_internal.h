@@ -16,5 +16,7 @@ void ResetKeyboardState();
 void HandleMouseEvent(const SDL_Event& event);
 void ResetMouseState();
 void HandlePadEvent(const SDL_Event& event);
+void HandleTouchEvent(const SDL_Event& event);
+void ResetTouchState();
 void StartPads();
 void StopPads();

@@ -69,6 +69,27 @@ void ClientToBackScreen(int client_x, int client_y, int* x, int* y) {
       FloorDivide(std::int64_t{client_y - box.y} * screen_height, std::int64_t{box.h}));
 }
 
+// Back-screen pixels -> the client pixel at the middle of that pixel's spot,
+// so that ClientToBackScreen gives the same pixel back.
+void BackScreenToClient(int x, int y, int* client_x, int* client_y) {
+  SDL_Window* window = MainSdlWindow();
+  const int screen_width = BackScreen().Width();
+  const int screen_height = BackScreen().Height();
+  int client_width = 0;
+  int client_height = 0;
+  if (window != nullptr) SDL_GetWindowSize(window, &client_width, &client_height);
+  const SDL_Rect box = LetterboxRect(client_width, client_height, screen_width, screen_height);
+  if (box.w <= 0 || box.h <= 0 || screen_width <= 0 || screen_height <= 0) {
+    *client_x = x;
+    *client_y = y;
+    return;
+  }
+  *client_x = box.x + static_cast<int>(FloorDivide((2 * std::int64_t{x} + 1) * box.w,
+                                                   2 * std::int64_t{screen_width}));
+  *client_y = box.y + static_cast<int>(FloorDivide((2 * std::int64_t{y} + 1) * box.h,
+                                                   2 * std::int64_t{screen_height}));
+}
+
 }  // namespace
 
 void HandleMouseEvent(const SDL_Event& event) {
@@ -138,6 +159,18 @@ void GetMousePosition(int* x, int* y) {
   ClientToBackScreen(client_x, client_y, &back_x, &back_y);
   if (x != nullptr) *x = back_x;
   if (y != nullptr) *y = back_y;
+}
+
+void SetMousePosition(int x, int y) {
+  int client_x = 0;
+  int client_y = 0;
+  BackScreenToClient(x, y, &client_x, &client_y);
+  // The warp's motion event may come late or, without a display, never.
+  gMouse.windowX = client_x;
+  gMouse.windowY = client_y;
+  gMouse.insideWindow = true;
+  SDL_Window* window = MainSdlWindow();
+  if (window != nullptr) SDL_WarpMouseInWindow(window, client_x, client_y);
 }
 
 int GetMouseWheelMove() {

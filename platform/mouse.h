@@ -17,6 +17,10 @@ int GetMouseButtons();
 // the pointer is). 0, 0 before the platform starts.
 void GetMousePosition(int* x, int* y);
 
+// Puts the pointer on back-screen pixel (x, y), the inverse of
+// GetMousePosition; GetMousePosition then gives (x, y) at once.
+void SetMousePosition(int x, int y);
+
 // Whole wheel notches turned since the previous call, positive away from the
 // player; reading clears them. Part notches of a smooth wheel carry over.
 int GetMouseWheelMove();

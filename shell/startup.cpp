@@ -63,6 +63,7 @@
 #include "shell/scene_loop.h"
 #include "shell/screen_setup.h"
 #include "shell/shutdown.h"
+#include "shell/system_value_services.h"
 #include "shell/window_title.h"
 
 namespace {
@@ -193,6 +194,7 @@ int StartUp(const std::string& commandLine) {
   InterpreterShellServices interpreterServices;
   interpreterServices.restartGame = [] { RestartGame(); };
   SetInterpreterShellServices(interpreterServices);
+  InstallSystemValueServices();
   // Texts of old saves and data files come up to the current code form.
   DatabaseServices databaseServices;
   databaseServices.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };

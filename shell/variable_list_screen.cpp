@@ -36,7 +36,6 @@ constexpr int kSystemValueNamesType = 6;
 constexpr int kIntegerGroups = 10;
 int ReadIntegerVariable(int /*group*/, int /*index*/) { return 0; }
 std::string ReadStringVariable(int /*index*/) { return {}; }
-std::string ReadSystemString(int /*index*/) { return {}; }
 
 int NameCount(int type) { return std::max(0, gSystemDatabase.GetDatabaseDataCount(type)); }
 std::string Name(int type, int index) {
@@ -163,9 +162,9 @@ bool ShowVariablePages(InfoScreenFrame& frame, int pageWidth, int& lastEntryX) {
   }
   pages.Header(u"■ｼｽﾃﾑ文字列(読み取り専用)---");
   for (int j = 0; j < NameCount(kSystemStringNamesType); ++j) {
-    if (!pages.Entry(
-            FormatText(TranslateTextUtf8(u"※SysS%.2i:%s(%s)"),
-                       {j, FirstBytes(ReadSystemString(j)), Name(kSystemStringNamesType, j)}))) {
+    if (!pages.Entry(FormatText(TranslateTextUtf8(u"※SysS%.2i:%s(%s)"),
+                                {j, FirstBytes(ReadSystemString(gVariableStore, j)),
+                                 Name(kSystemStringNamesType, j)}))) {
       return false;
     }
   }

@@ -108,6 +108,7 @@ class SoundManagerTest : public testing::Test {
     gSoundSetting = 3;
     gMidiEnabled = 1;
     gFramePeriod = 1;
+    savedBasicInfo_ = gBasicInfo;
     gBasicInfo.values[kValueDataVersion] = 300;
     LoadAllDatabases(false);
     gAppState = AppState{};
@@ -123,6 +124,7 @@ class SoundManagerTest : public testing::Test {
     SetErrorReportHandler(nullptr);
     gLanguage = kLanguageEnglish;
     gGameDataPath.clear();
+    gBasicInfo = savedBasicInfo_;
     cwd_.reset();
   }
 
@@ -137,6 +139,7 @@ class SoundManagerTest : public testing::Test {
 
   TempDir dir_;
   std::optional<ScopedCurrentDir> cwd_;
+  BasicInfo savedBasicInfo_;
 };
 
 }  // namespace zark::test

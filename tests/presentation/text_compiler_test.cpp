@@ -216,6 +216,8 @@ class TextCompilerDatabaseTest : public TextCompilerTest {
   void SetUp() override {
     TextCompilerTest::SetUp();
     saved_ = gUserDatabase;
+    // Read into a fresh record: the readers add to what a record holds.
+    gUserDatabase = Database{};
     // Types of four fields (integer, text, integer, text), three entries each.
     DatabaseContents contents = MakeDatabase(4, 4, 3);
     contents.types[3].entries[2].texts[0] = "\\c[3]red";

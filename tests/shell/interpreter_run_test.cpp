@@ -25,12 +25,14 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
              "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=0\r\n");
   // One command of each group, an unknown code, then a one-frame wait so the
   // event runs every other frame.
-  const std::vector<std::int32_t> codes = {122, 123, 150, 220, 240, 250, 270, 1000, 9999};
+  const std::vector<std::int32_t> codes = {122, 150, 220, 240, 250, 270, 1000, 9999};
   // The condition and set-variable groups run for real: the event's own
   // self variable 1 counts the runs.
   std::vector<EventCommand> commands = {MakeCommand(111, {1, 1600001, 0, 2 | 16}),
                                         MakeCommand(121, {1600001, 1, 0, 4 | 8 | (1 << 8)})};
   for (const std::int32_t code : codes) commands.push_back(MakeCommand(code, {0, 0, 0}));
+  // Built commands run without a line: a key input into the event's own self variable 1.
+  commands.push_back(MakeCommand(123, {1600001, 0, 0}));
   commands.push_back(MakeCommand(180, {1}));
   zark::test::CommonEventFileContents contents;
   zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "every group", commands);
@@ -62,6 +64,7 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
   EXPECT_EQ(run.errors.find("event command 180"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("event command 111"), std::string::npos) << run.errors;
   EXPECT_EQ(run.errors.find("event command 121"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("event command 123"), std::string::npos) << run.errors;
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+// Typed text: the line editor's limit, caret and composition, and the key
+// input handles driven by injected window-system events; the touch table and
+// the mouse warp.
+#include "platform/key_input.h"
+
+#include <SDL.h>
+
+#include "platform/injected_events.h"
+#include "platform/line_editor.h"
+#include "platform/mouse.h"
+#include "platform/touch.h"
+#include "tests/platform/platform_fixture.h"
+
+namespace {
+
+using zark::test::PlatformTest;
+
+// Key numbers of the 256-key table.
+constexpr int kKeyEscape = 0x01;
+constexpr int kKeyEnter = 0x1C;
+
+TEST(LineEditorTest, ALimitAdmitsWholeCharactersOnly) {
+  LineEditor editor(5, true);
+  editor.Insert("ab");
+  editor.Insert("日");  // 3 bytes: 5 in all
+  EXPECT_EQ(editor.Text(), "ab日");
+  editor.Insert("x");
+  EXPECT_EQ(editor.Text(), "ab日");
+  LineEditor narrow(4, true);
+  narrow.Insert("ab日");
+  EXPECT_EQ(narrow.Text(), "ab");
+  // Control characters and ill-formed bytes are left out.
+  narrow.Insert("\x01\xE6\x97z");
+  EXPECT_EQ(narrow.Text(), "abz");
+}
+
+TEST(LineEditorTest, CaretMovesOverWholeCharacters) {
+  LineEditor editor(100, true);
+  editor.Insert("a日b");
+  editor.Left();
+  editor.Left();
+  EXPECT_EQ(editor.Caret(), 1u);
+  editor.Delete();
+  EXPECT_EQ(editor.Text(), "ab");
+  editor.End();
+  editor.Insert("語");
+  editor.Home();
+  editor.Right();
+  editor.Insert("-");
+  EXPECT_EQ(editor.Text(), "a-b語");
+  editor.End();
+  editor.Backspace();
+  editor.Backspace();
+  EXPECT_EQ(editor.Text(), "a-");
+  editor.Home();
+  editor.Backspace();
+  EXPECT_EQ(editor.Text(), "a-");
+}
+
+TEST(LineEditorTest, EnterDuringACompositionIsTheInputMethods) {
+  LineEditor editor(100, false);
+  editor.SetComposition("にほ");
+  editor.Enter();
+  EXPECT_EQ(editor.GetState(), LineEditor::State::kTyping);
+  EXPECT_EQ(editor.Text(), "");
+  editor.Insert("日本");
+  EXPECT_EQ(editor.Composition(), "");
+  editor.Escape();  // not allowed to cancel
+  EXPECT_EQ(editor.GetState(), LineEditor::State::kTyping);
+  editor.Enter();
+  EXPECT_EQ(editor.GetState(), LineEditor::State::kConfirmed);
+  editor.Insert("x");
+  EXPECT_EQ(editor.Text(), "日本");
+
+  LineEditor cancellable(100, true);
+  cancellable.Escape();
+  EXPECT_EQ(cancellable.GetState(), LineEditor::State::kCancelled);
+}
+
+class KeyInputTest : public PlatformTest {};
+
+TEST_F(KeyInputTest, InjectedTextCompositionAndKeysReachTheActiveEntry) {
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  const int handle = CreateKeyInput(6, 1, 0, 0, 0, 0);
+  const int other = CreateKeyInput(6, 1, 0, 0, 0, 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(ActivateKeyInput(handle), 0);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  ASSERT_TRUE(InjectTextInputEvent("abc"));
+  ASSERT_TRUE(InjectTextEditingEvent("に"));
+  ASSERT_TRUE(InjectKeyEvent(kKeyEnter, true));
+  (void)ProcessWindowMessages();
+  EXPECT_EQ(GetKeyInputComposition(handle), "に");
+  EXPECT_EQ(GetKeyInputState(handle), 0);
+  // The commit: one 3-byte character fits, the next no longer does.
+  ASSERT_TRUE(InjectTextInputEvent("日本"));
+  ASSERT_TRUE(InjectKeyEvent(kKeyEnter, false));
+  (void)ProcessWindowMessages();
+  EXPECT_EQ(GetKeyInputText(handle), "abc日");
+  EXPECT_EQ(GetKeyInputText(other), "");
+  ASSERT_TRUE(InjectKeyEvent(kKeyEnter, true));
+  (void)ProcessWindowMessages();
+  EXPECT_EQ(GetKeyInputState(handle), 1);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  EXPECT_EQ(DeleteKeyInput(handle), 0);
+  EXPECT_EQ(GetKeyInputState(handle), -1);
+  EXPECT_EQ(DeleteKeyInput(handle), -1);
+  EXPECT_EQ(DeleteKeyInput(other), 0);
+}
+
+TEST_F(KeyInputTest, EscapeCancelsOnlyWhenAllowed) {
+  const int fixed = CreateKeyInput(10, 0, 0, 0, 0, 0);
+  ASSERT_EQ(ActivateKeyInput(fixed), 0);
+  ASSERT_TRUE(InjectKeyEvent(kKeyEscape, true));
+  (void)ProcessWindowMessages();
+  EXPECT_EQ(GetKeyInputState(fixed), 0);
+  const int free = CreateKeyInput(10, 1, 0, 0, 0, 0);
+  ASSERT_EQ(ActivateKeyInput(free), 0);
+  ASSERT_TRUE(InjectKeyEvent(kKeyEscape, false));
+  ASSERT_TRUE(InjectKeyEvent(kKeyEscape, true));
+  (void)ProcessWindowMessages();
+  EXPECT_EQ(GetKeyInputState(free), 2);
+  (void)DeleteKeyInput(fixed);
+  (void)DeleteKeyInput(free);
+}
+
+TEST_F(KeyInputTest, TouchPointsFollowFingerEvents) {
+  EXPECT_EQ(GetTouchPointCount(), 0);
+  ASSERT_TRUE(InjectFingerEvent(7, 0.5F, 0.25F, true, false));
+  ASSERT_TRUE(InjectFingerEvent(9, 0.0F, 0.0F, true, false));
+  (void)ProcessWindowMessages();
+  ASSERT_EQ(GetTouchPointCount(), 2);
+  int x = 0, y = 0, id = 0;
+  ASSERT_EQ(GetTouchPoint(0, &x, &y, &id), 0);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 120);
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(GetTouchPoint(2, &x, &y, &id), -1);
+  EXPECT_EQ(GetTouchPoint(-1, &x, &y, &id), -1);
+  ASSERT_TRUE(InjectFingerEvent(7, 0.5F, 0.25F, false, true));
+  (void)ProcessWindowMessages();
+  ASSERT_EQ(GetTouchPointCount(), 1);
+  ASSERT_EQ(GetTouchPoint(0, &x, &y, &id), 0);
+  EXPECT_EQ(id, 9);
+}
+
+TEST_F(KeyInputTest, SetMousePositionInvertsTheScaleAndLetterbox) {
+  for (double scale : {1.0, 2.0, 1.5}) {
+    SetWindowScale(scale, -1.0);
+    (void)ProcessWindowMessages();
+    for (auto [px, py] : {std::pair{0, 0}, std::pair{123, 45}, std::pair{639, 479}}) {
+      SetMousePosition(px, py);
+      int x = -1, y = -1;
+      GetMousePosition(&x, &y);
+      EXPECT_EQ(x, px) << scale;
+      EXPECT_EQ(y, py) << scale;
+    }
+  }
+}
+
+}  // namespace
