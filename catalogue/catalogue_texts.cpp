@@ -501,6 +501,8 @@ constexpr CatalogueRow kRows[] = {
      u"# Start monitoring Pic %d"},
     {u"# 終了 ﾋﾟｸﾁｬ番号監視 %d",
      u"# End monitoring  Pic %d"},
+    {u"* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。",
+     u"* The ValWatch function is used. It starts up with the acceleration function OFF."},
     {u"# ValWatch=>  %d = %s",
      u"# ValWatch=> %d=%s"},
     {u"# 開始 変数監視=> %d",

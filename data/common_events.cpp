@@ -4,6 +4,15 @@
 
 CommonEventList gCommonEvents(1);
 std::map<std::string, int> gCommonEventNameIndex;
+std::map<std::string, int> gInsertedCommonFiles;
+
+void RebuildCommonEventNameIndex() {
+  gCommonEventNameIndex.clear();
+  for (std::size_t i = 0; i < gCommonEvents.size(); ++i) {
+    const std::string& name = gCommonEvents[i].name;
+    if (!name.empty()) gCommonEventNameIndex[name] = static_cast<int>(i);
+  }
+}
 
 void EnsureCommonEventEntry(CommonEventList& list) {
   if (list.empty()) list.emplace_back();

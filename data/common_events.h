@@ -30,6 +30,13 @@ extern CommonEventList gCommonEvents;
 // Name → index into gCommonEvents; of two equal names the later wins. Kept
 // by start-up and the call-by-name command, not by the readers.
 extern std::map<std::string, int> gCommonEventNameIndex;
+// ".common" file name, as the call-by-name command gave it → index of the
+// first common event its insertion added. Emptied with the name index.
+extern std::map<std::string, int> gInsertedCommonFiles;
+
+// Builds gCommonEventNameIndex from gCommonEvents in list order; empty
+// names are left out.
+void RebuildCommonEventNameIndex();
 
 // Gives an empty list one new record with id 0; otherwise does nothing.
 void EnsureCommonEventEntry(CommonEventList& list);

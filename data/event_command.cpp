@@ -3,6 +3,41 @@
 #include "data/record_text.h"
 #include "platform/format.h"
 
+std::vector<std::vector<std::int32_t>>* gCellVariableGroups = nullptr;
+std::vector<std::array<std::int32_t, 100>>* gCellCommonSelfValues = nullptr;
+std::int32_t* (*gCellResolver)(std::int32_t id, std::int32_t commonEventId) = nullptr;
+
+CellRef CellRef::Variable(std::int32_t id, std::int32_t commonEventId) {
+  CellRef ref;
+  ref.value_ = id;
+  ref.owner_ = commonEventId;
+  ref.kind_ = Kind::kOther;
+  // The normal and spare variables, 2000000 + group * 100000 + index.
+  if (id >= 2000000 && id < 3000000 && gCellVariableGroups != nullptr) {
+    ref.kind_ = Kind::kGroup;
+    ref.first_ = static_cast<std::size_t>((id - 2000000) / 100000);
+    ref.second_ = static_cast<std::size_t>(id % 100000);
+  }
+  // The running common event's integer self variables 1600000 + slot
+  // (slots 5 to 9 hold strings).
+  const std::int32_t slot = id - 1600000;
+  if (slot >= 0 && slot < 100 && (slot < 5 || slot > 9) && commonEventId >= 0 &&
+      gCellCommonSelfValues != nullptr) {
+    ref.kind_ = Kind::kCommonSelf;
+    ref.first_ = static_cast<std::size_t>(commonEventId);
+    ref.second_ = static_cast<std::size_t>(slot);
+  }
+  return ref;
+}
+
+std::int32_t& CellRef::operator*() const {
+  if (std::int32_t* cell = Get()) return *cell;
+  // Read as 0; a write lands here and is dropped at the next use.
+  static std::int32_t scratch = 0;
+  scratch = 0;
+  return scratch;
+}
+
 namespace {
 
 // A count stored as a signed byte: 128 and above read as negative, which no

@@ -2,15 +2,13 @@
 // hands control back, or the frame's step budget is spent.
 #include "interpreter/command_table.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/fast_form.h"
 #include "shell/common/app_state.h"
 
 namespace {
 
 // Codes that do nothing by design: none, comments, labels.
 bool IsSilentCode(std::int32_t code) { return code == 0 || code == 103 || code == 212; }
-
-// The compiled forms of common events use the codes of this range.
-bool IsCompiledFormCode(std::int32_t code) { return code >= 103000 && code <= 498001; }
 
 }  // namespace
 
@@ -30,14 +28,19 @@ bool ExecuteCommands(EventInterpreter& in) {
     }
     const EventCommand& command = (*list)[static_cast<std::size_t>(in.pc)];
     in.currentCommand = &command;
-    const std::int32_t code = command.Code();
+    std::int32_t code = command.Code();
+    if (code >= kFirstFastCode && code <= kLastFastCode) {
+      // Compiled common-event commands run inline, one step each like any
+      // other; one that cannot runs its slow handler.
+      if (RunFastCommand(in, command) == FastResult::kDone) {
+        if (++gCommandStepCount >= kCommandStepLimit) return true;
+        continue;
+      }
+      code = SlowCode(code);
+    }
     const CommandRow* row = FindCommand(code);
     if (row == nullptr) {
-      if (IsCompiledFormCode(code)) {
-        LogCommandOnce(code, "not run yet");
-      } else if (!IsSilentCode(code)) {
-        LogCommandOnce(code, "unknown code");
-      }
+      if (!IsSilentCode(code)) LogCommandOnce(code, "unknown code");
     } else if (command.arguments.size() < row->leastArguments) {
       LogCommandOnce(code, "too few arguments");
     } else if (row->kind == CommandKind::kResult) {

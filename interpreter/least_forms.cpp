@@ -2,46 +2,13 @@
 // of the map and the platform's key input.
 #include "interpreter/least_forms.h"
 
-#include "data/common_event.h"
 #include "interpreter/text_input_box.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
 #include "world/map_state.h"
 
-std::map<std::string, int> gCallByNameCache;
-
-void StepCommonEventRunner(CommonEventRunner& /*runner*/) {}
 void DrawActiveTextInput(Game_Event& /*event*/) {}
 void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
-void PreprocessCommonEvents(VariableStore& /*store*/) {}
-
-bool TestCommonEventCondition(const CommonEvent& event) {
-  std::int32_t id = event.conditionVariable;
-  if (id >= kRelativeCommonSelfFirst && id < kRelativeCommonSelfFirst + 100000) {
-    id = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(kCommonSelfFirst + std::int64_t{event.id} * 100 + id % 100));
-  }
-  const std::int32_t variable = ReadVariable(gVariableStore, id);
-  const std::int32_t value = event.compareValue;
-  switch (event.trigger >> 4) {
-    case 0:
-      return variable > value;
-    case 1:
-      return variable >= value;
-    case 2:
-      return variable == value;
-    case 3:
-      return variable <= value;
-    case 4:
-      return variable < value;
-    case 5:
-      return variable != value;
-    case 6:
-      return (variable & value) == value;
-    default:
-      return false;
-  }
-}
 
 WorldAccess LeastWorldAccess() {
   WorldAccess access{};
@@ -53,7 +20,7 @@ WorldAccess LeastWorldAccess() {
   access.anyForcedRouteRunning = [] { return false; };
   access.clearForcedRoutes = [] {};
   access.isScrolling = [] { return false; };
-  access.refreshEvents = [] {};
+  access.refreshEvents = [] { gMapState.RefreshEvents(); };
   access.takeRequestedEvent = [](int&, std::vector<EventCommand>&) { return false; };
   access.restoreTalkDirection = [](int) {};
   access.refreshCharacter = [](Game_Character& character) { character.Refresh(1); };
@@ -62,6 +29,9 @@ WorldAccess LeastWorldAccess() {
   };
   access.setPartyShadowSetting = [](int, int) {};
   access.mapEventCommands = [](int, int) -> const std::vector<EventCommand>* { return nullptr; };
+  access.mapEventPageCount = [](int) { return -1; };
+  access.activeCommands = [](int) -> const std::vector<EventCommand>* { return nullptr; };
+  access.requestStart = [](int) {};
   // Erase fades and forced routes come with the map events and move routes.
   access.startEraseFade = [](Game_Character&, int) {};
   access.setForcedMoveRoute = [](Game_Character&, const MoveRoute&, bool) {};

@@ -1,6 +1,7 @@
 #include "interpreter/map_world_access.h"
 
 #include "data/map_data.h"
+#include "interpreter/common_event_runners.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "presentation/game_system_state.h"
@@ -114,6 +115,18 @@ WorldAccess MapWorldAccess() {
   };
   access.setPartyShadowSetting = SetPartyShadowSetting;
   access.mapEventCommands = PageCommands;
+  access.mapEventPageCount = [](int id) {
+    const Game_Event* event = FindEvent(id);
+    return event == nullptr ? -1 : static_cast<int>(event->mapEvent.pages.size());
+  };
+  access.activeCommands = [](int id) -> const std::vector<EventCommand>* {
+    const Game_Event* event = FindEvent(id);
+    if (event == nullptr || event->selectedPage < 0) return nullptr;
+    return &event->commands;
+  };
+  access.requestStart = [](int id) {
+    if (Game_Event* event = FindEvent(id)) (void)event->RequestStart();
+  };
   access.startEraseFade = [](Game_Character& character, int frames) {
     if (auto* event = dynamic_cast<Game_Event*>(&character)) event->StartEraseFade(frames);
   };
@@ -125,8 +138,7 @@ WorldAccess MapWorldAccess() {
 
 void InstallMapEventServices() {
   MapEventServices services;
-  // Stands in for the common-event runners' page-condition test.
-  services.pageConditionsHold = PageConditionsStandIn;
+  services.pageConditionsHold = CheckEventPageConditions;
   services.mainInterpreterRunning = [] { return IsInterpreterRunning(gMainInterpreter); };
   services.initPageInterpreter = InitPageInterpreter;
   services.runPageInterpreter = RunPageInterpreter;

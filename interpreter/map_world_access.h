@@ -11,5 +11,3 @@ WorldAccess MapWorldAccess();
 // Installs the map events' services (page conditions, the parallel page's
 // interpreter, variables for routes).
 void InstallMapEventServices();
-// Whether the page's conditions in use hold for the map event.
-bool PageConditionsStandIn(const EventPageCondition& condition, int eventId);

@@ -41,6 +41,14 @@ struct WorldAccess {
   // The command list of a map event's page, for its parallel interpreter;
   // null when the event or page is not there.
   const std::vector<EventCommand>* (*mapEventCommands)(int eventId, int page);
+  // The number of pages of the map event with that id; -1 when none.
+  int (*mapEventPageCount)(int eventId);
+  // The command list of the event's active page; null when it has none
+  // (erased, or no page's conditions hold).
+  const std::vector<EventCommand>* (*activeCommands)(int eventId);
+  // Marks the map event to start its active page when the main interpreter
+  // is idle.
+  void (*requestStart)(int eventId);
   // A map event starts fading out of the map (temporarily erased) over
   // `frames` frames.
   void (*startEraseFade)(Game_Character& event, int frames);

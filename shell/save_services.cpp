@@ -95,12 +95,8 @@ void ReadCommonEventsAgain(ReplacedRecords& replaced) {
   gCommonEvents = {};
   (void)LoadCommonEvents(gCommonEvents, gDataFolder + "BasicData/CommonEvent.dat");
   EnsureCommonEventEntry(gCommonEvents);
-  gCommonEventNameIndex.clear();
-  for (std::size_t i = 0; i < gCommonEvents.size(); ++i) {
-    const std::string& name = gCommonEvents[i].name;
-    if (!name.empty()) gCommonEventNameIndex[name] = static_cast<int>(i);
-  }
-  gCallByNameCache.clear();
+  RebuildCommonEventNameIndex();
+  gInsertedCommonFiles.clear();
   PreprocessCommonEvents(gVariableStore);
 }
 

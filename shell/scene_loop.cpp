@@ -82,14 +82,6 @@ void TitleRestart() {
   }
 }
 
-void RebuildCommonEventNameIndex() {
-  gCommonEventNameIndex.clear();
-  for (std::size_t i = 0; i < gCommonEvents.size(); ++i) {
-    const std::string& name = gCommonEvents[i].name;
-    if (!name.empty()) gCommonEventNameIndex[name] = static_cast<int>(i);
-  }
-}
-
 void BuildTitle(GameScene& scene, bool& databasesFresh) {
   DrawLoadingScreen(20);
   gAppState.CreateTransitionScreens();
@@ -107,7 +99,7 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   SetRunWhileInactive(gRunWhileInactive);
   SetMouseCursorVisible(gMouseCursorShown);
 
-  gCallByNameCache.clear();
+  gInsertedCommonFiles.clear();
   gCommonEventNameIndex.clear();
   gCommonEvents = {};
   DrawLoadingScreen(33);

@@ -100,6 +100,9 @@ void ReinitialiseAfterStop(GameScene& scene, const FrameStepCalls& calls) {
   // The databases reach each other through their globals: no links to set.
   EnsureCommonEventEntry(gCommonEvents);
   (void)LoadCommonEvents(gCommonEvents, gDataFolder + "BasicData/CommonEvent.dat");
+  // The file read again drops inserted common events.
+  gInsertedCommonFiles.clear();
+  RebuildCommonEventNameIndex();
   PreprocessCommonEvents(gVariableStore);
 
   if (gAppState.mapLayersReload != 0) calls.reloadMapLayers(gMapState.mapId);

@@ -217,6 +217,7 @@ void ReloadTestPlayData() {
   const int scrollX = gMapState.scrollX;
   const int scrollY = gMapState.scrollY;
   gCommonEventNameIndex.clear();
+  gInsertedCommonFiles.clear();
   gCommonEvents.clear();
   (void)LoadCommonEvents(gCommonEvents, gDataFolder + "BasicData/CommonEvent.dat");
   for (const CommonEvent& common : gCommonEvents) {

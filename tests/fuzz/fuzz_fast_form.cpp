@@ -1,0 +1,154 @@
+// Bytes read as a ".common" file; its common events are compiled and each
+// is run uncompiled and compiled under a step bound. Commands outside the
+// conditions, loops, comments and variable operations become comments, so
+// both runs depend on nothing else, and variable operations are kept small. Where the slow handlers
+// are built and both runs end, their variables, markers and loop stacks must agree.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "data/common_events.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/fast_form.h"
+#include "interpreter/variable_store.h"
+#include "shell/common/app_state.h"
+#include "shell/common/error_report.h"
+#include "shell/common/game_setup.h"
+#include "tests/fuzz/fuzz_seeds.h"
+#include "tests/support/common_event_writer.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+
+constexpr std::size_t kMostEvents = 4;
+constexpr std::size_t kMostCommands = 200;
+constexpr int kStepBudget = 20000;
+
+EventCommand Op(std::int32_t target, std::int32_t a, std::int32_t b, int x, int y, int indent) {
+  return MakeCommand(121, {target, a, b, x << 8 | y << 12}, {}, static_cast<std::uint8_t>(indent));
+}
+
+std::vector<std::string> Seeds() {
+  const std::vector<std::vector<EventCommand>> lists = {
+      {MakeCommand(103), MakeCommand(103), Op(2000000, 2000001, 3, 1, 0, 0), MakeCommand(179, {3}),
+       Op(2000001, 2000001, 1600000, 1, 2, 1), MakeCommand(498)},
+      {MakeCommand(170), Op(2000000, 1, 0, 1, 0, 1), MakeCommand(111, {1, 2000000, 5, 1}, {}, 1),
+       MakeCommand(401, {1}, {}, 1), MakeCommand(171, {}, {}, 2), MakeCommand(420, {0}, {}, 1),
+       MakeCommand(176, {}, {}, 2), MakeCommand(499, {}, {}, 1), MakeCommand(498)},
+      {MakeCommand(179, {0}), MakeCommand(103, {}, {}, 1), MakeCommand(498),
+       Op(2000002, 7, 3, 4, 1, 0), MakeCommand(420, {0}), MakeCommand(499)},
+  };
+  std::vector<zark::test::StoredCommonEvent> events;
+  for (std::size_t k = 0; k < lists.size(); ++k) {
+    events.push_back(zark::test::SampleCommonEvent(static_cast<int>(k), "e", lists[k]));
+  }
+  return {zark::test::AsText(zark::test::WriteCommonFile(events))};
+}
+
+bool Runnable(std::int32_t code) {
+  switch (code) {
+    case -1:
+    case 0:
+    case 103:
+    case 111:
+    case 121:
+    case 170:
+    case 171:
+    case 176:
+    case 179:
+    case 401:
+    case 420:
+    case 498:
+    case 499:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Outcome {
+  std::vector<std::vector<std::int32_t>> variables;
+  std::vector<std::array<std::int32_t, kCommonSelfSlots>> selfValues;
+  std::array<std::int32_t, kBranchMarkCount> marks{};
+  bool ended = false;
+};
+
+Outcome Run(const std::vector<CommonEvent>& events, std::size_t n, bool compile) {
+  gCommonEvents = events;
+  gVariableStore = VariableStore{};
+  gVariableStore.variableGroups[0].assign(20, 0);
+  gVariableStore.variableGroups[0][1] = 3;
+  gVariableStore.variableGroups[1].assign(5, 7);
+  if (compile) PreprocessCommonEvents(gVariableStore);
+  EventInterpreter in;
+  InitInterpreter(in, false);
+  StartInterpreter(in, CommandListRef::Common(static_cast<std::int32_t>(n)), -1,
+                   static_cast<std::int32_t>(n));
+  gCommandStepCount = kCommandStepLimit - kStepBudget;
+  RunInterpreterFrame(in);
+  Outcome outcome;
+  outcome.variables = gVariableStore.variableGroups;
+  outcome.selfValues = gVariableStore.commonSelfValues;
+  outcome.marks = in.branchMarks;
+  outcome.ended = !IsInterpreterRunning(in) && in.waitFrames == 0;
+  gCurrentInterpreter = nullptr;
+  return outcome;
+}
+
+// Whether the slow conditions, loops and variable operations are built.
+bool SlowFormsBuilt() {
+  std::vector<CommonEvent> events(1);
+  events[0].commands = {MakeCommand(179, {2}), Op(2000000, 1, 0, 1, 0, 1), MakeCommand(498),
+                        MakeCommand(-1)};
+  return Run(events, 0, false).variables[0][0] == 2;
+}
+
+bool gCompare = false;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  zark::fuzz::WriteSeedsIfAsked(Seeds());
+  SetErrorReportHandler([](std::string, std::string, std::string, bool) {});
+  gSceneNumber = 1;
+  gTestPlay = 0;
+  gCompare = SlowFormsBuilt();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<CommonEvent> events;
+  const CommonEventInsertResult read =
+      InsertCommonEventBytes(events, std::vector<std::uint8_t>(data, data + size), 0);
+  if (read.count <= 0 || events.empty()) return 0;
+  if (events.size() > kMostEvents) events.resize(kMostEvents);
+  for (CommonEvent& event : events) {
+    if (event.commands.size() > kMostCommands) event.commands.resize(kMostCommands);
+    for (EventCommand& command : event.commands) {
+      if (!command.arguments.empty() && !Runnable(command.arguments[0])) command.arguments[0] = 103;
+      // Variable operations are kept to plain stores of a sum or difference
+      // with a small literal: no run can leave the 32-bit range, where the
+      // compiled form wraps and the slow one clamps.
+      if (command.arguments.size() >= 5 && command.arguments[0] == 121) {
+        if (command.arguments[2] < 1000000) command.arguments[2] %= 1000;
+        command.arguments[3] %= 1000;
+        command.arguments[4] &= ~0xEF00;
+      }
+    }
+  }
+  gAppState = AppState{};
+  gSceneNumber = 1;
+  for (std::size_t n = 0; n < events.size(); ++n) {
+    const Outcome slow = Run(events, n, false);
+    const Outcome fast = Run(events, n, true);
+    if (!gCompare || !slow.ended || !fast.ended) continue;
+    if (slow.variables != fast.variables || slow.selfValues != fast.selfValues ||
+        slow.marks != fast.marks) {
+      std::abort();
+    }
+  }
+  return 0;
+}
