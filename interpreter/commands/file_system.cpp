@@ -262,9 +262,9 @@ bool CmdOpenUrl(EventInterpreter& in) {
   request.convertText = convertText;
   request.caller = {in.mapEventId, in.commonEventId, in.startMap};
   if (!services.startDownload(request)) {
-    ReportError(TranslateTextUtf8(
-                    u"前のインターネット接続が未終了です、以下のURLに接続できませんでした"),
-                TextAt(command, 0), "", true);
+    ReportError(
+        TranslateTextUtf8(u"前のインターネット接続が未終了です、以下のURLに接続できませんでした"),
+        TextAt(command, 0), "", true);
   }
   return true;
 }
