@@ -13,6 +13,7 @@
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/shell_services.h"
+#include "interpreter/variable_store.h"
 #include "platform/crt_text.h"
 #include "platform/draw_state.h"
 #include "platform/file_replace.h"
@@ -37,7 +38,6 @@ bool OpensInBrowser(std::int32_t target) { return target == -4 || target == -1; 
 // This common event's own variables, written as 1600000 + n.
 constexpr std::int32_t kOwnCommonVariableFirst = 1600000;
 constexpr std::int32_t kOwnCommonVariableEnd = 1700000;
-constexpr std::int32_t kCommonSelfFirst = 15000000;
 
 // Bits of the URL command's option argument.
 constexpr std::int32_t kUrlStaysUtf8 = 1 << 1;
