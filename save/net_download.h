@@ -111,3 +111,8 @@ void SetDownloadTextStore(DownloadTextStore store);
 
 // The body of the worker thread (net_download_worker.cpp).
 void DownloadWorker(NetDownload& download);
+
+// Links the download to the interpreter: the URL command starts downloads
+// through it, text responses go into the caller's string variables, and an
+// interpreter record that goes away or moves drops or carries its wait link.
+void InstallDownloadWiring();

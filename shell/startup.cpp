@@ -195,8 +195,13 @@ int StartUp(const std::string& commandLine) {
   // The restart command starts the program again through the shell.
   InterpreterShellServices interpreterServices;
   interpreterServices.restartGame = [] { RestartGame(); };
+  interpreterServices.releaseCachedGraphics = [](std::string_view path) {
+    ReleaseCachedGraphics(path);
+  };
   SetInterpreterShellServices(interpreterServices);
   InstallSystemValueServices();
+  // The URL command's downloads and their waiting interpreters.
+  InstallDownloadWiring();
   // Texts of old saves and data files come up to the current code form.
   DatabaseServices databaseServices;
   databaseServices.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };

@@ -29,6 +29,18 @@ void CarryWindowRegistrations(const EventInterpreter* from, EventInterpreter* to
   if (gAppState.choiceTarget == from) gAppState.choiceTarget = to;
 }
 
+void DropWaitLink(const EventInterpreter* gone) {
+  if (gInterpreterRecordHooks.dropWaitLink != nullptr) {
+    gInterpreterRecordHooks.dropWaitLink(&gone->waitDownload);
+  }
+}
+
+void CarryWaitLink(const EventInterpreter* from, EventInterpreter* to) {
+  if (gInterpreterRecordHooks.moveWaitLink != nullptr) {
+    gInterpreterRecordHooks.moveWaitLink(&from->waitDownload, &to->waitDownload);
+  }
+}
+
 }  // namespace
 
 EventInterpreter::EventInterpreter(const EventInterpreter& other) : EventInterpreterFields(other) {
@@ -40,6 +52,7 @@ EventInterpreter::EventInterpreter(EventInterpreter&& other) noexcept
     : EventInterpreterFields(std::move(other)) {
   other.ownsTextEntry = false;
   CarryWindowRegistrations(&other, this);
+  CarryWaitLink(&other, this);
   Relink();
 }
 
@@ -58,6 +71,8 @@ EventInterpreter& EventInterpreter::operator=(EventInterpreter&& other) noexcept
   other.ownsTextEntry = false;
   ForgetWindowRegistrations(this);
   CarryWindowRegistrations(&other, this);
+  DropWaitLink(this);
+  CarryWaitLink(&other, this);
   Relink();
   return *this;
 }
@@ -68,6 +83,7 @@ EventInterpreter::~EventInterpreter() {
   }
   if (gCurrentInterpreter == this) gCurrentInterpreter = nullptr;
   ForgetWindowRegistrations(this);
+  DropWaitLink(this);
 }
 
 void EventInterpreter::Relink() {

@@ -113,7 +113,8 @@ struct EventInterpreter : EventInterpreterFields {
   EventInterpreter(EventInterpreter&& other) noexcept;
   EventInterpreter& operator=(const EventInterpreter& other);
   EventInterpreter& operator=(EventInterpreter&& other) noexcept;
-  // Ends a text entry this record owns, then releases the children.
+  // Ends a text entry this record owns and drops its download link, then
+  // releases the children.
   ~EventInterpreter();
 
  private:
@@ -126,5 +127,10 @@ struct InterpreterRecordHooks {
   const std::vector<EventCommand>* (*resolveCommands)(const EventInterpreter&) = nullptr;
   // Ends an open text entry without the typed text.
   void (*dropTextEntry)(EventInterpreter&) = nullptr;
+  // A running download holds the address of its waiting interpreter's
+  // waitDownload: a record that goes away drops that link, one that moves
+  // takes it along.
+  void (*dropWaitLink)(const std::int32_t* waitFlag) = nullptr;
+  void (*moveWaitLink)(const std::int32_t* from, std::int32_t* to) = nullptr;
 };
 extern InterpreterRecordHooks gInterpreterRecordHooks;

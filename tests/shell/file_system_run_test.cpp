@@ -1,0 +1,104 @@
+// The whole player running games whose auto-run common event takes
+// screenshots or starts the program again through the system command.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image_codecs.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+
+// A game (the least one unless given) whose only common event runs by
+// itself while normal variable 0 is 0.
+void WriteGame(const zark::test::TempDir& game, const std::vector<EventCommand>& commands,
+               bool leastGame = true) {
+  if (leastGame) zark::test::WriteLeastGame(game);
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "files", commands);
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+}
+
+std::optional<DecodedImage> Decode(const std::string& bytes) {
+  return DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+// The demo's map on screen: the PNG the event writes holds the pixels of
+// the frame shown when it ran, and the JPEG is close to them.
+TEST(FileSystemRunTest, ScreenshotsHoldTheFrameShown) {
+  zark::test::TempDir game;
+  zark::test::TempDir shots;
+  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
+                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  WriteGame(game,
+            {MakeCommand(180, {20}), MakeCommand(1000, {4, 0}, {"shot.png"}),
+             MakeCommand(1000, {0, 0}, {"shot.jpg"}), MakeCommand(180, {100000})},
+            false);
+  std::string frames;
+  for (int f = 10; f <= 40; ++f) frames += (frames.empty() ? "" : ",") + std::to_string(f);
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=45", "ZARK_SCREENSHOT_FRAMES=" + frames,
+       "ZARK_SCREENSHOT_DIR=" + shots.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::optional<DecodedImage> png = Decode(game.Read("shot.png"));
+  const std::optional<DecodedImage> jpeg = Decode(game.Read("shot.jpg"));
+  ASSERT_TRUE(png && jpeg);
+  // Something is shown: the comparison means something.
+  EXPECT_NE(std::count(png->pixels.begin(), png->pixels.end(), png->pixels[0]),
+            static_cast<std::ptrdiff_t>(png->pixels.size()));
+  std::optional<DecodedImage> frame;
+  for (int f = 10; f <= 40 && !frame; ++f) {
+    std::optional<DecodedImage> shown = Decode(shots.Read("frame-" + std::to_string(f) + ".png"));
+    if (shown && shown->width == png->width && shown->height == png->height &&
+        shown->pixels == png->pixels) {
+      frame = std::move(shown);
+    }
+  }
+  ASSERT_TRUE(frame) << "the PNG equals none of the frames shown";
+  ASSERT_EQ(jpeg->pixels.size(), frame->pixels.size());
+  long long error = 0;
+  for (std::size_t i = 0; i < jpeg->pixels.size(); ++i) {
+    for (int shift : {0, 8, 16}) {
+      error += std::abs(static_cast<int>(jpeg->pixels[i] >> shift & 0xFF) -
+                        static_cast<int>(frame->pixels[i] >> shift & 0xFF));
+    }
+  }
+  EXPECT_LT(error / static_cast<long long>(jpeg->pixels.size() * 3), 12);
+}
+
+// The system command's restart is the restart command's: the program starts
+// again in the game's folder with its arguments.
+TEST(FileSystemRunTest, TheRestartSubCommandStartsTheProgramAgain) {
+  zark::test::TempDir game;
+  zark::test::TempDir tools;
+  WriteGame(game, {MakeCommand(180, {3}), MakeCommand(10001, {14}, {""}), MakeCommand(180, {1})});
+  tools.Write("record.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> restarted.txt; done\n");
+  std::filesystem::permissions(tools.Path() / "record.sh", std::filesystem::perms::owner_all);
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {"a b"},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600",
+       "ZARK_RESTART_PROGRAM=" + (tools.Path() / "record.sh").string()});
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_LT(run.seconds, 8.0) << "restarted long before the frames were up";
+  EXPECT_EQ(game.Read("restarted.txt"), "a b\n");
+}
+
+}  // namespace
