@@ -65,11 +65,10 @@ void InnerRun(int n, const BilinearRowRequest& r, std::int64_t* from, std::int64
 
 // The 64-bit pairs at four 32-bit offsets of `base`, in lane order.
 [[gnu::always_inline]] inline __m256i Pairs(const std::uint32_t* base, const std::int32_t* at) {
-  const __m128d low = _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(base + at[0])),
-                                   reinterpret_cast<const double*>(base + at[1]));
-  const __m128d high = _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(base + at[2])),
-                                    reinterpret_cast<const double*>(base + at[3]));
-  return _mm256_castpd_si256(_mm256_insertf128_pd(_mm256_castpd128_pd256(low), high, 1));
+  long long pair[4];
+  for (int k = 0; k < 4; ++k) std::memcpy(&pair[k], base + at[k], sizeof pair[k]);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set_epi64x(pair[1], pair[0])),
+                                 _mm_set_epi64x(pair[3], pair[2]), 1);
 }
 
 // Eight samples at a time from sample `first` on, every tap inside the image:
