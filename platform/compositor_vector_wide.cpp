@@ -78,7 +78,8 @@ class Gatherer {
   Gatherer(const BilinearRowRequest& r, std::int64_t first)
       : du8_(_mm256_set1_epi32(static_cast<int>(r.du * 8))),
         dv8_(_mm256_set1_epi32(static_cast<int>(r.dv * 8))),
-        stride_(_mm256_set1_epi32(r.stride)),
+        shortStride_(r.stride < 32768),
+        stride_(_mm256_set1_epi32(r.stride < 32768 ? r.stride | 0x10000 : r.stride)),
         top_(r.pixels),
         bottom_(r.pixels + r.stride) {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -91,8 +92,17 @@ class Gatherer {
   // The next eight samples; with `count` below 8, only the first `count`
   // lanes are samples (the others read lane 0's taps).
   [[gnu::always_inline]] Wide32 Next(int count = 8) {
-    __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v_, 16), stride_),
-                                     _mm256_srai_epi32(u_, 16));
+    // Inside the image the whole parts fit 15 bits: row * stride + column
+    // in one multiply-add of 16-bit pairs where the stride does too.
+    __m256i index;
+    if (shortStride_) {
+      const __m256i pairs = _mm256_or_si256(_mm256_srli_epi32(v_, 16),
+                                            _mm256_and_si256(u_, _mm256_set1_epi32(-65536)));
+      index = _mm256_madd_epi16(pairs, stride_);
+    } else {
+      index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v_, 16), stride_),
+                               _mm256_srai_epi32(u_, 16));
+    }
     if (count < 8) {
       const __m256i valid =
           _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
@@ -106,12 +116,12 @@ class Gatherer {
     Wide32 t00, t01, t10, t11;
     SplitPairs(Pairs(top_, at), Pairs(top_, at + 4), &t00, &t01);
     SplitPairs(Pairs(bottom_, at), Pairs(bottom_, at + 4), &t10, &t11);
+    // The weights (bits 8..15) in both 16-bit halves.
     const __m256i weight = _mm256_set1_epi32(0xFF);
-    const __m256i halves = _mm256_set1_epi32(0x00010001);
-    const Wide32 wu =
-        (Wide32)_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(u_, 8), weight), halves);
-    const Wide32 wv =
-        (Wide32)_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(v_, 8), weight), halves);
+    const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(u_, 8), weight);
+    const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(v_, 8), weight);
+    const Wide32 wu = (Wide32)_mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+    const Wide32 wv = (Wide32)_mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
     u_ = _mm256_add_epi32(u_, du8_);
     v_ = _mm256_add_epi32(v_, dv8_);
     return WideLanes::InterpPixels(WideLanes::InterpPixels(t00, t01, wu),
@@ -120,7 +130,10 @@ class Gatherer {
 
  private:
   __m256i u_, v_;
-  const __m256i du8_, dv8_, stride_;
+  const __m256i du8_, dv8_;
+  const bool shortStride_;
+  // With a short stride: the stride and 1 in the two 16-bit halves.
+  const __m256i stride_;
   const std::uint32_t* top_;
   const std::uint32_t* bottom_;
 };
