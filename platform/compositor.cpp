@@ -70,7 +70,10 @@ RowBlender::RowBlender(const BlendSetup& setup) : setup_(setup) {
                                 setup_.useSourceAlpha, (b.r << 16) | b.b,
                                 (255u << 16) | b.g,    setup_.param * 0x00010001u};
   vector_ = SelectVectorRow(request_);
-  if (vector_ != nullptr) path_ = Path::kVector;
+  if (vector_ != nullptr) {
+    path_ = Path::kVector;
+    bilinearBlend_ = SelectBilinearBlend(request_);
+  }
 }
 
 void RowBlender::BlendOther(std::uint32_t* dest, const std::uint32_t* src, int n,

@@ -49,6 +49,14 @@ class RowBlender {
     BlendOther(dest, src, n, extraCoverage, mask);
   }
 
+  // Blends the n bilinear samples of `samples` onto dest[0..n) in one pass,
+  // unmasked; false (nothing drawn) where this blender has no such path.
+  bool BlendBilinear(std::uint32_t* dest, int n, const BilinearRowRequest& samples) const {
+    if (bilinearBlend_ == nullptr || n <= 0) return false;
+    bilinearBlend_(dest, n, samples, request_);
+    return true;
+  }
+
   // Blends `height` rows of `width` pixels, unmasked, each pointer stepping
   // by its stride (in pixels) from row to row: a whole unscaled draw at once.
   void BlendRect(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* src,
@@ -62,6 +70,7 @@ class RowBlender {
   BlendSetup setup_;
   Path path_ = Path::kPlain;
   VectorRowFunction vector_ = nullptr;
+  BilinearBlendFunction bilinearBlend_ = nullptr;
   VectorBlendRequest request_{};
 };
 

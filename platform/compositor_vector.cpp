@@ -32,3 +32,7 @@ BilinearRowFunction SelectBilinearRow() {
   }
   return &SampleBilinearLanes<Narrow32, Narrow16>;
 }
+
+BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request) {
+  return gWideAllowed ? SelectWideBilinearBlend(request) : nullptr;
+}

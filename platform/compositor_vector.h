@@ -41,6 +41,16 @@ using BilinearRowFunction = void (*)(std::uint32_t* out, int n, const BilinearRo
 BilinearRowFunction SelectBilinearRow();
 BilinearRowFunction SelectWideBilinearRow();
 
+// The samples of a bilinear row blended onto an opaque destination in one
+// pass, for a blend request; the same pixels as sampling, then blending.
+using BilinearBlendFunction = void (*)(std::uint32_t* dest, int n,
+                                       const BilinearRowRequest& samples,
+                                       const VectorBlendRequest& blend);
+// nullptr where the machine has no wide vectors (or they are kept off) or the
+// mode has no fused kernel.
+BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request);
+BilinearBlendFunction SelectWideBilinearBlend(const VectorBlendRequest& request);
+
 // Test hook: false keeps to 128-bit vectors, so both widths can be compared
 // with the plain path.
 void SetWideVectorsForTesting(bool allowed);

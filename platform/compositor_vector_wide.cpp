@@ -13,69 +13,235 @@
 namespace {
 typedef std::uint32_t Wide32 __attribute__((vector_size(32)));
 typedef std::uint16_t Wide16 __attribute__((vector_size(32)));
+using WideLanes = Lanes<Wide32, Wide16>;
 
-// Whether the four taps of every sample of the row lie inside the image:
-// then the taps are gathered eight at a time with no clamping. The source
-// coordinates, less the half pixel, fit 32 bits there (a side is at most
-// 32768 pixels) and so do eight steps.
-bool RowInside(int n, const BilinearRowRequest& r) {
-  constexpr std::int64_t kStepLimit = std::int64_t{1} << 27;
-  if (r.du >= kStepLimit || r.du <= -kStepLimit || r.dv >= kStepLimit || r.dv <= -kStepLimit) {
-    return false;
+// The samples i in [*from, *to) with 0 <= a + i * d < limit: where the taps
+// of one coordinate lie inside the image.
+void NarrowInside(std::int64_t a, std::int64_t d, std::int64_t limit, std::int64_t* from,
+                  std::int64_t* to) {
+  std::int64_t lo = 0, hi = 0;
+  if (d == 0) {
+    hi = a >= 0 && a < limit ? *to : 0;
+  } else if (d > 0) {
+    lo = a >= 0 ? 0 : (-a + d - 1) / d;
+    hi = a >= limit ? 0 : (limit - a + d - 1) / d;
+  } else {
+    lo = a < limit ? 0 : (a - limit) / -d + 1;
+    hi = a < 0 ? 0 : a / -d + 1;
   }
-  const std::int64_t u0 = r.u - 32768, v0 = r.v - 32768;
-  const std::int64_t u1 = u0 + (n - 1) * r.du, v1 = v0 + (n - 1) * r.dv;
-  const std::int64_t uLimit = static_cast<std::int64_t>(r.width - 1) << 16;
-  const std::int64_t vLimit = static_cast<std::int64_t>(r.height - 1) << 16;
-  return std::min(u0, u1) >= 0 && std::max(u0, u1) < uLimit && std::min(v0, v1) >= 0 &&
-         std::max(v0, v1) < vLimit;
+  *from = std::max(*from, lo);
+  *to = std::min(*to, hi);
 }
 
-// The same samples as SampleBilinearLanes, the taps gathered in vectors.
+// The run [*from, *to) of a row's n samples whose four taps all lie inside
+// the image; empty when too short to be worth it. There
+// the source coordinates, less the half pixel, fit 32 bits (a side is at
+// most 32768 pixels).
+void InnerRun(int n, const BilinearRowRequest& r, std::int64_t* from, std::int64_t* to) {
+  constexpr std::int64_t kStepLimit = std::int64_t{1} << 27;
+  *from = 0;
+  *to = 0;
+  if (n < 16 || r.du >= kStepLimit || r.du <= -kStepLimit || r.dv >= kStepLimit ||
+      r.dv <= -kStepLimit) {
+    return;
+  }
+  *to = n;
+  NarrowInside(r.u - 32768, r.du, static_cast<std::int64_t>(r.width - 1) << 16, from, to);
+  NarrowInside(r.v - 32768, r.dv, static_cast<std::int64_t>(r.height - 1) << 16, from, to);
+  if (*to - *from < 8) *to = *from;
+}
+
+// Pairs (left, right) of lanes 0..3 in `low` and 4..7 in `high` to the
+// vectors of lefts and of rights, in lane order.
+[[gnu::always_inline]] inline void SplitPairs(__m256i low, __m256i high, Wide32* left,
+                                              Wide32* right) {
+  const __m256 l = _mm256_castsi256_ps(low), h = _mm256_castsi256_ps(high);
+  // Per 128-bit half: l0 l1 h0 h1 | l2 l3 h2 h3, then the quarters in order.
+  const __m256i lefts = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(2, 0, 2, 0)));
+  const __m256i rights = _mm256_castps_si256(_mm256_shuffle_ps(l, h, _MM_SHUFFLE(3, 1, 3, 1)));
+  *left = (Wide32)_mm256_permute4x64_epi64(lefts, _MM_SHUFFLE(3, 1, 2, 0));
+  *right = (Wide32)_mm256_permute4x64_epi64(rights, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The 64-bit pairs at four 32-bit offsets of `base`, in lane order.
+[[gnu::always_inline]] inline __m256i Pairs(const std::uint32_t* base, const std::int32_t* at) {
+  long long pair[4];
+  for (int k = 0; k < 4; ++k) std::memcpy(&pair[k], base + at[k], sizeof pair[k]);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set_epi64x(pair[1], pair[0])),
+                                 _mm_set_epi64x(pair[3], pair[2]), 1);
+}
+
+// Eight samples at a time from sample `first` on, every tap inside the image:
+// the source coordinates step by whole vectors, no clamping.
+class Gatherer {
+ public:
+  Gatherer(const BilinearRowRequest& r, std::int64_t first)
+      : du8_(_mm256_set1_epi32(static_cast<int>(r.du * 8))),
+        dv8_(_mm256_set1_epi32(static_cast<int>(r.dv * 8))),
+        shortStride_(r.stride < 32768),
+        stride_(_mm256_set1_epi32(r.stride < 32768 ? r.stride | 0x10000 : r.stride)),
+        top_(r.pixels),
+        bottom_(r.pixels + r.stride) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    u_ = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.u - 32768 + first * r.du)),
+                          _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(r.du))));
+    v_ = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.v - 32768 + first * r.dv)),
+                          _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(r.dv))));
+  }
+
+  // The next eight samples; with `count` below 8, only the first `count`
+  // lanes are samples (the others read lane 0's taps).
+  [[gnu::always_inline]] Wide32 Next(int count = 8) {
+    // Inside the image the whole parts fit 15 bits: row * stride + column
+    // in one multiply-add of 16-bit pairs where the stride does too.
+    __m256i index;
+    if (shortStride_) {
+      const __m256i pairs = _mm256_or_si256(_mm256_srli_epi32(v_, 16),
+                                            _mm256_and_si256(u_, _mm256_set1_epi32(-65536)));
+      index = _mm256_madd_epi16(pairs, stride_);
+    } else {
+      index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v_, 16), stride_),
+                               _mm256_srai_epi32(u_, 16));
+    }
+    if (count < 8) {
+      const __m256i valid =
+          _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m256i first = _mm256_permutevar8x32_epi32(index, _mm256_setzero_si256());
+      index = _mm256_blendv_epi8(first, index, valid);
+    }
+    // Each tap and its right neighbour come as one 64-bit pair, loaded one
+    // by one: plain loads outrun the gather instructions on many processors.
+    alignas(32) std::int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    Wide32 t00, t01, t10, t11;
+    SplitPairs(Pairs(top_, at), Pairs(top_, at + 4), &t00, &t01);
+    SplitPairs(Pairs(bottom_, at), Pairs(bottom_, at + 4), &t10, &t11);
+    // The weights (bits 8..15) in both 16-bit halves.
+    const __m256i weight = _mm256_set1_epi32(0xFF);
+    const __m256i fu = _mm256_and_si256(_mm256_srli_epi32(u_, 8), weight);
+    const __m256i fv = _mm256_and_si256(_mm256_srli_epi32(v_, 8), weight);
+    const Wide32 wu = (Wide32)_mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+    const Wide32 wv = (Wide32)_mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+    u_ = _mm256_add_epi32(u_, du8_);
+    v_ = _mm256_add_epi32(v_, dv8_);
+    return WideLanes::InterpPixels(WideLanes::InterpPixels(t00, t01, wu),
+                                   WideLanes::InterpPixels(t10, t11, wu), wv);
+  }
+
+ private:
+  __m256i u_, v_;
+  const __m256i du8_, dv8_;
+  const bool shortStride_;
+  // With a short stride: the stride and 1 in the two 16-bit halves.
+  const __m256i stride_;
+  const std::uint32_t* top_;
+  const std::uint32_t* bottom_;
+};
+
+BilinearRowRequest From(const BilinearRowRequest& r, std::int64_t first) {
+  BilinearRowRequest rest = r;
+  rest.u = r.u + first * r.du;
+  rest.v = r.v + first * r.dv;
+  return rest;
+}
+
+// The same samples as SampleBilinearLanes. A turned row has its ends near
+// the image's edges, where taps are clamped; its inner run, where all four
+// taps lie inside, is gathered in vectors.
 void SampleBilinearGathered(std::uint32_t* out, int n, const BilinearRowRequest& r) {
-  if (n < 8 || !RowInside(n, r)) {
+  std::int64_t from = 0, to = 0;
+  InnerRun(n, r, &from, &to);
+  if (to <= from) {
     SampleBilinearLanes<Wide32, Wide16>(out, n, r);
     return;
   }
-  using L = Lanes<Wide32, Wide16>;
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i du = _mm256_set1_epi32(static_cast<int>(r.du));
-  const __m256i dv = _mm256_set1_epi32(static_cast<int>(r.dv));
-  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.u - 32768)),
-                               _mm256_mullo_epi32(lane, du));
-  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.v - 32768)),
-                               _mm256_mullo_epi32(lane, dv));
-  const __m256i du8 = _mm256_slli_epi32(du, 3);
-  const __m256i dv8 = _mm256_slli_epi32(dv, 3);
-  const __m256i stride = _mm256_set1_epi32(r.stride);
-  const __m256i weight = _mm256_set1_epi32(0xFF);
-  const __m256i halves = _mm256_set1_epi32(0x00010001);
-  const int* p00 = reinterpret_cast<const int*>(r.pixels);
-  const int* p10 = reinterpret_cast<const int*>(r.pixels + r.stride);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), stride),
-                                           _mm256_srai_epi32(u, 16));
-    const Wide32 t00 = (Wide32)_mm256_i32gather_epi32(p00, index, 4);
-    const Wide32 t01 = (Wide32)_mm256_i32gather_epi32(p00 + 1, index, 4);
-    const Wide32 t10 = (Wide32)_mm256_i32gather_epi32(p10, index, 4);
-    const Wide32 t11 = (Wide32)_mm256_i32gather_epi32(p10 + 1, index, 4);
-    const Wide32 wu =
-        (Wide32)_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(u, 8), weight), halves);
-    const Wide32 wv =
-        (Wide32)_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(v, 8), weight), halves);
-    const Wide32 result =
-        L::InterpPixels(L::InterpPixels(t00, t01, wu), L::InterpPixels(t10, t11, wu), wv);
-    std::memcpy(out + i, &result, sizeof result);
-    u = _mm256_add_epi32(u, du8);
-    v = _mm256_add_epi32(v, dv8);
+  if (from > 0) SampleBilinearLanes<Wide32, Wide16>(out, static_cast<int>(from), r);
+  Gatherer gather(r, from);
+  std::int64_t i = from;
+  for (; i + 8 <= to; i += 8) {
+    const Wide32 sample = gather.Next();
+    std::memcpy(out + i, &sample, sizeof sample);
   }
-  if (i < n) {
-    BilinearRowRequest rest = r;
-    rest.u = r.u + i * r.du;
-    rest.v = r.v + i * r.dv;
-    SampleBilinearLanes<Wide32, Wide16>(out + i, n - i, rest);
+  if (i < to) {
+    const int rest = static_cast<int>(to - i);
+    const Wide32 sample = gather.Next(rest);
+    std::memcpy(out + i, &sample, static_cast<std::size_t>(rest) * 4);
   }
+  if (to < n) SampleBilinearLanes<Wide32, Wide16>(out + to, static_cast<int>(n - to), From(r, to));
+}
+
+// Samples [first, first + count) through the clamping sampler, blended.
+template <int kMode, bool kWhite, bool kTrans>
+void SampleAndBlendClamped(std::uint32_t* dest, std::int64_t first, std::int64_t count,
+                           const BilinearRowRequest& r, const VectorBlendRequest& c) {
+  constexpr int kChunk = 64;
+  std::uint32_t samples[kChunk];
+  for (std::int64_t done = 0; done < count; done += kChunk) {
+    const int k = static_cast<int>(std::min<std::int64_t>(kChunk, count - done));
+    SampleBilinearLanes<Wide32, Wide16>(samples, k, From(r, first + done));
+    BlendRectLanes<Wide32, Wide16, kMode, kWhite, kTrans>(dest + first + done, 0, samples, 0, k, 1,
+                                                          c);
+  }
+}
+
+// The bilinear samples of a row blended straight onto the destination: the
+// four-tap filter and the blend in one pass, no row of samples in between.
+template <int kMode, bool kWhite, bool kTrans>
+void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
+                    const VectorBlendRequest& request) {
+  const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
+  std::int64_t from = 0, to = 0;
+  InnerRun(n, r, &from, &to);
+  if (to <= from) {
+    SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, 0, n, r, c);
+    return;
+  }
+  if (from > 0) SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, 0, from, r, c);
+  Gatherer gather(r, from);
+  std::int64_t i = from;
+  for (; i + 8 <= to; i += 8) {
+    const Wide32 s = gather.Next();
+    Wide32 d;
+    std::memcpy(&d, dest + i, sizeof d);
+    if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
+                             kMode == blend::kModeAdd)) {
+      // Most samples of a sprite are wholly clear or wholly solid: clear
+      // ones leave the destination as it is; solid ones drawn plainly are
+      // the sample itself.
+      const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+      if (_mm256_testz_si256((__m256i)s, alphaBits)) {
+        d |= 0xFF000000u;
+        std::memcpy(dest + i, &d, sizeof d);
+        continue;
+      }
+      if constexpr (kMode == blend::kModeNone && kWhite) {
+        if (_mm256_testc_si256((__m256i)s, alphaBits)) {
+          std::memcpy(dest + i, &s, sizeof s);
+          continue;
+        }
+      }
+    }
+    d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
+    std::memcpy(dest + i, &d, sizeof d);
+  }
+  if (i < to) {
+    // The last few through a padded copy of the destination.
+    const int rest = static_cast<int>(to - i);
+    const Wide32 s = gather.Next(rest);
+    Wide32 d{};
+    std::memcpy(&d, dest + i, static_cast<std::size_t>(rest) * 4);
+    d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
+    std::memcpy(dest + i, &d, static_cast<std::size_t>(rest) * 4);
+  }
+  if (to < n) SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, to, n - to, r, c);
+}
+
+template <int kMode>
+BilinearBlendFunction SelectSampleAndBlendForMode(const VectorBlendRequest& c) {
+  if (c.useSourceAlpha) {
+    return c.white ? &SampleAndBlend<kMode, true, true> : &SampleAndBlend<kMode, false, true>;
+  }
+  return c.white ? &SampleAndBlend<kMode, true, false> : &SampleAndBlend<kMode, false, false>;
 }
 
 }  // namespace
@@ -90,10 +256,31 @@ BilinearRowFunction SelectWideBilinearRow() {
   return supported ? &SampleBilinearGathered : nullptr;
 }
 
+BilinearBlendFunction SelectWideBilinearBlend(const VectorBlendRequest& c) {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  if (!supported) return nullptr;
+  switch (c.mode) {
+    case blend::kModeNone:
+      return SelectSampleAndBlendForMode<blend::kModeNone>(c);
+    case blend::kModeAlpha:
+      return SelectSampleAndBlendForMode<blend::kModeAlpha>(c);
+    case blend::kModeAdd:
+      if (!c.useSourceAlpha && c.param == 0x00FF00FFu) {
+        return SelectSampleAndBlendForMode<kModeAddWhole>(c);
+      }
+      return SelectSampleAndBlendForMode<blend::kModeAdd>(c);
+    default:
+      // The other modes sample the row first, then blend it.
+      return nullptr;
+  }
+}
+
 #else
 
 VectorRowFunction SelectWideVectorRow(const VectorBlendRequest&) { return nullptr; }
 
 BilinearRowFunction SelectWideBilinearRow() { return nullptr; }
+
+BilinearBlendFunction SelectWideBilinearBlend(const VectorBlendRequest&) { return nullptr; }
 
 #endif

@@ -12,6 +12,7 @@ extern "C" {
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ extern "C" {
 #include "platform/graph_store.h"
 #include "platform/graphs.h"
 #include "platform/movie_registry.h"
+#include "platform/movie_sound.h"
 
 namespace {
 
@@ -28,6 +30,11 @@ constexpr int kMaxSide = 32768;
 constexpr long long kMaxPixels = 1LL << 26;
 constexpr int kIoBufferSize = 32768;
 constexpr std::int64_t kDefaultFrameMicroseconds = 33333;
+// Sound is decoded this far (movie time) ahead of the picture, so that the
+// mixer never runs dry between two frames; picture packets read on the way
+// wait in a queue of at most kMaxQueuedPackets.
+constexpr std::int64_t kSoundLeadMicroseconds = 250000;
+constexpr std::size_t kMaxQueuedPackets = 512;
 
 // Where the bytes come from: a file of the file layer or a block of memory.
 struct ByteSource {
@@ -104,7 +111,18 @@ struct Movie {
   std::int64_t baseClock = 0;     // clock reading at basePosition
   int volume = 10000;
 
+  std::unique_ptr<MovieSound> sound;
+  std::deque<AVPacket*> videoPackets;
+  bool demuxEnded = false;
+
+  void ClearQueuedPackets() {
+    for (AVPacket*& p : videoPackets) av_packet_free(&p);
+    videoPackets.clear();
+  }
+
   ~Movie() {
+    ClearQueuedPackets();
+    sound.reset();
     sws_freeContext(scaler);
     av_frame_free(&pending);
     av_frame_free(&due);
@@ -134,6 +152,19 @@ std::int64_t Position(const Movie& m) {
          static_cast<std::int64_t>(static_cast<double>(Now() - m.baseClock) * m.speed);
 }
 
+void FillSound(Movie& m, std::int64_t until);
+
+// The sound's voice plays as the picture does, from the picture's position.
+void FollowWithSound(Movie& m) {
+  if (!m.sound) return;
+  const std::int64_t position = Position(m);
+  if (m.playing) {
+    FillSound(m, position + static_cast<std::int64_t>(static_cast<double>(kSoundLeadMicroseconds) *
+                                                      std::max(1.0, m.speed)));
+  }
+  m.sound->Follow(position, m.playing, m.speed);
+}
+
 // A frame without a time stamp follows the one before it (a guess from the
 // decoder's other stamps can be a frame off).
 std::int64_t FrameTime(Movie& m, const AVFrame* frame) {
@@ -143,6 +174,49 @@ std::int64_t FrameTime(Movie& m, const AVFrame* frame) {
                        ? m.previousTime + m.frameMicroseconds
                        : av_rescale_q(ts - m.startTime, m.timeBase, AVRational{1, 1000000});
   return m.previousTime;
+}
+
+// Reads the file's next packet into m.packet, handing sound packets to the
+// sound on the way; false at the end of the file.
+bool ReadPacket(Movie& m) {
+  while (!m.demuxEnded) {
+    if (av_read_frame(m.format, m.packet) < 0) {
+      m.demuxEnded = true;
+      if (m.sound) m.sound->Drain();
+      return false;
+    }
+    if (m.packet->stream_index == m.stream) return true;
+    if (m.sound && m.packet->stream_index == m.sound->Stream()) m.sound->Decode(m.packet);
+    av_packet_unref(m.packet);
+  }
+  return false;
+}
+
+// The next picture packet into m.packet: first those read ahead for the sound.
+bool NextVideoPacket(Movie& m) {
+  if (!m.videoPackets.empty()) {
+    AVPacket* queued = m.videoPackets.front();
+    m.videoPackets.pop_front();
+    av_packet_move_ref(m.packet, queued);
+    av_packet_free(&queued);
+    return true;
+  }
+  return ReadPacket(m);
+}
+
+// Reads on until the sound is decoded up to `until` (movie time).
+void FillSound(Movie& m, std::int64_t until) {
+  if (!m.sound) return;
+  while (m.sound->DecodedUntil() < until && m.videoPackets.size() < kMaxQueuedPackets &&
+         ReadPacket(m)) {
+    AVPacket* queued = av_packet_alloc();
+    if (queued == nullptr) {
+      av_packet_unref(m.packet);
+      return;
+    }
+    av_packet_move_ref(queued, m.packet);
+    m.videoPackets.push_back(queued);
+  }
 }
 
 // The next decoded frame into `out`; false at the end or on a decoding error.
@@ -158,13 +232,13 @@ bool NextFrame(Movie& m, AVFrame* out) {
       m.ended = true;
       return false;
     }
-    if (av_read_frame(m.format, m.packet) < 0) {
+    if (!NextVideoPacket(m)) {
       (void)avcodec_send_packet(m.codec, nullptr);
       m.draining = true;
       continue;
     }
     // A damaged packet is skipped; the next key frame recovers.
-    if (m.packet->stream_index == m.stream) (void)avcodec_send_packet(m.codec, m.packet);
+    (void)avcodec_send_packet(m.codec, m.packet);
     av_packet_unref(m.packet);
   }
 }
@@ -240,6 +314,9 @@ void Seek(Movie& m, std::int64_t target) {
       if (av_seek_frame(m.format, m.stream, ts, AVSEEK_FLAG_BACKWARD) < 0) continue;
     }
     avcodec_flush_buffers(m.codec);
+    m.ClearQueuedPackets();
+    m.demuxEnded = false;
+    if (m.sound) m.sound->Restart(target);
     m.hasPending = false;
     m.draining = false;
     m.ended = false;
@@ -316,6 +393,8 @@ int OpenMovie(std::unique_ptr<Movie> m, const std::string& name) {
   if (m->packet == nullptr || m->pending == nullptr || m->due == nullptr) return -1;
   m->store = MakePixelStore(m->width, m->height, 0xFF000000u, false);
   if (m->store == nullptr) return -1;
+  m->sound =
+      MovieSound::Open(m->format, av_rescale_q(m->startTime, m->timeBase, AVRational{1, 1000000}));
   // The first frame shows at once; a movie without one is no movie.
   Advance(*m, 0, true);
   if (m->lastFrameTime < 0) return -1;
@@ -362,6 +441,7 @@ int StartMovie(int graph) {
     m->playing = true;
     m->baseClock = Now();
   }
+  FollowWithSound(*m);
   return 0;
 }
 
@@ -370,6 +450,7 @@ int PauseMovie(int graph) {
   if (m == nullptr) return -1;
   m->basePosition = Position(*m);
   m->playing = false;
+  FollowWithSound(*m);
   return 0;
 }
 
@@ -380,6 +461,7 @@ int SetMoviePosition(int graph, int milliseconds) {
   Seek(*m, target);
   m->basePosition = target;
   m->baseClock = Now();
+  FollowWithSound(*m);
   return 0;
 }
 
@@ -395,6 +477,7 @@ int SetMoviePlaySpeed(int graph, double rate) {
   m->basePosition = Position(*m);
   m->baseClock = Now();
   m->speed = rate;
+  FollowWithSound(*m);
   return 0;
 }
 
@@ -402,6 +485,7 @@ int SetMovieSoundVolume(int graph, int volume) {
   Movie* m = FindMovie(graph);
   if (m == nullptr) return -1;
   m->volume = std::clamp(volume, 0, 10000);
+  if (m->sound) m->sound->SetVolume(m->volume);
   return 0;
 }
 
@@ -432,6 +516,9 @@ void UpdateMovies() {
     if (end >= 0 && position >= end) {
       m.playing = false;
       m.basePosition = end;
+      if (m.sound) m.sound->Stop();
+    } else {
+      FollowWithSound(m);
     }
   }
 }

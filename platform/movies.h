@@ -4,8 +4,8 @@
 // shows the movie. Files are read through the file layer, so archives serve
 // them. Decoding runs on the main thread: UpdateMovies, once per frame,
 // brings every playing movie's graph up to its time, which follows the
-// installed PlatformClock scaled by the play speed. Sound is not played yet;
-// the volume is kept for when it is.
+// installed PlatformClock scaled by the play speed. A movie's sound plays
+// through a voice of the mixer that follows the picture's clock.
 //
 // Every call takes the graph handle; -1 for a graph that is not a movie.
 #pragma once

@@ -281,6 +281,12 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
       for (int i = 0; i < n; ++i, u += du) gRowPixels[i] = line[ClampIndex(u >> 16, src.width)];
       row = gRowPixels.data();
     } else if (!plain && bilinear) {
+      const BilinearRowRequest samples{src.pixels, src.width, src.height, src.stride,
+                                       u0,         v0,        du,         dv};
+      const std::uint8_t* rowMask = mask.At(from, y);
+      if (rowMask == nullptr && blender.BlendBilinear(target.span.Row(y) + from, n, samples)) {
+        continue;
+      }
       sampleBilinear(
           gRowPixels.data(), n,
           BilinearRowRequest{src.pixels, src.width, src.height, src.stride, u0, v0, du, dv});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/pushed_voice.h"
 #include "platform/sound_voice.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr int kBlockFrames = 1024;
 struct MixerState {
   std::mutex mutex;
   std::vector<Voice*> voices;
+  std::vector<PushedVoice*> pushed;
   MixSource source = nullptr;
   void* sourceContext = nullptr;
 };
@@ -41,6 +43,13 @@ void RemoveMixVoice(Voice* voice) {
   voices.erase(std::remove(voices.begin(), voices.end(), voice), voices.end());
 }
 
+void AddPushedVoice(PushedVoice* voice) { Mixer().pushed.push_back(voice); }
+
+void RemovePushedVoice(PushedVoice* voice) {
+  auto& pushed = Mixer().pushed;
+  pushed.erase(std::remove(pushed.begin(), pushed.end(), voice), pushed.end());
+}
+
 void SetMixSource(MixSource source, void* context) {
   Mixer().source = source;
   Mixer().sourceContext = context;
@@ -56,6 +65,7 @@ void RenderSoundMix(float* out, int frames) {
     for (Voice* voice : mixer.voices) {
       if (voice->playing) voice->Render(block, n);
     }
+    for (PushedVoice* voice : mixer.pushed) voice->Render(block, n);
     if (mixer.source != nullptr) mixer.source(mixer.sourceContext, block, n);
   }
   mixer.voices.erase(std::remove_if(mixer.voices.begin(), mixer.voices.end(),

@@ -6,6 +6,7 @@
 #include <mutex>
 
 struct Voice;
+class PushedVoice;
 
 // The one lock of the mixer, held briefly: the audio thread holds it while it
 // renders, the main thread while it changes voices or sources.
@@ -15,6 +16,11 @@ std::unique_lock<std::mutex> LockSoundMixer();
 // leaves it by itself at the end of its render.
 void AddMixVoice(Voice* voice);
 void RemoveMixVoice(Voice* voice);
+
+// Under the lock: voices fed with pushed PCM, kept in the mix from their
+// making to their end (they render only while playing).
+void AddPushedVoice(PushedVoice* voice);
+void RemovePushedVoice(PushedVoice* voice);
 
 // A source that adds its own stereo frames to the mix, rendered under the lock.
 using MixSource = void (*)(void* context, float* stereo, int frames);

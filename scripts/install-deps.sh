@@ -9,7 +9,7 @@ packages=(
   clang-format clang-tidy
   libsdl2-dev libpixman-1-dev libopenal-dev
   libsndfile1-dev libmpg123-dev libvorbis-dev libopusfile-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-noto-cjk
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libminizip-dev
   libcurl4-openssl-dev

@@ -1,5 +1,6 @@
 // Arbitrary bytes opened as a movie from memory and decoded for a bounded
 // number of frames: played, sought and released.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,9 +13,12 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const zark::test::TestMovie movie{16, 16, 25, {0xFF0000, 0x00FF00, 0x0000FF}};
+  const zark::test::TestMovieSound tone{
+      [](double t) { return 0.5f * static_cast<float>(std::sin(6283.0 * t)); }, 150};
   zark::fuzz::WriteSeedsIfAsked(
       {zark::test::EncodeTestMovie(".avi", movie), zark::test::EncodeTestMovie(".mpg", movie),
-       zark::test::EncodeTestMovie(".mp4", movie), zark::test::EncodeTestMovie(".ogv", movie)});
+       zark::test::EncodeTestMovie(".mp4", movie), zark::test::EncodeTestMovie(".ogv", movie),
+       zark::test::EncodeTestMovie(".mpg", movie, &tone)});
   return 0;
 }
 

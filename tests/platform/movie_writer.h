@@ -1,7 +1,8 @@
 // Small movies for tests, fuzz seeds and benchmarks, encoded at run time with
 // the system's FFmpeg encoders: MPEG-1 in ".mpg", MPEG-4 part 2 in ".avi",
 // H.264 (MPEG-4 part 2 when that encoder is missing) in ".mp4", Theora in
-// ".ogv". Frame i is filled with colour i (0xRRGGBB).
+// ".ogv". Frame i is filled with colour i (0xRRGGBB). A movie may carry mono
+// sound at 44.1 kHz (MPEG audio layer 2, AAC in ".mp4", Vorbis in ".ogv").
 #pragma once
 
 extern "C" {
@@ -13,6 +14,7 @@ extern "C" {
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -27,6 +29,14 @@ struct TestMovie {
   int framesPerSecond = 25;
   std::vector<std::uint32_t> colours;
 };
+
+// A movie's sound: `milliseconds` of it, whose sample at t seconds is wave(t).
+struct TestMovieSound {
+  std::function<float(double)> wave;
+  int milliseconds = 0;
+};
+
+inline constexpr int kTestMovieSoundRate = 44100;
 
 namespace movie_writer_detail {
 
@@ -81,10 +91,89 @@ inline bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stre
   }
 }
 
+inline const AVCodec* SoundEncoderFor(const std::string& extension) {
+  if (extension == ".mp4") return avcodec_find_encoder_by_name("aac");
+  if (extension == ".ogv") return avcodec_find_encoder_by_name("libvorbis");
+  return avcodec_find_encoder_by_name("mp2");
+}
+
+// The movie's sound track: encodes up to a time as the picture goes on.
+struct SoundTrack {
+  AVCodecContext* codec = nullptr;
+  AVStream* stream = nullptr;
+  AVFrame* frame = nullptr;
+  std::int64_t written = 0;
+  std::int64_t total = 0;
+
+  ~SoundTrack() {
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+  }
+
+  bool Open(AVFormatContext* format, const std::string& extension) {
+    const AVCodec* encoder = SoundEncoderFor(extension);
+    if (encoder == nullptr) return false;
+    stream = avformat_new_stream(format, nullptr);
+    codec = avcodec_alloc_context3(encoder);
+    frame = av_frame_alloc();
+    if (stream == nullptr || codec == nullptr || frame == nullptr) return false;
+    codec->sample_rate = kTestMovieSoundRate;
+    codec->sample_fmt =
+        encoder->sample_fmts != nullptr ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    av_channel_layout_default(&codec->ch_layout, 1);
+    codec->bit_rate = 128000;
+    codec->time_base = AVRational{1, kTestMovieSoundRate};
+    if ((format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+      codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    if (avcodec_open2(codec, encoder, nullptr) < 0 ||
+        avcodec_parameters_from_context(stream->codecpar, codec) < 0) {
+      return false;
+    }
+    stream->time_base = codec->time_base;
+    frame->format = codec->sample_fmt;
+    frame->sample_rate = codec->sample_rate;
+    frame->nb_samples = codec->frame_size > 0 ? codec->frame_size : 1152;
+    return av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) >= 0 &&
+           av_frame_get_buffer(frame, 0) >= 0;
+  }
+
+  // Encodes whole frames of sound up to `until` samples (all of it at the end).
+  bool WriteUntil(std::int64_t until, AVFormatContext* format, AVPacket* packet,
+                  const std::function<float(double)>& sound) {
+    while (written < std::min(until, total)) {
+      if (av_frame_make_writable(frame) < 0) return false;
+      for (int i = 0; i < frame->nb_samples; ++i) {
+        const std::int64_t n = written + i;
+        const float v = n < total ? sound(static_cast<double>(n) / kTestMovieSoundRate) : 0.0f;
+        if (codec->sample_fmt == AV_SAMPLE_FMT_S16) {
+          reinterpret_cast<std::int16_t*>(frame->data[0])[i] =
+              static_cast<std::int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
+        } else {
+          reinterpret_cast<float*>(frame->data[0])[i] = v;
+        }
+      }
+      frame->pts = written;
+      written += frame->nb_samples;
+      if (avcodec_send_frame(codec, frame) < 0 || !Drain(codec, format, stream, packet)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool Finish(AVFormatContext* format, AVPacket* packet,
+              const std::function<float(double)>& sound) {
+    return WriteUntil(total, format, packet, sound) && avcodec_send_frame(codec, nullptr) >= 0 &&
+           Drain(codec, format, stream, packet);
+  }
+};
+
 }  // namespace movie_writer_detail
 
 // false when the container's encoder is not available or writing fails.
-inline bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& movie) {
+inline bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& movie,
+                           const TestMovieSound* sound = nullptr) {
   const std::string name = path.string();
   const AVCodec* encoder = movie_writer_detail::EncoderFor(path.extension().string());
   if (encoder == nullptr) return false;
@@ -113,6 +202,12 @@ inline bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& m
     ok = avcodec_open2(codec, encoder, nullptr) >= 0 &&
          avcodec_parameters_from_context(stream->codecpar, codec) >= 0;
   }
+  movie_writer_detail::SoundTrack track;
+  const bool withSound = sound != nullptr && sound->wave;
+  if (ok && withSound) {
+    ok = track.Open(format, path.extension().string());
+    track.total = static_cast<std::int64_t>(sound->milliseconds) * kTestMovieSoundRate / 1000;
+  }
   if (ok) {
     stream->time_base = codec->time_base;
     stream->avg_frame_rate = codec->framerate;
@@ -136,11 +231,18 @@ inline bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& m
   for (std::size_t i = 0; ok && i < movie.colours.size(); ++i) {
     ok = av_frame_make_writable(frame) >= 0;
     if (!ok) break;
+    if (withSound) {
+      const auto until =
+          static_cast<std::int64_t>(i + 1) * kTestMovieSoundRate / movie.framesPerSecond;
+      ok = track.WriteUntil(until, format, packet, sound->wave);
+      if (!ok) break;
+    }
     movie_writer_detail::FillFrame(frame, movie.colours[i]);
     frame->pts = static_cast<std::int64_t>(i);
     ok = avcodec_send_frame(codec, frame) >= 0 &&
          movie_writer_detail::Drain(codec, format, stream, packet);
   }
+  if (ok && withSound) ok = track.Finish(format, packet, sound->wave);
   if (ok) {
     ok = avcodec_send_frame(codec, nullptr) >= 0 &&
          movie_writer_detail::Drain(codec, format, stream, packet) && av_write_trailer(format) >= 0;
@@ -155,10 +257,11 @@ inline bool WriteTestMovie(const std::filesystem::path& path, const TestMovie& m
 
 // The same movie's bytes (empty when it cannot be made); `extension` as
 // ".mpg" chooses the format.
-inline std::string EncodeTestMovie(const std::string& extension, const TestMovie& movie) {
+inline std::string EncodeTestMovie(const std::string& extension, const TestMovie& movie,
+                                   const TestMovieSound* sound = nullptr) {
   TempDir dir;
   const std::filesystem::path path = dir.Path() / ("movie" + extension);
-  if (!WriteTestMovie(path, movie)) return {};
+  if (!WriteTestMovie(path, movie, sound)) return {};
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
