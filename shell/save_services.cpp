@@ -19,6 +19,7 @@
 #include "presentation/sound_manager.h"
 #include "save/existing_parts.h"
 #include "save/game_system_part.h"
+#include "save/map_part.h"
 #include "save/snapshot.h"
 #include "save/stand_in_parts.h"
 #include "save/variable_store_part.h"
@@ -30,6 +31,7 @@
 #include "shell/common/replay.h"
 #include "shell/common/settings_file.h"
 #include "shell/frame_loop.h"
+#include "world/map_save.h"
 #include "world/map_state.h"
 
 namespace {
@@ -71,21 +73,24 @@ VariableStore* LinkedVariables(GameSnapshot& snapshot) {
   return store;
 }
 
+// The map part writes its layers by the snapshot's own setting.
+void LinkMapToSystem(GameSnapshot& snapshot) {
+  auto* map = PartOf<SavedMapState>(snapshot, kSnapshotMapPart);
+  auto* system = PartOf<GameSystemState>(snapshot, kSnapshotSystemPart);
+  if (map != nullptr && system != nullptr) map->tileNoSave = system->MapTileNoSave;
+}
+
 Database* VariableDatabaseOf(GameSnapshot& snapshot) {
   return PartOf<Database>(snapshot, kSnapshotDatabasePart);
 }
 
-// Stand-in until the map's own part replaces it: the map's events and
-// runners are set aside, and read again with the same map after the load.
+// The map's events and runners are set aside; the map part's live reader
+// loads the saved map afresh.
 void SetMapAside(ReplacedRecords& replaced) {
   replaced.mapEvents = std::move(gMapEvents);
   gMapEvents.clear();
   replaced.runners = std::move(gMapState.parallelCommonEvents);
   gMapState.parallelCommonEvents.clear();
-}
-
-void TakeMapAfterLoad() {
-  if (gMapState.mapId >= 0) LoadMap(gMapState.mapId);
 }
 
 // Test play: common events changed since the start take effect on load.
@@ -123,8 +128,7 @@ void BeginApply() {
   gGameSystem = GameSystemState{};
   gVariableStore = VariableStore{};
   gVariableStore.systemState = &gGameSystem;
-  // The party's part is still a stand-in that reads nothing: the player
-  // stays as it is, like the map, until that part replaces it.
+  ResetLivePlayer();
   gPictureList.Reset(true);
   gVariableDatabase = Database{};
   if (gTestPlay != 0) ReadCommonEventsAgain(replaced);
@@ -137,7 +141,6 @@ void BeginApply() {
 
 bool EndApply() {
   gVariableStore.systemState = &gGameSystem;
-  TakeMapAfterLoad();
   gMapState.refreshEvents = 1;
   if (!gPlayer.shadowNumbers.empty()) {
     gPlayer.shadowNumbers[0] = static_cast<std::uint8_t>(gGameSystem.HeroShadowNumber);
@@ -167,13 +170,18 @@ void StartReplay(const GameSnapshot& snapshot) {
 void InstallGameSaveServices() {
   SaveStateServices services;
   services.parts = {
-      StandInSavePart(),  // the map with its characters
-      GameSystemSavePart(),       VariableStoreSavePart(),
-      StandInSavePart(),  // the party
+      MapSavePart(),
+      GameSystemSavePart(),
+      VariableStoreSavePart(),
+      PartySavePart(),
       StandInSavePart(),  // the pictures
-      VariableDatabaseSavePart(), ReplaySavePart(),
+      VariableDatabaseSavePart(),
+      ReplaySavePart(),
   };
-  services.linkParts = [](GameSnapshot& snapshot) { (void)LinkedVariables(snapshot); };
+  services.linkParts = [](GameSnapshot& snapshot) {
+    (void)LinkedVariables(snapshot);
+    LinkMapToSystem(snapshot);
+  };
   services.beginApply = &BeginApply;
   services.endApply = &EndApply;
   services.startReplay = &StartReplay;

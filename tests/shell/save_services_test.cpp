@@ -13,6 +13,7 @@
 #include "tests/save/save_test_fixture.h"
 #include "tests/shell/frame_step_recorder.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/map_save_part_writer.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_part_writer.h"
 
@@ -170,8 +171,9 @@ TEST_F(SaveServicesTest, ReportsOfTheLiveReadShowAfterTheStopIsLifted) {
 }
 
 TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
-  // A version-110 file in the game's code page: Shift-JIS text with an old
-  // text code, int16 text lengths, then the variable database and a replay.
+  // A version-110 file in the game's code page: the map, the system state,
+  // Shift-JIS text with an old text code, int16 text lengths, the party, then
+  // the variable database and a replay.
   SavedVariableTables tables;
   tables.groups.assign(10, std::vector<std::int32_t>(10, 0));
   tables.groups[0][5] = 505;
@@ -183,7 +185,8 @@ TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
   recorded.entryValues = {12345, 0x11, 0x01};
   std::vector<std::uint8_t> parts;
   for (const auto& part :
-       {WriteGameSystemSavePart(GameSystemFields{}, 110), WriteVariableStoreSavePart(tables, 110),
+       {WriteMapSavePart(SavedMapFields{}, 110), WriteGameSystemSavePart(GameSystemFields{}, 110),
+        WriteVariableStoreSavePart(tables, 110), WritePlayerSavePart(Game_Player{}, 5, 110),
         WriteDatabaseSavePart(MakeDatabase(3, 2, 4), false), WriteReplaySavePart(recorded)}) {
     parts.insert(parts.end(), part.begin(), part.end());
   }
