@@ -11,6 +11,7 @@
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
 #include "interpreter/least_forms.h"
+#include "interpreter/save_data_services.h"
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
 #include "platform/graphs.h"
@@ -20,6 +21,8 @@
 #include "save/existing_parts.h"
 #include "save/game_system_part.h"
 #include "save/map_part.h"
+#include "save/save_file.h"
+#include "save/save_manager.h"
 #include "save/snapshot.h"
 #include "save/stand_in_parts.h"
 #include "save/variable_store_part.h"
@@ -206,6 +209,16 @@ void InstallGameSaveServices() {
     }
   };
   SetSaveStateServices(std::move(services));
+
+  SaveDataServices commands;
+  commands.saveGame = &SaveGame;
+  commands.loadGame = &LoadGame;
+  commands.flushSaveFiles = &FlushSaveFiles;
+  commands.readSavedVariable = &ReadSavedVariable;
+  commands.readSavedString = &ReadSavedString;
+  commands.writeSavedVariable = &WriteSavedVariable;
+  commands.writeSavedString = &WriteSavedString;
+  SetSaveDataServices(commands);
 }
 
 void ReleaseReplacedRecords() { gReplaced.clear(); }

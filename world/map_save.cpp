@@ -179,8 +179,8 @@ bool ReadMapHead(SavedMapState& m, SaveBuffer& in) {
 bool ReadMapTail(SavedMapState& m, SaveBuffer& in) {
   if (in.DataVersion() >= kWithZoom) {
     for (std::int32_t* value :
-         {&m.zoomTargetX, &m.zoomStartX, &m.zoomTargetY, &m.zoomStartY, &m.zoomTarget,
-          &m.zoomStart, &m.zoomFrames, &m.zoomLeft, &m.zoomX, &m.zoomY, &m.zoomPercent}) {
+         {&m.zoomTargetX, &m.zoomStartX, &m.zoomTargetY, &m.zoomStartY, &m.zoomTarget, &m.zoomStart,
+          &m.zoomFrames, &m.zoomLeft, &m.zoomX, &m.zoomY, &m.zoomPercent}) {
       if (!in.ReadInt32(*value)) return false;
     }
   }
