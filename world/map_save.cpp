@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -69,15 +70,27 @@ void WriteInts(const std::vector<std::int32_t>& values, SaveBuffer& out) {
   out.WriteInt32s(values);
 }
 
+// Keeps the live sprites' reload request as it was: a new or read character
+// of a saved copy is no reason for them to reload.
+class SpriteReloadKept {
+ public:
+  SpriteReloadKept() : reload_(gAppState.eventGraphicsReload) {}
+  ~SpriteReloadKept() { gAppState.eventGraphicsReload = reload_; }
+  SpriteReloadKept(const SpriteReloadKept&) = delete;
+  SpriteReloadKept& operator=(const SpriteReloadKept&) = delete;
+
+ private:
+  std::uint8_t reload_;
+};
+
 // The sheet kind as SetGraphic gives it, without the live reload request.
 void SetGraphicName(Game_Character& c, std::string name, MapSaveReadForm form) {
   if (form == MapSaveReadForm::kLive) {
     c.SetGraphic(name);
     return;
   }
-  const std::uint8_t reload = gAppState.eventGraphicsReload;
+  const SpriteReloadKept kept;
   c.SetGraphic(name);
-  gAppState.eventGraphicsReload = reload;
 }
 
 bool ReadOverlays(Game_Character& c, SaveBuffer& in) {
@@ -365,6 +378,7 @@ void SaveMapState(const SavedMapState& m, SaveBuffer& out) {
 }
 
 bool LoadMapState(SavedMapState& m, SaveBuffer& in) {
+  const SpriteReloadKept kept;
   if (!ReadMapHead(m, in)) return false;
   std::int32_t count = 0;
   if (!in.ReadCount(count, kSmallestCharacter)) return false;
@@ -470,6 +484,7 @@ bool LoadLiveMapState(SaveBuffer& in) {
 void SavePlayer(const Game_Player& player, SaveBuffer& out) {
   SaveCharacter(player, out);
   out.WriteInt32(kFollowerCount);
+  const SpriteReloadKept kept;
   const Game_Character fresh;
   for (int i = 0; i < kFollowerCount; ++i) {
     const auto at = static_cast<std::size_t>(i);
@@ -493,6 +508,8 @@ bool LoadPlayer(Game_Player& player, SaveBuffer& in, MapSaveReadForm form) {
   if (player.followers.size() != static_cast<std::size_t>(kFollowerCount)) {
     player.followers.resize(kFollowerCount);
   }
+  std::optional<SpriteReloadKept> kept;
+  if (form == MapSaveReadForm::kCached) kept.emplace();
   Game_Character dropped;
   for (std::int32_t i = 0; i < count; ++i) {
     Game_Character& follower =
