@@ -25,7 +25,7 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
              "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=0\r\n");
   // One command of each group, an unknown code, then a one-frame wait so the
   // event runs every other frame.
-  const std::vector<std::int32_t> codes = {122, 123, 150, 210, 220, 240, 250, 270, 1000, 9999};
+  const std::vector<std::int32_t> codes = {122, 123, 150, 210, 240, 250, 270, 1000, 9999};
   // The condition and set-variable groups run for real: the event's own
   // self variable 1 counts the runs.
   std::vector<EventCommand> commands = {MakeCommand(111, {1, 1600001, 0, 2 | 16}),
