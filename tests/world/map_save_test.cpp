@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tests/support/map_save_part_writer.h"
@@ -114,6 +115,21 @@ TEST_F(MapSaveTest, CharactersRoundTripByteForByte) {
     EXPECT_EQ(read.pixelX, (original.x * 32 * 2) + (original.slideX * 4));
     EXPECT_EQ(read.pixelY, (original.y * 32 * 2) + (original.slideY * 4));
   }
+}
+
+TEST_F(MapSaveTest, NamesTooLongForTheirLengthAreCutAndReadBack) {
+  Game_Character c = FullCharacter(1);
+  c.graphicFile = std::string(70000, 'a');
+  c.overlayFiles = {std::string(65534, 'b'), std::string(65535, 'c')};
+  const auto bytes = Passes([&](SaveBuffer& out) { SaveCharacter(c, out); });
+  SaveBuffer in;
+  ReadFrom(in, bytes, 140);
+  Game_Character read;
+  ASSERT_TRUE(LoadCharacter(read, in, MapSaveReadForm::kCached));
+  EXPECT_EQ(in.Remaining(), 0);
+  EXPECT_EQ(read.graphicFile, std::string(65534, 'a'));
+  EXPECT_EQ(read.overlayFiles[0].size(), 65534U);
+  EXPECT_EQ(read.overlayFiles[1], std::string(65534, 'c'));
 }
 
 TEST_F(MapSaveTest, CachedCharacterReadAsksNoSpriteToReload) {
