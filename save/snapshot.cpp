@@ -47,6 +47,8 @@ bool SerializeSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer) {
     const SavePart& part = gServices.parts[snapshot.parts.size()];
     snapshot.parts.push_back(part.makeFresh ? part.makeFresh() : std::any());
   }
+  // A part may write by another's settings, changed since the last link.
+  Link(snapshot);
   for (std::size_t i = 0; i < gServices.parts.size(); ++i) {
     if (gServices.parts[i].write) gServices.parts[i].write(snapshot.parts[i], buffer);
   }

@@ -11,6 +11,7 @@
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
 #include "interpreter/least_forms.h"
+#include "interpreter/save_data_services.h"
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
 #include "platform/graphs.h"
@@ -20,6 +21,9 @@
 #include "save/existing_parts.h"
 #include "save/game_system_part.h"
 #include "save/picture_part.h"
+#include "save/map_part.h"
+#include "save/save_file.h"
+#include "save/save_manager.h"
 #include "save/snapshot.h"
 #include "save/stand_in_parts.h"
 #include "save/variable_store_part.h"
@@ -31,6 +35,7 @@
 #include "shell/common/replay.h"
 #include "shell/common/settings_file.h"
 #include "shell/frame_loop.h"
+#include "world/map_save.h"
 #include "world/map_state.h"
 
 namespace {
@@ -72,21 +77,24 @@ VariableStore* LinkedVariables(GameSnapshot& snapshot) {
   return store;
 }
 
+// The map part writes its layers by the snapshot's own setting.
+void LinkMapToSystem(GameSnapshot& snapshot) {
+  auto* map = PartOf<SavedMapState>(snapshot, kSnapshotMapPart);
+  auto* system = PartOf<GameSystemState>(snapshot, kSnapshotSystemPart);
+  if (map != nullptr && system != nullptr) map->tileNoSave = system->MapTileNoSave;
+}
+
 Database* VariableDatabaseOf(GameSnapshot& snapshot) {
   return PartOf<Database>(snapshot, kSnapshotDatabasePart);
 }
 
-// Stand-in until the map's own part replaces it: the map's events and
-// runners are set aside, and read again with the same map after the load.
+// The map's events and runners are set aside; the map part's live reader
+// loads the saved map afresh.
 void SetMapAside(ReplacedRecords& replaced) {
   replaced.mapEvents = std::move(gMapEvents);
   gMapEvents.clear();
   replaced.runners = std::move(gMapState.parallelCommonEvents);
   gMapState.parallelCommonEvents.clear();
-}
-
-void TakeMapAfterLoad() {
-  if (gMapState.mapId >= 0) LoadMap(gMapState.mapId);
 }
 
 // Test play: common events changed since the start take effect on load.
@@ -120,8 +128,7 @@ void BeginApply() {
   gGameSystem = GameSystemState{};
   gVariableStore = VariableStore{};
   gVariableStore.systemState = &gGameSystem;
-  // The party's part is still a stand-in that reads nothing: the player
-  // stays as it is, like the map, until that part replaces it.
+  ResetLivePlayer();
   gPictureList.Reset(true);
   gVariableDatabase = Database{};
   if (gTestPlay != 0) ReadCommonEventsAgain(replaced);
@@ -134,7 +141,6 @@ void BeginApply() {
 
 bool EndApply() {
   gVariableStore.systemState = &gGameSystem;
-  TakeMapAfterLoad();
   gMapState.refreshEvents = 1;
   if (!gPlayer.shadowNumbers.empty()) {
     gPlayer.shadowNumbers[0] = static_cast<std::uint8_t>(gGameSystem.HeroShadowNumber);
@@ -164,12 +170,18 @@ void StartReplay(const GameSnapshot& snapshot) {
 void InstallGameSaveServices() {
   SaveStateServices services;
   services.parts = {
-      StandInSavePart(),  // the map with its characters
-      GameSystemSavePart(), VariableStoreSavePart(),
-      StandInSavePart(),  // the party
-      PictureSavePart(),    VariableDatabaseSavePart(), ReplaySavePart(),
+      MapSavePart(),
+      GameSystemSavePart(),
+      VariableStoreSavePart(),
+      PartySavePart(),
+      PictureSavePart(),
+      VariableDatabaseSavePart(),
+      ReplaySavePart(),
   };
-  services.linkParts = [](GameSnapshot& snapshot) { (void)LinkedVariables(snapshot); };
+  services.linkParts = [](GameSnapshot& snapshot) {
+    (void)LinkedVariables(snapshot);
+    LinkMapToSystem(snapshot);
+  };
   services.beginApply = &BeginApply;
   services.endApply = &EndApply;
   services.startReplay = &StartReplay;
@@ -194,6 +206,16 @@ void InstallGameSaveServices() {
     }
   };
   SetSaveStateServices(std::move(services));
+
+  SaveDataServices commands;
+  commands.saveGame = &SaveGame;
+  commands.loadGame = &LoadGame;
+  commands.flushSaveFiles = &FlushSaveFiles;
+  commands.readSavedVariable = &ReadSavedVariable;
+  commands.readSavedString = &ReadSavedString;
+  commands.writeSavedVariable = &WriteSavedVariable;
+  commands.writeSavedString = &WriteSavedString;
+  SetSaveDataServices(commands);
 }
 
 void ReleaseReplacedRecords() { gReplaced.clear(); }

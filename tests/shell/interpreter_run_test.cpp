@@ -26,7 +26,7 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
              "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=0\r\n");
   // One command of each group, an unknown code, then a one-frame wait so the
   // event runs every other frame.
-  const std::vector<std::int32_t> codes = {122, 220, 240, 250, 270, 9999};
+  const std::vector<std::int32_t> codes = {122, 240, 250, 270, 9999};
   // Commands that run already take arguments that change nothing visible:
   // an empty text into string variable 0, chip 0's attribute kept at 0, a
   // database command of no direction, a party command of no operation.

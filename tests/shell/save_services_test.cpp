@@ -6,6 +6,8 @@
 
 #include "data/common_events.h"
 #include "data/database_loading.h"
+#include "interpreter/commands/handlers.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_save.h"
 #include "pictures/picture_list.h"
@@ -14,8 +16,13 @@
 #include "tests/save/save_test_fixture.h"
 #include "tests/shell/frame_step_recorder.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/map_save_part_writer.h"
+#include "tests/support/map_settings_writer.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_part_writer.h"
+#include "world/map_save.h"
+#include "world/map_state.h"
 
 namespace zark::test {
 namespace {
@@ -208,9 +215,9 @@ TEST_F(SaveServicesTest, ReportsOfTheLiveReadShowAfterTheStopIsLifted) {
 }
 
 TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
-  // A version-110 file in the game's code page: Shift-JIS text with an old
-  // text code, int16 text lengths, an empty picture list, then the variable
-  // database and a replay.
+  // A version-110 file in the game's code page: the map, the system state,
+  // Shift-JIS text with an old text code, int16 text lengths, the party, an
+  // empty picture list, then the variable database and a replay.
   SavedVariableTables tables;
   tables.groups.assign(10, std::vector<std::int32_t>(10, 0));
   tables.groups[0][5] = 505;
@@ -222,7 +229,8 @@ TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
   recorded.entryValues = {12345, 0x11, 0x01};
   std::vector<std::uint8_t> parts;
   for (const auto& part :
-       {WriteGameSystemSavePart(GameSystemFields{}, 110), WriteVariableStoreSavePart(tables, 110),
+       {WriteMapSavePart(SavedMapFields{}, 110), WriteGameSystemSavePart(GameSystemFields{}, 110),
+        WriteVariableStoreSavePart(tables, 110), WritePlayerSavePart(Game_Player{}, 5, 110),
         WritePictureSavePart({}, 110), WriteDatabaseSavePart(MakeDatabase(3, 2, 4), false),
         WriteReplaySavePart(recorded)}) {
     parts.insert(parts.end(), part.begin(), part.end());
@@ -240,6 +248,193 @@ TEST_F(SaveServicesTest, AnOldFileOfHandWrittenPartsReadsInTheGameOrder) {
   EXPECT_EQ(gLiveReplay.entryCounts, recorded.entryCounts);
   EXPECT_EQ(gLiveReplay.entryValues, recorded.entryValues);
   EXPECT_TRUE(gSaveEvents.empty());
+}
+
+// A game whose map 1 is a 6 x 5 map file with `events` events.
+class SavedMapTest : public SaveServicesTest {
+ protected:
+  void SetUp() override {
+    SaveServicesTest::SetUp();
+    gGameDataPath = dir_.Text() + "Data/";
+    DatabaseContents system = MakeDatabase(24, 1, 10);
+    MapSettingsEntry zero;
+    zero.file = "MapData/Map000.mps";
+    MapSettingsEntry one;
+    one.file = "MapData/Map001.mps";
+    system.types[0] = MakeMapSettingsType({zero, one});
+    WriteDatabaseFiles(dir_, "", "BasicData/SysDataBase", system);
+    LoadAllDatabases(false);
+    gPlayer = Game_Player{};
+  }
+  void TearDown() override {
+    gGameDataPath.clear();
+    gPlayer = Game_Player{};
+    gAppState = AppState{};
+    SaveServicesTest::TearDown();
+  }
+  void WriteMap(int events) const {
+    MapFileContents file;
+    file.map = SampleMap(6, 5);
+    file.map.header.tileSetId = 0;
+    for (int i = 0; i < events; ++i) {
+      MapEvent event;
+      event.id = i;
+      event.name = "e" + std::to_string(i);
+      event.x = i;
+      event.y = 1;
+      event.pages = {SamplePage(i)};
+      file.map.events.push_back(event);
+    }
+    dir_.Write("Data/MapData/Map001.mps", AsText(WriteMapFile(file)));
+  }
+  // The live game on map 1, every saved kind of field changed.
+  static void ChangeLiveMap() {
+    LoadMap(1);
+    ASSERT_EQ(gSceneNumber, 1);
+    ASSERT_GE(gMapEvents.size(), 2U);
+    gMapState.scrollX = 40;
+    gMapState.mapData.layers[0][2][3] = 123;
+    gMapState.mapExtraValues = {6};
+    gMapEvents[1].x = 9;
+    gMapEvents[1].slideX = 3;
+    gPlayer.x = 4;
+    gPlayer.followers[2].graphicFile = "CharaChip/ally.png";
+    gPlayer.stepHistory = {2, 6};
+  }
+};
+
+TEST_F(SavedMapTest, AnAppliedLoadLaysTheSavedMapAndPartyOverTheMapFile) {
+  WriteMap(2);
+  ChangeLiveMap();
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  LoadMap(1);
+  gPlayer = Game_Player{};
+  gAppState.mapLayersReload = 1;
+
+  ASSERT_TRUE(LoadGame(1, true, false, "Save/SaveData"));
+  EXPECT_EQ(gMapState.mapId, 1);
+  EXPECT_EQ(gMapState.scrollX, 40);
+  EXPECT_EQ(gMapState.mapData.layers[0][2][3], 123);
+  EXPECT_EQ(gMapState.mapExtraValues, std::vector<std::int32_t>{6});
+  EXPECT_EQ(gAppState.mapLayersReload, 0);
+  ASSERT_EQ(gMapEvents.size(), 2U);
+  EXPECT_EQ(gMapEvents[1].x, 9);
+  EXPECT_EQ(gMapEvents[1].pixelX, (9 * 64) + 12);
+  EXPECT_EQ(gMapEvents[1].mapEvent.pages.size(), 1U) << "the pages come from the file";
+  EXPECT_EQ(gPlayer.x, 4);
+  ASSERT_EQ(gPlayer.followers.size(), 5U);
+  EXPECT_EQ(gPlayer.followers[2].graphicFile, "CharaChip/ally.png");
+  EXPECT_EQ(gPlayer.stepHistory, (std::vector<std::int32_t>{2, 6}));
+  EXPECT_TRUE(gSaveEvents.empty());
+}
+
+TEST_F(SavedMapTest, ASaveWithoutLayersKeepsTheFilesSizeAndLayers) {
+  WriteMap(1);
+  LoadMap(1);
+  gMapState.mapData.layers[0][2][3] = 123;
+  gGameSystem.MapTileNoSave = 1;
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  // The map was resized since the save.
+  MapFileContents file;
+  file.map = SampleMap(8, 7);
+  file.map.header.tileSetId = 0;
+  dir_.Write("Data/MapData/Map001.mps", AsText(WriteMapFile(file)));
+
+  ASSERT_TRUE(LoadGame(1, true, false, "Save/SaveData"));
+  EXPECT_EQ(gMapState.Width(), 8);
+  EXPECT_EQ(gMapState.Height(), 7);
+  EXPECT_EQ(gMapState.mapData.layers, file.map.layers);
+  EXPECT_EQ(gAppState.mapLayersReload, 1);
+}
+
+TEST_F(SavedMapTest, EventsTheMapFileLostAreKeptWithoutPagesAndReported) {
+  WriteMap(3);
+  ChangeLiveMap();
+  gMapEvents[2].x = 11;
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  WriteMap(1);
+
+  ASSERT_TRUE(LoadGame(1, true, false, "Save/SaveData"));
+  ASSERT_EQ(gMapEvents.size(), 3U);
+  EXPECT_EQ(gMapEvents[2].x, 11);
+  EXPECT_EQ(gMapEvents[2].mapEvent.id, 2);
+  EXPECT_EQ(gMapEvents[2].eventMapId, 1);
+  EXPECT_TRUE(gMapEvents[2].mapEvent.pages.empty());
+  gMapEvents[2].Refresh(0);
+  EXPECT_EQ(gMapEvents[2].selectedPage, -1);
+  EXPECT_EQ(gMapEvents[2].RequestStart(), 0);
+  EXPECT_EQ(gMapEvents[2].GetContactRange(0), 0);
+  EXPECT_TRUE(gSaveEvents.empty()) << "held until the stop is lifted";
+  ShowQueuedLoadReports();
+  ASSERT_EQ(gSaveEvents.size(), 1U);
+  EXPECT_NE(gSaveEvents[0].line1.find("セーブ時より少なく"), std::string::npos);
+}
+
+TEST_F(SavedMapTest, ACachedReadOfAnotherSaveChangesNothingLive) {
+  WriteMap(1);
+  LoadMap(1);
+  gGameSystem.MapTileNoSave = 1;
+  gGameSystem.LanguageOverride = 1;
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  gGameSystem.MapTileNoSave = 0;
+  gAppState.mapLayersReload = 0;
+  gAppState.eventGraphicsReload = 0;
+  gSaveManager = SaveManager{};
+  const int language = gLanguage;
+
+  ASSERT_TRUE(LoadGame(1, false, false, "Save/SaveData"));
+  EXPECT_EQ(gAppState.mapLayersReload, 0);
+  EXPECT_EQ(gAppState.eventGraphicsReload, 0);
+  EXPECT_EQ(gLanguage, language);
+  // A flush of the cached save keeps it without layers.
+  WriteSavedVariable(1, kNormal5, 3, "Save/SaveData");
+  ASSERT_TRUE(FlushSaveFiles());
+  gSaveManager = SaveManager{};
+  ASSERT_TRUE(LoadGame(1, false, false, "Save/SaveData"));
+  const auto& map = std::any_cast<const SavedMapState&>(
+      gSaveManager.SnapshotFor(SaveFilePath(1, "Save/SaveData")).parts[kSnapshotMapPart]);
+  EXPECT_TRUE(map.layers.empty());
+}
+
+// The save-data commands over the real save files.
+class SaveCommandsTest : public SaveServicesTest {
+ protected:
+  static bool Run(EventInterpreter& in, std::vector<std::int32_t> args) {
+    EventCommand command;
+    command.arguments = std::move(args);
+    in.currentCommand = &command;
+    switch (command.arguments[0]) {
+      case 220:
+        return CmdSaveLoad(in);
+      case 221:
+        return CmdReadSaveData(in);
+      default:
+        return CmdWriteSaveData(in);
+    }
+  }
+};
+
+TEST_F(SaveCommandsTest, AWriteThenAReadInOneFrameReadsTheCache) {
+  EventInterpreter in;
+  FillLiveGame();
+  EXPECT_TRUE(Run(in, {222, 4321, 6, kNormal5}));
+  EXPECT_TRUE(Run(in, {221, kIntegerVariableFirst + 1, 6, kNormal5}));
+  EXPECT_EQ(ReadVariable(gVariableStore, kIntegerVariableFirst + 1), 4321);
+  EXPECT_TRUE(Read("Save/SaveData06.sav").empty()) << "written at the frame's end";
+}
+
+TEST_F(SaveCommandsTest, AForeignFilesLoadLeavesTheGameAndItsMapEvents) {
+  EventInterpreter in;
+  gMapEvents.resize(3);
+  gMapEvents[1].x = 5;
+  SaveFileSpec spec;
+  spec.title = "Another Game";
+  Put("Save/SaveData07.sav", WriteSaveFileBytes(spec));
+  EXPECT_TRUE(Run(in, {220, 1, 7}));
+  ASSERT_EQ(gMapEvents.size(), 3U);
+  EXPECT_EQ(gMapEvents[1].x, 5);
+  EXPECT_EQ(gStopInterpreters, 0);
+  EXPECT_EQ(gHaltInterpreters, 0);
 }
 
 }  // namespace

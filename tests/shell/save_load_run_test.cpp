@@ -1,0 +1,130 @@
+// The whole player saving a game from an event and loading it again: in a
+// later run of the program, and after going back to the title.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/map_settings_writer.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using zark::test::MakeCommand;
+using zark::test::TempDir;
+
+constexpr std::int32_t kVariable0 = 2000000;
+constexpr std::int32_t kVariable2 = 2000002;
+// Both operands literal, plain assignment.
+constexpr std::int32_t kAssignLiterals = 4 | 8;
+
+// The least game with ten normal variables.
+void WriteGame(const TempDir& game) {
+  zark::test::WriteLeastGame(game);
+  zark::test::DatabaseContents system = zark::test::MakeDatabase(24, 3, 1);
+  zark::test::MapSettingsEntry mapZero;
+  mapZero.file = "MapData/Map000.mps";
+  system.types[0] = zark::test::MakeMapSettingsType({mapZero});
+  system.types[14] = zark::test::MakeDatabaseType("normal variables", 10, 10);
+  zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+}
+
+// One common event that runs by itself while normal
+// variable 0 is 0.
+void WriteCommonEvent(const TempDir& game, const std::vector<EventCommand>& commands) {
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "saves", commands);
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = kVariable0;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+}
+
+// Sets variable 2, moves the player, stops running (variable 0 is 1) and
+// saves to slot 1.
+std::vector<EventCommand> SavingEvent() {
+  return {MakeCommand(121, {kVariable2, 42, 0, kAssignLiterals}),
+          MakeCommand(130, {-1, 5, 2, -1}),
+          MakeCommand(180, {3}),
+          MakeCommand(121, {kVariable0, 1, 0, kAssignLiterals}),
+          MakeCommand(220, {0, 1}),
+          MakeCommand(180, {1})};
+}
+
+std::string PlayerPart(const std::string& state) {
+  const std::size_t at = state.find("\"player\":{");
+  return at == std::string::npos ? state : state.substr(at, state.find('}', at) - at + 1);
+}
+
+std::string VariablesPart(const std::string& state) {
+  const std::size_t at = state.find("\"variables\":");
+  return at == std::string::npos ? state : state.substr(at);
+}
+
+zark::test::PlayerRunResult RunGame(const TempDir& game, const TempDir& states, int frames,
+                                    const std::string& stateFrames,
+                                    std::vector<std::string> more = {}) {
+  std::vector<std::string> environment = {
+      "LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames),
+      "ZARK_STATE_FRAMES=" + stateFrames, "ZARK_STATE_DIR=" + states.Text()};
+  environment.insert(environment.end(), more.begin(), more.end());
+  return zark::test::RunPlayerProcess(game.Path(), {}, environment);
+}
+
+TEST(SaveLoadRunTest, ASavedGameLoadsInTheNextRun) {
+  TempDir game;
+  TempDir states;
+  WriteGame(game);
+  WriteCommonEvent(game, SavingEvent());
+  const zark::test::PlayerRunResult saving = RunGame(game, states, 20, "20");
+  ASSERT_EQ(saving.exitCode, 0) << saving.errors;
+  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav")) << saving.errors;
+  const std::string saved = states.Read("state-20.json");
+  EXPECT_EQ(PlayerPart(saved).rfind("\"player\":{\"x\":10,\"y\":4,", 0), 0U) << saved;
+
+  // The next run's event only loads slot 1; the loaded variable 0 is 1, so
+  // it does not run again.
+  WriteCommonEvent(game, {MakeCommand(220, {1, 1}), MakeCommand(180, {100000})});
+  TempDir loadedStates;
+  const zark::test::PlayerRunResult loading = RunGame(game, loadedStates, 20, "15");
+  ASSERT_EQ(loading.exitCode, 0) << loading.errors;
+  // The frame of the load ends early: it counts no update.
+  const std::string loaded = loadedStates.Read("state-15.json");
+  EXPECT_EQ(PlayerPart(loaded), PlayerPart(saved));
+  EXPECT_EQ(VariablesPart(loaded), VariablesPart(saved));
+  EXPECT_NE(VariablesPart(loaded).find("[1,0,42,"), std::string::npos) << loaded;
+  EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
+}
+
+TEST(SaveLoadRunTest, AfterTheTitleTheStartEventLoadsTheSave) {
+  TempDir game;
+  TempDir states;
+  WriteGame(game);
+  // Variable 3 reads slot 1's variable 2: 0 before the first save. The
+  // first run through saves; after the title the event finds 42 and loads.
+  WriteCommonEvent(
+      game,
+      {MakeCommand(221, {2000003, 1, kVariable2}), MakeCommand(111, {1, 2000003, 42, 2 | 16}),
+       MakeCommand(401, {1}), MakeCommand(220, {1, 1}, {}, 1), MakeCommand(499),
+       MakeCommand(121, {kVariable2, 42, 0, kAssignLiterals}), MakeCommand(130, {-1, 5, 2, -1}),
+       MakeCommand(180, {3}), MakeCommand(121, {kVariable0, 1, 0, kAssignLiterals}),
+       MakeCommand(220, {0, 1}), MakeCommand(180, {1})});
+  const zark::test::PlayerRunResult run =
+      RunGame(game, states, 60, "15,50", {"ZARK_TITLE_RESTART_AFTER_FRAMES=20"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav")) << run.errors;
+  const std::string before = states.Read("state-15.json");
+  const std::string after = states.Read("state-50.json");
+  EXPECT_EQ(PlayerPart(after), PlayerPart(before)) << after;
+  EXPECT_EQ(VariablesPart(after).substr(0, 30), VariablesPart(before).substr(0, 30)) << after;
+}
+
+}  // namespace
