@@ -20,8 +20,8 @@
 #include "presentation/sound_manager.h"
 #include "save/existing_parts.h"
 #include "save/game_system_part.h"
-#include "save/picture_part.h"
 #include "save/map_part.h"
+#include "save/picture_part.h"
 #include "save/save_file.h"
 #include "save/save_manager.h"
 #include "save/snapshot.h"
@@ -170,13 +170,8 @@ void StartReplay(const GameSnapshot& snapshot) {
 void InstallGameSaveServices() {
   SaveStateServices services;
   services.parts = {
-      MapSavePart(),
-      GameSystemSavePart(),
-      VariableStoreSavePart(),
-      PartySavePart(),
-      PictureSavePart(),
-      VariableDatabaseSavePart(),
-      ReplaySavePart(),
+      MapSavePart(),     GameSystemSavePart(),       VariableStoreSavePart(), PartySavePart(),
+      PictureSavePart(), VariableDatabaseSavePart(), ReplaySavePart(),
   };
   services.linkParts = [](GameSnapshot& snapshot) {
     (void)LinkedVariables(snapshot);
