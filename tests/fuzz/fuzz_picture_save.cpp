@@ -28,7 +28,7 @@ std::vector<Picture> SeedPictures() {
   Picture text;
   text.number = -7;
   text.isText = 1;
-  text.textDrawer.SourceText = "a\x01\x08\x01\x05 b";
+  text.textDrawer.sourceText = "a\x01\x08\x01\x05 b";
   Picture shape;
   shape.number = 100000;
   shape.isShape = 1;
