@@ -14,6 +14,7 @@
 #include "platform/fonts.h"
 #include "platform/sounds.h"
 #include "presentation/text_compiler.h"
+#include "shell/common/app_state.h"
 #include "shell/common/coded_text.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
@@ -160,8 +161,10 @@ TEST_F(StringOperationTest, SearchesCompareStoredBackslashesWithCompiledOnes) {
   EXPECT_EQ(Get(kStr0), "b");
 }
 
-TEST_F(StringOperationTest, TheTextInputBoxStandInKeepsTheCommandWaiting) {
+TEST_F(StringOperationTest, TypedTextWaitsWhileAnotherInputBoxIsOpen) {
+  gAppState.textInputOpen = 1;
   EXPECT_FALSE(Run({Str(kStr0, 3, {}, 10)}));
+  gAppState.textInputOpen = 0;
 }
 
 // The operations as their rules read, step by step on the whole text.
