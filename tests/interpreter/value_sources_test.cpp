@@ -58,7 +58,7 @@ TEST_F(ValueSourcesTest, PassabilityAndTileIdsOfAPosition) {
   SetChip(0, 3, 1, 2, 0);     // plain chip 2 on tile (3, 1)
   SetChip(1, 3, 1, 4, 0);     // chip 4 above it
   SetCell(2, 4, 2, Autotile(5));
-  AddEvent(7, 6, 2, true);  // an event with a sheet on tile (3, 1)
+  AddEvent(7, 6, 2, true);   // an event with a sheet on tile (3, 1)
   AddEvent(8, 4, 4, false);  // one without stands on tile (2, 2) and blocks nothing
   for (Game_Event& event : gMapState.events) event.mapEvent.id = event.characterId;
   const QueryCase cases[] = {
@@ -197,7 +197,7 @@ TEST_F(ValueSourcesTest, SpriteValuesComeFromTheSprite) {
 }
 
 TEST_F(ValueSourcesTest, TheLowestEventUnderTheMouse) {
-  MakeMap(10, 8);  // tiles of 32 pixels
+  MakeMap(10, 8);            // tiles of 32 pixels
   AddEvent(6, 4, 2, false);  // feet at (64, 32): its lower half is 64..95 x 48..63
   AddEvent(2, 4, 2, false);
   AddEvent(9, 8, 2, false).tallCollision = 1;  // (128, 32)
