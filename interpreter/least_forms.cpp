@@ -7,9 +7,6 @@
 #include "interpreter/world_access.h"
 #include "world/map_state.h"
 
-void DrawActiveTextInput(Game_Event& /*event*/) {}
-void DrawRunnerTextInput(CommonEventRunner& /*runner*/) {}
-
 WorldAccess LeastWorldAccess() {
   WorldAccess access{};
   access.findMapEvent = [](int) -> Game_Character* { return nullptr; };

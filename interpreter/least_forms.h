@@ -1,5 +1,5 @@
-// Operations of the interpreter's later parts in their least forms: the
-// player's event triggers and the text-input boxes. Each does nothing yet.
+// Operations of the interpreter's later parts: the player's event triggers
+// and the drawing of the text-input boxes.
 #pragma once
 
 #include <string>

@@ -19,6 +19,8 @@
 #include "shell/common/game_setup.h"
 #include "shell/common/input_state.h"
 #include "shell/common/string_utils.h"
+#include "world/common_event_runner.h"
+#include "world/game_event.h"
 #include "world/world_options.h"
 
 namespace {
@@ -147,6 +149,14 @@ void DrawTextInputBox(EventInterpreter& interpreter) {
   }
   (void)DrawKeyInputText(gGameSystem.KeyEntryX * gWindowScale, gGameSystem.KeyEntryY * gWindowScale,
                          in->textInputHandle, 1);
+}
+
+void DrawActiveTextInput(Game_Event& event) {
+  if (!event.pageInterpreters.empty()) DrawTextInputBox(event.pageInterpreters.front());
+}
+
+void DrawRunnerTextInput(CommonEventRunner& runner) {
+  if (runner.interpreter != nullptr) DrawTextInputBox(*runner.interpreter);
 }
 
 TextEntryAccess PlatformTextEntryAccess() {

@@ -1,19 +1,25 @@
 // The values the set-variable-plus command reads from the map and its
-// characters, and the least forms of those whose owners have not connected
-// them yet (event pages, tile queries, sound, pictures).
+// characters; the tile map and the pictures are installed by the scene.
 #include "interpreter/value_sources.h"
 
 #include <algorithm>
 #include <cstddef>
 
 #include "data/basic_info.h"
+#include "interpreter/commands/map_chip_rules.h"
+#include "interpreter/value_source_entries.h"
 #include "world/game_character.h"
 #include "world/game_event.h"
+#include "world/game_player.h"
 #include "world/map_state.h"
+#include "world/world_options.h"
 
 bool gOffMapWarningShown = false;
 
 namespace {
+
+// Autotile ids run from 1 to this.
+constexpr int kAutotileIdLimit = 31;
 
 // Tag positions with bit 5 read the first tagged layer from this data
 // version on, and up to the second one; between them the map's tag query.
@@ -50,8 +56,54 @@ std::int32_t AttributeBits(int tileId) {
   return bit(4) + 2 * bit(8) + 4 * bit(9) + 8 * bit(6) + 16 * bit(7);
 }
 
-// Queries 2 to 7 and 11 to 16 need the passability rules of the command and
-// the tile map's values; until they are connected they give 0 and -1.
+// 1 when blocked, 0 when passable; `events` also blocks on a standing event.
+std::int32_t Blocked(std::int32_t x, std::int32_t y, bool halfTiles, bool events) {
+  const int px = halfTiles ? x : 2 * x;
+  const int py = halfTiles ? y : 2 * y;
+  bool passable = false;
+  if (halfTiles) {
+    passable = gMapState.IsCellPassable(x, y);
+  } else {
+    const int stepSize = MovementUnitOption() + 1;
+    passable = gMapState.IsAreaPassable(px, py, 0, stepSize, false);
+    if (passable && WorldOption(kOptionCollisionHeight) != 0) {
+      passable = gMapState.IsAreaPassable(px, py - 1, 0, stepSize, true);
+    }
+  }
+  if (passable && events) {
+    // The test reads only the events, not the asking character.
+    passable = gPlayer.IsPositionFreeOfEvents(px, py);
+  }
+  return passable ? 0 : 1;
+}
+
+std::int32_t Converted(int tileId) { return ConvertChipNumberForCommand(tileId, -1); }
+
+// The first non-zero tile of layers 2, 1, 0; layer 0's id when all are 0.
+std::int32_t TopTile(int px, int py) {
+  for (int layer = 2; layer > 0; --layer) {
+    const int id = gMapState.TileIdAt(px, py, layer);
+    if (id != 0) return id;
+  }
+  return gMapState.TileIdAt(px, py, 0);
+}
+
+bool IsAutotile(int id) { return id >= 1 && id <= kAutotileIdLimit; }
+
+std::int32_t TileMapValue(std::int32_t query, int px, int py, bool halfTiles) {
+  int layer = 0;
+  for (int candidate = 2; candidate >= 0; --candidate) {
+    if (IsAutotile(gMapState.TileIdAt(px, py, candidate))) {
+      layer = candidate;
+      break;
+    }
+  }
+  const int id = gMapState.TileIdAt(px, py, layer);
+  if (!IsAutotile(id) || gValueSourceAccess.tileValue == nullptr) return -1;
+  const std::int32_t value = gValueSourceAccess.tileValue(query - 11, id, px, py, layer, halfTiles);
+  return query == 16 ? Converted(value) : value;
+}
+
 std::int32_t PositionQuery(std::int32_t query, std::int32_t x, std::int32_t y, bool halfTiles) {
   const int px = halfTiles ? x : 2 * x;
   const int py = halfTiles ? y : 2 * y;
@@ -65,6 +117,15 @@ std::int32_t PositionQuery(std::int32_t query, std::int32_t x, std::int32_t y, b
       return gMapState.TagAt(x, y);
     case 1:
       return EventOn(x, y, halfTiles);
+    case 2:
+    case 3:
+      return Blocked(x, y, halfTiles, query == 3);
+    case 4:
+      return Converted(TopTile(px, py));
+    case 5:
+    case 6:
+    case 7:
+      return Converted(gMapState.TileIdAt(px, py, query - 5));
     case 8:
     case 9:
     case 10: {
@@ -77,8 +138,15 @@ std::int32_t PositionQuery(std::int32_t query, std::int32_t x, std::int32_t y, b
     case 18:
     case 19:
       return AttributeBits(gMapState.TileIdAt(px, py, query - 17));
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+      return TileMapValue(query, px, py, halfTiles);
     default:
-      return query >= 11 && query <= 16 ? -1 : 0;
+      return 0;
   }
 }
 
@@ -100,6 +168,16 @@ ValueSourceAccess LeastValueSourceAccess() {
         return character.TileTag();
       case 10:
         return character.characterId;
+      case 12:
+      case 13:
+      case 14:
+      case 15:
+      case 16:
+      case 17:
+      case 18:
+      case 19:
+      case 20:
+        return PageAndSpriteField(character, field);
       case 21:
         return character.sprite != nullptr ? character.slideX : 0;
       case 22:
@@ -109,9 +187,10 @@ ValueSourceAccess LeastValueSourceAccess() {
     }
   };
   access.positionQuery = PositionQuery;
-  access.eventUnderMouse = [] { return -1; };
-  access.soundPosition = [](std::int32_t) { return 0; };
+  access.eventUnderMouse = EventIdUnderMouse;
+  access.soundPosition = SoundPositionValue;
   access.pictureState = [](std::int32_t, std::int32_t) { return 0; };
+  access.tileValue = nullptr;
   return access;
 }
 

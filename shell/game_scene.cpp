@@ -1,6 +1,9 @@
 #include "shell/game_scene.h"
 
+#include <cstdint>
+
 #include "data/basic_info.h"
+#include "interpreter/value_sources.h"
 #include "platform/mask_screen.h"
 #include "presentation/game_system_state.h"
 #include "shell/common/app_state.h"
@@ -10,6 +13,15 @@
 namespace {
 
 void ReturnAtOnce(GameScene& /*scene*/) {}
+
+// The live scene's tile map answers the set-variable command's tile queries.
+TileMap* gSceneTileMap = nullptr;
+
+std::int32_t SceneTileValue(std::int32_t kind, std::int32_t id, std::int32_t hx, std::int32_t hy,
+                            std::int32_t layer, bool halfTiles) {
+  if (gSceneTileMap == nullptr) return -1;
+  return gSceneTileMap->QueryTileValue(kind, id, hx, hy, layer, halfTiles ? 1 : 0);
+}
 
 }  // namespace
 
@@ -33,9 +45,15 @@ GameScene::GameScene() : playerSprite(&gPlayer) {
   gMessageWindow = &messageWindow;
   gChoiceWindow = &choiceWindow;
   sceneFunctions = {ReturnAtOnce, [](GameScene& scene) { RunGameFrames(scene); }};
+  gSceneTileMap = &tileMap;
+  gValueSourceAccess.tileValue = SceneTileValue;
 }
 
 GameScene::~GameScene() {
+  if (gSceneTileMap == &tileMap) {
+    gSceneTileMap = nullptr;
+    gValueSourceAccess.tileValue = nullptr;
+  }
   if (gMessageWindow == &messageWindow) gMessageWindow = nullptr;
   if (gChoiceWindow == &choiceWindow) gChoiceWindow = nullptr;
   if (gAppState.panoramaLayer == &panorama) gAppState.panoramaLayer = nullptr;

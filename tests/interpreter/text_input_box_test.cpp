@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
+#include "world/common_event_runner.h"
+#include "world/game_event.h"
 
 namespace {
 
@@ -126,6 +128,46 @@ TEST_F(TextInputBoxTest, TheBoxIsDrawnAtTheEntryPlace) {
   EXPECT_GT(lit(40, 30, 80, 30 + gGameSystem.BaseFontSize), 0);
   EXPECT_EQ(lit(0, 0, 640, 29), 0);
   EXPECT_EQ(lit(0, 0, 39, 480), 0);
+}
+
+// Whether anything is lit on the back screen after `draw`.
+template <typename Draw>
+bool DrawsSomething(Draw draw) {
+  BackScreen().Fill(0xFF000000);
+  draw();
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if ((BackScreen().Row(y)[x] & 0xFFFFFF) != 0) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(TextInputBoxTest, MapEventsAndRunnersDrawTheBoxOfTheirInterpreter) {
+  gGameSystem.KeyEntryX = 40;
+  gGameSystem.KeyEntryY = 30;
+  gVariableStore.stringVariables = {"M"};
+  const auto open = [](EventInterpreter& in) {
+    gAppState.textInputOpen = 0;  // one box at a time: the test opens a second
+    in.ownCommands = {MakeCommand(122, {kTarget, 0x2000, 20}), MakeCommand(-1)};
+    StartInterpreter(in, CommandListRef::Own(), -1, -1);
+    Frame(in);
+    ASSERT_NE(in.textInputHandle, 0);
+  };
+  // Without an interpreter there is nothing to draw.
+  Game_Event event;
+  CommonEventRunner runner;
+  EXPECT_FALSE(DrawsSomething([&] { DrawActiveTextInput(event); }));
+  EXPECT_FALSE(DrawsSomething([&] { DrawRunnerTextInput(runner); }));
+
+  event.pageInterpreters.emplace_back();
+  open(event.pageInterpreters.front());
+  EXPECT_TRUE(DrawsSomething([&] { DrawActiveTextInput(event); }));
+
+  runner.interpreter = std::make_unique<EventInterpreter>();
+  EXPECT_FALSE(DrawsSomething([&] { DrawRunnerTextInput(runner); })) << "no box open yet";
+  open(*runner.interpreter);
+  EXPECT_TRUE(DrawsSomething([&] { DrawRunnerTextInput(runner); }));
 }
 
 }  // namespace

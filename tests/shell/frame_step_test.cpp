@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/database.h"
+#include "interpreter/value_sources.h"
 #include "platform/clock.h"
 #include "presentation/sound_manager.h"
 #include "shell/common/paths.h"
@@ -192,6 +193,17 @@ TEST_F(FrameStepTest, TilesetReloadComesBeforeTheUpdate) {
         << mode;
     EXPECT_EQ(gAppState.tilesetReload, 0);
   }
+}
+
+TEST_F(FrameStepTest, TheSceneAnswersTileValuesWhileItLives) {
+  gValueSourceAccess.tileValue = nullptr;
+  {
+    GameScene scene;
+    ASSERT_NE(gValueSourceAccess.tileValue, nullptr);
+    // Query 5 gives back the autotile id it was asked about.
+    EXPECT_EQ(gValueSourceAccess.tileValue(5, 7, 0, 0, 0, false), 7);
+  }
+  EXPECT_EQ(gValueSourceAccess.tileValue, nullptr);
 }
 
 TEST_F(FrameStepTest, FrameCounterWrapsAtTenMillion) {
