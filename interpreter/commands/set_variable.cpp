@@ -418,7 +418,13 @@ bool CmdSetVariable(EventInterpreter& in) {
   const std::int32_t first = ArgumentAt(command, 1);
   const std::int32_t flags = ArgumentAt(command, 4);
   std::int64_t extra = 0;
-  if ((flags & kRangeBit) != 0 && ArgumentAt(command, 5) >= 0) extra = ArgumentAt(command, 5);
+  // A range covers at most the million ids of the largest kind of variable
+  // (the string variables): a longer one, only damaged data can hold, would
+  // stall the frame for minutes.
+  constexpr std::int64_t kLongestRange = 999999;
+  if ((flags & kRangeBit) != 0 && ArgumentAt(command, 5) >= 0) {
+    extra = std::min<std::int64_t>(ArgumentAt(command, 5), kLongestRange);
+  }
   for (std::int64_t i = 0; i <= extra; ++i) {
     // A range stops where the ids would leave the 32-bit range.
     const std::int64_t id = std::int64_t{first} + i;

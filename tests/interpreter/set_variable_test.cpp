@@ -203,6 +203,11 @@ TEST_F(SetVariableTest, RangesAndDatabaseTargets) {
   Run({MakeCommand(121, {3000000, 3000001, 0, Flags(0, 0, kRange), 2}), End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "keep");
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000000), "");
+  // A range runs over at most a million ids (every string variable): this
+  // one ends in the numbers past them instead of running two billion passes.
+  gVariableStore.stringVariables.assign(1, "kept");
+  Run({MakeCommand(121, {3000001, 1, 0, Flags(0, 0, kLiterals | kRange), INT_MAX}), End()});
+  EXPECT_EQ(ReadStringVariable(gVariableStore, 3000000), "kept");
   // A range that would leave the 32-bit ids stops there.
   (void)Reports([&] {
     Run({MakeCommand(121, {INT_MAX - 1, 1, 0, Flags(0, 0, kLiterals | kRange), 10}), End()});
