@@ -143,6 +143,13 @@ bool IsSafeRelativePath(int strict, std::string path) {
   return !HasLinkLeadingOutside(ProgramFolder(), path);
 }
 
+bool IsSafeDataFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
+  if (name.starts_with("../") || name.starts_with("..\\")) {
+    return IsSafeRelativePath(1, name.substr(3));
+  }
+  return IsSafeRelativePath(1, gDataFolder + name);
+}
+
 bool IsMovieFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
   if (name.size() < 4) return false;
   const std::string_view ending = std::string_view(name).substr(name.size() - 4);

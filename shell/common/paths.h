@@ -63,6 +63,13 @@ int MoveFolder(const char* source, const char* destination);
 // Both modes give the same answers.
 bool IsSafeRelativePath(int strict, std::string path);
 
+// The same gate, strict, for a file name taken below the data folder (the
+// names of pictures, sounds, music, masks and other loaded files): one
+// leading "../" or "..\" names the game folder itself, as screenshots shown
+// as pictures do; the rest must pass IsSafeRelativePath as a path below the
+// game folder. A refused name is to load nothing, as a missing file would.
+bool IsSafeDataFileName(std::string name);
+
 // Whether a file name ends in ".AVI", ".MP4", ".MPG" or ".OGV" in any letter
 // case (the four characters alone count too).
 bool IsMovieFileName(std::string name);

@@ -103,6 +103,40 @@ TEST(Paths, EventPathCheckFollowsSymbolicLinks) {
   }
 }
 
+// Names below the data folder: "../" once reaches the game folder, never
+// beyond it, and links out of the game folder are refused there too.
+TEST(Paths, DataFileNameCheck) {
+  TempDir dir;
+  dir.Write("game/Data/Picture/a.png", "");
+  dir.Write("game/shot.png", "");
+  dir.Write("outside/x.png", "");
+  fs::create_directory_symlink(dir.Path() / "outside", dir.Path() / "game/Data/Out");
+  fs::create_symlink(dir.Path() / "outside/x.png", dir.Path() / "game/Data/x.png");
+  ScopedProgramFolder game((dir.Path() / "game").string());
+  const struct {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"Picture/a.png", true},
+      {"picture\\A.PNG", true},
+      {"../shot.png", true},
+      {"..\\shot.png", true},
+      {"/abs.png", true},
+      {"\\abs.png", true},
+      {"../../outside/x.png", false},
+      {"..\\..\\outside\\x.png", false},
+      {"Picture/../../x.png", false},
+      {"C:\\x.png", false},
+      {"Out/x.png", false},
+      {"out\\X.PNG", false},
+      {"x.png", false},
+      {"%TEMP%/x.png", false},
+      {"./x.png", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSafeDataFileName(c.name), c.safe) << c.name;
+  EXPECT_FALSE(IsSafeDataFileName(std::string(5000, 'a') + "/../../x"));
+}
+
 TEST(Paths, MovieFileNames) {
   for (const char* name : {"a.MP4", "b.Ogv", "c.avi", ".avi", "Movie/d.mPg"}) {
     EXPECT_TRUE(IsMovieFileName(name)) << name;
