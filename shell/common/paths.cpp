@@ -140,6 +140,8 @@ bool IsSafeRelativePath(int strict, std::string path) {
     if (Contains(path, part)) return false;
   }
   if (strict >= 1 && (Contains(path, "../") || Contains(path, "..\\"))) return false;
+  // ".." alone names the parent folder, which a listing would show.
+  if (strict >= 1 && path == "..") return false;
   return !HasLinkLeadingOutside(ProgramFolder(), path);
 }
 

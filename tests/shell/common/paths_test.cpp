@@ -55,7 +55,6 @@ TEST(Paths, EventPathCheck) {
       {"Save/SaveData01.sav", true},
       {"Data\\BasicData\\Game.dat", true},
       {"", true},
-      {"..", true},  // names no file that can be written
       {"..abc/x.txt", true},
       {"x.", true},
       {"a.b/c", true},
@@ -82,6 +81,9 @@ TEST(Paths, EventPathCheck) {
     EXPECT_EQ(IsSafeRelativePath(0, c.path), c.safe) << c.path;
     EXPECT_EQ(IsSafeRelativePath(1, c.path), c.safe) << c.path << " (strict)";
   }
+  // ".." names no file that can be written, but as a folder it is the parent.
+  EXPECT_TRUE(IsSafeRelativePath(0, ".."));
+  EXPECT_FALSE(IsSafeRelativePath(1, ".."));
 }
 
 // A link inside the game folder may be used only while it leads to a place
