@@ -371,8 +371,8 @@ TEST_F(StringFileTest, ListsFolders) {
 }
 
 // Neither the parent folder nor a folder behind a link leading out is ever
-// listed.
-TEST_F(StringFileTest, ListingsStayInsideTheGameFolder) {
+// listed, and queries answer for files outside as for missing ones.
+TEST_F(StringFileTest, ListingsAndQueriesStayInsideTheGameFolder) {
   zark::test::TempDir outside;
   outside.Write("sentinel.txt", "");
   dir_.Write("list/a.txt", "");
@@ -386,6 +386,18 @@ TEST_F(StringFileTest, ListingsStayInsideTheGameFolder) {
   }
   Run({Str(kStr0, Op(7), {"list"})});
   EXPECT_EQ(Get(kStr0), "a.txt");
+  outside.Write("tone.wav", zark::test::EncodeRampWav(8000, 12000));
+  const std::string absolute = (outside.Path() / "sentinel.txt").string();
+  for (const std::string& name :
+       {std::string("Out/sentinel.txt"), std::string("OUT\\SENTINEL.TXT"), absolute,
+        "../" + outside.Path().filename().string() + "/sentinel.txt"}) {
+    Run({Str(kStr0, Op(5), {"<<GET_FILE_EXIST>>" + name})});
+    EXPECT_EQ(Get(kStr0), "0") << name;
+  }
+  Run({Str(kStr0, Op(5), {"<<GET_SOUNDTIME>>Out/tone.wav"})});
+  EXPECT_EQ(Get(kStr0), "-1");
+  Run({Str(kStr0, Op(5), {"<<GET_FILE_EXIST>>list/a.txt"})});
+  EXPECT_EQ(Get(kStr0), "1");
 }
 
 TEST_F(StringFileTest, Queries) {
