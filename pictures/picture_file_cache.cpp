@@ -49,7 +49,8 @@ int LoadImageFile(const std::string& name) {
   // An empty name would open the data folder itself.
   if (name.empty()) return -1;
   const std::string path = gGameDataPath + name;
-  const int file = OpenFileForRead(path);
+  // A name leading out of the game folder is reported as a missing file.
+  const int file = IsSafeDataFileName(name) ? OpenFileForRead(path) : 0;
   if (file == 0) {
     if (name != kErrorName) ReportReadError(u"%s が見つかりません", path);
     return -1;

@@ -8,6 +8,7 @@
 #include "platform/mask_screen.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
+#include "shell/common/paths.h"
 
 MaskLayer gMaskLayer;
 
@@ -23,7 +24,8 @@ constexpr int kLeftmostImageX = -9998;
 int LoadNamedMask(MaskLayer& layer, const std::string& name, bool report) {
   const auto found = layer.LoadedMasks.find(name);
   if (found != layer.LoadedMasks.end()) return found->second;
-  const int mask = LoadMaskFromFile(gGameDataPath + name);
+  // A name leading out of the game folder loads nothing, as a missing file.
+  const int mask = IsSafeDataFileName(name) ? LoadMaskFromFile(gGameDataPath + name) : -1;
   layer.LoadedMasks.emplace(name, mask);
   if (mask == -1 && report) {
     ReportError(

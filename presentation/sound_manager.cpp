@@ -146,7 +146,9 @@ bool LoadSystemSound(int channel, int id) {
 
   const int type = channel + 1;
   const std::string name = EntryFile(channel, id);
-  const auto bytes = ReadWholeFileToMemory(gGameDataPath + name);
+  // A name leading out of the game folder is reported as a missing file.
+  const auto bytes =
+      IsSafeDataFileName(name) ? ReadWholeFileToMemory(gGameDataPath + name) : std::nullopt;
   if (!bytes) {
     const std::string message =
         name.empty()
@@ -183,7 +185,8 @@ void LoadMidiList() {
     const std::string name = EntryFile(kSoundBgm, id);
     if (!EndsLikeMidi(name)) continue;
     if (static_cast<std::size_t>(id) >= m.midiMarks.size()) break;
-    const auto bytes = ReadWholeFileToMemory(gDataFolder + name);
+    const auto bytes =
+        IsSafeDataFileName(name) ? ReadWholeFileToMemory(gDataFolder + name) : std::nullopt;
     if (!bytes) {
       if (!name.empty()) {
         ReportSoundError(

@@ -78,7 +78,8 @@ void LoadSoundFile(int channel, int id, const std::string& fileName) {
                            {fileName}),
                 ProcessingLocationText());
   }
-  const auto bytes = ReadWholeFileToMemory(full);
+  // A name leading out of the game folder is reported as a missing file.
+  const auto bytes = IsSafeDataFileName(fileName) ? ReadWholeFileToMemory(full) : std::nullopt;
   if (!bytes) {
     if (!fileName.empty()) {
       ReportError(TranslateTextUtf8(u"音声ファイル読み込みエラー"),

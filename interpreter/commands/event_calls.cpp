@@ -18,6 +18,7 @@
 #include "shell/common/app_state.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
+#include "shell/common/paths.h"
 #include "world/map_state.h"
 
 namespace {
@@ -207,6 +208,8 @@ std::int32_t InsertCommonFile(EventInterpreter& in, const std::string& name) {
   if (const auto found = gInsertedCommonFiles.find(name); found != gInsertedCommonFiles.end()) {
     return found->second;
   }
+  // A name leading out of the game folder inserts nothing, as a missing file.
+  if (!IsSafeRelativePath(1, name)) return -1;
   const std::int32_t first = CommonEventCount();
   const std::int32_t count = InsertCommonEventFile(gCommonEvents, name, first);
   if (count < 0) return -1;

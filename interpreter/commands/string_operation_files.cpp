@@ -66,7 +66,10 @@ std::string_view UpTo(std::string_view text, std::string_view word) {
   return text.substr(word.size());
 }
 
+// Names leading out of the game folder answer as missing files do: the game
+// learns nothing of what lies outside.
 std::string SoundLength(std::string_view name) {
+  if (!IsSafeRelativePath(1, std::string(name))) return "-1";
   const int handle = LoadMusicFileAsSound(name);
   if (handle == -1) return "-1";
   const std::int64_t samples = GetSoundTotalSamples(handle);
@@ -77,6 +80,7 @@ std::string SoundLength(std::string_view name) {
 }
 
 std::string FileExists(std::string_view name) {
+  if (!IsSafeRelativePath(1, std::string(name))) return "0";
   FindRecord record;
   const int find = FindFirstFileEntry(name, &record);
   if (find == -1) return "0";

@@ -11,6 +11,7 @@
 #include "platform/handles.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
+#include "shell/common/paths.h"
 
 std::map<std::string, int> gGraphicIndex;
 std::vector<std::vector<int>> gGraphicHandles;
@@ -100,7 +101,8 @@ bool LoadGraphic(int first, int second, int sizeMode, std::string fileName) {
   if (gGraphicIndex.contains(fileName) || fileName.empty()) return true;
 
   const std::string path = FullPath(fileName);
-  const int file = OpenFileForRead(path, 0);
+  // A name leading out of the game folder is reported as a missing file.
+  const int file = IsSafeDataFileName(fileName) ? OpenFileForRead(path, 0) : 0;
   if (file == 0) {
     ReportError(TranslateTextUtf8(u"■LoadGraphic error:以下のファイルが見つかりません"),
                 FormatText(TranslateTextUtf8(u"■エラー:「%s」が見つかりません\n"), {path}),
@@ -186,7 +188,7 @@ int LoadDividedGraphic(int columns, int rows, std::vector<int>* cells, std::uint
                        std::string fileName) {
   if (fileName.empty()) return -1;
   const std::string path = FullPath(fileName);
-  const int file = OpenFileForRead(path, 0);
+  const int file = IsSafeDataFileName(fileName) ? OpenFileForRead(path, 0) : 0;
   if (file == 0) {
     if (quiet == 0) {
       ReportError(FormatText(TranslateTextUtf8(u"■ファイル %s (分割 %d,%d)が見つかりません\n"),

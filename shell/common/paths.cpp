@@ -140,7 +140,16 @@ bool IsSafeRelativePath(int strict, std::string path) {
     if (Contains(path, part)) return false;
   }
   if (strict >= 1 && (Contains(path, "../") || Contains(path, "..\\"))) return false;
+  // ".." alone names the parent folder, which a listing would show.
+  if (strict >= 1 && path == "..") return false;
   return !HasLinkLeadingOutside(ProgramFolder(), path);
+}
+
+bool IsSafeDataFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
+  if (name.starts_with("../") || name.starts_with("..\\")) {
+    return IsSafeRelativePath(1, name.substr(3));
+  }
+  return IsSafeRelativePath(1, gDataFolder + name);
 }
 
 bool IsMovieFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)

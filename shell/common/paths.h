@@ -59,9 +59,16 @@ int MoveFolder(const char* source, const char* destination);
 //   - with `strict` 1 or more, hold "../" or "..\" (already refused above),
 //   - meet on their way, below the game folder (ProgramFolder), a symbolic
 //     link that leads out of it (platform/symbolic_links.h).
-// ".." alone passes: as a file name it names nothing that can be written.
-// Both modes give the same answers.
+// ".." alone passes the loose mode only: as a file name it names nothing
+// that can be written, but as a folder to list it names the parent.
 bool IsSafeRelativePath(int strict, std::string path);
+
+// The same gate, strict, for a file name taken below the data folder (the
+// names of pictures, sounds, music, masks and other loaded files): one
+// leading "../" or "..\" names the game folder itself, as screenshots shown
+// as pictures do; the rest must pass IsSafeRelativePath as a path below the
+// game folder. A refused name is to load nothing, as a missing file would.
+bool IsSafeDataFileName(std::string name);
 
 // Whether a file name ends in ".AVI", ".MP4", ".MPG" or ".OGV" in any letter
 // case (the four characters alone count too).

@@ -8,6 +8,7 @@
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/event_writer.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -258,17 +259,27 @@ TEST_F(EventCallsTest, CallsByNameAndCommonFilesReadOnce) {
   EXPECT_TRUE(gInterpreterReports.empty());
   EXPECT_EQ(ReadVariable(gVariableStore, 15000100), 0) << "one integer argument of literal 0";
 
+  // The file lies in the game folder; the same file named from outside it
+  // (an absolute path, or one through "..") inserts nothing.
   zark::test::TempDir dir;
-  const std::string path = (dir.Path() / "extra.common").string();
+  std::filesystem::create_directory(dir.Path() / "game");
+  const std::string path = "extra.common";
+  const std::string absolute = (dir.Path() / "game" / path).string();
   {
     const auto bytes = zark::test::WriteCommonFile(
         {zark::test::SampleCommonEvent(1, "first", {NoteCommand(30)}),
          zark::test::SampleCommonEvent(2, "second", {NoteCommand(31)})});
-    std::ofstream(path, std::ios::binary)
+    std::ofstream(absolute, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   }
+  zark::test::ScopedProgramFolder game((dir.Path() / "game").string());
+  zark::test::ScopedCurrentDir inGame(dir.Path() / "game");
   gNoted.clear();
+  Run({MakeCommand(300, {0, 1}, {absolute}), MakeCommand(300, {0, 1}, {"../game/extra.common"}),
+       End()});
+  EXPECT_EQ(gCommonEvents.size(), 3u);
+  EXPECT_TRUE(gNoted.empty());
   SetCommands(0, {MakeCommand(103), MakeCommand(103), End()});
   Run({MakeCommand(300, {0, 1}, {path}), End()});
   ASSERT_EQ(gCommonEvents.size(), 5u);

@@ -373,6 +373,36 @@ TEST_F(StringFileTest, ListsFolders) {
   EXPECT_EQ(Get(kStr1), "<<ERROR>>");
 }
 
+// Neither the parent folder nor a folder behind a link leading out is ever
+// listed, and queries answer for files outside as for missing ones.
+TEST_F(StringFileTest, ListingsAndQueriesStayInsideTheGameFolder) {
+  zark::test::TempDir outside;
+  outside.Write("sentinel.txt", "");
+  dir_.Write("list/a.txt", "");
+  std::filesystem::create_directory_symlink(outside.Path(), dir_.Path() / "Out");
+  const std::string gameFolderName = dir_.Path().filename().string();
+  for (const std::string name : {"..", "Out", "out", "OUT\\", "Out/"}) {
+    Set(kStr0, "keep");
+    (void)Reports([&] { Run({Str(kStr0, Op(7), {name})}); });
+    EXPECT_EQ(Get(kStr0).find("sentinel"), std::string::npos) << name;
+    EXPECT_EQ(Get(kStr0).find(gameFolderName), std::string::npos) << name;
+  }
+  Run({Str(kStr0, Op(7), {"list"})});
+  EXPECT_EQ(Get(kStr0), "a.txt");
+  outside.Write("tone.wav", zark::test::EncodeRampWav(8000, 12000));
+  const std::string absolute = (outside.Path() / "sentinel.txt").string();
+  for (const std::string& name :
+       {std::string("Out/sentinel.txt"), std::string("OUT\\SENTINEL.TXT"), absolute,
+        "../" + outside.Path().filename().string() + "/sentinel.txt"}) {
+    Run({Str(kStr0, Op(5), {"<<GET_FILE_EXIST>>" + name})});
+    EXPECT_EQ(Get(kStr0), "0") << name;
+  }
+  Run({Str(kStr0, Op(5), {"<<GET_SOUNDTIME>>Out/tone.wav"})});
+  EXPECT_EQ(Get(kStr0), "-1");
+  Run({Str(kStr0, Op(5), {"<<GET_FILE_EXIST>>list/a.txt"})});
+  EXPECT_EQ(Get(kStr0), "1");
+}
+
 TEST_F(StringFileTest, Queries) {
   dir_.Write("there.txt", "");
   dir_.Write("tone.wav", zark::test::EncodeRampWav(8000, 12000));

@@ -55,7 +55,6 @@ TEST(Paths, EventPathCheck) {
       {"Save/SaveData01.sav", true},
       {"Data\\BasicData\\Game.dat", true},
       {"", true},
-      {"..", true},  // names no file that can be written
       {"..abc/x.txt", true},
       {"x.", true},
       {"a.b/c", true},
@@ -82,6 +81,9 @@ TEST(Paths, EventPathCheck) {
     EXPECT_EQ(IsSafeRelativePath(0, c.path), c.safe) << c.path;
     EXPECT_EQ(IsSafeRelativePath(1, c.path), c.safe) << c.path << " (strict)";
   }
+  // ".." names no file that can be written, but as a folder it is the parent.
+  EXPECT_TRUE(IsSafeRelativePath(0, ".."));
+  EXPECT_FALSE(IsSafeRelativePath(1, ".."));
 }
 
 // A link inside the game folder may be used only while it leads to a place
@@ -101,6 +103,40 @@ TEST(Paths, EventPathCheckFollowsSymbolicLinks) {
     EXPECT_TRUE(IsSafeRelativePath(strict, "Saves/x.sav"));
     EXPECT_TRUE(IsSafeRelativePath(strict, "Save/x.sav"));
   }
+}
+
+// Names below the data folder: "../" once reaches the game folder, never
+// beyond it, and links out of the game folder are refused there too.
+TEST(Paths, DataFileNameCheck) {
+  TempDir dir;
+  dir.Write("game/Data/Picture/a.png", "");
+  dir.Write("game/shot.png", "");
+  dir.Write("outside/x.png", "");
+  fs::create_directory_symlink(dir.Path() / "outside", dir.Path() / "game/Data/Out");
+  fs::create_symlink(dir.Path() / "outside/x.png", dir.Path() / "game/Data/x.png");
+  ScopedProgramFolder game((dir.Path() / "game").string());
+  const struct {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"Picture/a.png", true},
+      {"picture\\A.PNG", true},
+      {"../shot.png", true},
+      {"..\\shot.png", true},
+      {"/abs.png", true},
+      {"\\abs.png", true},
+      {"../../outside/x.png", false},
+      {"..\\..\\outside\\x.png", false},
+      {"Picture/../../x.png", false},
+      {"C:\\x.png", false},
+      {"Out/x.png", false},
+      {"out\\X.PNG", false},
+      {"x.png", false},
+      {"%TEMP%/x.png", false},
+      {"./x.png", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSafeDataFileName(c.name), c.safe) << c.name;
+  EXPECT_FALSE(IsSafeDataFileName(std::string(5000, 'a') + "/../../x"));
 }
 
 TEST(Paths, MovieFileNames) {
