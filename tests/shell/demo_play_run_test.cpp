@@ -2,11 +2,14 @@
 // asks whether to look round (the script takes the second answer), lets a
 // gull glide over the harbour under the evening tone and answers with the
 // message of that choice, while the harbour's music plays and loops; the
-// sound is heard through the audio capture.
+// sound is heard through the audio capture. And the lighthouse keeper paces
+// his route.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "platform/graphs.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
@@ -203,6 +208,57 @@ TEST(DemoPlayRunTest, TheHarbourMusicIsHeardAndLoopsWithoutAClick) {
   }
   EXPECT_LT(steepest, 0.08f) << "at " << static_cast<double>(steepestAt - start) / kRate
                              << " s of music";
+}
+
+// The game's opening replaced by a transfer to the lighthouse's door (the
+// event then ends, so the map moves on its own): the keeper walks his
+// route, to and fro along his room's row.
+TEST(DemoPlayRunTest, TheLighthouseKeeperPacesHisRoute) {
+  constexpr int kKeeperFrames = 400;
+  TempDir game;
+  TempDir states;
+  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
+                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event =
+      zark::test::SampleCommonEvent(0, "to the lighthouse",
+                                    {zark::test::MakeCommand(130, {-1, 6, 13, 2}),
+                                     zark::test::MakeCommand(121, {2000000, 1, 0, 0})});
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  std::string list;
+  for (int frame = 10; frame <= kKeeperFrames; frame += 10) {
+    list += (list.empty() ? "" : ",") + std::to_string(frame);
+  }
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kKeeperFrames),
+       "ZARK_STATE_FRAMES=" + list, "ZARK_STATE_DIR=" + states.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The keeper is event 2; positions in half tiles, from tile (4, 5).
+  int least = 1000;
+  int most = -1;
+  int last = -1;
+  for (int frame = 10; frame <= kKeeperFrames; frame += 10) {
+    const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
+    ASSERT_EQ(state.rfind("{\"mapId\":2,", 0), 0u) << state;
+    const std::string key = "{\"id\":2,\"x\":";
+    const std::size_t at = state.find(key);
+    ASSERT_NE(at, std::string::npos) << state;
+    const int x = std::atoi(state.c_str() + at + key.size());
+    EXPECT_NE(state.find(",\"y\":10,", at), std::string::npos) << state.substr(at, 40);
+    last = x;
+    least = std::min(least, x);
+    most = std::max(most, x);
+  }
+  // Four tiles to the right, and back to where he started.
+  EXPECT_EQ(least, 8);
+  EXPECT_EQ(most, 16);
+  EXPECT_LT(last, most);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ test::CommonEventFileContents DemoCommonEvents() {
       MakeCommand(150, {2, 1, 20}),
       MakeCommand(180, {30}),
       MakeCommand(101, {}, {"Harbour Lights\nA small demo of what Zark Player shows today."}),
-      MakeCommand(102, {2}, {"Show me the harbour", "Just let me walk"})};
+      MakeCommand(102, {2}, {"Show me the harbour", "Just let me walk"}),
+  };
   // Choice k is case k + 2; each sets the answer one level deeper.
   for (const std::int32_t answer : {1, 2}) {
     opening.push_back(MakeCommand(401, {answer + 1}));
@@ -58,25 +59,31 @@ test::CommonEventFileContents DemoCommonEvents() {
     opening.push_back(MakeCommand(0, {}, {}, 1));
   }
   opening.push_back(MakeCommand(499));
-  const std::vector<EventCommand> gull = {
-      // Picture 2 at (40, 120); after half a second it glides to (480, 60)
-      // over 100 frames.
-      MakeCommand(150, {0, 2, 0, 1, 1, 1, 255, 40, 120, 100, 0, 0, kPlainColour, 0},
-                  {std::string(kGullPicture)}),
-      MakeCommand(150, {1, 2, 100, 0, 0, -1000000, -1000000, 480, 60, 100, 0, 0, kPlainColour, 30}),
-      // The evening tone: less red and green, more blue, over 40 frames.
-      MakeCommand(151, {0, 40, 70, 80, 120}),
-      // Answer 1 (a number condition: equal to the constant 1) or otherwise.
-      MakeCommand(111, {1, kAnswerVariable, 1, kEqualToConstant}), MakeCommand(401, {1}),
+  // Picture 2 at (40, 120); after half a second it glides to (480, 60) over
+  // 100 frames, as the evening tone (less red and green, more blue) falls
+  // over 40 frames.
+  opening.push_back(MakeCommand(150, {0, 2, 0, 1, 1, 1, 255, 40, 120, 100, 0, 0, kPlainColour, 0},
+                                {std::string(kGullPicture)}));
+  opening.push_back(MakeCommand(
+      150, {1, 2, 100, 0, 0, -1000000, -1000000, 480, 60, 100, 0, 0, kPlainColour, 30}));
+  opening.push_back(MakeCommand(151, {0, 40, 70, 80, 120}));
+  // Answer 1 (a number condition: equal to the constant 1) or otherwise.
+  opening.push_back(MakeCommand(111, {1, kAnswerVariable, 1, kEqualToConstant}));
+  opening.push_back(MakeCommand(401, {1}));
+  opening.push_back(
       MakeCommand(101, {},
                   {"The harbour master waves from the quay, the pier leads south to the\n"
                    "lighthouse, and the path north climbs into the pines."},
-                  1),
-      MakeCommand(0, {}, {}, 1), MakeCommand(420, {0}),
-      MakeCommand(101, {}, {"Enjoy your walk!"}, 1), MakeCommand(0, {}, {}, 1), MakeCommand(499),
-      MakeCommand(150, {2, 2, 20}), MakeCommand(151, {0, 20, 100, 100, 100}),
-      MakeCommand(121, {2000000, 1, 0, 0})};
-  opening.insert(opening.end(), gull.begin(), gull.end());
+                  1));
+  opening.push_back(MakeCommand(0, {}, {}, 1));
+  opening.push_back(MakeCommand(420, {0}));
+  opening.push_back(MakeCommand(101, {}, {"Enjoy your walk!"}, 1));
+  opening.push_back(MakeCommand(0, {}, {}, 1));
+  opening.push_back(MakeCommand(499));
+  // The gull fades away, the tone lifts, and the opening is done.
+  opening.push_back(MakeCommand(150, {2, 2, 20}));
+  opening.push_back(MakeCommand(151, {0, 20, 100, 100, 100}));
+  opening.push_back(MakeCommand(121, {2000000, 1, 0, 0}));
   contents.events.push_back(CommonEventOf("Opening", kCommonEventAutoRun, std::move(opening)));
   contents.events.back().record.conditionVariable = 2000000;
   contents.events.back().record.compareValue = 0;

@@ -121,7 +121,7 @@ DemoMap MapFile(std::string file, MapData map) {
   return demo;
 }
 
-// Route steps: one tile left or right.
+// Route steps: half a tile left or right.
 constexpr std::uint8_t kStepLeft = 1;
 constexpr std::uint8_t kStepRight = 2;
 
@@ -232,12 +232,16 @@ DemoMap Lighthouse() {
   EventPage keeper = Page(std::string(kVillagerSheet), kTriggerConfirmKey,
                           {Message("The lamp? Light it at the top of the stairs.")});
   keeper.route.moveKind = kMoveKindCustom;
+  keeper.route.moveFrequency = 1;  // hardly a pause between steps
+  keeper.route.moveSpeed = 4;
   keeper.route.routeFlags = kRouteRepeats | kRouteSkipsBlockedMoves;
-  for (const std::uint8_t step : {kStepRight, kStepRight, kStepRight, kStepRight, kStepRight,
-                                  kStepLeft, kStepLeft, kStepLeft, kStepLeft, kStepLeft}) {
-    MoveCommand command;
-    command.code = step;
-    keeper.route.commands.push_back(command);
+  // Eight half-tile steps each way: four tiles to the right and back.
+  for (const std::uint8_t step : {kStepRight, kStepLeft}) {
+    for (int n = 0; n < 8; ++n) {
+      MoveCommand command;
+      command.code = step;
+      keeper.route.commands.push_back(command);
+    }
   }
   map.events = {
       Event(0, "Lamp", 5, 2,
