@@ -32,7 +32,7 @@ using zark::test::TempDir;
 // greeting), Enter takes the second answer.
 constexpr int kDown = 140;
 constexpr int kEnter = 160;
-constexpr int kFrames = 330;
+constexpr int kFrames = 360;
 // Screenshots: the map before the greeting, the choice with the cursor on
 // the second answer, the gull just after it showed, and the gull arrived
 // under the full tone with the answer's message.
