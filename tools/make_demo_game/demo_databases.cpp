@@ -81,12 +81,17 @@ test::DatabaseContents SystemDatabase() {
                                               {"music file", true},
                                               {"sound file", true},
                                               {"panorama text", true}});
+  // The harbour plays music 0; the other maps keep what plays.
   for (const DemoMap& map : DemoMaps()) {
+    const std::int32_t music = map.file == "MapData/Harbour.map" ? 0 : -2;
     AddEntry(maps, map.contents.map.header.name,
-             {map.file, -1, -1, 0, -1, std::string(), std::string(), std::string()});
+             {map.file, music, -1, 0, -1, std::string(), std::string(), std::string()});
   }
   db.types.push_back(std::move(maps));
-  db.types.push_back(SoundList("Music"));
+  test::DatabaseTypeContents music =
+      MakeType("Music", "", {{"file", true}, {"volume %"}, {"speed %"}, {"start value"}});
+  AddEntry(music, "Harbour Lights", {std::string(kHarbourMusic), 80, 100, 0});
+  db.types.push_back(std::move(music));
   db.types.push_back(SoundList("Background sounds"));
   db.types.push_back(SoundList("Sound effects"));
   for (int t = 4; t <= 6; ++t) db.types.push_back(FileList("Reserved " + std::to_string(t), {""}));

@@ -27,6 +27,10 @@ inline constexpr std::string_view kVillagerSheet = "Characters/Villager.png";
 inline constexpr std::string_view kCatSheet = "Characters/Cat.png";
 inline constexpr std::string_view kWindowSkin = "System/Window.png";
 inline constexpr std::string_view kCursorImage = "System/Cursor.png";
+inline constexpr std::string_view kGullPicture = "Picture/Gull.png";
+
+// The harbour's music, with its loop points in "BGM/Harbour_loop.txt".
+inline constexpr std::string_view kHarbourMusic = "BGM/Harbour.wav";
 
 // The screen is 20 x 15 tiles of this size.
 inline constexpr int kTileSize = 32;
@@ -85,6 +89,9 @@ std::vector<DemoMap> DemoMaps();
 
 // Every image, drawn here, as PNG files below "Data/".
 std::vector<DemoFile> DemoImages();
+
+// Every sound, synthesised here, below "Data/".
+std::vector<DemoFile> DemoSounds();
 
 // Every file of the plain game folder.
 std::vector<DemoFile> DemoGameFiles();

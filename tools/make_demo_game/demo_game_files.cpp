@@ -19,6 +19,7 @@ std::vector<DemoFile> DemoGameFiles() {
   add("Data/BasicData/TileSetData.dat", test::WriteTileSetFile(DemoTileSets()));
   for (const DemoMap& map : DemoMaps()) add("Data/" + map.file, test::WriteMapFile(map.contents));
   for (DemoFile& image : DemoImages()) files.push_back(std::move(image));
+  for (DemoFile& sound : DemoSounds()) files.push_back(std::move(sound));
   return files;
 }
 

@@ -1,6 +1,6 @@
 // The demo game's images, drawn pixel by pixel here: the title picture and
-// the loading gauge, the tile image, three character sheets and the window
-// images.
+// the loading gauge, the tile image, three character sheets, the window
+// images and the gull the opening shows.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -174,6 +174,24 @@ std::uint32_t CursorPixel(int x, int y) {
   return Rgb(255, 255, 255, 80);
 }
 
+// A gull gliding to the right: white body, grey-tipped wings, orange beak.
+std::uint32_t GullPixel(int x, int y) {
+  const int dx = x - 32;
+  const int dy = y - 26;
+  if (x >= 46 && x <= 52 && y >= 24 && y <= 27) return Rgb(240, 150, 40);
+  if (x >= 42 && x <= 43 && y >= 22 && y <= 23) return Rgb(20, 20, 24);
+  if (dx * dx * 16 + dy * dy * 64 <= 14 * 14 * 16) return Rgb(250, 250, 250);
+  // Each wing rises from the body to a tip near the top corner.
+  const int reach = std::abs(dx);
+  if (reach >= 6 && reach <= 30) {
+    const int top = 24 - reach * 16 / 30;
+    if (y >= top && y <= top + 6) {
+      return reach > 24 ? Rgb(90, 90, 100) : Rgb(236, 236, 240);
+    }
+  }
+  return kClear;
+}
+
 DemoFile Png(std::string_view path, int width, int height,
              const std::function<std::uint32_t(int, int)>& pixel) {
   return {"Data/" + std::string(path), test::EncodeRgbaPng(width, height, pixel)};
@@ -198,6 +216,7 @@ std::vector<DemoFile> DemoImages() {
       Png(kCatSheet, 3 * kTileSize, 4 * kTileSize, sheet(cat)),
       Png(kWindowSkin, 48, 48, WindowPixel),
       Png(kCursorImage, 48, 48, CursorPixel),
+      Png(kGullPicture, 64, 40, GullPixel),
   };
 }
 

@@ -1,5 +1,6 @@
 // The demo game's three maps and the events on them: a harbour town, the
-// pine forest north of it and the lighthouse across the water. Each map is
+// pine forest north of it and the lighthouse across the water, whose keeper
+// paces on his route. Each map is
 // drawn as rows of characters, one character per tile.
 #include <cstdint>
 #include <cstdio>
@@ -120,6 +121,10 @@ DemoMap MapFile(std::string file, MapData map) {
   return demo;
 }
 
+// Route steps: half a tile left or right.
+constexpr std::uint8_t kStepLeft = 1;
+constexpr std::uint8_t kStepRight = 2;
+
 // Variables the events share with the common events.
 constexpr std::int32_t kLampLitVariable = 1;
 constexpr std::int32_t kCatFoundVariable = 2;
@@ -223,6 +228,21 @@ DemoMap Lighthouse() {
                                                "~~~~~##~~~~~",
                                                "~~~~~##~~~~~",
                                            });
+  // The keeper paces the middle room on a route of his own, to and fro.
+  EventPage keeper = Page(std::string(kVillagerSheet), kTriggerConfirmKey,
+                          {Message("The lamp? Light it at the top of the stairs.")});
+  keeper.route.moveKind = kMoveKindCustom;
+  keeper.route.moveFrequency = 1;  // hardly a pause between steps
+  keeper.route.moveSpeed = 4;
+  keeper.route.routeFlags = kRouteRepeats | kRouteSkipsBlockedMoves;
+  // Eight half-tile steps each way: four tiles to the right and back.
+  for (const std::uint8_t step : {kStepRight, kStepLeft}) {
+    for (int n = 0; n < 8; ++n) {
+      MoveCommand command;
+      command.code = step;
+      keeper.route.commands.push_back(command);
+    }
+  }
   map.events = {
       Event(0, "Lamp", 5, 2,
             {Page("", kTriggerConfirmKey,
@@ -230,6 +250,7 @@ DemoMap Lighthouse() {
                    Message("The lamp shines out over the sea again.")})}),
       Event(1, "Pier to the harbour", 6, 15,
             {Page("", kTriggerPlayerTouch, {Transfer(kHarbour, 10, 13)})}),
+      Event(2, "Lighthouse keeper", 4, 5, {std::move(keeper)}),
   };
   return MapFile("MapData/Lighthouse.map", std::move(map));
 }

@@ -1,0 +1,264 @@
+// The demo game played headless by the input script: its opening greets,
+// asks whether to look round (the script takes the second answer), lets a
+// gull glide over the harbour under the evening tone and answers with the
+// message of that choice, while the harbour's music plays and loops; the
+// sound is heard through the audio capture. And the lighthouse keeper paces
+// his route.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/graphs.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+
+namespace {
+
+using zark::test::PixelColour;
+using zark::test::TempDir;
+
+// The script: Down moves the choice cursor (the choices show with the
+// greeting), Enter takes the second answer.
+constexpr int kDown = 140;
+constexpr int kEnter = 160;
+constexpr int kFrames = 360;
+// Screenshots: the map before the greeting, the choice with the cursor on
+// the second answer, the gull just after it showed, and the gull arrived
+// under the full tone with the answer's message.
+constexpr int kBefore = 60;
+constexpr int kChoosing = 150;
+constexpr int kGullShown = 166;
+constexpr int kArrived = 320;
+
+struct Rect {
+  int x0;
+  int y0;
+  int x1;
+  int y1;
+};
+// The choice window, centred on the screen.
+constexpr Rect kChoiceWindow = {240, 176, 400, 240};
+// The gull's body where it shows, (40, 120), and where it glides to, (480, 60).
+constexpr Rect kGullStart = {62, 142, 82, 150};
+constexpr Rect kGullTarget = {502, 82, 522, 90};
+// The message's first line.
+constexpr Rect kMessageLine = {0, 300, 640, 330};
+// Grass to the right of the road, away from the windows and the gull.
+constexpr Rect kGrass = {400, 140, 440, 180};
+
+struct PlayRun {
+  zark::test::PlayerRunResult player;
+  std::map<int, int> frames;  // frame number, graph of its screenshot
+  std::string capture;        // the float stereo WAV the device played
+  ~PlayRun() {
+    for (const auto& [frame, graph] : frames) (void)ReleaseLibraryHandle(graph);
+  }
+};
+
+const PlayRun& Played() {
+  static const PlayRun* run = [] {
+    auto* played = new PlayRun;
+    TempDir game;
+    TempDir shots;
+    std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
+                          game.Path() / "Data", std::filesystem::copy_options::recursive);
+    shots.Write("input.txt", std::to_string(kDown) + " 208 down\n" + std::to_string(kDown + 2) +
+                                 " 208 up\n" + std::to_string(kEnter) + " 28 down\n" +
+                                 std::to_string(kEnter + 2) + " 28 up\n");
+    std::string list;
+    for (const int frame : {kBefore, kChoosing, kGullShown, kArrived}) {
+      list += (list.empty() ? "" : ",") + std::to_string(frame);
+    }
+    played->player = zark::test::RunPlayerProcess(
+        game.Path(), {"Test_Of_Main"},
+        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
+         "ZARK_SCREENSHOT_FRAMES=" + list, "ZARK_SCREENSHOT_DIR=" + shots.Text(),
+         "ZARK_INPUT_SCRIPT=" + (shots.Path() / "input.txt").string(),
+         "ZARK_AUDIO_CAPTURE=" + (shots.Path() / "capture.wav").string()});
+    for (const int frame : {kBefore, kChoosing, kGullShown, kArrived}) {
+      const auto file = shots.Path() / ("frame-" + std::to_string(frame) + ".png");
+      if (std::filesystem::exists(file)) played->frames[frame] = LoadGraphFromFile(file.string());
+    }
+    played->capture = shots.Read("capture.wav");
+    return played;
+  }();
+  return *run;
+}
+
+int Red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
+int Green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }
+int Blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
+
+// The share, in percent, of the rectangle's pixels that satisfy `test`.
+template <typename Test>
+int Share(int graph, Rect r, Test test) {
+  int count = 0;
+  for (int y = r.y0; y < r.y1; ++y) {
+    for (int x = r.x0; x < r.x1; ++x) count += test(PixelColour(graph, x, y)) ? 1 : 0;
+  }
+  return count * 100 / ((r.x1 - r.x0) * (r.y1 - r.y0));
+}
+
+// The gull's white body, whatever the tone does to it.
+bool Whitish(std::uint32_t c) { return Red(c) > 150 && Green(c) > 170 && Blue(c) > 200; }
+// The choice window's deep blue ground.
+bool WindowBlue(std::uint32_t c) { return Blue(c) > Red(c) + 40 && Red(c) < 90 && Green(c) < 110; }
+bool Ink(std::uint32_t c) { return Red(c) > 220 && Green(c) > 220 && Blue(c) > 220; }
+
+// The rightmost column of ink in the rectangle, -1 when none.
+int RightmostInk(int graph, Rect r) {
+  for (int x = r.x1 - 1; x >= r.x0; --x) {
+    for (int y = r.y0; y < r.y1; ++y) {
+      if (Ink(PixelColour(graph, x, y))) return x;
+    }
+  }
+  return -1;
+}
+
+TEST(DemoPlayRunTest, TheOpeningAsksShowsTheGullUnderTheToneAndAnswers) {
+  const PlayRun& run = Played();
+  ASSERT_EQ(run.player.exitCode, 0) << run.player.errors;
+  EXPECT_EQ(run.player.errors.find('['), std::string::npos) << run.player.errors;
+  ASSERT_EQ(run.frames.size(), 4u);
+  for (const auto& [frame, graph] : run.frames) ASSERT_NE(graph, -1) << frame;
+  const int before = run.frames.at(kBefore);
+  const int choosing = run.frames.at(kChoosing);
+  const int shown = run.frames.at(kGullShown);
+  const int arrived = run.frames.at(kArrived);
+
+  // The choice window stands in the middle while the player chooses.
+  EXPECT_LT(Share(before, kChoiceWindow, WindowBlue), 5);
+  EXPECT_GT(Share(choosing, kChoiceWindow, WindowBlue), 50);
+
+  // The gull shows at its start and glides to its target.
+  EXPECT_LT(Share(before, kGullStart, Whitish), 10);
+  EXPECT_GT(Share(shown, kGullStart, Whitish), 80);
+  EXPECT_LT(Share(shown, kGullTarget, Whitish), 10);
+  EXPECT_GT(Share(arrived, kGullTarget, Whitish), 80);
+  EXPECT_LT(Share(arrived, kGullStart, Whitish), 10);
+
+  // The evening tone: the grass has lost red and green and gained blue.
+  for (int y = kGrass.y0; y < kGrass.y1; y += 8) {
+    for (int x = kGrass.x0; x < kGrass.x1; x += 8) {
+      const std::uint32_t day = PixelColour(before, x, y);
+      const std::uint32_t evening = PixelColour(arrived, x, y);
+      EXPECT_LE(Red(evening), Red(day)) << x << "," << y;
+      EXPECT_LT(Green(evening), Green(day)) << x << "," << y;
+      EXPECT_GT(Blue(evening), Blue(day)) << x << "," << y;
+    }
+  }
+
+  // The second answer's message is the short one; the greeting before it
+  // ran much further along its line.
+  const int greeting = RightmostInk(choosing, {0, 330, 640, 356});
+  const int answer = RightmostInk(arrived, kMessageLine);
+  EXPECT_GT(greeting, 250);
+  EXPECT_GT(answer, 20);
+  EXPECT_LT(answer, 200);
+}
+
+TEST(DemoPlayRunTest, TheHarbourMusicIsHeardAndLoopsWithoutAClick) {
+  const PlayRun& run = Played();
+  ASSERT_EQ(run.player.exitCode, 0) << run.player.errors;
+  const std::string& wav = run.capture;
+  ASSERT_GT(wav.size(), 44u);
+  const std::size_t frames = (wav.size() - 44) / 8;
+  std::vector<float> left(frames);
+  for (std::size_t i = 0; i < frames; ++i) std::memcpy(&left[i], wav.data() + 44 + i * 8, 4);
+  constexpr std::size_t kRate = 48000;
+  // The music's opening bar and one pass of its loop last 4.5 seconds; the
+  // run is longer, so the music has come round its loop point.
+  ASSERT_GT(frames, kRate * 6);
+
+  // Where the music starts, and from there every tenth of a second heard up
+  // to the end of the capture (which may be cut mid-buffer).
+  std::size_t start = 0;
+  while (start < frames && std::fabs(left[start]) < 1e-4f) ++start;
+  ASSERT_LT(start, kRate * 2) << "the music starts with the harbour map";
+  std::size_t quiet = 0;
+  for (std::size_t at = start + kRate / 10; at + 2 * kRate / 10 < frames; at += kRate / 10) {
+    double energy = 0;
+    for (std::size_t i = at; i < at + kRate / 10; ++i) energy += left[i] * left[i];
+    if (std::sqrt(energy / (kRate / 10)) < 0.01) ++quiet;
+  }
+  EXPECT_EQ(quiet, 0u);
+  ASSERT_GT(frames - start, kRate * 9 / 2 + kRate / 2) << "the loop point is in the capture";
+
+  // No click anywhere, the loop point included: neighbouring samples stay
+  // close, as the tune's own steepest slope keeps them (up to where the
+  // player's end cuts the sound).
+  float steepest = 0;
+  std::size_t steepestAt = start;
+  for (std::size_t i = start + 1; i + kRate / 5 < frames; ++i) {
+    if (std::fabs(left[i] - left[i - 1]) > steepest) {
+      steepest = std::fabs(left[i] - left[i - 1]);
+      steepestAt = i;
+    }
+  }
+  EXPECT_LT(steepest, 0.08f) << "at " << static_cast<double>(steepestAt - start) / kRate
+                             << " s of music";
+}
+
+// The game's opening replaced by a transfer to the lighthouse's door (the
+// event then ends, so the map moves on its own): the keeper walks his
+// route, to and fro along his room's row.
+TEST(DemoPlayRunTest, TheLighthouseKeeperPacesHisRoute) {
+  constexpr int kKeeperFrames = 400;
+  TempDir game;
+  TempDir states;
+  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
+                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  zark::test::CommonEventFileContents contents;
+  zark::test::StoredCommonEvent event =
+      zark::test::SampleCommonEvent(0, "to the lighthouse",
+                                    {zark::test::MakeCommand(130, {-1, 6, 13, 2}),
+                                     zark::test::MakeCommand(121, {2000000, 1, 0, 0})});
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  std::string list;
+  for (int frame = 10; frame <= kKeeperFrames; frame += 10) {
+    list += (list.empty() ? "" : ",") + std::to_string(frame);
+  }
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kKeeperFrames),
+       "ZARK_STATE_FRAMES=" + list, "ZARK_STATE_DIR=" + states.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The keeper is event 2; positions in half tiles, from tile (4, 5).
+  int least = 1000;
+  int most = -1;
+  int last = -1;
+  for (int frame = 10; frame <= kKeeperFrames; frame += 10) {
+    const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
+    ASSERT_EQ(state.rfind("{\"mapId\":2,", 0), 0u) << state;
+    const std::string key = "{\"id\":2,\"x\":";
+    const std::size_t at = state.find(key);
+    ASSERT_NE(at, std::string::npos) << state;
+    const int x = std::atoi(state.c_str() + at + key.size());
+    EXPECT_NE(state.find(",\"y\":10,", at), std::string::npos) << state.substr(at, 40);
+    last = x;
+    least = std::min(least, x);
+    most = std::max(most, x);
+  }
+  // Four tiles to the right, and back to where he started.
+  EXPECT_EQ(least, 8);
+  EXPECT_EQ(most, 16);
+  EXPECT_LT(last, most);
+}
+
+}  // namespace
