@@ -21,11 +21,8 @@ void Write(const char* prefix, long number) {
 
 }  // namespace
 
-void InstallScreenshotHook() {
-  const char* directory = std::getenv("ZARK_SCREENSHOT_DIR");
-  if (directory == nullptr || *directory == '\0') return;
-  gDirectory = directory;
-  const char* list = std::getenv("ZARK_SCREENSHOT_FRAMES");
+std::set<long> ParseFrameList(const char* list) {
+  std::set<long> frames;
   std::string_view rest = list != nullptr ? list : "";
   while (!rest.empty()) {
     const std::size_t comma = rest.find(',');
@@ -33,10 +30,18 @@ void InstallScreenshotHook() {
     long frame = 0;
     const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), frame);
     if (error == std::errc() && end == item.data() + item.size() && frame > 0) {
-      gFrames.insert(frame);
+      frames.insert(frame);
     }
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
   }
+  return frames;
+}
+
+void InstallScreenshotHook() {
+  const char* directory = std::getenv("ZARK_SCREENSHOT_DIR");
+  if (directory == nullptr || *directory == '\0') return;
+  gDirectory = directory;
+  gFrames = ParseFrameList(std::getenv("ZARK_SCREENSHOT_FRAMES"));
 }
 
 void NoteLoadingFrameShown() {

@@ -6,6 +6,12 @@
 // Without the directory nothing is written and nothing is counted.
 #pragma once
 
+#include <set>
+
+// The positive frame numbers of a comma-separated list; malformed entries
+// are skipped.
+std::set<long> ParseFrameList(const char* list);
+
 // Reads the two variables; a malformed frame list entry is skipped.
 void InstallScreenshotHook();
 

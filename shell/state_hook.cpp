@@ -1,13 +1,12 @@
 #include "shell/state_hook.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <string_view>
 
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
+#include "shell/screenshot_hook.h"
 #include "world/map_state.h"
 
 namespace {
@@ -26,18 +25,7 @@ void InstallStateHook() {
   const char* directory = std::getenv("ZARK_STATE_DIR");
   if (directory == nullptr || *directory == '\0') return;
   gDirectory = directory;
-  const char* list = std::getenv("ZARK_STATE_FRAMES");
-  std::string_view rest = list != nullptr ? list : "";
-  while (!rest.empty()) {
-    const std::size_t comma = rest.find(',');
-    const std::string_view item = rest.substr(0, comma);
-    long frame = 0;
-    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), frame);
-    if (error == std::errc() && end == item.data() + item.size() && frame > 0) {
-      gFrames.insert(frame);
-    }
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-  }
+  gFrames = ParseFrameList(std::getenv("ZARK_STATE_FRAMES"));
 }
 
 std::string CharacterJson(const Game_Character& c) {
