@@ -19,6 +19,8 @@ namespace {
 
 // Past this drift (in mix frames, 80 ms) the sound is dropped or padded.
 constexpr double kDriftFrames = kMixRate * 0.080;
+// The most silence the queue takes in front of the sound at once: two seconds.
+constexpr double kMostPaddedFrames = kMixRate * 2.0;
 
 std::int64_t MicrosecondsToFrames(std::int64_t microseconds) {
   return av_rescale(microseconds, kMixRate, 1000000);
@@ -191,8 +193,11 @@ void MovieSound::Follow(std::int64_t microseconds, bool playing, double speed) {
     if (s.voice.DropFront(late) < late) {
       s.skipUntil = std::max(s.skipUntil, static_cast<std::int64_t>(want));
     }
-  } else if (drift > kDriftFrames) {
-    s.voice.PadFront(static_cast<std::int64_t>(drift));
+  } else if (drift > kDriftFrames && s.voice.Queued() < kMostPaddedFrames) {
+    // Ahead of the picture: silence in front. A damaged time stamp can put
+    // the sound hours ahead; the queue never holds more than a few seconds.
+    s.voice.PadFront(
+        std::min(static_cast<std::int64_t>(drift), static_cast<std::int64_t>(kMostPaddedFrames)));
   }
 }
 
