@@ -26,7 +26,8 @@ for src in tests/fuzz/fuzz_*.cpp; do
   # Each target writes its own seeds when asked (see tests/fuzz/fuzz_seeds.h).
   ZARK_FUZZ_WRITE_SEEDS="$corpus" "build/fuzz/$name" -runs=0 >/dev/null 2>&1 || true
   echo "fuzzing $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
-  if ! "build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # A fixed seed makes a run repeatable: what it finds, the next run finds too.
+  if ! "build/fuzz/$name" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=0 "$corpus" >"$work/$name.log" 2>&1; then
     echo "FUZZ FAILURE in $name:"
     tail -n 60 "$work/$name.log"
