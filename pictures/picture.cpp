@@ -74,3 +74,15 @@ void Picture::TickTimer() {
   const long long left = static_cast<long long>(tweenLeft) - gFramePeriod;
   tweenLeft = left < 0 ? -1 : static_cast<int>(left);
 }
+
+void TakeCurrentAsFromValues(Picture& p) {
+  p.xFrom = p.x;
+  p.yFrom = p.y;
+  p.opacityFrom = p.opacity;
+  p.zoomXFrom = p.zoomX;
+  p.zoomYFrom = p.zoomY;
+  p.angleFrom = p.angle;
+  p.colourRFrom = p.colourR;
+  p.colourGFrom = p.colourG;
+  p.colourBFrom = p.colourB;
+}

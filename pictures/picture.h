@@ -176,3 +176,7 @@ struct Picture {
   // One frame: delayed commands, typing, effects, movie, tween.
   void UpdatePicture();
 };
+
+// A tween starting at rest: the position, opacity, zooms, angle and colour
+// it starts from are the picture's current ones.
+void TakeCurrentAsFromValues(Picture& p);

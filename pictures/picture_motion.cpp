@@ -25,15 +25,7 @@ int Period() { return gFramePeriod; }
 // From-values of a move that is not in corner mode.
 void MoveFromValues(Picture& p) {
   if (p.tweenLeft < 1) {
-    p.xFrom = p.x;
-    p.yFrom = p.y;
-    p.opacityFrom = p.opacity;
-    p.zoomXFrom = p.zoomX;
-    p.zoomYFrom = p.zoomY;
-    p.angleFrom = p.angle;
-    p.colourRFrom = p.colourR;
-    p.colourGFrom = p.colourG;
-    p.colourBFrom = p.colourB;
+    TakeCurrentAsFromValues(p);
   } else {
     const int l = p.tweenLeft;
     const int n = p.tweenLength;

@@ -165,15 +165,7 @@ void TakeSourceName(Picture& p, const std::string& name) {
 // running tween.
 void StartFromValues(Picture& p, bool corners) {
   if (p.tweenLeft < 1) {
-    p.xFrom = p.x;
-    p.yFrom = p.y;
-    p.opacityFrom = p.opacity;
-    p.zoomXFrom = p.zoomX;
-    p.zoomYFrom = p.zoomY;
-    p.angleFrom = p.angle;
-    p.colourRFrom = p.colourR;
-    p.colourGFrom = p.colourG;
-    p.colourBFrom = p.colourB;
+    TakeCurrentAsFromValues(p);
     if (corners) {
       p.cornerXFrom = p.cornerX;
       p.cornerYFrom = p.cornerY;
