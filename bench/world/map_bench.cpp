@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/world/empty_map.h"
 #include "data/basic_info.h"
 #include "presentation/game_system_state.h"
 #include "shell/common/app_state.h"
@@ -20,24 +21,7 @@ constexpr int kSide = 500;
 constexpr int kEvents = 1000;
 
 void BuildBusyMap() {
-  InitBasicInfoDefaults(gBasicInfo);
-  gTileSize = 32;
-  gFramePeriod = 1;
-  gScreenWidth = 640;
-  gScreenHeight = 480;
-  gWindowScale = 1;
-  gGameSystem = GameSystemState{};
-  gAppState = AppState{};
-  gMapState = MapState{};
-  gPlayer = Game_Player{};
-  (void)GameRandom(kGameRandomSet, 99);
-  gMapState.mapId = 1;
-  gMapState.mapData.header.width = kSide;
-  gMapState.mapData.header.height = kSide;
-  ResizeMapLayers(gMapState.mapData);
-  for (std::int32_t& cell : gMapState.mapData.layers[0].Cells()) cell = 0;
-  gMapState.chipAttributes.assign(64, 0);
-  gMapState.chipTags.assign(64, 0);
+  BuildEmptyBenchMap(kSide);
   std::mt19937 random(5);
   gMapState.events.reserve(kEvents);
   for (int i = 0; i < kEvents; ++i) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 
+#include "bench/world/empty_map.h"
 #include "data/basic_info.h"
 #include "interpreter/map_event_triggers.h"
 #include "presentation/game_system_state.h"
@@ -29,24 +30,7 @@ MoveCommand Command(std::uint8_t code, std::vector<std::int32_t> arguments = {})
 }
 
 void BuildRouteMap() {
-  InitBasicInfoDefaults(gBasicInfo);
-  gTileSize = 32;
-  gFramePeriod = 1;
-  gScreenWidth = 640;
-  gScreenHeight = 480;
-  gWindowScale = 1;
-  gGameSystem = GameSystemState{};
-  gAppState = AppState{};
-  gMapState = MapState{};
-  gPlayer = Game_Player{};
-  (void)GameRandom(kGameRandomSet, 99);
-  gMapState.mapId = 1;
-  gMapState.mapData.header.width = kSide;
-  gMapState.mapData.header.height = kSide;
-  ResizeMapLayers(gMapState.mapData);
-  for (std::int32_t& cell : gMapState.mapData.layers[0].Cells()) cell = 0;
-  gMapState.chipAttributes.assign(64, 0);
-  gMapState.chipTags.assign(64, 0);
+  BuildEmptyBenchMap(kSide);
 
   EventPage page;
   page.graphic.graphicFile = "Sheet.png";
