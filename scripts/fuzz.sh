@@ -27,7 +27,7 @@ for src in tests/fuzz/fuzz_*.cpp; do
   ZARK_FUZZ_WRITE_SEEDS="$corpus" "build/fuzz/$name" -runs=0 >/dev/null 2>&1 || true
   echo "fuzzing $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
   # A fixed seed makes a run repeatable: what it finds, the next run finds too.
-  if ! "build/fuzz/$name" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "build/fuzz/$name" -artifact_prefix="$work/$name-" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=0 "$corpus" >"$work/$name.log" 2>&1; then
     echo "FUZZ FAILURE in $name:"
     tail -n 60 "$work/$name.log"
