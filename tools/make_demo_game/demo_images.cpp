@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/png_writer.h"
 #include "tools/make_demo_game/demo_game.h"
@@ -110,6 +112,10 @@ std::uint32_t ChipPixel(DemoChip chip, int x, int y) {
     case kChipBarrel:
       if (std::abs(dx) > 10 || y < 6 || y > 28) return kClear;
       return (y == 10 || y == 24) ? Rgb(60, 60, 60) : Rgb(140 + n, 90, 50);
+    case kChipLantern:
+    case kChipRail:
+    case kChipAwning:
+      return WorldChipPixel(chip, x, y);
     case kChipCount:
       break;
   }
@@ -206,7 +212,7 @@ std::vector<DemoFile> DemoImages() {
   const auto sheet = [](const Look& look) {
     return [look](int x, int y) { return CharacterPixel(look, x, y); };
   };
-  return {
+  std::vector<DemoFile> images = {
       Png(kTitlePicture, kScreenWidth, kScreenHeight, TitlePixel),
       Png(kGaugePicture, 400, 12, GaugePixel),
       Png(kTileImage, kChipsPerRow * kTileSize,
@@ -218,6 +224,8 @@ std::vector<DemoFile> DemoImages() {
       Png(kCursorImage, 48, 48, CursorPixel),
       Png(kGullPicture, 64, 40, GullPixel),
   };
+  for (DemoFile& image : DemoWorldImages()) images.push_back(std::move(image));
+  return images;
 }
 
 }  // namespace zark::demo
