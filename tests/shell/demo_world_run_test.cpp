@@ -32,10 +32,11 @@ constexpr int kRight = 205;
 constexpr int kLeft = 203;
 constexpr int kEnter = 28;
 
-// Checkpoints: the quay after the iris, the flash, the festival's name and
+// Checkpoints: the iris opening on the quay, the quay after it, the flash, the festival's name and
 // the lantern arrived, the message typed out, the night under the colour
 // filter and the sway, the stall's list, the spotlight, and the walk with the
 // followers (two frames, for the drifting mist).
+constexpr int kIris = 40;
 constexpr int kQuay = 65;
 constexpr int kFlash = 75;
 constexpr int kTitle = 150;
@@ -55,7 +56,8 @@ struct Rect {
 
 struct WorldRun {
   zark::test::PlayerRunResult player;
-  std::map<int, int> frames;  // frame number, graph of its screenshot
+  std::map<int, int> frames;          // frame number, graph of its screenshot
+  std::map<int, std::string> states;  // frame number, the state dump
   ~WorldRun() {
     for (const auto& [frame, graph] : frames) (void)ReleaseLibraryHandle(graph);
   }
@@ -63,7 +65,7 @@ struct WorldRun {
 
 // The frames the checks read.
 std::vector<int> ShotFrames() {
-  return {kQuay, kFlash, kTitle, kMessage, kFilter, kList, kSpot, kWalked, kFrames};
+  return {kIris, kQuay, kFlash, kTitle, kMessage, kFilter, kList, kSpot, kWalked, kFrames};
 }
 
 // The demo with its opening replaced by a step to the harbour road's east
@@ -99,10 +101,15 @@ const WorldRun& Played() {
         game.Path(), {},
         {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
          "ZARK_SCREENSHOT_FRAMES=" + list, "ZARK_SCREENSHOT_DIR=" + shots.Text(),
+         "ZARK_STATE_FRAMES=" + std::to_string(kQuay) + "," + std::to_string(kWalked),
+         "ZARK_STATE_DIR=" + shots.Text(),
          "ZARK_INPUT_SCRIPT=" + (shots.Path() / "input.txt").string()});
     for (const int frame : ShotFrames()) {
       const auto file = shots.Path() / ("frame-" + std::to_string(frame) + ".png");
       if (std::filesystem::exists(file)) played->frames[frame] = LoadGraphFromFile(file.string());
+    }
+    for (const int frame : {kQuay, kWalked}) {
+      played->states[frame] = shots.Read("state-" + std::to_string(frame) + ".json");
     }
     return played;
   }();
@@ -159,6 +166,42 @@ bool VillagerHair(std::uint32_t c) {
   return Red(c) > 170 && Green(c) > 170 && Blue(c) > 170 && std::abs(Red(c) - Blue(c)) < 25;
 }
 
+// How far row y of `to` lies shifted to the right against the same row of
+// `from`, within a tile: the shift that best matches the two rows' light,
+// each taken against its own mean (so a tone or filter does not count).
+int RowShift(int from, int to, int y) {
+  const auto profile = [y](int graph) {
+    std::vector<int> light;
+    for (int x = 0; x < 640; ++x) light.push_back(Light(PixelColour(graph, x, y)));
+    int mean = 0;
+    for (const int v : light) mean += v;
+    mean /= static_cast<int>(light.size());
+    for (int& v : light) v -= mean;
+    return light;
+  };
+  const std::vector<int> a = profile(from);
+  const std::vector<int> b = profile(to);
+  int best = 0;
+  long bestScore = -1;
+  for (int shift = -15; shift <= 16; ++shift) {
+    long score = 0;
+    for (int x = 32; x < 608; ++x) score += std::abs(a[x] - b[x + shift]);
+    if (bestScore < 0 || score < bestScore) {
+      bestScore = score;
+      best = shift;
+    }
+  }
+  return best;
+}
+
+// The x position (half tiles) of map event `id` in a state dump, -1 when
+// it is missing.
+int EventX(const std::string& state, int id) {
+  const std::string key = "{\"id\":" + std::to_string(id) + ",\"x\":";
+  const std::size_t at = state.find(key);
+  return at == std::string::npos ? -1 : std::atoi(state.c_str() + at + key.size());
+}
+
 // The screen: the player stands in the middle of row 7, under a lantern.
 constexpr Rect kSky = {0, 0, 640, 140};
 constexpr Rect kBoardwalk = {0, 290, 640, 340};
@@ -175,11 +218,24 @@ TEST(DemoWorldRunTest, TheQuayShowsItsLayersItsDistantViewAndItsSea) {
   for (const auto& [frame, graph] : run.frames) ASSERT_NE(graph, -1) << frame;
   const int quay = run.frames.at(kQuay);
 
+  // The iris opens from the middle: the quay's night already shows round
+  // the player while the harbour's grass still fills the corners.
+  const int iris = run.frames.at(kIris);
+  const auto grass = [](std::uint32_t c) {
+    return Green(c) > Red(c) + 40 && Green(c) > Blue(c) + 40;
+  };
+  EXPECT_GT(Share(iris, {40, 140, 90, 185}, grass), 50);
+  EXPECT_LT(Share(iris, {290, 150, 350, 190}, grass), 5);
+  EXPECT_GT(Share(iris, {290, 150, 350, 190}, NightSky), 50);
+
   // The distant view behind the empty cells: night sky with stars and moon.
   EXPECT_GT(Share(quay, kSky, NightSky), 80);
   EXPECT_GT(Count(quay, kSky, Star), 40);
-  // Layer 0 the boardwalk, layer 1 the rail's posts on row 6.
+  // Layer 0 the boardwalk, layer 1 the rail's posts on row 6. The player
+  // stands six tiles from the quay's west end, so the columns left of that
+  // come round from its east end: the map loops.
   EXPECT_GT(Share(quay, kBoardwalk, Wood), 80);
+  EXPECT_GT(Share(quay, {0, 290, 120, 340}, Wood), 80);
   EXPECT_GT(Count(quay, {0, 200, 640, 204},
                   [](std::uint32_t c) { return Red(c) < 120 && Red(c) > Blue(c) + 20; }),
             20);
@@ -224,6 +280,9 @@ TEST(DemoWorldRunTest, TheNightFallsUnderAFilterAndTheStallListsItsPrices) {
   const int quay = run.frames.at(kQuay);
   const int filtered = run.frames.at(kFilter);
   const int list = run.frames.at(kList);
+  // The sway has shifted the whole view sideways, the lanterns with it.
+  EXPECT_EQ(RowShift(quay, run.frames.at(kFlash), 215), 0);
+  EXPECT_GE(std::abs(RowShift(quay, filtered, 215)), 4);
   // The colour filter turns the blue sea to old gold.
   EXPECT_GT(Share(filtered, kOpenSea, [](std::uint32_t c) { return Red(c) > Blue(c); }), 80);
   // The night's tone, the filter gone: the sand has lost red, gained blue.
@@ -260,6 +319,12 @@ TEST(DemoWorldRunTest, TheFollowersWalkBehindThePlayerUnderTheDriftingMist) {
   EXPECT_GT(Count(walked, {352, 224, 384, 256}, CatGrey), 40);
   EXPECT_GT(Count(walked, {376, 224, 392, 234}, VillagerHair), 8);
   EXPECT_LT(Count(walked, {408, 224, 424, 234}, VillagerHair), 2);
+  // The lamplighter (event 2) walks his route along the boardwalk.
+  ASSERT_EQ(run.states.at(kQuay).rfind("{\"mapId\":3,", 0), 0u) << run.states.at(kQuay);
+  const int from = EventX(run.states.at(kQuay), 2);
+  const int to = EventX(run.states.at(kWalked), 2);
+  EXPECT_GE(from, 36);
+  EXPECT_NE(to, from);
   // Only the mist moves in the sky between the last two frames.
   const int last = run.frames.at(kFrames);
   int moved = 0;
