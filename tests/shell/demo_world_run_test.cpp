@@ -7,6 +7,7 @@
 // with the followers behind. The frames are checked by their regions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,7 @@ constexpr int kFlash = 75;
 constexpr int kTitle = 150;
 constexpr int kMessage = 205;
 constexpr int kFilter = 245;
+constexpr int kSwaying = 232;
 constexpr int kList = 300;
 constexpr int kSpot = 345;
 constexpr int kWalked = 425;
@@ -65,7 +67,8 @@ struct WorldRun {
 
 // The frames the checks read.
 std::vector<int> ShotFrames() {
-  return {kIris, kQuay, kFlash, kTitle, kMessage, kFilter, kList, kSpot, kWalked, kFrames};
+  return {kIris,   kQuay, kFlash, kTitle,  kMessage, kSwaying,
+          kFilter, kList, kSpot,  kWalked, kFrames};
 }
 
 // The demo with its opening replaced by a step to the harbour road's east
@@ -167,8 +170,10 @@ bool VillagerHair(std::uint32_t c) {
 }
 
 // How far row y of `to` lies shifted to the right against the same row of
-// `from`, within a tile: the shift that best matches the two rows' light,
-// each taken against its own mean (so a tone or filter does not count).
+// `from`, up to 80 pixels either way: the shift that best matches the two
+// rows' light, each taken against its own mean (so a tone or filter does not
+// count). Row 8 of the quay, with its stalls and barrels, repeats nowhere
+// within that reach.
 int RowShift(int from, int to, int y) {
   const auto profile = [y](int graph) {
     std::vector<int> light;
@@ -183,9 +188,9 @@ int RowShift(int from, int to, int y) {
   const std::vector<int> b = profile(to);
   int best = 0;
   long bestScore = -1;
-  for (int shift = -15; shift <= 16; ++shift) {
+  for (int shift = -80; shift <= 80; ++shift) {
     long score = 0;
-    for (int x = 32; x < 608; ++x) score += std::abs(a[x] - b[x + shift]);
+    for (int x = 80; x < 560; ++x) score += std::abs(a[x] - b[x + shift]);
     if (bestScore < 0 || score < bestScore) {
       bestScore = score;
       best = shift;
@@ -281,8 +286,13 @@ TEST(DemoWorldRunTest, TheNightFallsUnderAFilterAndTheStallListsItsPrices) {
   const int filtered = run.frames.at(kFilter);
   const int list = run.frames.at(kList);
   // The sway has shifted the whole view sideways, the lanterns with it.
-  EXPECT_EQ(RowShift(quay, run.frames.at(kFlash), 215), 0);
-  EXPECT_GE(std::abs(RowShift(quay, filtered, 215)), 4);
+  // Two frames apart, so that one of them is away from where the sway
+  // passes the middle.
+  constexpr int kStalls = 262;
+  EXPECT_EQ(RowShift(quay, run.frames.at(kFlash), kStalls), 0);
+  EXPECT_GE(std::max(std::abs(RowShift(quay, run.frames.at(kSwaying), kStalls)),
+                     std::abs(RowShift(quay, filtered, kStalls))),
+            8);
   // The colour filter turns the blue sea to old gold.
   EXPECT_GT(Share(filtered, kOpenSea, [](std::uint32_t c) { return Red(c) > Blue(c); }), 80);
   // The night's tone, the filter gone: the sand has lost red, gained blue.
