@@ -271,12 +271,12 @@ TEST(DemoWorldRunTest, TheMessageShowsColoursIconsAndAValue) {
   const WorldRun& run = Played();
   ASSERT_EQ(run.frames.size(), ShotFrames().size());
   const int message = run.frames.at(kMessage);
-  EXPECT_GT(Count(message, {14, 304, 82, 326}, LampYellow), 30);   // "Welcome"
-  EXPECT_GT(Count(message, {14, 364, 58, 386}, SeaBlueInk), 20);   // "Tomo"
-  EXPECT_GT(Count(message, {86, 364, 112, 386}, WarningInk), 10);  // "Lin"
-  EXPECT_GT(Count(message, {16, 332, 40, 358}, LanternRed), 20);   // the lantern icon
-  EXPECT_GT(Count(message, {208, 360, 236, 388}, Gold), 60);       // the coin icon
-  EXPECT_GT(Count(message, {42, 334, 62, 356}, WhiteInk), 10);     // "20", the variable
+  EXPECT_GT(Count(message, {14, 304, 82, 326}, LampYellow), 30);  // "Welcome"
+  EXPECT_GT(Count(message, {14, 364, 40, 386}, SeaBlueInk), 15);  // "Pip"
+  EXPECT_GT(Count(message, {68, 364, 94, 386}, WarningInk), 10);  // "Lin"
+  EXPECT_GT(Count(message, {16, 332, 40, 358}, LanternRed), 20);  // the lantern icon
+  EXPECT_GT(Count(message, {190, 360, 218, 388}, Gold), 60);      // the coin icon
+  EXPECT_GT(Count(message, {42, 334, 62, 356}, WhiteInk), 10);    // "20", the variable
 }
 
 TEST(DemoWorldRunTest, TheNightFallsUnderAFilterAndTheStallListsItsPrices) {
@@ -324,7 +324,7 @@ TEST(DemoWorldRunTest, TheFollowersWalkBehindThePlayerUnderTheDriftingMist) {
   const WorldRun& run = Played();
   ASSERT_EQ(run.frames.size(), ShotFrames().size());
   const int walked = run.frames.at(kWalked);
-  // The camera keeps the player in the middle; Tomo is a tile behind him,
+  // The camera keeps the player in the middle; Pip is a tile behind him,
   // Lin two (her grey hair shows above the lantern in front of her).
   EXPECT_GT(Count(walked, {352, 224, 384, 256}, CatGrey), 40);
   EXPECT_GT(Count(walked, {376, 224, 392, 234}, VillagerHair), 8);

@@ -109,8 +109,8 @@ test::DatabaseContents SystemDatabase() {
   db.types.push_back(std::move(locations));
 
   db.types.push_back(
-      FileList("Character graphics",
-               {std::string(kHeroSheet), std::string(kVillagerSheet), std::string(kCatSheet)}));
+      FileList("Character graphics", {std::string(kHeroSheet), std::string(kVillagerSheet),
+                                      std::string(kCatSheet), std::string(kSailorSheet)}));
   db.types.push_back(FileList("Shadow graphics", {""}));
 
   test::DatabaseTypeContents windows =

@@ -1,5 +1,5 @@
 // The lantern festival's show, run by its host the first time the player
-// comes to the quay: friends join the walk, the mist rises, the festival's
+// comes to the quay: friends join the walk, the festival's
 // name and a lantern appear under a flash, a message shows colours, icons,
 // ruby, values and pauses, the night falls with a sway and a colour filter,
 // the stall's prices are read from the user database into a list, and a
@@ -113,14 +113,11 @@ std::vector<EventCommand> StallListCommands(int indent) {
 
 std::vector<EventCommand> FestivalShow() {
   std::vector<EventCommand> show = {
-      // Tomo and a villager join the walk, standing on the player at first.
+      // Pip the ship's cat and Lin join the walk, standing on the player at
+      // first.
       MakeCommand(270, {1, 2}, {std::string(kCatSheet)}),
       MakeCommand(270, {1, 3}, {std::string(kVillagerSheet)}),
       MakeCommand(270, {4 | 2 << 4}),
-      // The mist: the distant view's entry 1, see-through, drawn normally.
-      MakeCommand(121, {9000065, 110, 0, 0}),
-      MakeCommand(121, {9000064, 0, 0, 0}),
-      MakeCommand(121, {9000061, kMistView, 0, 0}),
       MakeCommand(121, {kLanternsLit, 20, 0, 0}),
       // Let the iris finish before the show begins.
       Wait(40),
@@ -135,7 +132,7 @@ std::vector<EventCommand> FestivalShow() {
       Wait(45),
       Message("\\c[1]Welcome\\c[0] to the \\r[Lantern Festival,lan-tern fes-ti-val]!\\.\\.\n"
               "\\i[1] \\v[45] lanterns hang over the quay tonight,\\. and\n"
-              "\\c[2]Tomo\\c[0] and \\c[3]Lin\\c[0] walk with you.\\i[2]"),
+              "\\c[2]Pip\\c[0] and \\c[3]Lin\\c[0] walk with you.\\i[2]"),
       ErasePicture(kLanternPictureNumber, 20),
       // The night falls: a deep blue tone, the quay sways as the fireworks
       // go off, and for a moment everything turns to old gold.

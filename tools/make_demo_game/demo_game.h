@@ -26,6 +26,7 @@ inline constexpr std::string_view kTileImage = "Tiles/Harbour.png";
 inline constexpr std::string_view kHeroSheet = "Characters/Hero.png";
 inline constexpr std::string_view kVillagerSheet = "Characters/Villager.png";
 inline constexpr std::string_view kCatSheet = "Characters/Cat.png";
+inline constexpr std::string_view kSailorSheet = "Characters/Sailor.png";
 inline constexpr std::string_view kWindowSkin = "System/Window.png";
 inline constexpr std::string_view kCursorImage = "System/Cursor.png";
 inline constexpr std::string_view kGullPicture = "Picture/Gull.png";

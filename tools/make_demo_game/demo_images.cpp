@@ -209,6 +209,7 @@ std::vector<DemoFile> DemoImages() {
   const Look hero = {Rgb(250, 210, 180), Rgb(120, 60, 30), Rgb(40, 90, 200), false};
   const Look villager = {Rgb(230, 190, 160), Rgb(200, 200, 200), Rgb(40, 120, 80), false};
   const Look cat = {0, Rgb(150, 150, 160), Rgb(120, 120, 130), true};
+  const Look sailor = {Rgb(240, 200, 170), Rgb(40, 30, 30), Rgb(236, 236, 244), false};
   const auto sheet = [](const Look& look) {
     return [look](int x, int y) { return CharacterPixel(look, x, y); };
   };
@@ -220,6 +221,7 @@ std::vector<DemoFile> DemoImages() {
       Png(kHeroSheet, 3 * kTileSize, 4 * kTileSize, sheet(hero)),
       Png(kVillagerSheet, 3 * kTileSize, 4 * kTileSize, sheet(villager)),
       Png(kCatSheet, 3 * kTileSize, 4 * kTileSize, sheet(cat)),
+      Png(kSailorSheet, 3 * kTileSize, 4 * kTileSize, sheet(sailor)),
       Png(kWindowSkin, 48, 48, WindowPixel),
       Png(kCursorImage, 48, 48, CursorPixel),
       Png(kGullPicture, 64, 40, GullPixel),

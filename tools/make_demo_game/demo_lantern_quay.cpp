@@ -2,8 +2,9 @@
 // the whole bay (the map loops east to west) under strings of lanterns (the
 // third tile layer, drawn above the characters), with the night over the
 // bay behind it (a distant view), the sea's autotile at its foot and mist
-// drifting over everything (the fog, switched on by the festival's show).
-// Its host opens the festival the first time the player comes.
+// drifting over everything (the fog, set by the transfers onto the quay).
+// Its host opens the festival the first time the player comes; a
+// lamplighter walks his route and a sailor wanders.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -142,17 +143,18 @@ DemoMap LanternQuay() {
                                {Message("Every lantern on the quay, lit by hand!")});
   lamplighter.route = LamplighterRoute();
 
-  EventPage child = Page(std::string(kCatSheet), kTriggerConfirmKey, {Message("Mrrow?")});
-  child.route.moveKind = kMoveKindRandom;
+  EventPage sailor = Page(std::string(kSailorSheet), kTriggerConfirmKey,
+                          {Message("I sail at dawn, but tonight I watch the lanterns.")});
+  sailor.route.moveKind = kMoveKindRandom;
 
   map.events = {
       Event(0, "Festival host", 9, 9, {std::move(host), std::move(show)}),
       Event(1, "Lantern seller", 14, 9, {std::move(seller)}),
       Event(2, "Lamplighter", 18, 10, {std::move(lamplighter)}),
-      Event(3, "Festival cat", 26, 9, {std::move(child)}),
+      Event(3, "Sailor", 26, 9, {std::move(sailor)}),
       Event(4, "Steps to the harbour", 1, 11,
             {Page("", kTriggerPlayerTouch,
-                  TransferWithIris(kHarbourMap, kHarbourReturnX, kHarbourReturnY))}),
+                  TransferWithIris(kHarbourMap, kHarbourReturnX, kHarbourReturnY, -1))}),
   };
   return MapFile("MapData/LanternQuay.map", std::move(map));
 }

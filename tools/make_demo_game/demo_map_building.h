@@ -59,7 +59,10 @@ DemoMap LanternQuay();
 std::vector<EventCommand> FestivalShow();
 std::vector<EventCommand> StallListCommands(int indent = 0);
 
-// The road's end in the harbour: fog off, the iris, the transfer.
-std::vector<EventCommand> TransferWithIris(std::int32_t map, std::int32_t x, std::int32_t y);
+// A transfer that opens with the iris; the fog of the map it leads to is
+// set first (an entry of the distant views, or -1 for none), so that it
+// shows from the new map's first frame.
+std::vector<EventCommand> TransferWithIris(std::int32_t map, std::int32_t x, std::int32_t y,
+                                           std::int32_t fog);
 
 }  // namespace zark::demo

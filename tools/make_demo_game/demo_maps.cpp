@@ -164,7 +164,7 @@ DemoMap Harbour() {
       // The road runs on east to the lantern quay.
       Event(4, "Road to the lantern quay", 19, 6,
             {Page("", kTriggerPlayerTouch,
-                  TransferWithIris(kLanternQuayMap, kQuayArrivalX, kQuayArrivalY))}),
+                  TransferWithIris(kLanternQuayMap, kQuayArrivalX, kQuayArrivalY, kMistView))}),
   };
   return MapFile("MapData/Harbour.map", std::move(map));
 }
@@ -262,10 +262,14 @@ DemoMap Lighthouse() {
 
 }  // namespace
 
-std::vector<EventCommand> TransferWithIris(std::int32_t map, std::int32_t x, std::int32_t y) {
+std::vector<EventCommand> TransferWithIris(std::int32_t map, std::int32_t x, std::int32_t y,
+                                           std::int32_t fog) {
   return {
-      // The quay's mist stays behind on the quay.
-      MakeCommand(121, {9000061, -1, 0, 0}),
+      // The fog: see-through (opacity 110), drawn normally (blend 0), then
+      // its entry, which loads it.
+      MakeCommand(121, {9000065, 110, 0, 0}),
+      MakeCommand(121, {9000064, 0, 0, 0}),
+      MakeCommand(121, {9000061, fog, 0, 0}),
       // The iris over 40 frames; the transfer starts it (transition kind 1).
       MakeCommand(160, {kIrisTransition, 40}),
       MakeCommand(130, {-1, x, y, map, 0x10}),
