@@ -22,7 +22,9 @@ constexpr std::int32_t kHarbour = kHarbourMap;
 constexpr std::int32_t kForest = kForestMap;
 constexpr std::int32_t kLighthouse = kLighthouseMap;
 
-// What one character of a map drawing puts on layers 0 and 1.
+// What one character of a map drawing puts on layers 0 and 1. The quay's:
+// ' ' a cell the distant view shows through, '|' the rail, 'B' a barrel on
+// the boards, 'A' the stall's awning, 's' steps down to the beach.
 struct TileOf {
   char symbol;
   DemoChip ground;
