@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/make_demo_game/demo_game.h"
+#include "tools/make_demo_game/demo_map_building.h"
 
 namespace zark::demo {
 
@@ -81,11 +82,15 @@ test::DatabaseContents SystemDatabase() {
                                               {"music file", true},
                                               {"sound file", true},
                                               {"panorama text", true}});
-  // The harbour plays music 0; the other maps keep what plays.
+  // The harbour plays music 0; the other maps keep what plays. The lantern
+  // quay loops east to west and shows the night over the bay behind it.
   for (const DemoMap& map : DemoMaps()) {
     const std::int32_t music = map.file == "MapData/Harbour.map" ? 0 : -2;
+    const bool quay = map.file == "MapData/LanternQuay.map";
+    const std::int32_t loopsAcross = 1;
     AddEntry(maps, map.contents.map.header.name,
-             {map.file, music, -1, 0, -1, std::string(), std::string(), std::string()});
+             {map.file, music, -1, quay ? loopsAcross : 0, quay ? kNightView : -1, std::string(),
+              std::string(), std::string()});
   }
   db.types.push_back(std::move(maps));
   test::DatabaseTypeContents music =
@@ -104,8 +109,8 @@ test::DatabaseContents SystemDatabase() {
   db.types.push_back(std::move(locations));
 
   db.types.push_back(
-      FileList("Character graphics",
-               {std::string(kHeroSheet), std::string(kVillagerSheet), std::string(kCatSheet)}));
+      FileList("Character graphics", {std::string(kHeroSheet), std::string(kVillagerSheet),
+                                      std::string(kCatSheet), std::string(kSailorSheet)}));
   db.types.push_back(FileList("Shadow graphics", {""}));
 
   test::DatabaseTypeContents windows =
@@ -116,7 +121,7 @@ test::DatabaseContents SystemDatabase() {
   AddEntry(windows, "Choice cursor", {std::string(kCursorImage), 1});
   db.types.push_back(std::move(windows));
 
-  db.types.push_back(FileList("Transition rules", {""}));
+  db.types.push_back(FileList("Transition rules", {"", std::string(kIrisRule)}));
 
   test::DatabaseTypeContents colours = MakeType("Text colours", "", {{"red"}, {"green"}, {"blue"}});
   AddEntry(colours, "White", {255, 255, 255});
@@ -125,9 +130,14 @@ test::DatabaseContents SystemDatabase() {
   AddEntry(colours, "Warning red", {255, 90, 90});
   db.types.push_back(std::move(colours));
 
-  test::DatabaseTypeContents views =
-      MakeType("Distant views", "", {{"file", true}, {"x speed"}, {"y speed"}});
-  AddEntry(views, "none", {std::string(), 0, 0});
+  // The mist drifts west; the night over the bay moves half as far as the
+  // quay scrolls, so it seems far away. The quay is two screens wide, so
+  // half its width is one image: the view goes round the loop seamlessly.
+  test::DatabaseTypeContents views = MakeType(
+      "Distant views", "", {{"file", true}, {"x speed"}, {"y speed"}, {"parallax divisor"}});
+  AddEntry(views, "none", {std::string(), 0, 0, 0});
+  AddEntry(views, "Sea mist", {std::string(kMistFog), -3, 0, 2});
+  AddEntry(views, "Night over the bay", {std::string(kNightPanorama), 0, 0, 2});
   db.types.push_back(std::move(views));
 
   // The data count of each type is the size of its variable group.
@@ -156,6 +166,8 @@ test::DatabaseContents UserDatabase() {
   AddEntry(items, "Fish", {std::string("Fish"), 3, std::string("A cat's favourite.")});
   AddEntry(items, "Brass key",
            {std::string("Brass key"), 0, std::string("Opens the lighthouse door.")});
+  AddEntry(items, "Paper lantern",
+           {std::string("Paper lantern"), 8, std::string("Lights the festival night.")});
   db.types.push_back(std::move(items));
   return db;
 }

@@ -5,6 +5,7 @@
 // through the player's readers to check what the tool wrote.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,25 @@ inline constexpr std::string_view kTileImage = "Tiles/Harbour.png";
 inline constexpr std::string_view kHeroSheet = "Characters/Hero.png";
 inline constexpr std::string_view kVillagerSheet = "Characters/Villager.png";
 inline constexpr std::string_view kCatSheet = "Characters/Cat.png";
+inline constexpr std::string_view kSailorSheet = "Characters/Sailor.png";
 inline constexpr std::string_view kWindowSkin = "System/Window.png";
 inline constexpr std::string_view kCursorImage = "System/Cursor.png";
 inline constexpr std::string_view kGullPicture = "Picture/Gull.png";
+
+// The lantern quay's images (demo_world_images.cpp): the sea's autotile, the
+// night sky behind the quay, the mist over it, the pictures and the mask of
+// the festival's show, the iris the transfers open with, and two icons.
+inline constexpr std::string_view kSeaAutotile = "Tiles/Sea.png";
+inline constexpr std::string_view kNightPanorama = "Picture/NightBay.png";
+inline constexpr std::string_view kMistFog = "Picture/Mist.png";
+inline constexpr std::string_view kLanternPicture = "Picture/Lantern.png";
+inline constexpr std::string_view kNightCurtain = "Picture/Curtain.png";
+inline constexpr std::string_view kSpotMask = "Picture/Spot.png";
+inline constexpr std::string_view kIrisRule = "System/Iris.png";
+inline constexpr std::string_view kLanternIcon = "BasicData/icon001.png";
+inline constexpr std::string_view kCoinIcon = "BasicData/icon002.png";
+inline constexpr int kLanternIconNumber = 1;
+inline constexpr int kCoinIconNumber = 2;
 
 // The harbour's music, with its loop points in "BGM/Harbour_loop.txt".
 inline constexpr std::string_view kHarbourMusic = "BGM/Harbour.wav";
@@ -54,6 +71,9 @@ enum DemoChip : int {
   kChipLamp,
   kChipStairs,
   kChipBarrel,
+  kChipLantern,
+  kChipRail,
+  kChipAwning,
   kChipCount
 };
 inline constexpr int kChipsPerRow = 8;
@@ -89,6 +109,10 @@ std::vector<DemoMap> DemoMaps();
 
 // Every image, drawn here, as PNG files below "Data/".
 std::vector<DemoFile> DemoImages();
+// The lantern quay's part of them (see above), and the pixel of one of its
+// chips of the tile image, x and y inside the chip.
+std::vector<DemoFile> DemoWorldImages();
+std::uint32_t WorldChipPixel(DemoChip chip, int x, int y);
 
 // Every sound, synthesised here, below "Data/".
 std::vector<DemoFile> DemoSounds();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/png_writer.h"
 #include "tools/make_demo_game/demo_game.h"
@@ -110,6 +112,10 @@ std::uint32_t ChipPixel(DemoChip chip, int x, int y) {
     case kChipBarrel:
       if (std::abs(dx) > 10 || y < 6 || y > 28) return kClear;
       return (y == 10 || y == 24) ? Rgb(60, 60, 60) : Rgb(140 + n, 90, 50);
+    case kChipLantern:
+    case kChipRail:
+    case kChipAwning:
+      return WorldChipPixel(chip, x, y);
     case kChipCount:
       break;
   }
@@ -203,10 +209,11 @@ std::vector<DemoFile> DemoImages() {
   const Look hero = {Rgb(250, 210, 180), Rgb(120, 60, 30), Rgb(40, 90, 200), false};
   const Look villager = {Rgb(230, 190, 160), Rgb(200, 200, 200), Rgb(40, 120, 80), false};
   const Look cat = {0, Rgb(150, 150, 160), Rgb(120, 120, 130), true};
+  const Look sailor = {Rgb(240, 200, 170), Rgb(40, 30, 30), Rgb(236, 236, 244), false};
   const auto sheet = [](const Look& look) {
     return [look](int x, int y) { return CharacterPixel(look, x, y); };
   };
-  return {
+  std::vector<DemoFile> images = {
       Png(kTitlePicture, kScreenWidth, kScreenHeight, TitlePixel),
       Png(kGaugePicture, 400, 12, GaugePixel),
       Png(kTileImage, kChipsPerRow * kTileSize,
@@ -214,10 +221,13 @@ std::vector<DemoFile> DemoImages() {
       Png(kHeroSheet, 3 * kTileSize, 4 * kTileSize, sheet(hero)),
       Png(kVillagerSheet, 3 * kTileSize, 4 * kTileSize, sheet(villager)),
       Png(kCatSheet, 3 * kTileSize, 4 * kTileSize, sheet(cat)),
+      Png(kSailorSheet, 3 * kTileSize, 4 * kTileSize, sheet(sailor)),
       Png(kWindowSkin, 48, 48, WindowPixel),
       Png(kCursorImage, 48, 48, CursorPixel),
       Png(kGullPicture, 64, 40, GullPixel),
   };
+  for (DemoFile& image : DemoWorldImages()) images.push_back(std::move(image));
+  return images;
 }
 
 }  // namespace zark::demo

@@ -1,7 +1,7 @@
-// The demo game's three maps and the events on them: a harbour town, the
-// pine forest north of it and the lighthouse across the water, whose keeper
-// paces on his route. Each map is
-// drawn as rows of characters, one character per tile.
+// The demo game's maps and the events on them: a harbour town, the pine
+// forest north of it and the lighthouse across the water, whose keeper paces
+// on his route; the lantern quay east of the harbour has a file of its own.
+// Each map is drawn as rows of characters, one character per tile.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,19 +10,21 @@
 #include <vector>
 
 #include "tools/make_demo_game/demo_game.h"
+#include "tools/make_demo_game/demo_map_building.h"
 
 namespace zark::demo {
 
-namespace {
-
 using test::MakeCommand;
 
-// Map numbers, as the system database's map list and the transfers use them.
-constexpr std::int32_t kHarbour = 0;
-constexpr std::int32_t kForest = 1;
-constexpr std::int32_t kLighthouse = 2;
+namespace {
 
-// What one character of a map drawing puts on layers 0 and 1.
+constexpr std::int32_t kHarbour = kHarbourMap;
+constexpr std::int32_t kForest = kForestMap;
+constexpr std::int32_t kLighthouse = kLighthouseMap;
+
+// What one character of a map drawing puts on layers 0 and 1. The quay's:
+// ' ' a cell the distant view shows through, '|' the rail, 'B' a barrel on
+// the boards, 'A' the stall's awning, 's' steps down to the beach.
 struct TileOf {
   char symbol;
   DemoChip ground;
@@ -30,18 +32,20 @@ struct TileOf {
 };
 
 constexpr TileOf kTiles[] = {
-    {'.', kChipGrass, kChipEmpty}, {':', kChipSand, kChipEmpty},    {'~', kChipWater, kChipEmpty},
-    {'=', kChipPath, kChipEmpty},  {'#', kChipPlanks, kChipEmpty},  {'W', kChipWall, kChipEmpty},
-    {'R', kChipRoof, kChipEmpty},  {'D', kChipDoor, kChipEmpty},    {'_', kChipFloor, kChipEmpty},
-    {'T', kChipGrass, kChipTree},  {'*', kChipGrass, kChipFlowers}, {'o', kChipGrass, kChipRock},
-    {'b', kChipSand, kChipBarrel}, {'L', kChipFloor, kChipLamp},    {'S', kChipFloor, kChipStairs},
+    {'.', kChipGrass, kChipEmpty},   {':', kChipSand, kChipEmpty},
+    {'~', kChipWater, kChipEmpty},   {'=', kChipPath, kChipEmpty},
+    {'#', kChipPlanks, kChipEmpty},  {'W', kChipWall, kChipEmpty},
+    {'R', kChipRoof, kChipEmpty},    {'D', kChipDoor, kChipEmpty},
+    {'_', kChipFloor, kChipEmpty},   {'T', kChipGrass, kChipTree},
+    {'*', kChipGrass, kChipFlowers}, {'o', kChipGrass, kChipRock},
+    {'b', kChipSand, kChipBarrel},   {'L', kChipFloor, kChipLamp},
+    {'S', kChipFloor, kChipStairs},  {' ', kChipEmpty, kChipEmpty},
+    {'|', kChipPlanks, kChipRail},   {'B', kChipPlanks, kChipBarrel},
+    {'A', kChipPlanks, kChipAwning}, {'s', kChipSand, kChipStairs},
 };
 
-// The map of the drawing: layers 0 and 1 from it, layer 2 empty. An upper
-// cell with no object holds the empty cell, so that the ground's walls and
-// water below it still block. A drawing
-// with rows of unequal length, or a character of no tile, is a fault of this
-// tool and stops it.
+}  // namespace
+
 MapData MapOfDrawing(std::string name, const std::vector<std::string>& rows) {
   MapData map;
   map.header.name = std::move(name);
@@ -74,7 +78,6 @@ MapData MapOfDrawing(std::string name, const std::vector<std::string>& rows) {
   return map;
 }
 
-// A page with the given commands and the end command after them.
 EventPage Page(std::string sheet, std::uint8_t trigger, std::vector<EventCommand> commands) {
   EventPage page;
   page.graphic.graphicFile = std::move(sheet);
@@ -103,12 +106,10 @@ MapEvent Event(std::int32_t id, std::string name, std::int32_t x, std::int32_t y
 
 EventCommand Message(std::string text) { return MakeCommand(101, {}, {std::move(text)}); }
 
-// The player to a map, at a tile.
 EventCommand Transfer(std::int32_t map, std::int32_t x, std::int32_t y) {
   return MakeCommand(130, {-1, x, y, map});
 }
 
-// Normal variable n set to a value.
 EventCommand SetVariable(std::int32_t n, std::int32_t value) {
   return MakeCommand(121, {2000000 + n, value, 0, 0});
 }
@@ -120,6 +121,8 @@ DemoMap MapFile(std::string file, MapData map) {
   demo.contents.map.header.eventCount = static_cast<std::int32_t>(demo.contents.map.events.size());
   return demo;
 }
+
+namespace {
 
 // Route steps: half a tile left or right.
 constexpr std::uint8_t kStepLeft = 1;
@@ -137,7 +140,7 @@ DemoMap Harbour() {
                                                  "T.WDWW...==...WWDW.T",
                                                  "T........==........T",
                                                  "T..*.....==.....*..T",
-                                                 "T==================T",
+                                                 "T===================",
                                                  "T........==........T",
                                                  ":::::::::==:::::::::",
                                                  "::::b::::##::::b::::",
@@ -160,6 +163,10 @@ DemoMap Harbour() {
       Event(3, "Notice board", 12, 4,
             {Page("", kTriggerConfirmKey,
                   {Message("LOST: a grey cat called Tomo.\nLast seen near the pines.")})}),
+      // The road runs on east to the lantern quay.
+      Event(4, "Road to the lantern quay", 19, 6,
+            {Page("", kTriggerPlayerTouch,
+                  TransferWithIris(kLanternQuayMap, kQuayArrivalX, kQuayArrivalY, kMistView))}),
   };
   return MapFile("MapData/Harbour.map", std::move(map));
 }
@@ -257,6 +264,20 @@ DemoMap Lighthouse() {
 
 }  // namespace
 
-std::vector<DemoMap> DemoMaps() { return {Harbour(), Forest(), Lighthouse()}; }
+std::vector<EventCommand> TransferWithIris(std::int32_t map, std::int32_t x, std::int32_t y,
+                                           std::int32_t fog) {
+  return {
+      // The fog: see-through (opacity 110), drawn normally (blend 0), then
+      // its entry, which loads it.
+      MakeCommand(121, {9000065, 110, 0, 0}),
+      MakeCommand(121, {9000064, 0, 0, 0}),
+      MakeCommand(121, {9000061, fog, 0, 0}),
+      // The iris over 40 frames; the transfer starts it (transition kind 1).
+      MakeCommand(160, {kIrisTransition, 40}),
+      MakeCommand(130, {-1, x, y, map, 0x10}),
+  };
+}
+
+std::vector<DemoMap> DemoMaps() { return {Harbour(), Forest(), Lighthouse(), LanternQuay()}; }
 
 }  // namespace zark::demo
