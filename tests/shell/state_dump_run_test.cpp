@@ -38,7 +38,7 @@ TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
               std::string::npos)
         << state;
     // Each event on its first page: the harbour master and the notice board
-    // start by the decide key, the two paths by the player's touch.
+    // start by the decide key, the three paths by the player's touch.
     EXPECT_NE(state.find("\"events\":[{\"id\":0,\"x\":12,\"y\":14,\"direction\":2,"
                          "\"selectedPage\":0,\"triggerKind\":0,\"startRequested\":0,"
                          "\"erased\":0},"
@@ -47,7 +47,9 @@ TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
                          "{\"id\":2,\"x\":20,\"y\":28,\"direction\":2,\"selectedPage\":0,"
                          "\"triggerKind\":3,\"startRequested\":0,\"erased\":0},"
                          "{\"id\":3,\"x\":24,\"y\":8,\"direction\":2,\"selectedPage\":0,"
-                         "\"triggerKind\":0,\"startRequested\":0,\"erased\":0}]"),
+                         "\"triggerKind\":0,\"startRequested\":0,\"erased\":0},"
+                         "{\"id\":4,\"x\":38,\"y\":12,\"direction\":2,\"selectedPage\":0,"
+                         "\"triggerKind\":3,\"startRequested\":0,\"erased\":0}]"),
               std::string::npos)
         << state;
   }
