@@ -223,8 +223,7 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
     lists.push_back({Db(1, 2, 0, DbKind(kind), V0), Db(0, V0, 0, DbKind(kind), 7),
                      Db(1, 1, 0, DbKind(kind), 1600000),
                      // Division by 0 leaves the cell as the slow 1 does.
-                     Db(1, 0, 0, DbKind(kind), kind == 5 ? 3 : 0), T(kind),
-                     End()});
+                     Db(1, 0, 0, DbKind(kind), kind == 5 ? 3 : 0), T(kind), End()});
     lists.push_back({Db(1, 2, 0, kDbRead | DbKind(kind), V2),
                      Db(0, 1, 0, kDbRead | DbKind(kind) | DbCode(2), 1600000),
                      Db(1, 0, 0, kDbRead | DbKind(kind) | DbCode(1), V1),
@@ -237,14 +236,14 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
                    Db(1, V0, 0, kDbRead, V2), End()});
   lists.push_back({Db(1, 1, 0, kDbRead, 5), T(1), End()});
   // A loop writing entry after entry.
-  lists.push_back({C(179, {3}), Op(V0, V0, 1, 1, 0, 1), Db(0, V0, 0, DbKind(1), V0, {}, 1),
-                   C(498), End()});
+  lists.push_back(
+      {C(179, {3}), Op(V0, V0, 1, 1, 0, 1), Db(0, V0, 0, DbKind(1), V0, {}, 1), C(498), End()});
   // Names with four strings, a missing name, names with too few strings.
-  lists.push_back({Db(0, 0, 0, kTypeByName | kFieldByName | DbKind(1), 5, {"", "Foes", "", "number"}),
-                   Db(0, 9, 0, kDbRead | DbCode(2) | kTypeByName | kDataByName, V2,
-                      {"", "Foes", "bat", ""}),
-                   Db(0, 0, 0, kTypeByName, 5, {"", "None", "", ""}),
-                   Db(1, 0, 0, kTypeByName, 9, {"", "Foes"}), End()});
+  lists.push_back(
+      {Db(0, 0, 0, kTypeByName | kFieldByName | DbKind(1), 5, {"", "Foes", "", "number"}),
+       Db(0, 9, 0, kDbRead | DbCode(2) | kTypeByName | kDataByName, V2, {"", "Foes", "bat", ""}),
+       Db(0, 0, 0, kTypeByName, 5, {"", "None", "", ""}), Db(1, 0, 0, kTypeByName, 9, {"", "Foes"}),
+       End()});
   // Jumps to labels: out of a loop, back into one, forward into one, to
   // a missing label, to the first of two labels of one name.
   lists.push_back({C(170), T(1, 1), Jump("out", 1), T(2, 1), C(498), Label("out"), T(3), End()});
@@ -307,7 +306,11 @@ TEST_F(FastFormTest, KeptDifferencesFromTheSlowForm) {
   };
   const Case cases[] = {
       {"a compiled addition wraps where the slow one clamps",
-       {Op(V0, V0, 1, 0, 0), End()}, setV0(INT32_MAX), v0, 2000000000, INT32_MIN},
+       {Op(V0, V0, 1, 0, 0), End()},
+       setV0(INT32_MAX),
+       v0,
+       2000000000,
+       INT32_MIN},
       {"a variable operation run from its data (a quotient, no fast code) wraps",
        {Op(V0, V1, V2, 1, 3), End()},
        [] {
@@ -315,31 +318,62 @@ TEST_F(FastFormTest, KeptDifferencesFromTheSlowForm) {
          AssignVariable(gVariableStore, V1, 4);
          AssignVariable(gVariableStore, V2, 2);
        },
-       v0, 2000000000, INT32_MIN + 1},
+       v0,
+       2000000000,
+       INT32_MIN + 1},
       {"a compiled database write's remainder by 0 is 1",
-       {Db(1, 1, 0, DbKind(5), 0), End()}, [] {}, cell(gVariableDatabase), 0, 1},
+       {Db(1, 1, 0, DbKind(5), 0), End()},
+       [] {},
+       cell(gVariableDatabase),
+       0,
+       1},
       {"a compiled database read's remainder by 0 is 1",
-       {Db(0, 0, 0, kDbRead | DbKind(5), V0), End()}, setV0(6), v0, 0, 1},
+       {Db(0, 0, 0, kDbRead | DbKind(5), V0), End()},
+       setV0(6),
+       v0,
+       0,
+       1},
       {"a compiled write writes the database its code names",
-       {Db(1, 1, 0, DbCode(2), 77), End()}, [] {}, cell(gUserDatabase), 1001, 77},
+       {Db(1, 1, 0, DbCode(2), 77), End()},
+       [] {},
+       cell(gUserDatabase),
+       1001,
+       77},
       {"a compiled read beyond a type's entries is not reported",
        {Db(1, 50, 0, kDbRead | DbCode(2), V0), End()},
-       [] { gUserDatabase.definitions[1].fieldDefaults = {42, 0}; },
+       [] {
+         gUserDatabase.definitions[1].fieldDefaults = {42, 0};
+       },
        [](const Outcome& o) {
          EXPECT_EQ(o.variables[0][0], 42);
          return static_cast<std::int32_t>(o.reports.size());
        },
-       2, 0},
+       2,
+       0},
       {"a compiled read beyond a type's entries does not grow it",
        {Db(1, 50, 0, kDbRead, V0), End()},
        [] { gBasicInfo.values[kValueDataVersion] = 318; },
-       [](const Outcome&) { return gVariableDatabase.GetDatabaseDataCount(1); }, 51, 3},
+       [](const Outcome&) { return gVariableDatabase.GetDatabaseDataCount(1); },
+       51,
+       3},
       {"compiled variable operations are not traced",
-       {Op(V0, V0, 1, 0, 0), End()}, watch(V0), traced, 1, 0},
+       {Op(V0, V0, 1, 0, 0), End()},
+       watch(V0),
+       traced,
+       1,
+       0},
       {"compiled database writes are not traced",
-       {Db(1, 1, 0, 0, 5), End()}, watch(1101000100), traced, 1, 0},
+       {Db(1, 1, 0, 0, 5), End()},
+       watch(1101000100),
+       traced,
+       1,
+       0},
       {"compiled database reads are not traced",
-       {Db(1, 1, 0, kDbRead, V0), End()}, watch(V0), traced, 1, 0},
+       {Db(1, 1, 0, kDbRead, V0), End()},
+       watch(V0),
+       traced,
+       1,
+       0},
   };
   for (const Case& c : cases) {
     const auto prepare = [&] {
