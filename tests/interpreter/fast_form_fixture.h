@@ -133,6 +133,17 @@ class FastFormTest : public InterpreterTest {
     return gCommonEvents[1].commands;
   }
 
+  // Compiles `list` as common event 1 and runs it for one frame on the
+  // store and databases as they are.
+  static void RunCompiled(std::vector<EventCommand> list) {
+    (void)Compiled(std::move(list));
+    EventInterpreter in;
+    InitInterpreter(in, false);
+    StartInterpreter(in, CommandListRef::Common(1), -1, 1);
+    gCommandStepCount = 0;
+    RunInterpreterFrame(in);
+  }
+
   // Runs `list` as common event 1 for one frame from a fresh store and
   // fresh databases set up by `prepare`, compiled or not.
   static Outcome Run(const std::vector<EventCommand>& list, bool compile,
