@@ -263,6 +263,10 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
     const Outcome slow = Run(lists[k], false, prepare);
     const Outcome fast = Run(lists[k], true, prepare);
     EXPECT_EQ(slow, fast) << "list " << k;
+    // Compiling the compiled list again changes nothing.
+    const std::vector<EventCommand> once = gCommonEvents[1].commands;
+    PreprocessCommonEvents(gVariableStore);
+    EXPECT_EQ(gCommonEvents[1].commands, once) << "list " << k;
     for (const EventCommand& c : gCommonEvents[1].commands) {
       if (!c.fastParameters.empty()) met.insert(c.Code() == 121 ? c.fastParameters[0] : c.Code());
     }
@@ -407,18 +411,27 @@ TEST_F(FastFormTest, AValWatchTextInTestPlayLeavesEverythingUncompiled) {
 }
 
 TEST_F(FastFormTest, CellsFollowTheStoreAndCopies) {
-  const auto list = Compiled({Op(V0, V1, 1600002, 0, 0), End()});
-  // A copy of the command and a store replaced after compiling.
+  const auto list = Compiled(
+      {Op(V0, V1, 1600002, 0, 0), Db(1, V1, 0, DbKind(1), V0), Db(1, 2, 0, kDbRead, V2), End()});
+  ASSERT_EQ(list[1].Code(), kFastDatabaseWrite);
+  // A copy of the command, and a store and a variable database replaced
+  // after compiling (as a load replaces them).
   const std::vector<EventCommand> copy = list;
   gVariableStore = VariableStore{};
   AssignVariable(gVariableStore, V1, 40);
   AssignVariable(gVariableStore, 15000102, 2);
+  gVariableDatabase = zark::test::MakeMemoryDatabase(kDatabaseKindVariable, {1, 1});
   EventInterpreter in;
   InitInterpreter(in, false);
   in.ownCommands = copy;
   StartInterpreter(in, CommandListRef::Own(), -1, 1);
   RunInterpreterFrame(in);
   EXPECT_EQ(ReadVariable(gVariableStore, V0), 42);
+  // Entry 40 of the new type: grown from 1 entry, written, and entry 2
+  // read from the new table.
+  ASSERT_EQ(gVariableDatabase.GetDatabaseDataCount(1), 41);
+  EXPECT_EQ(gVariableDatabase.types[1].records[40].ints[0], 42);
+  EXPECT_EQ(ReadVariable(gVariableStore, V2), 0);
 }
 
 }  // namespace
