@@ -88,12 +88,35 @@ std::int32_t FieldDefault(const Database& db, std::int32_t type, std::int32_t fi
   return defaults[static_cast<std::size_t>(field)];
 }
 
-// target ⊕ value by assignment kind 0-7; a remainder by 0 gives 1.
+std::int32_t Wrap(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// target ⊕ value by assignment kind 0-7 (the compilation admits no other)
+// in 32-bit wraparound; a division by 0 leaves the target, a remainder by
+// 0 gives 1.
 std::int32_t Apply(std::int32_t kind, std::int32_t target, std::int32_t value) {
-  if (kind == 5 && value == 0) return 1;
-  std::int32_t result = target;
-  (void)db_commands::ApplyIntOperator(kind, target, value, result);
-  return result;
+  const std::int64_t t = target;
+  switch (kind) {
+    case 0:
+      return value;
+    case 1:
+      return Wrap(t + value);
+    case 2:
+      return Wrap(t - value);
+    case 3:
+      return Wrap(t * value);
+    case 4:
+      return value == 0 ? target : Wrap(t / value);
+    case 5:
+      return value == 0 ? 1 : Wrap(t % value);
+    case 6:
+      return target > value ? target : value;
+    case 7:
+      return target < value ? target : value;
+    default:
+      return target;
+  }
 }
 
 }  // namespace
