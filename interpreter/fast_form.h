@@ -17,6 +17,9 @@ inline constexpr std::int32_t kFastBreak = 171000;
 inline constexpr std::int32_t kFastContinue = 176000;
 inline constexpr std::int32_t kFastEmptyCountedLoop = 179000;
 inline constexpr std::int32_t kFastVariableOperation = 210000;  // + 10 X + Y
+// Database operation 250 on an integer field: a write and a read.
+inline constexpr std::int32_t kFastDatabaseWrite = 250100;
+inline constexpr std::int32_t kFastDatabaseRead = 250101;
 inline constexpr std::int32_t kFastOtherwise = 420000;
 inline constexpr std::int32_t kFastLoopEnd = 498000;
 inline constexpr std::int32_t kFastCountedLoopEnd = 498001;

@@ -5,6 +5,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/common_events.h"
 #include "interpreter/fast_form.h"
+#include "interpreter/fast_form_parts.h"
 #include "interpreter/variable_store.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -21,6 +22,8 @@ constexpr std::int32_t kLoopCode = 170;
 constexpr std::int32_t kBreakCode = 171;
 constexpr std::int32_t kContinueCode = 176;
 constexpr std::int32_t kCountedLoopCode = 179;
+constexpr std::int32_t kLabelJumpCode = 213;
+constexpr std::int32_t kDatabaseOperationCode = 250;
 constexpr std::int32_t kCaseCode = 401;
 constexpr std::int32_t kOtherwiseCode = 420;
 constexpr std::int32_t kLoopEndCode = 498;
@@ -216,15 +219,8 @@ struct Compiler {
     return -1;
   }
 
-  // A variable's cell (checked now, found again at every use), or a literal.
   bool Cell(std::int32_t id, bool literal, CellRef& ref) {
-    if (literal) {
-      ref = CellRef::Literal(id);
-      return true;
-    }
-    if (VariableCellPointer(store, id, eventId) == nullptr) return false;
-    ref = CellRef::Variable(id, eventId);
-    return true;
+    return FastCell(store, id, literal, eventId, ref);
   }
 
   void NumberCondition(std::int32_t k) {
@@ -347,6 +343,11 @@ struct Compiler {
                  (code >= kFastVariableOperation && code <= kFastVariableOperation + 43 &&
                   (code - kFastVariableOperation) % 10 <= 3)) {
         VariableOperation(k);
+      } else if (code == kLabelJumpCode) {
+        CompileLabelJump(list, k);
+      } else if (code == kDatabaseOperationCode || code == kFastDatabaseWrite ||
+                 code == kFastDatabaseRead) {
+        CompileDatabaseOperation(store, c, eventId);
       } else if ((code == kCaseCode || code == kOtherwiseCode) && c.fastParameters.empty()) {
         const std::int32_t next = NextAtIndent(k);
         if (next < 0) continue;
@@ -359,6 +360,18 @@ struct Compiler {
 };
 
 }  // namespace
+
+// A variable's cell is checked now and found again at every use.
+bool FastCell(VariableStore& store, std::int32_t id, bool literal, std::int32_t eventId,
+              CellRef& ref) {
+  if (literal) {
+    ref = CellRef::Literal(id);
+    return true;
+  }
+  if (VariableCellPointer(store, id, eventId) == nullptr) return false;
+  ref = CellRef::Variable(id, eventId);
+  return true;
+}
 
 void PreprocessCommonEvents(VariableStore& store) {
   std::vector<std::vector<EventCommand>> original;

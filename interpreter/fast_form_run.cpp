@@ -2,6 +2,7 @@
 #include "data/event_command.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
+#include "interpreter/fast_form_parts.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void LoopAgainOrLeave(EventInterpreter& in, std::int32_t start, std::int32_t end
 std::int32_t SlowCode(std::int32_t code) {
   if (code >= kFastVariableOperation && code < kFastVariableOperation + 100) return 121;
   if (code >= kFastNumberCondition && code < kFastNumberCondition + 10) return 111;
+  if (code == kFastDatabaseWrite || code == kFastDatabaseRead) return 250;
   if (code == kFastCommentRun) return 103;
   if (code == kFastBreak) return 171;
   if (code == kFastContinue) return 176;
@@ -142,6 +144,9 @@ FastResult RunFastCommand(EventInterpreter& in, const EventCommand& c) {
       if (!HasOpenLoop(in)) return FastResult::kDone;
       LoopAgainOrLeave(in, data[0], data[1]);
       return FastResult::kDone;
+    case kFastDatabaseWrite:
+    case kFastDatabaseRead:
+      return RunFastDatabaseOperation(in, c);
     case kFastEmptyCountedLoop:
       if (data.empty()) return FastResult::kRunSlow;
       in.pc = data[0];

@@ -1,12 +1,14 @@
 // One common event run slow and compiled in the same run: a counted loop of
-// variable operations, a condition and comments, and a loop of variable
-// operations alone. The counter is per command of the uncompiled list.
+// variable operations, a condition and comments, a loop of variable
+// operations alone, and a loop of database writes and reads. The counter is
+// per command of the uncompiled list.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "data/common_events.h"
+#include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/variable_store.h"
@@ -55,6 +57,21 @@ std::vector<EventCommand> OperationList() {
   return list;
 }
 
+// Four database writes and four reads a pass and the loop end: 9 commands
+// a pass, on integer field 0 of type 0 of the variable database.
+std::vector<EventCommand> DatabaseList() {
+  std::vector<EventCommand> list{MakeCommand(179, {kPasses})};
+  constexpr std::int32_t kAdd = 1 << 4;
+  constexpr std::int32_t kRead = 1 << 12;
+  for (int k = 0; k < 4; ++k) {
+    list.push_back(MakeCommand(250, {0, k, 0, kAdd, kV1}, {}, 1));
+    list.push_back(MakeCommand(250, {0, kV1, 0, kRead | kAdd, kV2}, {}, 1));
+  }
+  list.push_back(MakeCommand(498));
+  list.push_back(MakeCommand(-1));
+  return list;
+}
+
 void Run(benchmark::State& state, std::vector<EventCommand> list, bool compile) {
   ResizeCommonEventList(gCommonEvents, 1);
   gVariableStore = VariableStore{};
@@ -62,6 +79,13 @@ void Run(benchmark::State& state, std::vector<EventCommand> list, bool compile) 
   gAppState = AppState{};
   gSceneNumber = 1;
   gTestPlay = 0;
+  // One type of four entries with an integer field.
+  gVariableDatabase = Database{};
+  DatabaseTypeData type;
+  type.fieldCodes = {1000};
+  type.records.assign(4, DatabaseRecord{{0}, {}});
+  gVariableDatabase.types = {type};
+  gVariableDatabase.definitions.resize(1);
   gCommonEvents[0].commands = std::move(list);
   if (compile) PreprocessCommonEvents(gVariableStore);
   EventInterpreter in;
@@ -81,9 +105,13 @@ void BM_MixedSlow(benchmark::State& state) { Run(state, MixedList(), false); }
 void BM_MixedCompiled(benchmark::State& state) { Run(state, MixedList(), true); }
 void BM_OperationsSlow(benchmark::State& state) { Run(state, OperationList(), false); }
 void BM_OperationsCompiled(benchmark::State& state) { Run(state, OperationList(), true); }
+void BM_DatabaseSlow(benchmark::State& state) { Run(state, DatabaseList(), false); }
+void BM_DatabaseCompiled(benchmark::State& state) { Run(state, DatabaseList(), true); }
 BENCHMARK(BM_MixedSlow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MixedCompiled)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OperationsSlow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OperationsCompiled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseSlow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DatabaseCompiled)->Unit(benchmark::kMillisecond);
 
 }  // namespace

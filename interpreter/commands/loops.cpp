@@ -69,23 +69,6 @@ std::string CompileLabel(const EventInterpreter& in, std::string text) {
                             std::move(text));
 }
 
-// Loop-stack entries of the label walk: indent * 10 + kind.
-constexpr std::int32_t kCountedKind = 0;
-constexpr std::int32_t kEndlessKind = 1;
-
-struct LoopStep {
-  bool push = false;
-  std::int32_t entry = 0;
-};
-
-void ApplyStep(EventInterpreter& in, const LoopStep& step) {
-  if (!step.push) {
-    PopLoop(in);
-    return;
-  }
-  PushLoop(in, step.entry / 10, step.entry % 10 == kCountedKind ? 0 : kEndlessLoopCounter);
-}
-
 // The precompiled jump: [1, label index, m, then m pairs], a pair (-1, -1)
 // popping and any other pair pushing (indent, counter). False when the data
 // is missing or does not fit the list.
@@ -185,46 +168,63 @@ bool CmdAbortEvent(EventInterpreter& in) {
   return true;
 }
 
-bool CmdJumpToLabel(EventInterpreter& in) {
-  if (RunCompiledJump(in)) return true;
-  const std::vector<EventCommand>* list = ResolveCommands(in);
-  if (list == nullptr) return true;
-  const std::string name = CompileLabel(in, TextAt(*in.currentCommand, 0));
-
+std::int32_t WalkToLabel(const std::vector<EventCommand>& list, std::int32_t from,
+                         const std::function<bool(const EventCommand&)>& matches,
+                         std::vector<LabelLoopStep>& steps) {
   enum class Walk { kBefore, kLabelBehind, kAfter };
   Walk walk = Walk::kBefore;
-  std::vector<std::int32_t> open;
-  std::deque<LoopStep> steps;
+  // The loops open at each point: indent and counter of their push.
+  std::vector<LabelLoopStep> open;
+  std::deque<LabelLoopStep> found;
   std::int32_t label = -1;
-  const auto size = static_cast<std::int32_t>(list->size());
+  const LabelLoopStep pop{};
+  const auto size = static_cast<std::int32_t>(list.size());
   for (std::int32_t k = 0; k < size; ++k) {
-    if (k == in.pc) {
+    if (k == from) {
       if (walk == Walk::kLabelBehind) break;
       walk = Walk::kAfter;
       continue;
     }
-    const EventCommand& command = (*list)[static_cast<std::size_t>(k)];
+    const EventCommand& command = list[static_cast<std::size_t>(k)];
     const std::int32_t code = command.Code();
-    const std::int32_t indent = command.indent;
     if (code == kLoopCode || code == kCountedLoopCode || code == kCompiledCountedLoopCode) {
-      const std::int32_t entry = indent * 10 + (code == kLoopCode ? kEndlessKind : kCountedKind);
-      open.push_back(entry);
-      if (walk == Walk::kLabelBehind) steps.push_front({false, 0});
-      if (walk == Walk::kAfter) steps.push_back({true, entry});
+      const LabelLoopStep push{true, command.indent, code == kLoopCode ? kEndlessLoopCounter : 0};
+      open.push_back(push);
+      if (walk == Walk::kLabelBehind) found.push_front(pop);
+      if (walk == Walk::kAfter) found.push_back(push);
     } else if (code == kLoopEndCode || code == kCompiledLoopEndFirst ||
                code == kCompiledLoopEndFirst + 1) {
-      if (walk == Walk::kLabelBehind && !open.empty()) steps.push_front({true, open.back()});
-      if (walk == Walk::kAfter) steps.push_back({false, 0});
+      if (walk == Walk::kLabelBehind && !open.empty()) found.push_front(open.back());
+      if (walk == Walk::kAfter) found.push_back(pop);
       if (!open.empty()) open.pop_back();
-    } else if (code == kLabelCode && walk != Walk::kLabelBehind &&
-               CompileLabel(in, TextAt(command, 0)) == name) {
+    } else if (code == kLabelCode && walk != Walk::kLabelBehind && matches(command)) {
       label = k;
       if (walk == Walk::kAfter) break;
       walk = Walk::kLabelBehind;
     }
   }
+  steps.assign(found.begin(), found.end());
+  return label;
+}
+
+bool CmdJumpToLabel(EventInterpreter& in) {
+  if (RunCompiledJump(in)) return true;
+  const std::vector<EventCommand>* list = ResolveCommands(in);
+  if (list == nullptr) return true;
+  const std::string name = CompileLabel(in, TextAt(*in.currentCommand, 0));
+  std::vector<LabelLoopStep> steps;
+  const std::int32_t label = WalkToLabel(
+      *list, in.pc,
+      [&](const EventCommand& command) { return CompileLabel(in, TextAt(command, 0)) == name; },
+      steps);
   if (label < 0) return true;
-  for (const LoopStep& step : steps) ApplyStep(in, step);
+  for (const LabelLoopStep& step : steps) {
+    if (step.push) {
+      PushLoop(in, step.indent, step.counter);
+    } else {
+      PopLoop(in);
+    }
+  }
   in.pc = label;
   return true;
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+struct EventCommand;
 struct EventInterpreter;
 
 // Sets the program counter to `index` (the command after it runs next) when
@@ -22,3 +25,20 @@ void BreakOutOfLoop(EventInterpreter& interpreter);
 
 // Loop counter of a loop without a count.
 inline constexpr std::int32_t kEndlessLoopCounter = 2000000000;
+
+// One change of the loop stacks on a jump to a label: a pop of both, or a
+// push of an indent and a counter.
+struct LabelLoopStep {
+  bool push = false;
+  std::int32_t indent = 0;
+  std::int32_t counter = 0;
+};
+
+// The label (212) that a jump standing at index `from` of `list` reaches:
+// the first matching label before the jump, else the first after it.
+// `steps` gets, in order, the changes that bring the loop stacks in line
+// with the loops open at the label. -1 when no label matches. `matches` is
+// asked about labels in list order, and only until the search is decided.
+std::int32_t WalkToLabel(const std::vector<EventCommand>& list, std::int32_t from,
+                         const std::function<bool(const EventCommand&)>& matches,
+                         std::vector<LabelLoopStep>& steps);

@@ -1,20 +1,25 @@
 // Bytes read as a ".common" file; its common events are compiled and each
 // is run uncompiled and compiled under a step bound. Commands outside the
-// conditions, loops, comments and variable operations become comments, so
-// both runs depend on nothing else, and variable operations are kept small. Where the slow handlers
-// are built and both runs end, their variables, markers and loop stacks must agree.
+// conditions, loops, labels, comments, variable and database operations
+// become comments, so both runs depend on nothing else; variable operations
+// are kept small and database operations clear of the kept differences.
+// Where the slow handlers are built and both runs end, their variables,
+// databases, markers and loop stacks must agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "data/basic_info.h"
 #include "data/common_events.h"
+#include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/variable_store.h"
 #include "shell/common/app_state.h"
 #include "shell/common/error_report.h"
+#include "shell/common/game_random.h"
 #include "shell/common/game_setup.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/common_event_writer.h"
@@ -40,6 +45,14 @@ std::vector<std::string> Seeds() {
        MakeCommand(176, {}, {}, 2), MakeCommand(499, {}, {}, 1), MakeCommand(498)},
       {MakeCommand(179, {0}), MakeCommand(103, {}, {}, 1), MakeCommand(498),
        Op(2000002, 7, 3, 4, 1, 0), MakeCommand(420, {0}), MakeCommand(499)},
+      // Database writes and reads, by literal and variable entries, and
+      // jumps to labels out of and into loops.
+      {MakeCommand(179, {4}), MakeCommand(250, {1, 2000000, 0, 1 << 4, 2000001}, {}, 1),
+       MakeCommand(250, {1, 2000000, 0, 1 << 12 | 2 << 8 | 1 << 4, 2000002}, {}, 1),
+       Op(2000000, 1, 0, 1, 0, 1), MakeCommand(213, {}, {"out"}, 1), MakeCommand(498),
+       MakeCommand(212, {}, {"out"}), MakeCommand(250, {0, 5, 0, 1 << 12 | 1 << 8, 1600000}),
+       MakeCommand(213, {}, {"end"}), MakeCommand(170), MakeCommand(212, {}, {"end"}, 1),
+       MakeCommand(171, {}, {}, 1), MakeCommand(498)},
   };
   std::vector<zark::test::StoredCommonEvent> events;
   for (std::size_t k = 0; k < lists.size(); ++k) {
@@ -59,6 +72,9 @@ bool Runnable(std::int32_t code) {
     case 171:
     case 176:
     case 179:
+    case 212:
+    case 213:
+    case 250:
     case 401:
     case 420:
     case 498:
@@ -69,8 +85,38 @@ bool Runnable(std::int32_t code) {
   }
 }
 
+// Three types of three entries, each with an integer and a text field.
+Database SmallDatabase(std::int32_t kind) {
+  Database database;
+  database.kind = kind;
+  for (std::int32_t t = 0; t < 3; ++t) {
+    DatabaseTypeData type;
+    type.fieldCodes = {1000, 2000};
+    type.records.assign(3, DatabaseRecord{{t * 10}, {"x"}});
+    database.types.push_back(type);
+    DatabaseTypeDefinition definition;
+    definition.fieldDefaults = {t + 7, 0};
+    definition.dataNames.assign(3, "");
+    database.definitions.push_back(definition);
+  }
+  return database;
+}
+
+// Every entry count and integer of a database.
+std::vector<std::int32_t> DatabaseInts(const Database& db) {
+  std::vector<std::int32_t> out;
+  for (const DatabaseTypeData& type : db.types) {
+    out.push_back(static_cast<std::int32_t>(type.records.size()));
+    for (const DatabaseRecord& record : type.records) {
+      out.insert(out.end(), record.ints.begin(), record.ints.end());
+    }
+  }
+  return out;
+}
+
 struct Outcome {
   std::vector<std::vector<std::int32_t>> variables;
+  std::vector<std::vector<std::int32_t>> databases;
   std::vector<std::array<std::int32_t, kCommonSelfSlots>> selfValues;
   std::array<std::int32_t, kBranchMarkCount> marks{};
   bool ended = false;
@@ -78,7 +124,12 @@ struct Outcome {
 
 Outcome Run(const std::vector<CommonEvent>& events, std::size_t n, bool compile) {
   gCommonEvents = events;
+  // Both runs draw the same random numbers.
+  (void)GameRandom(kGameRandomSet, 1);
   gVariableStore = VariableStore{};
+  gVariableDatabase = SmallDatabase(kDatabaseKindVariable);
+  gUserDatabase = SmallDatabase(kDatabaseKindUser);
+  gSystemDatabase = SmallDatabase(kDatabaseKindSystem);
   gVariableStore.variableGroups[0].assign(20, 0);
   gVariableStore.variableGroups[0][1] = 3;
   gVariableStore.variableGroups[1].assign(5, 7);
@@ -92,6 +143,9 @@ Outcome Run(const std::vector<CommonEvent>& events, std::size_t n, bool compile)
   Outcome outcome;
   outcome.variables = gVariableStore.variableGroups;
   outcome.selfValues = gVariableStore.commonSelfValues;
+  for (const Database* db : {&gVariableDatabase, &gUserDatabase, &gSystemDatabase}) {
+    outcome.databases.push_back(DatabaseInts(*db));
+  }
   outcome.marks = in.branchMarks;
   outcome.ended = !IsInterpreterRunning(in) && in.waitFrames == 0;
   gCurrentInterpreter = nullptr;
@@ -115,6 +169,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetErrorReportHandler([](std::string, std::string, std::string, bool) {});
   gSceneNumber = 1;
   gTestPlay = 0;
+  // Reads beyond a type's entries no longer grow it.
+  gBasicInfo.values[kValueDataVersion] = 320;
   gCompare = SlowFormsBuilt();
   return 0;
 }
@@ -137,6 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         command.arguments[3] %= 1000;
         command.arguments[4] &= ~0xEF00;
       }
+      // Database operations keep clear of the kept differences: a write
+      // names the variable database (the slow one writes nothing else),
+      // and no remainder is taken.
+      if (command.arguments.size() >= 5 && command.arguments[0] == 250) {
+        std::int32_t& flags = command.arguments[4];
+        if (((flags >> 12) & 15) == 0) flags &= ~0xF00;
+        if (((flags >> 4) & 15) == 5) flags &= ~0xF0;
+      }
     }
   }
   gAppState = AppState{};
@@ -145,8 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Outcome slow = Run(events, n, false);
     const Outcome fast = Run(events, n, true);
     if (!gCompare || !slow.ended || !fast.ended) continue;
-    if (slow.variables != fast.variables || slow.selfValues != fast.selfValues ||
-        slow.marks != fast.marks) {
+    if (slow.variables != fast.variables || slow.databases != fast.databases ||
+        slow.selfValues != fast.selfValues || slow.marks != fast.marks) {
       std::abort();
     }
   }

@@ -1,126 +1,14 @@
 // The compiled form of common events: what the compilation attaches, the
 // same lists run uncompiled and compiled with the same results, the kept
 // differences, and the debug text that switches compilation off.
-#include <functional>
+#include <set>
 
-#include "interpreter/commands/handlers.h"
-#include "interpreter/fast_form.h"
-#include "tests/interpreter/interpreter_test_support.h"
-#include "tests/support/event_writer.h"
+#include "data/database_name_index.h"
+#include "tests/interpreter/fast_form_fixture.h"
 
 namespace {
 
-using zark::test::InterpreterTest;
-
-// Argument 1 of every trace command run, in order.
-std::vector<std::int32_t> gTrace;
-
-constexpr std::int32_t kTraceCode = 1001;
-
-bool Trace(EventInterpreter& in) {
-  gTrace.push_back(in.currentCommand->arguments[1]);
-  return true;
-}
-
-EventCommand C(std::int32_t code, std::vector<std::int32_t> arguments = {}, std::uint8_t indent = 0,
-               std::vector<std::string> texts = {}) {
-  return zark::test::MakeCommand(code, std::move(arguments), std::move(texts), indent);
-}
-EventCommand T(std::int32_t value, std::uint8_t indent = 0) {
-  return C(kTraceCode, {value}, indent);
-}
-EventCommand End() { return C(-1); }
-
-constexpr std::int32_t V0 = 2000000;
-constexpr std::int32_t V1 = 2000001;
-constexpr std::int32_t V2 = 2000002;
-
-// A variable operation: target = a (y) b, by assignment kind x.
-EventCommand Op(std::int32_t target, std::int32_t a, std::int32_t b, int x, int y,
-                std::uint8_t indent = 0) {
-  return C(121, {target, a, b, x << 8 | y << 12}, indent);
-}
-// A number condition of one comparison.
-EventCommand If(std::int32_t left, std::int32_t right, int kind, std::uint8_t indent = 0) {
-  return C(111, {1, left, right, kind}, indent);
-}
-
-// What a run leaves behind.
-struct Outcome {
-  std::vector<std::vector<std::int32_t>> variables;
-  std::vector<std::array<std::int32_t, kCommonSelfSlots>> selfValues;
-  std::array<std::int32_t, kBranchMarkCount> marks{};
-  std::vector<std::int32_t> loopIndents;
-  std::vector<std::int32_t> loopCounters;
-  std::int32_t pc = 0;
-  std::vector<std::int32_t> trace;
-  bool operator==(const Outcome&) const = default;
-};
-
-class FastFormTest : public InterpreterTest {
- protected:
-  void SetUp() override {
-    InterpreterTest::SetUp();
-    gTestPlay = 0;
-    gTrace.clear();
-    SetCommandHandler(kTraceCode, Trace, CommandKind::kContinue);
-  }
-  void TearDown() override {
-    SetCommandHandler(kTraceCode, nullptr, CommandKind::kContinue);
-    gTestPlay = 0;
-    InterpreterTest::TearDown();
-  }
-
-  static std::vector<EventCommand> Compiled(std::vector<EventCommand> list) {
-    gCommonEvents[1].commands = std::move(list);
-    PreprocessCommonEvents(gVariableStore);
-    return gCommonEvents[1].commands;
-  }
-
-  // Runs `list` as common event 1 for one frame from a fresh store set up
-  // by `prepare`, compiled or not.
-  static Outcome Run(const std::vector<EventCommand>& list, bool compile,
-                     const std::function<void()>& prepare) {
-    gVariableStore = VariableStore{};
-    prepare();
-    gCommonEvents[1].commands = list;
-    if (compile) PreprocessCommonEvents(gVariableStore);
-    gTrace.clear();
-    EventInterpreter in;
-    InitInterpreter(in, false);
-    StartInterpreter(in, CommandListRef::Common(1), -1, 1);
-    gCommandStepCount = 0;
-    RunInterpreterFrame(in);
-    Outcome outcome;
-    outcome.variables = gVariableStore.variableGroups;
-    outcome.selfValues = gVariableStore.commonSelfValues;
-    outcome.marks = in.branchMarks;
-    outcome.loopIndents = in.loopIndents;
-    outcome.loopCounters = in.loopCounters;
-    outcome.pc = in.pc;
-    outcome.trace = gTrace;
-    return outcome;
-  }
-
-  // Whether the slow handlers the compiled forms stand for run: a counted
-  // loop around a condition and a variable operation, uncompiled.
-  static bool SlowFormsBuilt() {
-    const Outcome probe = Run({C(179, {2}), If(V0, 0, 2, 1), C(401, {1}, 1), Op(V0, V0, 1, 1, 0, 2),
-                               C(499, {}, 1), T(1, 1), C(498), End()},
-                              false, [] {});
-    return probe.variables[0][0] == 1 && probe.trace == std::vector<std::int32_t>{1, 1};
-  }
-};
-
-void PrintTo(const Outcome& o, std::ostream* out) {
-  *out << "pc " << o.pc << " trace";
-  for (const std::int32_t t : o.trace) *out << " " << t;
-  *out << " variables";
-  for (const std::int32_t v : o.variables[0]) *out << " " << v;
-  *out << " self " << o.selfValues[1][0] << " loops " << o.loopIndents.size() << "/"
-       << o.loopCounters.size() << " marks";
-  for (std::size_t k = 0; k < 4; ++k) *out << " " << o.marks[k];
-}
+using namespace zark::test::fast_form;
 
 TEST_F(FastFormTest, CommentRunsAndDebugTexts) {
   const auto list = Compiled({C(103), C(103), C(106, {0}, 0, {"note"}), T(1), C(103), T(2),
@@ -284,6 +172,12 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
     AssignVariable(gVariableStore, V1, -3);
     AssignVariable(gVariableStore, V2, 100);
     AssignVariable(gVariableStore, 15000100, 4);
+    gVariableDatabase.definitions[1].fieldDefaults = {42, 0};
+    for (Database* db : {&gVariableDatabase, &gUserDatabase}) {
+      db->definitions[1].name = "Foes";
+      db->definitions[1].dataNames = {"slime", "bat", "ghost"};
+    }
+    BuildDatabaseNameIndex();
   };
   std::vector<std::vector<EventCommand>> lists;
   // Comments.
@@ -322,30 +216,179 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
   lists.push_back({C(179, {0}), T(1, 1), C(498)});
   // An otherwise outside a condition.
   lists.push_back({C(420, {0}), T(1, 1), C(499), T(2), End()});
+  // Database writes and reads of every assignment kind: literal and
+  // variable data numbers, entries beyond the type's (a write grows it),
+  // the three databases, a common self variable.
+  for (int kind = 0; kind <= 7; ++kind) {
+    lists.push_back({Db(1, 2, 0, DbKind(kind), V0), Db(0, V0, 0, DbKind(kind), 7),
+                     Db(1, 1, 0, DbKind(kind), 1600000),
+                     // Division by 0 leaves the cell as the slow 1 does.
+                     Db(1, 0, 0, DbKind(kind), kind == 5 ? 3 : 0), T(kind), End()});
+    lists.push_back({Db(1, 2, 0, kDbRead | DbKind(kind), V2),
+                     Db(0, 1, 0, kDbRead | DbKind(kind) | DbCode(2), 1600000),
+                     Db(1, 0, 0, kDbRead | DbKind(kind) | DbCode(1), V1),
+                     Db(1, 50, 0, kDbRead | DbKind(kind), V0), T(kind), End()});
+  }
+  // A negative data number is reported; numbers past any entry a type may
+  // hold store nothing; a read into a literal stores nothing.
+  lists.push_back({Db(1, V1, 0, 0, 5), Db(1, V1, 0, kDbRead, V0), T(1), End()});
+  lists.push_back({Op(V0, 999999, 2000, 0, 2), Db(1, V0, 0, 0, 5), Db(1, 20000, 0, 0, 5),
+                   Db(1, V0, 0, kDbRead, V2), End()});
+  lists.push_back({Db(1, 1, 0, kDbRead, 5), T(1), End()});
+  // A loop writing entry after entry.
+  lists.push_back(
+      {C(179, {3}), Op(V0, V0, 1, 1, 0, 1), Db(0, V0, 0, DbKind(1), V0, {}, 1), C(498), End()});
+  // Names with four strings, a missing name, names with too few strings.
+  lists.push_back(
+      {Db(0, 0, 0, kTypeByName | kFieldByName | DbKind(1), 5, {"", "Foes", "", "number"}),
+       Db(0, 9, 0, kDbRead | DbCode(2) | kTypeByName | kDataByName, V2, {"", "Foes", "bat", ""}),
+       Db(0, 0, 0, kTypeByName, 5, {"", "None", "", ""}), Db(1, 0, 0, kTypeByName, 9, {"", "Foes"}),
+       End()});
+  // Jumps to labels: out of a loop, back into one, forward into one, to
+  // a missing label, to the first of two labels of one name.
+  lists.push_back({C(170), T(1, 1), Jump("out", 1), T(2, 1), C(498), Label("out"), T(3), End()});
+  lists.push_back({C(179, {2}), Label("in", 1), T(1, 1), Op(V0, V0, 1, 1, 0, 1), If(V0, 9, 4, 1),
+                   C(401, {1}, 1), Jump("in", 2), C(499, {}, 1), C(498), T(2), End()});
+  lists.push_back({Jump("x"), C(179, {2}), T(1, 1), Label("x", 1), T(2, 1), C(498), T(3), End()});
+  lists.push_back({Jump("none"), T(1), End()});
+  lists.push_back({Label("a"), Op(V0, V0, 1, 1, 0), If(V0, 8, 4), C(401, {1}), Jump("a", 1), C(499),
+                   T(1), Label("a"), T(2), End()});
+  // A label whose code makes it the jump's text, and a jump holding a code.
+  lists.push_back({Jump("6"), T(1), Label("\\v[0]"), T(2), Label("6"), T(3), End()});
+  lists.push_back({Jump("\\v[0]"), T(1), Label("6"), T(2), End()});
 
+  // Every fast code and every attached form must be met.
+  std::set<std::int32_t> met;
   for (std::size_t k = 0; k < lists.size(); ++k) {
     const Outcome slow = Run(lists[k], false, prepare);
     const Outcome fast = Run(lists[k], true, prepare);
     EXPECT_EQ(slow, fast) << "list " << k;
+    // Compiling the compiled list again changes nothing.
+    const std::vector<EventCommand> once = gCommonEvents[1].commands;
+    PreprocessCommonEvents(gVariableStore);
+    EXPECT_EQ(gCommonEvents[1].commands, once) << "list " << k;
+    for (const EventCommand& c : gCommonEvents[1].commands) {
+      if (!c.fastParameters.empty()) met.insert(c.Code() == 121 ? c.fastParameters[0] : c.Code());
+    }
+  }
+  for (const std::int32_t code :
+       {kFastCommentRun, kFastBreak, kFastContinue, kFastEmptyCountedLoop, kFastOtherwise,
+        kFastLoopEnd, kFastCountedLoopEnd, kFastDatabaseWrite, kFastDatabaseRead, 111, 401, 420,
+        213, 1, 2, kFastVariableOperation, kFastNumberCondition + 6}) {
+    EXPECT_EQ(met.count(code), 1u) << code;
   }
 }
 
+// Where the compiled form keeps its own results, each pinned side by side
+// with the slow form's: (what, list, set-up, what to read after the run,
+// slow value, compiled value).
 TEST_F(FastFormTest, KeptDifferencesFromTheSlowForm) {
   if (!SlowFormsBuilt()) GTEST_SKIP() << "the slow variable operation is not built";
-  const auto prepare = [] { AssignVariable(gVariableStore, V0, INT32_MAX); };
-  const std::vector<EventCommand> add = {Op(V0, V0, 1, 0, 0), End()};
-  // The compiled addition wraps where the slow one clamps.
-  EXPECT_GT(Run(add, false, prepare).variables[0][0], 0);
-  EXPECT_EQ(Run(add, true, prepare).variables[0][0], INT32_MIN);
-  // Compiled stores are not traced.
-  gWatchedVariableIds = {V0};
-  gDebugWindow = 1;
-  gDebugLogText.clear();
-  (void)Run(add, false, prepare);
-  EXPECT_NE(gDebugLogText, "");
-  gDebugLogText.clear();
-  (void)Run(add, true, prepare);
-  EXPECT_EQ(gDebugLogText, "");
+  struct Case {
+    const char* what;
+    std::vector<EventCommand> list;
+    std::function<void()> prepare;
+    std::function<std::int32_t(const Outcome&)> read;
+    std::int32_t slow;
+    std::int32_t fast;
+  };
+  const auto v0 = [](const Outcome& o) { return o.variables[0][0]; };
+  const auto setV0 = [](std::int32_t value) {
+    return [value] { AssignVariable(gVariableStore, V0, value); };
+  };
+  // Type 1, entry 1, field 0 of a database.
+  const auto cell = [](const Database& db) {
+    return [&db](const Outcome&) { return db.types[1].records[1].ints[0]; };
+  };
+  const auto traced = [](const Outcome&) { return gDebugLogText.empty() ? 0 : 1; };
+  const auto watch = [](std::int32_t id) {
+    return [id] {
+      gWatchedVariableIds = {id};
+      gDebugWindow = 1;
+      gDebugLogText.clear();
+    };
+  };
+  const Case cases[] = {
+      {"a compiled addition wraps where the slow one clamps",
+       {Op(V0, V0, 1, 0, 0), End()},
+       setV0(INT32_MAX),
+       v0,
+       2000000000,
+       INT32_MIN},
+      {"a variable operation run from its data (a quotient, no fast code) wraps",
+       {Op(V0, V1, V2, 1, 3), End()},
+       [] {
+         AssignVariable(gVariableStore, V0, INT32_MAX);
+         AssignVariable(gVariableStore, V1, 4);
+         AssignVariable(gVariableStore, V2, 2);
+       },
+       v0,
+       2000000000,
+       INT32_MIN + 1},
+      {"a compiled database write's remainder by 0 is 1",
+       {Db(1, 1, 0, DbKind(5), 0), End()},
+       [] {},
+       cell(gVariableDatabase),
+       0,
+       1},
+      {"a compiled database read's remainder by 0 is 1",
+       {Db(0, 0, 0, kDbRead | DbKind(5), V0), End()},
+       setV0(6),
+       v0,
+       0,
+       1},
+      {"a compiled write writes the database its code names",
+       {Db(1, 1, 0, DbCode(2), 77), End()},
+       [] {},
+       cell(gUserDatabase),
+       1001,
+       77},
+      {"a compiled read beyond a type's entries is not reported",
+       {Db(1, 50, 0, kDbRead | DbCode(2), V0), End()},
+       [] {
+         gUserDatabase.definitions[1].fieldDefaults = {42, 0};
+       },
+       [](const Outcome& o) {
+         EXPECT_EQ(o.variables[0][0], 42);
+         return static_cast<std::int32_t>(o.reports.size());
+       },
+       2,
+       0},
+      {"a compiled read beyond a type's entries does not grow it",
+       {Db(1, 50, 0, kDbRead, V0), End()},
+       [] { gBasicInfo.values[kValueDataVersion] = 318; },
+       [](const Outcome&) { return gVariableDatabase.GetDatabaseDataCount(1); },
+       51,
+       3},
+      {"compiled variable operations are not traced",
+       {Op(V0, V0, 1, 0, 0), End()},
+       watch(V0),
+       traced,
+       1,
+       0},
+      {"compiled database writes are not traced",
+       {Db(1, 1, 0, 0, 5), End()},
+       watch(1101000100),
+       traced,
+       1,
+       0},
+      {"compiled database reads are not traced",
+       {Db(1, 1, 0, kDbRead, V0), End()},
+       watch(V0),
+       traced,
+       1,
+       0},
+  };
+  for (const Case& c : cases) {
+    const auto prepare = [&] {
+      gBasicInfo.values[kValueDataVersion] = 320;
+      gWatchedVariableIds.clear();
+      gDebugWindow = 0;
+      c.prepare();
+    };
+    EXPECT_EQ(c.read(Run(c.list, false, prepare)), c.slow) << c.what;
+    EXPECT_EQ(c.read(Run(c.list, true, prepare)), c.fast) << c.what;
+  }
 }
 
 TEST_F(FastFormTest, AValWatchTextInTestPlayLeavesEverythingUncompiled) {
@@ -368,18 +411,27 @@ TEST_F(FastFormTest, AValWatchTextInTestPlayLeavesEverythingUncompiled) {
 }
 
 TEST_F(FastFormTest, CellsFollowTheStoreAndCopies) {
-  const auto list = Compiled({Op(V0, V1, 1600002, 0, 0), End()});
-  // A copy of the command and a store replaced after compiling.
+  const auto list = Compiled(
+      {Op(V0, V1, 1600002, 0, 0), Db(1, V1, 0, DbKind(1), V0), Db(1, 2, 0, kDbRead, V2), End()});
+  ASSERT_EQ(list[1].Code(), kFastDatabaseWrite);
+  // A copy of the command, and a store and a variable database replaced
+  // after compiling (as a load replaces them).
   const std::vector<EventCommand> copy = list;
   gVariableStore = VariableStore{};
   AssignVariable(gVariableStore, V1, 40);
   AssignVariable(gVariableStore, 15000102, 2);
+  gVariableDatabase = zark::test::MakeMemoryDatabase(kDatabaseKindVariable, {1, 1});
   EventInterpreter in;
   InitInterpreter(in, false);
   in.ownCommands = copy;
   StartInterpreter(in, CommandListRef::Own(), -1, 1);
   RunInterpreterFrame(in);
   EXPECT_EQ(ReadVariable(gVariableStore, V0), 42);
+  // Entry 40 of the new type: grown from 1 entry, written, and entry 2
+  // read from the new table.
+  ASSERT_EQ(gVariableDatabase.GetDatabaseDataCount(1), 41);
+  EXPECT_EQ(gVariableDatabase.types[1].records[40].ints[0], 42);
+  EXPECT_EQ(ReadVariable(gVariableStore, V2), 0);
 }
 
 }  // namespace
