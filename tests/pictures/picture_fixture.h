@@ -59,6 +59,7 @@ class PictureTest : public ::testing::Test {
     ClearPictureServices();
     gScreenWidth = 640;
     gScreenHeight = 480;
+    gTileSize = 32;
     gGameDataPath.clear();
     ShutDownPlatform();
     RestoreDefaultPlatformSettings();
