@@ -108,8 +108,8 @@ std::string Script(const std::vector<std::pair<int, int>>& presses, int holdFrom
 
 std::string FirstScript() {
   std::vector<std::pair<int, int>> presses = {
-      {kCursorDown, kDown}, {kCursorUp, kUp},      {kNewGame, kEnter},    {kClosePrompt, kEnter},
-      {kConfirmName, kEnter}, {kAnswerDown, kDown}, {kAnswer, kEnter}, {kCloseMessage, kEnter},
+      {kCursorDown, kDown},   {kCursorUp, kUp},     {kNewGame, kEnter}, {kClosePrompt, kEnter},
+      {kConfirmName, kEnter}, {kAnswerDown, kDown}, {kAnswer, kEnter},  {kCloseMessage, kEnter},
       {kSaveKey, kCancel},    {580, kEnter}};
   // Four Backspaces erase "Mira", which the box starts with.
   for (int k = 0; k < 4; ++k) presses.emplace_back(140 + 3 * k, kBackspace);
@@ -128,8 +128,8 @@ struct Play {
   std::map<int, std::string> shots;        // first process: frame, PNG bytes
   std::map<int, std::string> loadedShots;  // second process
   std::map<int, std::string> states;       // first process: frame, state dump
-  std::string loadedState;              // the first state after the load
-  std::string capture;  // the first process's sound
+  std::string loadedState;                 // the first state after the load
+  std::string capture;                     // the first process's sound
   bool saved = false;
 };
 
@@ -151,14 +151,13 @@ Play PlayThrough(const char* folder, bool capture) {
   out.Write("second.txt", Script({{kLoadDown, kDown}, {kLoad, kEnter}}, 0, 0));
   std::vector<int> stateFrames = {kForest};
   for (int frame = kSaveFirst; frame <= kSaveLast; ++frame) stateFrames.push_back(frame);
-  std::vector<std::string> env = {
-      "LANG=C",
-      "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFirstFrames),
-      "ZARK_SCREENSHOT_FRAMES=" + List(kFirstShots),
-      "ZARK_SCREENSHOT_DIR=" + (out.Path() / "first").string(),
-      "ZARK_STATE_FRAMES=" + List(stateFrames),
-      "ZARK_STATE_DIR=" + (out.Path() / "first").string(),
-      "ZARK_INPUT_SCRIPT=" + (out.Path() / "first.txt").string()};
+  std::vector<std::string> env = {"LANG=C",
+                                  "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFirstFrames),
+                                  "ZARK_SCREENSHOT_FRAMES=" + List(kFirstShots),
+                                  "ZARK_SCREENSHOT_DIR=" + (out.Path() / "first").string(),
+                                  "ZARK_STATE_FRAMES=" + List(stateFrames),
+                                  "ZARK_STATE_DIR=" + (out.Path() / "first").string(),
+                                  "ZARK_INPUT_SCRIPT=" + (out.Path() / "first.txt").string()};
   if (capture) env.push_back("ZARK_AUDIO_CAPTURE=" + (out.Path() / "capture.wav").string());
   std::filesystem::create_directories(out.Path() / "first");
   std::filesystem::create_directories(out.Path() / "second");
@@ -441,6 +440,44 @@ TEST(DemoPlaythroughRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
        at += 0.1) {
     EXPECT_GT(Rms(left, at, at + 0.1), 0.01) << at << " s";
   }
+}
+
+// The title's other two ways: Load without a save says so and the title
+// comes back; End ends the game long before the frames run out.
+TEST(DemoPlaythroughRunTest, TitleLoadWithoutASaveSaysSoAndEndEnds) {
+  TempDir game;
+  TempDir out;
+  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
+                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  // Load, then (the message closed and the title back, its cursor on New
+  // game) End.
+  out.Write("input.txt", Script({{kLoadDown, kDown},
+                                 {kLoad, kEnter},
+                                 {90, kEnter},
+                                 {130, kDown},
+                                 {134, kDown},
+                                 {140, kEnter}},
+                                0, 0));
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {"Test_Of_Main"},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600", "ZARK_SCREENSHOT_FRAMES=80,120",
+       "ZARK_SCREENSHOT_DIR=" + out.Text(), "ZARK_STATE_FRAMES=150", "ZARK_STATE_DIR=" + out.Text(),
+       "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors.find('['), std::string::npos) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(game.Path() / "Save" / "SaveData01.sav"));
+  const Shot message(out.Read("frame-80.png"));
+  const Shot title(out.Read("frame-120.png"));
+  ASSERT_NE(message.graph, -1);
+  ASSERT_NE(title.graph, -1);
+  // "There is no save in slot 1 yet." over the title picture, then the
+  // title's choice again.
+  EXPECT_GT(RightmostInk(message.graph, kMessageLine), 150);
+  EXPECT_LT(Share(message.graph, kTitleChoice, WindowBlue), 5);
+  EXPECT_GT(Share(title.graph, kTitleChoice, WindowBlue), 50);
+  // The game ended at End: no state was written after it.
+  EXPECT_FALSE(std::filesystem::exists(out.Path() / "state-150.json"));
+  EXPECT_LT(run.seconds, 6.0);
 }
 
 }  // namespace
