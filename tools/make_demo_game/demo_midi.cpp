@@ -22,9 +22,8 @@ struct Step {
 
 // The melody over C major and A minor: the first phrase climbs, the second
 // comes home.
-constexpr Step kMelody[] = {{60, 1}, {64, 1}, {67, 2}, {65, 1}, {64, 1}, {62, 2},
-                            {60, 1}, {62, 1}, {64, 1}, {69, 1}, {67, 2}, {64, 2},
-                            {65, 1}, {64, 1}, {62, 2}, {60, 4}};
+constexpr Step kMelody[] = {{60, 1}, {64, 1}, {67, 2}, {65, 1}, {64, 1}, {62, 2}, {60, 1}, {62, 1},
+                            {64, 1}, {69, 1}, {67, 2}, {64, 2}, {65, 1}, {64, 1}, {62, 2}, {60, 4}};
 // One low note for each bar of four beats.
 constexpr int kBass[] = {48, 43, 45, 43, 41, 48};
 
