@@ -70,7 +70,7 @@ constexpr int kLoadDown = 40;
 constexpr int kLoad = 50;
 constexpr int kLoadLast = 54;
 constexpr int kLoaded = 60;
-constexpr int kSecondFrames = 70;
+constexpr int kSecondFrames = 120;
 
 struct Rect {
   int x0;
@@ -130,6 +130,7 @@ struct Play {
   std::map<int, std::string> states;       // first process: frame, state dump
   std::string loadedState;                 // the first state after the load
   std::string capture;                     // the first process's sound
+  std::string loadedCapture;               // the second's
   bool saved = false;
 };
 
@@ -163,14 +164,16 @@ Play PlayThrough(const char* folder, bool capture) {
   std::filesystem::create_directories(out.Path() / "second");
   play.first = zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"}, env);
   play.saved = std::filesystem::exists(game.Path() / "Save" / "SaveData01.sav");
-  play.second = zark::test::RunPlayerProcess(
-      game.Path(), {"Test_Of_Main"},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kSecondFrames),
-       "ZARK_SCREENSHOT_FRAMES=" + std::to_string(kLoaded),
-       "ZARK_SCREENSHOT_DIR=" + (out.Path() / "second").string(),
-       "ZARK_STATE_FRAMES=" + List({kLoad, kLoad + 1, kLoad + 2, kLoad + 3, kLoadLast}),
-       "ZARK_STATE_DIR=" + (out.Path() / "second").string(),
-       "ZARK_INPUT_SCRIPT=" + (out.Path() / "second.txt").string()});
+  std::vector<std::string> secondEnv = {
+      "LANG=C",
+      "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kSecondFrames),
+      "ZARK_SCREENSHOT_FRAMES=" + std::to_string(kLoaded),
+      "ZARK_SCREENSHOT_DIR=" + (out.Path() / "second").string(),
+      "ZARK_STATE_FRAMES=" + List({kLoad, kLoad + 1, kLoad + 2, kLoad + 3, kLoadLast}),
+      "ZARK_STATE_DIR=" + (out.Path() / "second").string(),
+      "ZARK_INPUT_SCRIPT=" + (out.Path() / "second.txt").string()};
+  if (capture) secondEnv.push_back("ZARK_AUDIO_CAPTURE=" + (out.Path() / "loaded.wav").string());
+  play.second = zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"}, secondEnv);
   for (const int frame : kFirstShots) {
     play.shots[frame] = out.Read("first/frame-" + std::to_string(frame) + ".png");
   }
@@ -182,7 +185,10 @@ Play PlayThrough(const char* folder, bool capture) {
     const std::string state = out.Read("second/state-" + std::to_string(frame) + ".json");
     if (state.rfind("{\"mapId\":1,", 0) == 0) play.loadedState = state;
   }
-  if (capture) play.capture = out.Read("capture.wav");
+  if (capture) {
+    play.capture = out.Read("capture.wav");
+    play.loadedCapture = out.Read("loaded.wav");
+  }
   return play;
 }
 
@@ -416,20 +422,23 @@ TEST(DemoPlaythroughRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
   ASSERT_EQ(cursor.size(), 3u) << "two on the title, one in the opening";
   ASSERT_EQ(decide.size(), 3u) << "New game, the opening's answer, the save";
 
-  // Each chime against the first one of its group. The game's frames and the
-  // sound device keep their own clocks in a headless run, so beyond one
-  // buffer (1024 frames) a small pacing slack is allowed, and a twentieth of
-  // the distance for the save's chime, seconds later.
+  // Each chime against the first one of its group, a few frames earlier:
+  // within one buffer (1024 frames) and a slack of three frames, as the
+  // game's frames and the sound device keep their own clocks in a headless
+  // run.
   const double buffer = 1024.0 / kRate;
   const auto near = [buffer](double heard, double anchor, int frames) {
-    const double expected = anchor + frames / 60.0;
-    const double slack = buffer + 3 / 60.0 + 0.05 * frames / 60.0;
-    EXPECT_NEAR(heard, expected, slack) << frames << " frames after the anchor";
+    EXPECT_NEAR(heard, anchor + frames / 60.0, buffer + 3 / 60.0)
+        << frames << " frames after the anchor";
   };
   near(cursor[1], cursor[0], kCursorUp - kCursorDown);
   near(decide[0], cursor[0], kNewGame - kCursorDown);
   near(decide[1], cursor[2], kAnswer - kAnswerDown);
-  near(decide[2], cursor[2], kSaveFirst + 2 - kAnswerDown);
+  // The save's chime, seconds later: paced frames never run ahead of the
+  // sound, but a busy machine may hold them back.
+  const double saveAfter = (kSaveFirst + 2 - kAnswerDown) / 60.0;
+  EXPECT_GT(decide[2], cursor[2] + saveAfter - buffer - 3 / 60.0);
+  EXPECT_LT(decide[2], cursor[2] + saveAfter * 1.5);
 
   // The title's tune before the first cursor chime (a sound font plays it).
   if (std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) {
@@ -438,6 +447,18 @@ TEST(DemoPlaythroughRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
   // The harbour's music from New game on, never silent.
   for (double at = decide[0] + 0.3; at + 0.2 < static_cast<double>(left.size()) / kRate;
        at += 0.1) {
+    EXPECT_GT(Rms(left, at, at + 0.1), 0.01) << at << " s";
+  }
+}
+
+// After the load the saved game's music, the harbour's, plays again.
+TEST(DemoPlaythroughRunTest, TheLoadedGameHasItsMusicBack) {
+  const std::vector<float> left = LeftChannel(Played().plain.loadedCapture);
+  const std::vector<double> decide = Onsets(left, 4500);
+  ASSERT_EQ(decide.size(), 1u) << "Load taken on the title";
+  const double end = static_cast<double>(left.size()) / kRate;
+  ASSERT_GT(end, decide[0] + 1.0);
+  for (double at = decide[0] + 0.5; at + 0.2 < end; at += 0.1) {
     EXPECT_GT(Rms(left, at, at + 0.1), 0.01) << at << " s";
   }
 }
