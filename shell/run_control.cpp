@@ -23,6 +23,8 @@ bool gStopForwarded = false;
 // whose input poll sees them.
 long gGameFramesDone = 0;
 std::multimap<long, std::pair<int, bool>> gScriptedKeys;
+// Scripted text, as an input method commits it, by the game frame.
+std::multimap<long, std::string> gScriptedText;
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
@@ -36,17 +38,27 @@ long FramesFromEnvironment(const char* name) {
   return end != text && *end == '\0' && frames >= 0 ? frames : -1;
 }
 
-// Lines "frame key down|up", the key numbered as in the 256-key table; other
-// lines are ignored.
+// Lines "frame key down|up", the key numbered as in the 256-key table, and
+// "frame text TEXT", the rest of the line typed at once; other lines are
+// ignored.
 void ReadInputScript(const char* path) {
   std::ifstream file(path);
   std::string line;
   while (std::getline(file, line)) {
     std::istringstream words(line);
     long frame = 0;
+    std::string first;
+    if (!(words >> frame >> first) || frame < 1) continue;
+    if (first == "text") {
+      std::string text;
+      std::getline(words >> std::ws, text);
+      if (!text.empty()) gScriptedText.emplace(frame, text);
+      continue;
+    }
     int key = 0;
     std::string action;
-    if (!(words >> frame >> key >> action) || frame < 1 || key < 0 || key > 255) continue;
+    std::istringstream keyWord(first);
+    if (!(keyWord >> key) || !(words >> action) || key < 0 || key > 255) continue;
     if (action != "down" && action != "up") continue;
     gScriptedKeys.emplace(frame, std::make_pair(key, action == "down"));
   }
@@ -77,10 +89,18 @@ void ForwardStopRequests() {
 }
 
 void InjectScriptedInput() {
-  if (gScriptedKeys.empty()) return;
-  const auto [first, last] = gScriptedKeys.equal_range(gGameFramesDone + 1);
-  for (auto it = first; it != last; ++it) (void)InjectKeyEvent(it->second.first, it->second.second);
-  gScriptedKeys.erase(first, last);
+  if (!gScriptedKeys.empty()) {
+    const auto [first, last] = gScriptedKeys.equal_range(gGameFramesDone + 1);
+    for (auto it = first; it != last; ++it) {
+      (void)InjectKeyEvent(it->second.first, it->second.second);
+    }
+    gScriptedKeys.erase(first, last);
+  }
+  if (!gScriptedText.empty()) {
+    const auto [first, last] = gScriptedText.equal_range(gGameFramesDone + 1);
+    for (auto it = first; it != last; ++it) (void)InjectTextInputEvent(it->second);
+    gScriptedText.erase(first, last);
+  }
 }
 
 void NoteGameFrameDone() {

@@ -5,7 +5,8 @@
 // ZARK_TITLE_RESTART_AFTER_FRAMES=N returns to the title once, after N game
 // frames, as a reset to the title does. The test hook ZARK_INPUT_SCRIPT=FILE
 // presses keys: each line "frame key down|up" puts that key event (the key
-// numbered as in the 256-key table) before game frame `frame`'s input poll.
+// numbered as in the 256-key table) before game frame `frame`'s input poll,
+// and a line "frame text TEXT" the text an input method commits.
 #pragma once
 
 // Reads the two test hooks and installs the signal handlers. A second

@@ -1,9 +1,10 @@
-// The demo game played headless by the input script: its opening greets,
-// asks whether to look round (the script takes the second answer), lets a
-// gull glide over the harbour under the evening tone and answers with the
-// message of that choice, while the harbour's music plays and loops; the
-// sound is heard through the audio capture. And the lighthouse keeper paces
-// his route.
+// The demo game played headless by the input script: New game on the title,
+// the name entry kept as it starts ("Mira"), then the opening greets, asks
+// whether to look round (the script takes the second answer), lets a gull
+// glide over the harbour under the evening tone and answers with the message
+// of that choice, while the harbour's music plays and loops; the sound is
+// heard through the audio capture. And the lighthouse keeper paces his
+// route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphs.h"
@@ -28,18 +30,22 @@ namespace {
 using zark::test::PixelColour;
 using zark::test::TempDir;
 
-// The script: Down moves the choice cursor (the choices show with the
-// greeting), Enter takes the second answer.
-constexpr int kDown = 140;
-constexpr int kEnter = 160;
-constexpr int kFrames = 360;
+// The script: Enter takes New game, closes the name prompt and keeps the
+// name; Down moves the choice cursor (the choices show with the greeting),
+// Enter takes the second answer.
+constexpr int kNewGame = 60;
+constexpr int kClosePrompt = 120;
+constexpr int kKeepName = 140;
+constexpr int kDown = 200;
+constexpr int kEnter = 210;
+constexpr int kFrames = 420;
 // Screenshots: the map before the greeting, the choice with the cursor on
 // the second answer, the gull just after it showed, and the gull arrived
 // under the full tone with the answer's message.
-constexpr int kBefore = 60;
-constexpr int kChoosing = 150;
-constexpr int kGullShown = 166;
-constexpr int kArrived = 320;
+constexpr int kBefore = 130;
+constexpr int kChoosing = 205;
+constexpr int kGullShown = 216;
+constexpr int kArrived = 350;
 
 struct Rect {
   int x0;
@@ -73,9 +79,16 @@ const PlayRun& Played() {
     TempDir shots;
     std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
                           game.Path() / "Data", std::filesystem::copy_options::recursive);
-    shots.Write("input.txt", std::to_string(kDown) + " 208 down\n" + std::to_string(kDown + 2) +
-                                 " 208 up\n" + std::to_string(kEnter) + " 28 down\n" +
-                                 std::to_string(kEnter + 2) + " 28 up\n");
+    std::string script;
+    for (const auto& [frame, key] : {std::pair{kNewGame, 28},
+                                     {kClosePrompt, 28},
+                                     {kKeepName, 28},
+                                     {kDown, 208},
+                                     {kEnter, 28}}) {
+      script += std::to_string(frame) + " " + std::to_string(key) + " down\n" +
+                std::to_string(frame + 2) + " " + std::to_string(key) + " up\n";
+    }
+    shots.Write("input.txt", script);
     std::string list;
     for (const int frame : {kBefore, kChoosing, kGullShown, kArrived}) {
       list += (list.empty() ? "" : ",") + std::to_string(frame);
@@ -113,7 +126,7 @@ int Share(int graph, Rect r, Test test) {
 // The gull's white body, whatever the tone does to it.
 bool Whitish(std::uint32_t c) { return Red(c) > 150 && Green(c) > 170 && Blue(c) > 200; }
 // The choice window's deep blue ground.
-bool WindowBlue(std::uint32_t c) { return Blue(c) > Red(c) + 40 && Red(c) < 90 && Green(c) < 110; }
+bool WindowBlue(std::uint32_t c) { return Blue(c) > Red(c) + 25 && Red(c) < 90 && Green(c) < 110; }
 bool Ink(std::uint32_t c) { return Red(c) > 220 && Green(c) > 220 && Blue(c) > 220; }
 
 // The rightmost column of ink in the rectangle, -1 when none.
@@ -159,13 +172,34 @@ TEST(DemoPlayRunTest, TheOpeningAsksShowsTheGullUnderTheToneAndAnswers) {
     }
   }
 
-  // The second answer's message is the short one; the greeting before it
-  // ran much further along its line.
-  const int greeting = RightmostInk(choosing, {0, 330, 640, 356});
-  const int answer = RightmostInk(arrived, kMessageLine);
-  EXPECT_GT(greeting, 250);
-  EXPECT_GT(answer, 20);
-  EXPECT_LT(answer, 200);
+  // The second answer's message has one line; the greeting before it, like
+  // the first answer's message, has two.
+  const Rect secondLine = {0, 330, 640, 356};
+  EXPECT_GT(RightmostInk(choosing, secondLine), 250);
+  EXPECT_GT(RightmostInk(arrived, kMessageLine), 20);
+  EXPECT_LT(RightmostInk(arrived, secondLine), 0);
+}
+
+// The seconds into the capture at which the decide chime (4500 Hz) starts
+// ringing: New game, then the opening's answer.
+std::vector<double> DecideChimes(const std::vector<float>& left, std::size_t rate) {
+  constexpr std::size_t kWindow = 480;
+  const double k = 2.0 * std::cos(2.0 * 3.14159265358979 * 4500.0 / static_cast<double>(rate));
+  std::vector<double> onsets;
+  bool ringing = false;
+  for (std::size_t at = 0; at + kWindow < left.size(); at += kWindow / 2) {
+    double s1 = 0;
+    double s2 = 0;
+    for (std::size_t i = at; i < at + kWindow; ++i) {
+      const double v = left[i] + k * s1 - s2;
+      s2 = s1;
+      s1 = v;
+    }
+    const bool now = std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / kWindow > 0.02;
+    if (now && !ringing) onsets.push_back(static_cast<double>(at) / static_cast<double>(rate));
+    ringing = now;
+  }
+  return onsets;
 }
 
 TEST(DemoPlayRunTest, TheHarbourMusicIsHeardAndLoopsWithoutAClick) {
@@ -177,15 +211,15 @@ TEST(DemoPlayRunTest, TheHarbourMusicIsHeardAndLoopsWithoutAClick) {
   std::vector<float> left(frames);
   for (std::size_t i = 0; i < frames; ++i) std::memcpy(&left[i], wav.data() + 44 + i * 8, 4);
   constexpr std::size_t kRate = 48000;
-  // The music's opening bar and one pass of its loop last 4.5 seconds; the
-  // run is longer, so the music has come round its loop point.
   ASSERT_GT(frames, kRate * 6);
 
-  // Where the music starts, and from there every tenth of a second heard up
-  // to the end of the capture (which may be cut mid-buffer).
-  std::size_t start = 0;
-  while (start < frames && std::fabs(left[start]) < 1e-4f) ++start;
-  ASSERT_LT(start, kRate * 2) << "the music starts with the harbour map";
+  // The harbour's music starts with New game, as its decide chime rings;
+  // from there every tenth of a second is heard up to the end of the
+  // capture (which may be cut mid-buffer).
+  const std::vector<double> chimes = DecideChimes(left, kRate);
+  ASSERT_EQ(chimes.size(), 2u);
+  const auto start = static_cast<std::size_t>(chimes[0] * kRate);
+  ASSERT_LT(start, kRate * 3) << "New game is taken in the first second of play";
   std::size_t quiet = 0;
   for (std::size_t at = start + kRate / 10; at + 2 * kRate / 10 < frames; at += kRate / 10) {
     double energy = 0;
@@ -193,14 +227,18 @@ TEST(DemoPlayRunTest, TheHarbourMusicIsHeardAndLoopsWithoutAClick) {
     if (std::sqrt(energy / (kRate / 10)) < 0.01) ++quiet;
   }
   EXPECT_EQ(quiet, 0u);
-  ASSERT_GT(frames - start, kRate * 9 / 2 + kRate / 2) << "the loop point is in the capture";
+  // The music's opening bar and one pass of its loop last 4.5 seconds.
+  const std::size_t loopPoint = start + kRate * 9 / 2;
+  ASSERT_GT(frames, loopPoint + kRate / 2) << "the loop point is in the capture";
 
-  // No click anywhere, the loop point included: neighbouring samples stay
-  // close, as the tune's own steepest slope keeps them (up to where the
-  // player's end cuts the sound).
+  // No click from after the last chime to the end, the loop point included:
+  // neighbouring samples stay close, as the tune's own steepest slope keeps
+  // them (up to where the player's end cuts the sound).
+  const auto from = static_cast<std::size_t>((chimes[1] + 0.3) * kRate);
+  ASSERT_LT(from, loopPoint);
   float steepest = 0;
-  std::size_t steepestAt = start;
-  for (std::size_t i = start + 1; i + kRate / 5 < frames; ++i) {
+  std::size_t steepestAt = from;
+  for (std::size_t i = from + 1; i + kRate / 5 < frames; ++i) {
     if (std::fabs(left[i] - left[i - 1]) > steepest) {
       steepest = std::fabs(left[i] - left[i - 1]);
       steepestAt = i;

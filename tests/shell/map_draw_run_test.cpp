@@ -34,12 +34,16 @@ TEST_F(MapDrawRunTest, DemoShowsItsChipsWhereTheMapHasThem) {
   TempDir shots;
   std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
                         game.Path() / "Data", std::filesystem::copy_options::recursive);
+  // Enter takes New game on the title; by frame 56 the title picture is
+  // gone and the first message not yet shown.
+  shots.Write("input.txt", "35 28 down\n37 28 up\n");
   const auto run = zark::test::RunPlayerProcess(
       game.Path(), {"Test_Of_Main"},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=60", "ZARK_SCREENSHOT_FRAMES=60",
-       "ZARK_SCREENSHOT_DIR=" + shots.Text()});
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=56", "ZARK_SCREENSHOT_FRAMES=56",
+       "ZARK_SCREENSHOT_DIR=" + shots.Text(),
+       "ZARK_INPUT_SCRIPT=" + (shots.Path() / "input.txt").string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const int frame = LoadGraphFromFile((shots.Path() / "frame-60.png").string());
+  const int frame = LoadGraphFromFile((shots.Path() / "frame-56.png").string());
   const int tiles = LoadGraphFromFile(game.Text() + "Data/Tiles/Harbour.png");
   ASSERT_NE(frame, -1);
   ASSERT_NE(tiles, -1);

@@ -1,7 +1,7 @@
 // The whole player showing messages and choices, headless, with keys pressed
 // by the input script: a game whose auto-run common event shows a message,
 // then a message with three choices, then a message after them; and the demo
-// game's opening message after its wait.
+// game's first message after New game on its title and the title's fade.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -198,11 +198,12 @@ TEST(MessageRunTest, TheDemoOpeningShowsItsMessageAfterTheWait) {
   std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
                         game.Path() / "Data", std::filesystem::copy_options::recursive);
   ScreenRun run;
-  RunWithScreenshots(game.Path(), "", 90, run);
+  // Enter takes New game on the title.
+  RunWithScreenshots(game.Path(), "35 28 down\n37 28 up\n", 90, run);
   ASSERT_EQ(run.player.exitCode, 0) << run.player.errors;
   ASSERT_EQ(run.frames.size(), 90u);
   // Ink in the text area after the wait that was not there while the
-  // opening waited (whatever the scene shows behind it).
+  // title showed (whatever the scene shows behind it).
   bool newInk = false;
   for (int y = kTextY; y < kTextY + 60 && !newInk; ++y) {
     for (int x = kTextX; x < 600 && !newInk; ++x) {

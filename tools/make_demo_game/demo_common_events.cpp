@@ -1,5 +1,7 @@
-// "CommonEvent.dat" of the demo game: the opening with its choice, gull and
-// evening tone, a parallel step counter and the lamp's ending.
+// "CommonEvent.dat" of the demo game: the title screen, the name entry and
+// opening of a new game, saving by the cancel key, a parallel frame counter
+// and the lamp's ending. Normal variable 0 is the game's stage: 0 the title,
+// 1 the opening, 2 the walk.
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,51 +14,117 @@ namespace {
 
 using test::MakeCommand;
 
-// The trigger byte: the condition's compare kind in the high nibble (2,
-// the stored default), the start kind in the low one.
-constexpr std::uint8_t kCompareDefault = 0x20;
+// Compare kinds of a start condition, in the trigger byte's high nibble.
+constexpr std::uint8_t kCompareEqual = 2 << 4;
 
+constexpr std::int32_t kStageVariable = 2000000;
 // Normal variable 4: the answer to the opening's choice, 1 or 2.
 constexpr std::int32_t kAnswerVariable = 2000004;
+// Normal variable 5: the virtual button the save key's watch read; 6: set
+// to 1 when a save is asked for.
+constexpr std::int32_t kButtonVariable = 2000005;
+constexpr std::int32_t kSaveRequestVariable = 2000006;
+// String variable 0: the hero's name.
+constexpr std::int32_t kNameString = 3000000;
+// The system values of the choice window's decide, cursor and cancel sounds.
+constexpr std::int32_t kChoiceDecideSound = 9000017;
+constexpr std::int32_t kChoiceCursorSound = 9000018;
 // A comparison's kind "equal" with its right side a constant.
 constexpr std::int32_t kEqualToConstant = 2 | 16;
 // A picture's colour: red, green and blue at 100 percent.
 constexpr std::int32_t kPlainColour = 100 << 16 | 100 << 8 | 100;
+// The save slot the game writes and the title loads.
+constexpr std::int32_t kSaveSlot = 1;
+// The key-input value of the cancel button.
+constexpr std::int32_t kCancelButton = 11;
 
-test::StoredCommonEvent CommonEventOf(std::string name, std::uint8_t start,
+test::StoredCommonEvent CommonEventOf(std::string name, std::uint8_t trigger,
                                       std::vector<EventCommand> commands) {
   test::StoredCommonEvent event;
   event.record.name = std::move(name);
-  event.record.trigger = static_cast<std::uint8_t>(kCompareDefault | start);
+  event.record.trigger = trigger;
   event.record.commands = std::move(commands);
   event.record.commands.push_back(MakeCommand(0));
   return event;
 }
 
-}  // namespace
+// Starts by itself while `variable` equals `value`.
+test::StoredCommonEvent ConditionalEvent(std::string name, std::uint8_t start,
+                                         std::int32_t variable, std::int32_t value,
+                                         std::vector<EventCommand> commands) {
+  test::StoredCommonEvent event =
+      CommonEventOf(std::move(name), kCompareEqual | start, std::move(commands));
+  event.record.conditionVariable = variable;
+  event.record.compareValue = value;
+  return event;
+}
 
-test::CommonEventFileContents DemoCommonEvents() {
-  test::CommonEventFileContents contents;
-  // Runs once at the start, while normal variable 0 is still 0: the title
-  // picture for half a second, fading out over a third of a second; a second
-  // after the start the greeting, then the choice of a look round or a walk.
-  // A gull glides over the harbour as the evening tone falls, and the
-  // answer, kept in normal variable 4, picks the message after it. The flag
-  // is set when the gull has gone and the tone lifted.
-  std::vector<EventCommand> opening = {
+// Plays a sound by its file name: channel 0 music, 2 a sound effect.
+EventCommand PlayByName(int channel, std::string_view file) {
+  return MakeCommand(140, {2 << 24 | channel << 4, 0, 0, 0, 0, 0, 0}, {std::string(file)});
+}
+
+// One case of a choice or condition: the commands one level deeper.
+void AddCase(std::vector<EventCommand>& list, std::int32_t code, std::int32_t number,
+             std::vector<EventCommand> body) {
+  list.push_back(MakeCommand(code, {number}));
+  for (EventCommand& command : body) {
+    command.indent = 1;
+    list.push_back(std::move(command));
+  }
+  list.push_back(MakeCommand(0, {}, {}, 1));
+}
+
+// The title: the title picture over the harbour, its MIDI tune, and the
+// choice of a new game, loading slot 1 or the end. Runs again after a load
+// that found no save.
+test::StoredCommonEvent Title() {
+  std::vector<EventCommand> title = {
+      MakeCommand(121, {kChoiceCursorSound, kCursorSoundNumber, 0, 0}),
+      MakeCommand(121, {kChoiceDecideSound, kDecideSoundNumber, 0, 0}),
       // Show picture 1 at once: one cell, pattern 1, opaque, at (0, 0), zoom 100.
       MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100}, {std::string(kTitlePicture)}),
-      MakeCommand(180, {30}),
-      MakeCommand(150, {2, 1, 20}),
-      MakeCommand(180, {30}),
-      MakeCommand(101, {}, {"Harbour Lights\nA small demo of what Zark Player shows today."}),
+      PlayByName(0, kTitleMusic),
+      MakeCommand(180, {20}),
+      MakeCommand(102, {3}, {"New game", "Load", "End"}),
+  };
+  // Choice n is case n + 1.
+  AddCase(title, 401, 2,
+          {
+              // The title fades, the harbour's music (number 0) starts.
+              MakeCommand(150, {2, 1, 20}),
+              MakeCommand(140, {0, 0, 0, 0}),
+              MakeCommand(180, {20}),
+              // The name: typed into the box, which starts with "Mira".
+              MakeCommand(122, {kNameString, 0, 0}, {"Mira"}),
+              MakeCommand(101, {}, {"What is your name?\nType it, then press Enter."}),
+              MakeCommand(122, {kNameString, 3 | 0x2000, 12}),
+              MakeCommand(121, {kStageVariable, 1, 0, 0}),
+          });
+  AddCase(title, 401, 3,
+          {
+              // A successful load replaces this event; otherwise it goes on.
+              MakeCommand(220, {1, kSaveSlot}),
+              MakeCommand(101, {}, {"There is no save in slot 1 yet."}),
+          });
+  AddCase(title, 401, 4, {MakeCommand(175)});
+  title.push_back(MakeCommand(499));
+  return ConditionalEvent("Title", kCommonEventAutoRun, kStageVariable, 0, std::move(title));
+}
+
+// The opening of a new game: the greeting by name, then the choice of a
+// look round or a walk. A gull glides over the harbour as the evening tone
+// falls, and the answer, kept in normal variable 4, picks the message after
+// it. The walk starts when the gull has gone and the tone lifted.
+test::StoredCommonEvent Opening() {
+  std::vector<EventCommand> opening = {
+      MakeCommand(101, {},
+                  {"Welcome to Harbour Lights, \\s[0]!\nA small demo of what Zark Player "
+                   "shows today."}),
       MakeCommand(102, {2}, {"Show me the harbour", "Just let me walk"}),
   };
-  // Choice k is case k + 2; each sets the answer one level deeper.
   for (const std::int32_t answer : {1, 2}) {
-    opening.push_back(MakeCommand(401, {answer + 1}));
-    opening.push_back(MakeCommand(121, {kAnswerVariable, answer, 0, 0}, {}, 1));
-    opening.push_back(MakeCommand(0, {}, {}, 1));
+    AddCase(opening, 401, answer + 1, {MakeCommand(121, {kAnswerVariable, answer, 0, 0})});
   }
   opening.push_back(MakeCommand(499));
   // Picture 2 at (40, 120); after half a second it glides to (480, 60) over
@@ -69,29 +137,50 @@ test::CommonEventFileContents DemoCommonEvents() {
   opening.push_back(MakeCommand(151, {0, 40, 70, 80, 120}));
   // Answer 1 (a number condition: equal to the constant 1) or otherwise.
   opening.push_back(MakeCommand(111, {1, kAnswerVariable, 1, kEqualToConstant}));
-  opening.push_back(MakeCommand(401, {1}));
-  opening.push_back(
-      MakeCommand(101, {},
-                  {"The harbour master waves from the quay, the pier leads south to the\n"
-                   "lighthouse, and the path north climbs into the pines."},
-                  1));
-  opening.push_back(MakeCommand(0, {}, {}, 1));
-  opening.push_back(MakeCommand(420, {0}));
-  opening.push_back(MakeCommand(101, {}, {"Enjoy your walk!"}, 1));
-  opening.push_back(MakeCommand(0, {}, {}, 1));
+  AddCase(opening, 401, 1,
+          {MakeCommand(101, {},
+                       {"The harbour master waves from the quay, the pier leads south to the\n"
+                        "lighthouse, and the path north climbs into the pines."})});
+  AddCase(opening, 420, 0,
+          {MakeCommand(101, {}, {"Enjoy your walk, \\s[0]! The cancel key saves."})});
   opening.push_back(MakeCommand(499));
-  // The gull fades away, the tone lifts, and the opening is done.
+  // The gull fades away, the tone lifts, and the walk begins.
   opening.push_back(MakeCommand(150, {2, 2, 20}));
   opening.push_back(MakeCommand(151, {0, 20, 100, 100, 100}));
-  opening.push_back(MakeCommand(121, {2000000, 1, 0, 0}));
-  contents.events.push_back(CommonEventOf("Opening", kCommonEventAutoRun, std::move(opening)));
-  contents.events.back().record.conditionVariable = 2000000;
-  contents.events.back().record.compareValue = 0;
+  opening.push_back(MakeCommand(121, {kStageVariable, 2, 0, 0}));
+  return ConditionalEvent("Opening", kCommonEventAutoRun, kStageVariable, 1, std::move(opening));
+}
+
+}  // namespace
+
+test::CommonEventFileContents DemoCommonEvents() {
+  test::CommonEventFileContents contents;
+  contents.events.push_back(Title());
+  contents.events.push_back(Opening());
 
   // Counts the frames the game has run, in normal variable 3.
   contents.events.push_back(
       CommonEventOf("Frame counter", kCommonEventParallelAlways,
                     {MakeCommand(121, {2000003, 1, 0, 0x100}), MakeCommand(180, {1})}));
+
+  // During the walk, waits for a press of the cancel button and asks for a
+  // save.
+  std::vector<EventCommand> watch = {
+      MakeCommand(123, {kButtonVariable, 0x20 | 0x80}),
+      MakeCommand(111, {1, kButtonVariable, kCancelButton, kEqualToConstant}),
+  };
+  AddCase(watch, 401, 1, {MakeCommand(121, {kSaveRequestVariable, 1, 0, 0})});
+  watch.push_back(MakeCommand(499));
+  contents.events.push_back(ConditionalEvent("Save key", kCommonEventParallelWhileCondition,
+                                             kStageVariable, 2, std::move(watch)));
+
+  // Saves to slot 1 in the main interpreter, so the player stands still
+  // meanwhile; the request is cleared first, so that a load of the save
+  // does not save again.
+  contents.events.push_back(ConditionalEvent(
+      "Save", kCommonEventAutoRun, kSaveRequestVariable, 1,
+      {MakeCommand(121, {kSaveRequestVariable, 0, 0, 0}), MakeCommand(220, {0, kSaveSlot}),
+       PlayByName(2, kDecideSound), MakeCommand(101, {}, {"Saved to slot 1."})}));
 
   // Called by name when the lamp is lit and the cat found.
   contents.events.push_back(

@@ -98,7 +98,11 @@ test::DatabaseContents SystemDatabase() {
   AddEntry(music, "Harbour Lights", {std::string(kHarbourMusic), 80, 100, 0});
   db.types.push_back(std::move(music));
   db.types.push_back(SoundList("Background sounds"));
-  db.types.push_back(SoundList("Sound effects"));
+  // The title's choice plays these through the system's choice sounds.
+  test::DatabaseTypeContents effects = SoundList("Sound effects");
+  AddEntry(effects, "Cursor", {std::string(kCursorSound), 100, 100, 0});
+  AddEntry(effects, "Decide", {std::string(kDecideSound), 100, 100, 0});
+  db.types.push_back(std::move(effects));
   for (int t = 4; t <= 6; ++t) db.types.push_back(FileList("Reserved " + std::to_string(t), {""}));
 
   test::DatabaseTypeContents locations =
@@ -128,6 +132,12 @@ test::DatabaseContents SystemDatabase() {
   AddEntry(colours, "Lamp yellow", {255, 220, 90});
   AddEntry(colours, "Sea blue", {90, 160, 255});
   AddEntry(colours, "Warning red", {255, 90, 90});
+  // Entries 10 to 12 colour the name-entry box: its text, its cursor, the
+  // text being composed.
+  for (int spare = 4; spare < 10; ++spare) AddEntry(colours, "", {255, 255, 255});
+  AddEntry(colours, "Entry text", {255, 255, 255});
+  AddEntry(colours, "Entry cursor", {255, 220, 90});
+  AddEntry(colours, "Entry composition", {90, 160, 255});
   db.types.push_back(std::move(colours));
 
   // The mist drifts west; the night over the bay moves half as far as the

@@ -48,6 +48,18 @@ inline constexpr int kCoinIconNumber = 2;
 
 // The harbour's music, with its loop points in "BGM/Harbour_loop.txt".
 inline constexpr std::string_view kHarbourMusic = "BGM/Harbour.wav";
+// The title's tune, a MIDI file (heard where a sound font is installed).
+inline constexpr std::string_view kTitleMusic = "BGM/Title.mid";
+// The sound effects of the choice cursor and of a decision (the title's
+// choice, a save). Numbers 1 and 2 of the system database's effect list.
+inline constexpr std::string_view kCursorSound = "SE/Cursor.wav";
+inline constexpr std::string_view kDecideSound = "SE/Decide.wav";
+inline constexpr int kCursorSoundNumber = 1;
+inline constexpr int kDecideSoundNumber = 2;
+// Their pitches, far above the music's, so that a listener (and a test)
+// tells them apart.
+inline constexpr int kCursorSoundHertz = 3000;
+inline constexpr int kDecideSoundHertz = 4500;
 
 // The screen is 20 x 15 tiles of this size.
 inline constexpr int kTileSize = 32;
@@ -116,6 +128,8 @@ std::uint32_t WorldChipPixel(DemoChip chip, int x, int y);
 
 // Every sound, synthesised here, below "Data/".
 std::vector<DemoFile> DemoSounds();
+// The title's MIDI tune, written here note by note.
+std::string DemoTitleMidi();
 
 // Every file of the plain game folder.
 std::vector<DemoFile> DemoGameFiles();

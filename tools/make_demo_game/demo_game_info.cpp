@@ -10,7 +10,7 @@ test::GameDatContents DemoGameDat() {
   contents.options[0] = kTileSize;
   contents.options[1] = 4;   // character sheets with four directions
   contents.options[2] = 4;   // and four-way movement
-  contents.options[3] = 0;   // no MIDI music, so no MIDI player to load
+  contents.options[3] = 1;   // the title tune is MIDI
   contents.options[33] = 3;  // the loading screen fades in and out
   contents.texts[0] = "Harbour Lights";
   contents.texts[7] = std::string(kHeroSheet);

@@ -1,6 +1,8 @@
-// The demo game's music, synthesised here: a short harbour tune over a soft
-// drone, written as a 16-bit WAV with a "_loop.txt" beside it. The tune has a
-// one-bar opening that plays once, then loops over its last two bars.
+// The demo game's sounds, synthesised here: a short harbour tune over a soft
+// drone, written as a 16-bit WAV with a "_loop.txt" beside it (the tune has a
+// one-bar opening that plays once, then loops over its last two bars), two
+// short chimes for the choice cursor and a decision, and the title's MIDI
+// tune.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -52,6 +54,18 @@ double Sample(int frame) {
   return value;
 }
 
+// A chime: a sine at `hertz` that strikes at once and dies away over
+// `seconds`.
+std::string Chime(int hertz, double seconds) {
+  const int frames = static_cast<int>(kRate * seconds);
+  return test::EncodeWav16(1, kRate, frames, [hertz, frames](int frame, int) {
+    const double t = static_cast<double>(frame) / kRate;
+    const double left = 1.0 - static_cast<double>(frame) / frames;
+    const double value = 0.5 * left * left * std::sin(2.0 * std::numbers::pi * hertz * t);
+    return static_cast<std::int16_t>(std::lround(value * 32767.0));
+  });
+}
+
 }  // namespace
 
 std::vector<DemoFile> DemoSounds() {
@@ -63,7 +77,10 @@ std::vector<DemoFile> DemoSounds() {
   const std::string loop = "LOOPSTART=" + std::to_string(kOpeningFrames) +
                            "\r\nLOOPLENGTH=" + std::to_string(kLoopFrames) + "\r\n";
   return {{"Data/" + music, wav},
-          {"Data/" + music.substr(0, music.rfind('.')) + "_loop.txt", loop}};
+          {"Data/" + music.substr(0, music.rfind('.')) + "_loop.txt", loop},
+          {"Data/" + std::string(kCursorSound), Chime(kCursorSoundHertz, 0.08)},
+          {"Data/" + std::string(kDecideSound), Chime(kDecideSoundHertz, 0.2)},
+          {"Data/" + std::string(kTitleMusic), DemoTitleMidi()}};
 }
 
 }  // namespace zark::demo
