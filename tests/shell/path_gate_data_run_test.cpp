@@ -108,10 +108,9 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
 
   // A first run leaves a real save of this game, holding a text; its copy
   // outside is what a load or read through a path out there would get.
-  zark::test::path_gate::WriteAutoRunEvent(
-      sandbox, "game/",
-      {Str(kSavedText, Op(0), {kSavedSecret}), MakeCommand(220, {0, 1}),
-       MakeCommand(180, {100000})});
+  zark::test::path_gate::WriteAutoRunEvent(sandbox, "game/",
+                                           {Str(kSavedText, Op(0), {kSavedSecret}),
+                                            MakeCommand(220, {0, 1}), MakeCommand(180, {100000})});
   const zark::test::PlayerRunResult saving =
       zark::test::RunPlayerProcess(game, {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=5"});
   ASSERT_EQ(saving.exitCode, 0) << saving.errors;

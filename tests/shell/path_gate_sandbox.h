@@ -86,15 +86,9 @@ inline std::vector<std::string> OutsideForms(const fs::path& outside, int up,
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const std::string longPath =
       std::string(200, 'a') + "/" + std::string(200, 'b') + "/../../" + dots;
-  return {dots + "outside/",
-          backDots + "outside\\",
-          abs + "/",
-          backslashed + "\\",
-          "C:\\outside\\",
-          link + "/",
-          upper + "\\",
-          lower + "/",
-          longPath + "outside/"};
+  return {
+      dots + "outside/", backDots + "outside\\", abs + "/",   backslashed + "\\",   "C:\\outside\\",
+      link + "/",        upper + "\\",           lower + "/", longPath + "outside/"};
 }
 
 // Writes `commands` as the game's one common event, run by itself once.
