@@ -127,10 +127,10 @@ void StagedFile::Abandon() {
   temporary_.clear();
 }
 
-int CreateFileNoFollow(std::string_view utf8Path) {
+int CreateNewFileNoFollow(std::string_view utf8Path) {
   const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
   if (!target) return -1;
-  return open(target->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 bool WriteToFile(int fd, const void* bytes, std::size_t size) {

@@ -49,10 +49,11 @@ class StagedFile {
   std::string target_;
 };
 
-// Creates (or empties) a file for writing without following a symbolic link
-// at its place: a link there makes it fail. -1 on failure, else a descriptor
-// for the calls below.
-[[nodiscard]] int CreateFileNoFollow(std::string_view utf8Path);
+// Creates a new file for writing: anything already at its place (a symbolic
+// link, which is never followed, or a file, which may be a hard link to one
+// elsewhere and is never emptied) makes it fail. -1 on failure, else a
+// descriptor for the calls below.
+[[nodiscard]] int CreateNewFileNoFollow(std::string_view utf8Path);
 // Writes every byte; false on a write error.
 [[nodiscard]] bool WriteToFile(int fd, const void* bytes, std::size_t size);
 // Closes the descriptor; false when the last writes failed.

@@ -194,7 +194,9 @@ void AbortDownload() {
 
 void RemoveNetDownloadFolder() {
   const std::string staging = gGameDataPath + "_NetDownloadData/";
-  if (!FileOrFolderExists(staging)) return;
+  // Downloads only ever make a real folder here; a link would have the move
+  // take (and delete) files wherever it leads.
+  if (!FileOrFolderExists(staging) || IsSymbolicLink(staging)) return;
   (void)MoveFolder(staging.c_str(), gGameDataPath.c_str());
   (void)RemoveFolder(gGameDataPath + "_NetDownloadData");
 }

@@ -66,12 +66,14 @@ HttpRequestOptions RequestFor(const NetDownload& download) {
   return options;
 }
 
-// Creates the temporary file, trying numbered names after the first.
+// Creates the temporary file, trying numbered names after the first. Only a
+// new file is taken: a name already in the game folder (a link leading
+// elsewhere, or a file that may share its contents with one) is passed over.
 int CreateTemporaryFile(NetDownload& download) {
   const std::string base = download.TempPath;
   for (int attempt = 0; attempt <= kTemporaryNameTries; ++attempt) {
     const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
-    const int fd = CreateFileNoFollow(path);
+    const int fd = CreateNewFileNoFollow(path);
     if (fd >= 0) {
       download.TempPath = path;
       return fd;

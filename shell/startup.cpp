@@ -36,6 +36,7 @@
 #include "platform/platform_log.h"
 #include "platform/private_fonts.h"
 #include "platform/soft_images.h"
+#include "platform/symbolic_links.h"
 #include "platform/system_info.h"
 #include "platform/window.h"
 #include "platform/windows_paths.h"
@@ -104,11 +105,13 @@ void FindDisplayRect() {
 
 // Registers the ".ttf" and ".ttc" files of the current folder; `prefix` is
 // the folder's path from the game folder, under which shutdown removes them.
+// A font file that is a link leading out of the game folder is not taken.
 void RegisterFontsHere(const std::string& prefix) {
   for (const char* pattern : {"*.ttf", "*.ttc"}) {
     for (const FindRecord& entry : ListFolder(pattern).value_or(std::vector<FindRecord>{})) {
       if (entry.isFolder) continue;
       const std::string name = WideToUtf8(entry.name);
+      if (HasLinkLeadingOutside(gGameFolder, prefix + name)) continue;
       gAddedFontFiles.push_back(prefix + name);
       (void)AddPrivateFontFile(name);
     }

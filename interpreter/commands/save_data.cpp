@@ -9,6 +9,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/save_data_services.h"
 #include "interpreter/variable_store.h"
+#include "platform/format.h"
 #include "shell/common/app_state.h"
 #include "shell/common/error_report.h"
 #include "shell/common/paths.h"
@@ -56,6 +57,13 @@ bool CheckName(const std::string& name) {
   return false;
 }
 
+// A slot's numbered file passes the same gate: its folder or the file itself
+// may be a link inside the game folder that leads out of it.
+bool CheckFile(const SaveFileChoice& file) {
+  if (file.slot == 0) return CheckName(file.name);
+  return CheckName(FormatText("%s%.2i.sav", {file.name, file.slot}));
+}
+
 // The id a read or write names: the argument, or its operand value.
 std::int32_t SavedVariableId(EventInterpreter& in, const EventCommand& command) {
   const std::int32_t id = Arg(command, 3);
@@ -68,10 +76,10 @@ bool ChooseFileOfVariable(EventInterpreter& in, const EventCommand& command, Sav
   const std::int32_t target = Arg(command, 2);
   if (!IsStringVariableId(target)) {
     file.slot = OperandValue(in, target);
-    return true;
+    return CheckFile(file);
   }
   file.name = CleanName(StringOperandValue(in, target));
-  return CheckName(file.name);
+  return CheckFile(file);
 }
 
 }  // namespace
@@ -89,8 +97,8 @@ bool CmdSaveLoad(EventInterpreter& in) {
     file.slot = OperandValue(in, fileArgument);
   } else {
     file.name = CleanName(text);
-    if (!CheckName(file.name)) return true;
   }
+  if (!CheckFile(file)) return true;
 
   if (operation == kOperationSave) {
     if (services.saveGame != nullptr) (void)services.saveGame(file.slot, file.name);

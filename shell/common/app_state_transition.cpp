@@ -7,6 +7,7 @@
 #include "shell/common/app_state.h"
 #include "shell/common/app_state_internal.h"
 #include "shell/common/game_setup.h"
+#include "shell/common/paths.h"
 
 namespace {
 
@@ -34,8 +35,11 @@ void AppState::LoadTransitionRule(int kind, int frames, int waits) {
     const auto& services = CurrentAppStateServices();
     const std::string name =
         services.transitionRuleName != nullptr ? services.transitionRuleName(kind) : "";
-    transitionRulePath = gGameDataPath + name;
-    loadedRuleImage = LoadBlendImageFile(transitionRulePath);
+    // A name leading out of the game folder loads nothing, as a missing file
+    // would; nor does a later reload.
+    const bool safe = IsSafeDataFileName(name);
+    transitionRulePath = safe ? gGameDataPath + name : std::string();
+    loadedRuleImage = safe ? LoadBlendImageFile(transitionRulePath) : -1;
     transitionIsFade = 0;
   } else {
     transitionRulePath.clear();

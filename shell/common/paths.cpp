@@ -117,8 +117,10 @@ int MoveFolder(const char* source, const char* destination) {
     if (name.empty() || name.front() == '.') continue;
     const std::string fromEntry = from + name;
     const std::string toEntry = to + name;
+    // A link on either side is not followed: it could have a file outside
+    // read into the destination, or written or deleted where it leads.
+    if (IsSymbolicLink(fromEntry) || IsSymbolicLink(toEntry)) continue;
     if (entry.isFolder) {
-      if (IsSymbolicLink(fromEntry)) continue;
       if (MoveFolder(fromEntry.c_str(), toEntry.c_str()) == 0) return 0;
       (void)RemoveFolder(fromEntry);
     } else {

@@ -39,8 +39,9 @@ std::string CreateSubfolders(std::string path, std::string base);
 // missing), sub-folders recursively; the source folder itself stays and its
 // emptied sub-folders are removed. A file replaces a file of the same name
 // in the destination. Entries whose names begin with "." are left where they
-// are, and so are symbolic links to folders (moving their contents would
-// delete files outside the folder).
+// are, and so is every entry that is a symbolic link in the source or meets
+// one in the destination (following it would read, write or delete files
+// wherever the link leads).
 // 1 when everything was moved; 0 when a text is missing, the source does not
 // exist or cannot be listed, the two texts name the same folder (compared
 // ignoring letter case and the kind of separator), or a copy or a sub-folder

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "interpreter/variable_store.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
+#include "tests/support/program_folder.h"
+#include "tests/support/temp_dir.h"
 
 namespace zark::test {
 namespace {
@@ -131,6 +134,33 @@ TEST_F(SaveDataCommandTest, UnsafePathsAreReportedAndTouchNoFile) {
     ASSERT_EQ(gInterpreterReports.size(), 3U);
     EXPECT_EQ(gInterpreterReports[0].line2, path);
   }
+}
+
+// A slot's numbered file goes through the same gate: a link in the game
+// folder, for the file or for its folder, that leads out refuses the slot
+// with the path report, while the other slots work.
+TEST_F(SaveDataCommandTest, ASlotWhoseFileLeadsOutIsRefused) {
+  TempDir sandbox;
+  std::filesystem::create_directories(sandbox.Path() / "game/Save");
+  std::filesystem::create_directories(sandbox.Path() / "outside");
+  std::filesystem::create_symlink(sandbox.Path() / "outside/x.sav",
+                                  sandbox.Path() / "game/Save/SaveData05.sav");
+  std::filesystem::create_directory_symlink(sandbox.Path() / "outside",
+                                            sandbox.Path() / "game/Save/SaveData06.sav");
+  const ScopedProgramFolder folder(sandbox.Text() + "game");
+  for (const std::int32_t code : {220, 221, 222}) {
+    for (const std::int32_t slot : {5, 6, 3}) EXPECT_TRUE(Run(in, code, {0, slot, 1}));
+  }
+  EXPECT_EQ(gCalls, (std::vector<Call>{{"flush"},
+                                       {"flush"},
+                                       {"flush"},
+                                       {"save", 3, "Save/SaveData"},
+                                       {"read", 3, "Save/SaveData", 1},
+                                       {"write", 3, "Save/SaveData", 1}}));
+  ASSERT_EQ(gInterpreterReports.size(), 6U);
+  EXPECT_EQ(gInterpreterReports[0].line2, "Save/SaveData05.sav");
+  EXPECT_EQ(gInterpreterReports[1].line2, "Save/SaveData06.sav");
+  EXPECT_TRUE(std::filesystem::is_empty(sandbox.Path() / "outside"));
 }
 
 TEST_F(SaveDataCommandTest, ALoadInAParallelEventIsRefusedAReplayIsNot) {

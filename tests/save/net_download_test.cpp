@@ -374,6 +374,44 @@ TEST_F(NetDownloadTest, TheStagingFolderMovesIntoTheDataFolder) {
   EXPECT_FALSE(fs::exists(Game() / "Data/_NetDownloadData"));
 }
 
+// Names already in the game folder at the temporary file's place, a link to
+// a file outside or a hard link sharing one's contents, are passed over for
+// numbered ones; the staging folder as a link, links inside it and links in
+// the data folder where its files would go are not followed.
+TEST_F(NetDownloadTest, NoLinkIsFollowedForTheTemporaryFileOrTheStagingMove) {
+  const fs::path outside = dir_.Path() / "outside";
+  dir_.Write("outside/s.txt", "SENTINEL");
+  dir_.Write("outside/h.txt", "HARD");
+  dir_.Write("outside/stage/a.txt", "staged elsewhere");
+  fs::create_symlink(outside / "s.txt", Game() / "x.bin_tmp");
+  fs::create_hard_link(outside / "h.txt", Game() / "y.bin_tmp");
+  for (const std::string name : {"x.bin", "y.bin"}) {
+    EXPECT_TRUE(Fetch(server_->Url("/data/" + name + "?size=300"), ""));
+    EXPECT_EQ(Read(name), Pattern(300));
+    EXPECT_TRUE(gReports.empty());
+  }
+  EXPECT_EQ(dir_.Read("outside/s.txt"), "SENTINEL");
+  EXPECT_EQ(dir_.Read("outside/h.txt"), "HARD");
+  EXPECT_TRUE(fs::is_symlink(Game() / "x.bin_tmp"));
+
+  fs::create_directories(Game() / "Data");
+  fs::create_directory_symlink(outside / "stage", Game() / "Data/_NetDownloadData");
+  RemoveNetDownloadFolder();
+  EXPECT_EQ(dir_.Read("outside/stage/a.txt"), "staged elsewhere");
+  EXPECT_FALSE(fs::exists(Game() / "Data/a.txt"));
+
+  fs::remove(Game() / "Data/_NetDownloadData");
+  dir_.Write("game/Data/_NetDownloadData/plain.txt", "plain");
+  dir_.Write("game/Data/_NetDownloadData/over.txt", "over");
+  fs::create_symlink(outside / "s.txt", Game() / "Data/_NetDownloadData/link.txt");
+  fs::create_symlink(outside / "h.txt", Game() / "Data/over.txt");
+  RemoveNetDownloadFolder();
+  EXPECT_EQ(Read("Data/plain.txt"), "plain");
+  EXPECT_FALSE(fs::exists(Game() / "Data/link.txt"));
+  EXPECT_EQ(dir_.Read("outside/s.txt"), "SENTINEL");
+  EXPECT_EQ(dir_.Read("outside/h.txt"), "HARD");
+}
+
 TEST_F(NetDownloadTest, HttpsIsVerifiedInFull) {
   const std::string good = dir_.Text() + "good.pem";
   const std::string goodKey = dir_.Text() + "good.key";

@@ -6,15 +6,12 @@
 // inside the game folder work.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/shell/path_gate_sandbox.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/least_game.h"
@@ -25,38 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using zark::test::MakeCommand;
-
-constexpr std::int32_t kStr0 = 3000000;
-constexpr std::int32_t kStr1 = 3000001;
-constexpr char kSentinel[] = "SENTINEL-TEXT";
-
-std::int32_t Op(std::int32_t op) { return op << 8; }
-EventCommand Str(std::int32_t target, std::int32_t flags, std::vector<std::string> texts) {
-  return MakeCommand(122, {target, flags, 0, 0}, std::move(texts));
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// Every entry below `folder` (links not followed) with a file's bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).generic_string();
-    if (entry.is_symlink()) {
-      entries[name] = "link -> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      entries[name] = ReadFile(entry.path());
-    } else {
-      entries[name] = "folder";
-    }
-  }
-  return entries;
-}
+using zark::test::path_gate::kSentinel;
+using zark::test::path_gate::kStr0;
+using zark::test::path_gate::kStr1;
+using zark::test::path_gate::Op;
+using zark::test::path_gate::Snapshot;
+using zark::test::path_gate::Str;
 
 std::vector<std::uint8_t> CommonFileWriting(const std::string& file) {
   return zark::test::WriteCommonFile({zark::test::SampleCommonEvent(
@@ -82,14 +53,8 @@ TEST(PathGateRunTest, NoCommandReachesOutsideTheGameFolder) {
   fs::create_symlink(outside / "s.txt", game / "file.txt");
   fs::create_symlink(outside / "new.txt", game / "dangling.txt");
 
-  const std::string abs = outside.string();
-  std::string backslashed = abs;
-  for (char& c : backslashed) c = c == '/' ? '\\' : c;
-  const std::string longPath = std::string(200, 'a') + "/" + std::string(200, 'b') + "/../../../";
   // Each form of a name outside; `%s` is the name of a file there.
-  const std::vector<std::string> forms = {
-      "../outside/", "..\\outside\\", abs + "/", backslashed + "\\",   "C:\\outside\\",
-      "Out/",        "OUT\\",         "out/",    longPath + "outside/"};
+  const std::vector<std::string> forms = zark::test::path_gate::OutsideForms(outside, 1, "Out");
   std::vector<std::string> existing;  // names of outside/s.txt
   std::vector<std::string> fresh;     // names of files to be made outside
   for (const std::string& form : forms) {
@@ -150,14 +115,7 @@ TEST(PathGateRunTest, NoCommandReachesOutsideTheGameFolder) {
   commands.push_back(MakeCommand(300, {0, 1}, {"good.common"}));
   commands.push_back(MakeCommand(180, {100000}));
 
-  zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "paths", commands);
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  sandbox.Write("game/Data/BasicData/CommonEvent.dat",
-                zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  zark::test::path_gate::WriteAutoRunEvent(sandbox, "game/", commands);
 
   const auto before = Snapshot(outside);
   // Refusals are reported in boxes that wait for the decide key: it is held
@@ -170,17 +128,7 @@ TEST(PathGateRunTest, NoCommandReachesOutsideTheGameFolder) {
                                     "ZARK_INPUT_SCRIPT=" + (input.Path() / "input.txt").string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
 
-  EXPECT_EQ(Snapshot(outside), before);
-  std::vector<std::string> beside;
-  for (const auto& entry : fs::directory_iterator(sandbox.Path())) {
-    beside.push_back(entry.path().filename().string());
-  }
-  std::sort(beside.begin(), beside.end());
-  EXPECT_EQ(beside, (std::vector<std::string>{"game", "outside"}));
-  for (const auto& [name, bytes] : Snapshot(game)) {
-    EXPECT_EQ(bytes.find(kSentinel), std::string::npos) << name;
-    EXPECT_EQ(bytes.find("U0VOVElORUw"), std::string::npos) << name << " (Base64)";
-  }
+  zark::test::path_gate::ExpectNothingOutsideReached(sandbox, before, {kSentinel, "U0VOVElORUw"});
   for (int i = 0; i < result; ++i) {
     EXPECT_NE(sandbox.Read("game/res/r" + std::to_string(i) + ".txt"), "1") << i;
   }

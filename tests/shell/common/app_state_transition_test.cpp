@@ -4,6 +4,7 @@
 // after it, then the draw phase draws the scene and the transition over it).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/display.h"
@@ -14,6 +15,7 @@
 #include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
@@ -112,6 +114,28 @@ TEST_F(TransitionTest, FadeOfTwentyFramesEndsOnTheTwentiethFrame) {
   FinishFrame(kBlue);  // frame 20
   EXPECT_EQ(gAppState.transitionRunning, 0);
   EXPECT_EQ(gAppState.transitionKind, -1);
+}
+
+// A rule image named outside the game folder, by climbing or through a link
+// inside it, loads nothing, as a missing file would.
+TEST_F(TransitionTest, ARuleImageOutsideTheGameFolderLoadsNothing) {
+  TempDir outside;
+  ASSERT_EQ(outside.Path().parent_path(), data_.Path().parent_path());
+  ASSERT_TRUE(zark::test::WriteSolidPng(outside.Path() / "rule.png", kWidth, kHeight, 0));
+  std::filesystem::create_symlink(outside.Path() / "rule.png", data_.Path() / "Data/link.png");
+  const zark::test::ScopedProgramFolder folder(data_.Text());
+  for (const std::string& name : {"../../" + outside.Path().filename().string() + "/rule.png",
+                                  std::string("LINK.PNG"), std::string("link.png")}) {
+    SCOPED_TRACE(name);
+    gRuleName = name;
+    gAppState.LoadTransitionRule(0, 20, 1);
+    EXPECT_EQ(gAppState.loadedRuleImage, -1);
+    gAppState.LoadTransitionRule(-2, 20, 1);  // the reload after a device reset
+    EXPECT_FALSE(IsValidGraph(gAppState.loadedRuleImage));
+  }
+  gRuleName = "rule.png";
+  gAppState.LoadTransitionRule(0, 20, 1);
+  EXPECT_TRUE(IsValidGraph(gAppState.loadedRuleImage));
 }
 
 TEST_F(TransitionTest, RuleImageTakesTheDarkPartsFirst) {
