@@ -116,6 +116,7 @@ bool WaitForConfirmation() {
       heldPolls = 0;
     }
     WaitMilliseconds(kWaitMilliseconds);
+    NoteWaitingFrame();
     if (WindowClosed()) return false;
   }
 }

@@ -109,6 +109,10 @@ void NoteGameFrameDone() {
     gFramesToRestart = -1;
     gSceneNumber = 0;
   }
+  NoteWaitingFrame();
+}
+
+void NoteWaitingFrame() {
   if (gFramesLeft < 0) return;
   if (gFramesLeft > 0) --gFramesLeft;
   if (gFramesLeft == 0) {

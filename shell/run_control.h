@@ -24,3 +24,8 @@ void InjectScriptedInput();
 // Counts one game frame; after the N-th it asks for the close or the return
 // to the title.
 void NoteGameFrameDone();
+
+// Counts a frame spent waiting outside the game's frames (an error report
+// waiting for its key) towards the frame limit only, so a headless run that
+// meets a report still ends; the input script's frames do not move.
+void NoteWaitingFrame();

@@ -47,6 +47,22 @@ TEST(EventControlRunTest, TheEndGameCommandEndsTheRun) {
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
 }
 
+// An error report waits for the decide key; a headless run with a frame
+// limit still ends, its frames counted while the report waits.
+TEST(EventControlRunTest, ARunWaitingOnAnErrorReportStillEndsAtItsFrameLimit) {
+  zark::test::TempDir game;
+  // Ids from 1500000 (an old form of common self variables) cannot be read:
+  // the set reports and waits for confirmation.
+  WriteGame(game, {MakeCommand(180, {2}), MakeCommand(121, {2000001, 1500000, 0, 0}),
+                   MakeCommand(180, {1})});
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=60"});
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt")) << "a report was shown";
+  EXPECT_LT(run.seconds, 30);
+}
+
 // Loading-screen frames a run draws.
 int LoadingFrames(const std::filesystem::path& folder) {
   int count = 0;
