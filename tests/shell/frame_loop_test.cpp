@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -255,6 +256,9 @@ TEST_F(FrameLoopTest, WithoutPacingNoFrameWaitsAndTheDrawingRateStillHolds) {
   unsetenv("ZARK_NO_PACING");
   InstallRunControl();
   EXPECT_FALSE(PacingOff());
+  // The run control's stop signals belong to the player, not to the tests.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   EXPECT_GE(passes.back().measuredFps, kFineWaitFps);
   for (std::size_t i = 1; i < passes.size(); ++i) {
     EXPECT_EQ(passes[i].waitedMicroseconds, 0) << i;
