@@ -54,11 +54,17 @@ const TempDir* GameOf(const benchmark::State& state) {
   return state.range(0) == 0 ? Demo() : BusyGame();
 }
 
+// false unless the run ended cleanly after all its frames (a game that ends
+// by itself earlier would count frames it never made).
 bool RunFrames(const TempDir& game, int frames, double& seconds) {
+  const TempDir states;
+  const std::string last = std::to_string(frames);
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
-      game.Path(), {}, {"ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames)});
+      game.Path(), {},
+      {"ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + last, "ZARK_STATE_FRAMES=" + last,
+       "ZARK_STATE_DIR=" + states.Text()});
   seconds = run.seconds;
-  return run.exitCode == 0;
+  return run.exitCode == 0 && std::filesystem::exists(states.Path() / ("state-" + last + ".json"));
 }
 
 void BM_DemoFramesWithoutPacing(benchmark::State& state) {
@@ -72,7 +78,7 @@ void BM_DemoFramesWithoutPacing(benchmark::State& state) {
     double one = 0;
     double many = 0;
     if (!RunFrames(*game, 1, one) || !RunFrames(*game, 1 + kMeasuredFrames, many)) {
-      state.SkipWithError("the player did not end cleanly");
+      state.SkipWithError("the player did not run all its frames");
       return;
     }
     state.SetIterationTime(many - one);
