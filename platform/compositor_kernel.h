@@ -43,6 +43,14 @@ struct Lanes {
     const V16 t = Halves(s) * Halves(a) + Halves(d) * (255 - Halves(a)) + 127;
     return Div255(Whole(t));
   }
+  // Every bit of every lane clear.
+  [[gnu::always_inline]] static bool AllZero(V32 v) {
+    std::uint64_t words[sizeof(V32) / 8];
+    std::memcpy(words, &v, sizeof v);
+    std::uint64_t any = 0;
+    for (const std::uint64_t w : words) any |= w;
+    return any == 0;
+  }
   // min(255, x) per half, for x up to 510.
   [[gnu::always_inline]] static V32 Saturate(V32 x) {
     const V16 h = Halves(x);
@@ -91,7 +99,11 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     sAg = L::Mul(sAg, L::Splat(c.brightnessAg));
   }
   V32 rb, ag;
-  if constexpr (kMode == kModeAddWhole) {
+  if constexpr (kMode == blend::kModeNone && !kTrans) {
+    // The lerp below at a = 255 gives the source exactly: opaque tiles and
+    // pictures skip it.
+    return sRb | (sAg << 8) | 0xFF000000u;
+  } else if constexpr (kMode == kModeAddWhole) {
     rb = L::Saturate(dRb + sRb);
     ag = L::Saturate(dAg + sAg);
   } else if constexpr (kMode == blend::kModeAdd) {
@@ -120,11 +132,38 @@ void BlendRectLanes(std::uint32_t* dest, std::ptrdiff_t destStride, const std::u
                     std::ptrdiff_t srcStride, int width, int height,
                     const VectorBlendRequest& request) {
   constexpr int kStep = Lanes<V32, V16>::kPixels;
+  using L = Lanes<V32, V16>;
   const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
+  // Most pixels of a sprite, a tile or a picture are wholly clear or wholly
+  // solid. Clear ones leave the destination as it is; solid ones drawn plainly
+  // (or at full opacity) are the source under the brightness. Both give the
+  // blend's own result, without its arithmetic.
+  constexpr bool kSkipsClear = kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
+                                          kMode == blend::kModeAdd);
+  [[maybe_unused]] const bool solidIsSource =
+      kTrans &&
+      (kMode == blend::kModeNone || (kMode == blend::kModeAlpha && c.param == 0x00FF00FFu));
   auto step = [&](std::uint32_t* out, const std::uint32_t* in) {
     V32 s, d;
     std::memcpy(&s, in, sizeof s);
     std::memcpy(&d, out, sizeof d);
+    if constexpr (kSkipsClear) {
+      const V32 alpha = s & 0xFF000000u;
+      if (L::AllZero(alpha)) {
+        d |= 0xFF000000u;
+        std::memcpy(out, &d, sizeof d);
+        return;
+      }
+      if (solidIsSource && L::AllZero(alpha ^ 0xFF000000u)) {
+        if constexpr (!kWhite) {
+          const V32 low = L::Splat(0x00FF00FFu);
+          s = L::Mul(s & low, L::Splat(c.brightnessRb)) |
+              (L::Mul((s >> 8) & low, L::Splat(c.brightnessAg)) << 8) | 0xFF000000u;
+        }
+        std::memcpy(out, &s, sizeof s);
+        return;
+      }
+    }
     const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, c);
     std::memcpy(out, &r, sizeof r);
   };

@@ -278,7 +278,15 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
     } else if (!plain && !bilinear && dv == 0) {
       const std::uint32_t* line = src.Row(ClampIndex(iv, src.height));
       std::int64_t u = u0;
-      for (int i = 0; i < n; ++i, u += du) gRowPixels[i] = line[ClampIndex(u >> 16, src.width)];
+      const std::int64_t lastU = (u0 + du * (n - 1)) >> 16;
+      if (iu >= 0 && iu < src.width && lastU >= 0 && lastU < src.width) {
+        // u moves one way along the row: both ends inside keep every sample
+        // inside, and the clamps can go (a zoomed picture's every row).
+        std::uint32_t* out = gRowPixels.data();
+        for (int i = 0; i < n; ++i, u += du) out[i] = line[u >> 16];
+      } else {
+        for (int i = 0; i < n; ++i, u += du) gRowPixels[i] = line[ClampIndex(u >> 16, src.width)];
+      }
       row = gRowPixels.data();
     } else if (!plain && bilinear) {
       const BilinearRowRequest samples{src.pixels, src.width, src.height, src.stride,

@@ -109,6 +109,15 @@ void PaceFine(FramePacing& pacing, LateFrames& late) {
   pacing.drawThisFrame = pacing.accumulator >= 1.0f;
 }
 
+// The test hook without pacing: no wait at all, every frame the drawing rate
+// allows is drawn.
+void PaceNone(FramePacing& pacing, LateFrames& late) {
+  ShiftDurations(pacing, GetMillisecondClock());
+  late = LateFrames{};
+  gExtraFrameWait = 0;
+  pacing.drawThisFrame = pacing.accumulator >= 1.0f;
+}
+
 void CloseWindowsAndSounds(GameScene& scene) {
   scene.messageWindow.Close();
   scene.choiceWindow.Close();
@@ -155,7 +164,9 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
 
     pacing.drawThisFrame = false;
     pacing.accumulator += gGameSystem.GetDrawRate();
-    if (gMeasuredFps < kFineWaitFps) {
+    if (PacingOff()) {
+      PaceNone(pacing, late);
+    } else if (gMeasuredFps < kFineWaitFps) {
       PaceCoarse(pacing, late);
     } else {
       PaceFine(pacing, late);

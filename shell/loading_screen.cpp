@@ -21,6 +21,7 @@
 #include "shell/common/coded_text.h"
 #include "shell/common/game_setup.h"
 #include "shell/common/string_utils.h"
+#include "shell/run_control.h"
 #include "shell/screenshot_hook.h"
 
 namespace {
@@ -39,6 +40,8 @@ constexpr int kMessageFontSize = 14;
 constexpr int kMessageX = 10;
 constexpr int kMessageY = 120;
 constexpr int kMessageMilliseconds = 1500;
+// One step of a fade: about a frame at 60 per second.
+constexpr int kLoadingFrameMilliseconds = 16;
 
 // The number at the start of `text` as C's atoi reads it (leading blanks, a
 // sign, digits), saturated instead of overflowing.
@@ -186,4 +189,8 @@ void LoadingScreen::DrawFrame(int value) const {
 void DrawLoadingScreen(int value) {
   static LoadingScreen screen;
   screen.Draw(value);
+}
+
+void WaitLoadingFrame() {
+  if (!PacingOff()) WaitMilliseconds(kLoadingFrameMilliseconds);
 }

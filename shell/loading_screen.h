@@ -48,6 +48,9 @@ class LoadingScreen {
 // The loading screen of the process.
 void DrawLoadingScreen(int value);
 
+// The pause after each step of a loading-screen fade (none without pacing).
+void WaitLoadingFrame();
+
 // Replaces every "<RANDn>" token (n read as a decimal number right after
 // "<RAND", up to the next ">") by 1 + randomValue mod n, each token with its
 // own n. A token without a closing ">" or with an n below 1 ends the

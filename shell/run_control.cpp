@@ -18,6 +18,7 @@ namespace {
 std::atomic<int> gStopSignal{0};
 long gFramesLeft = -1;
 long gFramesToRestart = -1;
+bool gPacingOff = false;
 bool gStopForwarded = false;
 // Game frames stepped so far, and the scripted key events by the game frame
 // whose input poll sees them.
@@ -72,6 +73,8 @@ void InstallRunControl() {
   }
   gFramesLeft = FramesFromEnvironment("ZARK_EXIT_AFTER_FRAMES");
   gFramesToRestart = FramesFromEnvironment("ZARK_TITLE_RESTART_AFTER_FRAMES");
+  const char* noPacing = std::getenv("ZARK_NO_PACING");
+  gPacingOff = noPacing != nullptr && std::string_view(noPacing) == "1";
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -81,6 +84,8 @@ void InstallRunControl() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
+
+bool PacingOff() { return gPacingOff; }
 
 void ForwardStopRequests() {
   if (gStopForwarded || gStopSignal.load(std::memory_order_relaxed) == 0) return;

@@ -7,11 +7,17 @@
 // presses keys: each line "frame key down|up" puts that key event (the key
 // numbered as in the 256-key table) before game frame `frame`'s input poll,
 // and a line "frame text TEXT" the text an input method commits.
+// The test hook ZARK_NO_PACING=1 lets frames follow each other without the
+// pacing waits of the frame loop and the loading screen, so a headless run
+// measures how fast frames are made.
 #pragma once
 
-// Reads the two test hooks and installs the signal handlers. A second
-// SIGINT or SIGTERM ends the process at once, in case the orderly end hangs.
+// Reads the test hooks and installs the signal handlers. A second SIGINT or
+// SIGTERM ends the process at once, in case the orderly end hangs.
 void InstallRunControl();
+
+// ZARK_NO_PACING=1 was set when InstallRunControl ran.
+bool PacingOff();
 
 // Turns a signal that arrived into RequestWindowClose. The loops call it
 // before each message check.

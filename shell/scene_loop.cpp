@@ -51,7 +51,6 @@ constexpr int kRunWhileInactiveOption = 19;
 constexpr int kPlayerGraphicText = 7;
 // The start location: system-database type 7, data 0, fields 0 to 2.
 constexpr int kStartLocationType = 7;
-constexpr int kLoadingFrameMilliseconds = 16;
 
 std::string BasicDataPath(const char* file) { return gDataFolder + "BasicData/" + file; }
 
@@ -78,7 +77,7 @@ void TitleRestart() {
   DrawLoadingScreen(-1000);
   for (int value : {-100, -67, -34, -1}) {
     DrawLoadingScreen(value);
-    WaitMilliseconds(kLoadingFrameMilliseconds);
+    WaitLoadingFrame();
   }
 }
 
@@ -196,7 +195,7 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
 
   for (int value : {100, 130, 160, 190}) {
     DrawLoadingScreen(value);
-    WaitMilliseconds(kLoadingFrameMilliseconds);
+    WaitLoadingFrame();
   }
   DrawLoadingScreen(-999);
 }

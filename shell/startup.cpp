@@ -77,7 +77,6 @@ constexpr int kMidiDeviceOption = 6;
 constexpr int kOldVolumeCurveDataVersion = 210;
 constexpr int kWindowIconResource = 100;
 constexpr int kFramedWindowStyle = 7;
-constexpr int kLoadingFrameMilliseconds = 16;
 // System-database type whose entries name the transition rule images.
 constexpr int kTransitionRuleType = 11;
 // Pre-loading: 60 % of the free memory, 3000 MiB in all, below 128 MiB each.
@@ -341,7 +340,7 @@ int StartUp(const std::string& commandLine) {
   DrawLoadingScreen(-1000);
   for (int value = -100; value <= 0; value += 10) {
     DrawLoadingScreen(value);
-    WaitMilliseconds(kLoadingFrameMilliseconds);
+    WaitLoadingFrame();
   }
 
   // 28-31: fonts, archive pre-load, window hooks.

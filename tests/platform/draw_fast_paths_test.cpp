@@ -18,11 +18,15 @@ constexpr int kSize = 32;
 
 Pixels RandomPixels(std::mt19937& random, int count, int alphaKind) {
   Pixels p(count);
-  for (std::uint32_t& v : p) {
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    std::uint32_t& v = p[i];
     v = random() & 0x00FFFFFFu;
     std::uint32_t a = 255;
     if (alphaKind == 1) a = (random() % 3 == 0) ? 0 : 255;  // cut-out sprites
     if (alphaKind == 2) a = random() & 0xFF;
+    // Runs of wholly clear and wholly solid pixels, as sprites and tiles
+    // have: whole vectors of either kind.
+    if (alphaKind == 3) a = (i / 16) % 3 == 0 ? 0 : 255;
     v |= a << 24;
   }
   return p;
@@ -71,7 +75,7 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
       {"tiled", [](int g) { DrawGraphTiled(1, 1, 31, 29, 3, -2, g, 0.0, 1); }},
       {"tiled turned", [](int g) { DrawGraphTiled(1, 1, 31, 29, 0, 0, g, 0.3, 0); }},
   };
-  for (int alphaKind : {0, 1, 2}) {
+  for (int alphaKind : {0, 1, 2, 3}) {
     const int graph = MakeGraph(12, 10, RandomPixels(random, 120, alphaKind));
     const int cell = CreateSubGraph(2, 3, 7, 6, graph);
     for (const NamedDraw& d : draws) {
@@ -172,7 +176,7 @@ TEST_F(FastPaths, UnscaledDrawsMatchThePlainPathAtEdgesAndOddWidths) {
                           {2, kHeight - 3}, {-6, -6}, {kWidth - 2, kHeight - 2}, {kWidth, 3},
                           {-40, 0}};
   for (int width : {1, 3, 4, 7, 8, 9, 15, 16, 17, 33}) {
-    for (int alphaKind : {0, 1, 2}) {
+    for (int alphaKind : {0, 1, 2, 3}) {
       const int sheet = MakeGraph(width + 3, 9, RandomPixels(random, (width + 3) * 9, alphaKind));
       const int cell = CreateSubGraph(2, 1, width, 7, sheet);
       for (const Place& p : places) {

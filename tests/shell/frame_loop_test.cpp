@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "shell/common/replay.h"
 #include "shell/common/settings_file.h"
 #include "shell/game_scene.h"
+#include "shell/run_control.h"
 #include "world/map_state.h"
 
 namespace {
@@ -237,6 +240,31 @@ TEST_F(FrameLoopTest, FineModeNeverSkipsALateFrame) {
   ASSERT_GE(passes[91].measuredFps, kFineWaitFps);
   EXPECT_TRUE(passes[91].drawn);
   EXPECT_EQ(passes[91].waitedMicroseconds, 0);
+}
+
+TEST_F(FrameLoopTest, WithoutPacingNoFrameWaitsAndTheDrawingRateStillHolds) {
+  setenv("ZARK_NO_PACING", "1", 1);
+  InstallRunControl();
+  ASSERT_TRUE(PacingOff());
+  SetFrameSkipLevel(1);
+  // Past the measured rate of the fine wait, and an event's extra wait.
+  const auto passes = Run(
+      250, [](int) { return 5; },
+      [](int i) {
+        if (i == 2) gExtraFrameWait = 100;
+      });
+  unsetenv("ZARK_NO_PACING");
+  InstallRunControl();
+  EXPECT_FALSE(PacingOff());
+  // The run control's stop signals belong to the player, not to the tests.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  EXPECT_GE(passes.back().measuredFps, kFineWaitFps);
+  for (std::size_t i = 1; i < passes.size(); ++i) {
+    EXPECT_EQ(passes[i].waitedMicroseconds, 0) << i;
+    EXPECT_EQ(passes[i].drawn, i % 2 == 1) << i;
+  }
+  EXPECT_EQ(gExtraFrameWait, 0);
 }
 
 TEST_F(FrameLoopTest, ReturnsAfterAStepThatEndsTheGame) {
