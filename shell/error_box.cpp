@@ -114,9 +114,10 @@ bool WaitForConfirmation() {
       if (++heldPolls > kHeldPollsToClose) return true;
     } else {
       heldPolls = 0;
+      // A report nobody answers counts towards a headless run's frame limit.
+      NoteWaitingFrame();
     }
     WaitMilliseconds(kWaitMilliseconds);
-    NoteWaitingFrame();
     if (WindowClosed()) return false;
   }
 }

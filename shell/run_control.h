@@ -32,6 +32,6 @@ void InjectScriptedInput();
 void NoteGameFrameDone();
 
 // Counts a frame spent waiting outside the game's frames (an error report
-// waiting for its key) towards the frame limit only, so a headless run that
-// meets a report still ends; the input script's frames do not move.
+// that no key answers) towards the frame limit only, so a headless run that
+// meets such a report still ends; the input script's frames do not move.
 void NoteWaitingFrame();
