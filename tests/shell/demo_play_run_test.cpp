@@ -257,17 +257,10 @@ TEST(DemoPlayRunTest, TheLighthouseKeeperPacesHisRoute) {
   TempDir states;
   std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
                         game.Path() / "Data", std::filesystem::copy_options::recursive);
-  zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event =
-      zark::test::SampleCommonEvent(0, "to the lighthouse",
-                                    {zark::test::MakeCommand(130, {-1, 6, 13, 2}),
-                                     zark::test::MakeCommand(121, {2000000, 1, 0, 0})});
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  zark::test::WriteAutoRunCommonEvent(game,
+                                      {zark::test::MakeCommand(130, {-1, 6, 13, 2}),
+                                       zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
+                                      "to the lighthouse");
   std::string list;
   for (int frame = 10; frame <= kKeeperFrames; frame += 10) {
     list += (list.empty() ? "" : ",") + std::to_string(frame);

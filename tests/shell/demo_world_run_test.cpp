@@ -81,16 +81,9 @@ const WorldRun& Played() {
     TempDir shots;
     std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
                           game.Path() / "Data", std::filesystem::copy_options::recursive);
-    zark::test::CommonEventFileContents contents;
-    zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
-        0, "to the road's end",
-        {MakeCommand(130, {-1, 18, 6, 0}), MakeCommand(121, {2000000, 1, 0, 0})});
-    event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-    event.record.conditionVariable = 2000000;
-    event.record.compareValue = 0;
-    contents.events.push_back(event);
-    game.Write("Data/BasicData/CommonEvent.dat",
-               zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+    zark::test::WriteAutoRunCommonEvent(
+        game, {MakeCommand(130, {-1, 18, 6, 0}), MakeCommand(121, {2000000, 1, 0, 0})},
+        "to the road's end");
     const auto key = [](int frame, int code, const char* what) {
       return std::to_string(frame) + " " + std::to_string(code) + " " + what + "\n";
     };

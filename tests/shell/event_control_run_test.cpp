@@ -20,14 +20,7 @@ using zark::test::MakeCommand;
 // variable 0 is 0.
 void WriteGame(const zark::test::TempDir& game, const std::vector<EventCommand>& commands) {
   zark::test::WriteLeastGame(game);
-  zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "control", commands);
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  zark::test::WriteAutoRunCommonEvent(game, commands, "control");
 }
 
 // The run ends by itself, cleanly, long before its frames are up.

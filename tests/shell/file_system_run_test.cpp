@@ -25,14 +25,7 @@ using zark::test::MakeCommand;
 void WriteGame(const zark::test::TempDir& game, const std::vector<EventCommand>& commands,
                bool leastGame = true) {
   if (leastGame) zark::test::WriteLeastGame(game);
-  zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "files", commands);
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  zark::test::WriteAutoRunCommonEvent(game, commands, "files");
 }
 
 std::optional<DecodedImage> Decode(const std::string& bytes) {

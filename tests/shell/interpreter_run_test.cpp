@@ -44,15 +44,7 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
   // Built commands run without a line: a key input into the event's own self variable 1.
   commands.push_back(MakeCommand(123, {1600001, 0, 0}));
   commands.push_back(MakeCommand(180, {1}));
-  zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "every group", commands);
-  // Auto-run while normal variable 0 equals 0.
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  zark::test::WriteAutoRunCommonEvent(game, commands, "every group");
 
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {"Test_Of_Main"}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=20"}, 0, "", "");

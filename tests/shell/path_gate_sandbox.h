@@ -94,13 +94,7 @@ inline std::vector<std::string> OutsideForms(const fs::path& outside, int up,
 // Writes `commands` as the game's one common event, run by itself once.
 inline void WriteAutoRunEvent(const TempDir& sandbox, const std::string& game,
                               const std::vector<EventCommand>& commands) {
-  CommonEventFileContents contents;
-  StoredCommonEvent event = SampleCommonEvent(0, "paths", commands);
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  sandbox.Write(game + "Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile(contents)));
+  WriteAutoRunCommonEvent(sandbox, commands, "paths", game);
 }
 
 // What every run must leave: `outside` as it was, nothing new beside the

@@ -36,14 +36,7 @@ std::map<int, std::vector<std::uint32_t>> RunEvent(std::vector<EventCommand> com
   EXPECT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/red.png", 32, 32, 0xFF0000));
   EXPECT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/white.png", 32, 32, 0xFFFFFF));
   commands.push_back(MakeCommand(180, {10000}));
-  zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "pictures", commands);
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  zark::test::WriteAutoRunCommonEvent(game, commands, "pictures");
   TempDir shots;
   std::string frames;
   for (int f = 1; f <= kFrames; ++f) frames += (f > 1 ? "," : "") + std::to_string(f);

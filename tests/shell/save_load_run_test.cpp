@@ -38,14 +38,7 @@ void WriteGame(const TempDir& game) {
 // One common event that runs by itself while normal
 // variable 0 is 0.
 void WriteCommonEvent(const TempDir& game, const std::vector<EventCommand>& commands) {
-  zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "saves", commands);
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = kVariable0;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  zark::test::WriteAutoRunCommonEvent(game, commands, "saves");
 }
 
 // Sets variable 2, moves the player, stops running (variable 0 is 1) and

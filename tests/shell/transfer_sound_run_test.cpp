@@ -55,14 +55,7 @@ void WriteGame(const TempDir& game, const std::vector<EventCommand>& commands) {
                return channel == 1 ? 0.5f : 0.f;
              }));
 
-  zark::test::CommonEventFileContents contents;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(0, "run", commands);
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  zark::test::WriteAutoRunCommonEvent(game, commands, "run");
 }
 
 std::string PlayerPart(const std::string& state) {

@@ -150,4 +150,17 @@ StoredCommonEvent SampleCommonEvent(int seed, std::string name,
   return event;
 }
 
+void WriteAutoRunCommonEvent(const TempDir& dir, const std::vector<EventCommand>& commands,
+                             std::string name, std::string_view folder) {
+  CommonEventFileContents contents;
+  StoredCommonEvent event = SampleCommonEvent(0, std::move(name), commands);
+  // The compare kind 2 (equal) in the high nibble, the start kind in the low.
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+  dir.Write(std::string(folder) + "Data/BasicData/CommonEvent.dat",
+            AsText(WriteCommonEventFile(contents)));
+}
+
 }  // namespace zark::test

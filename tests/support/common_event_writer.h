@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/common_event.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/event_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace zark::test {
 
@@ -55,5 +58,11 @@ std::vector<std::uint8_t> WriteCommonFile(const std::vector<StoredCommonEvent>& 
 // to a value of its own, derived from `seed`.
 StoredCommonEvent SampleCommonEvent(int seed, std::string name,
                                     std::vector<EventCommand> commands = {});
+
+// Writes "Data/BasicData/CommonEvent.dat" below `folder` of `dir` ("" or a
+// relative folder ending in "/") with one common event, `name`, of the given
+// commands, that runs by itself while normal variable 0 is 0.
+void WriteAutoRunCommonEvent(const TempDir& dir, const std::vector<EventCommand>& commands,
+                             std::string name = "auto run", std::string_view folder = "");
 
 }  // namespace zark::test
