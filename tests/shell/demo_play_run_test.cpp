@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/graphs.h"
+#include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/player_process.h"
@@ -26,6 +27,8 @@
 #include "tests/support/test_images.h"
 
 namespace {
+
+using namespace zark::test::demo;
 
 using zark::test::PixelColour;
 using zark::test::TempDir;
@@ -47,12 +50,6 @@ constexpr int kChoosing = 205;
 constexpr int kGullShown = 216;
 constexpr int kArrived = 350;
 
-struct Rect {
-  int x0;
-  int y0;
-  int x1;
-  int y1;
-};
 // The choice window, centred on the screen.
 constexpr Rect kChoiceWindow = {240, 176, 400, 240};
 // The gull's body where it shows, (40, 120), and where it glides to, (480, 60).
@@ -77,8 +74,7 @@ const PlayRun& Played() {
     auto* played = new PlayRun;
     TempDir game;
     TempDir shots;
-    std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                          game.Path() / "Data", std::filesystem::copy_options::recursive);
+    CopyDemoData(game);
     std::string script;
     for (const auto& [frame, key] : {std::pair{kNewGame, 28},
                                      {kClosePrompt, 28},
@@ -89,10 +85,7 @@ const PlayRun& Played() {
                 std::to_string(frame + 2) + " " + std::to_string(key) + " up\n";
     }
     shots.Write("input.txt", script);
-    std::string list;
-    for (const int frame : {kBefore, kChoosing, kGullShown, kArrived}) {
-      list += (list.empty() ? "" : ",") + std::to_string(frame);
-    }
+    const std::string list = FrameList({kBefore, kChoosing, kGullShown, kArrived});
     played->player = zark::test::RunPlayerProcess(
         game.Path(), {"Test_Of_Main"},
         {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
@@ -107,36 +100,6 @@ const PlayRun& Played() {
     return played;
   }();
   return *run;
-}
-
-int Red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
-int Green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }
-int Blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
-
-// The share, in percent, of the rectangle's pixels that satisfy `test`.
-template <typename Test>
-int Share(int graph, Rect r, Test test) {
-  int count = 0;
-  for (int y = r.y0; y < r.y1; ++y) {
-    for (int x = r.x0; x < r.x1; ++x) count += test(PixelColour(graph, x, y)) ? 1 : 0;
-  }
-  return count * 100 / ((r.x1 - r.x0) * (r.y1 - r.y0));
-}
-
-// The gull's white body, whatever the tone does to it.
-bool Whitish(std::uint32_t c) { return Red(c) > 150 && Green(c) > 170 && Blue(c) > 200; }
-// The choice window's deep blue ground.
-bool WindowBlue(std::uint32_t c) { return Blue(c) > Red(c) + 25 && Red(c) < 90 && Green(c) < 110; }
-bool Ink(std::uint32_t c) { return Red(c) > 220 && Green(c) > 220 && Blue(c) > 220; }
-
-// The rightmost column of ink in the rectangle, -1 when none.
-int RightmostInk(int graph, Rect r) {
-  for (int x = r.x1 - 1; x >= r.x0; --x) {
-    for (int y = r.y0; y < r.y1; ++y) {
-      if (Ink(PixelColour(graph, x, y))) return x;
-    }
-  }
-  return -1;
 }
 
 TEST(DemoPlayRunTest, TheOpeningAsksShowsTheGullUnderTheToneAndAnswers) {
@@ -255,16 +218,14 @@ TEST(DemoPlayRunTest, TheLighthouseKeeperPacesHisRoute) {
   constexpr int kKeeperFrames = 400;
   TempDir game;
   TempDir states;
-  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  CopyDemoData(game);
   zark::test::WriteAutoRunCommonEvent(game,
                                       {zark::test::MakeCommand(130, {-1, 6, 13, 2}),
                                        zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
                                       "to the lighthouse");
-  std::string list;
-  for (int frame = 10; frame <= kKeeperFrames; frame += 10) {
-    list += (list.empty() ? "" : ",") + std::to_string(frame);
-  }
+  std::vector<int> frames;
+  for (int frame = 10; frame <= kKeeperFrames; frame += 10) frames.push_back(frame);
+  const std::string list = FrameList(frames);
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {},
       {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kKeeperFrames),

@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "platform/graphs.h"
+#include "tests/shell/demo_screen_checks.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
 namespace {
+
+using namespace zark::test::demo;
 
 using zark::test::PixelColour;
 using zark::test::TempDir;
@@ -72,12 +75,6 @@ constexpr int kLoadLast = 54;
 constexpr int kLoaded = 60;
 constexpr int kSecondFrames = 120;
 
-struct Rect {
-  int x0;
-  int y0;
-  int x1;
-  int y1;
-};
 // The title's choice window, centred; the opening's wider one.
 constexpr Rect kTitleChoice = {280, 180, 360, 264};
 constexpr Rect kOpeningChoice = {240, 176, 400, 240};
@@ -116,12 +113,6 @@ std::string FirstScript() {
   return Script(presses, kWalkFrom, kWalkTo) + std::to_string(kTypeName) + " text Ren\n";
 }
 
-std::string List(const std::vector<int>& frames) {
-  std::string list;
-  for (const int frame : frames) list += (list.empty() ? "" : ",") + std::to_string(frame);
-  return list;
-}
-
 struct Play {
   zark::test::PlayerRunResult first;
   zark::test::PlayerRunResult second;
@@ -154,9 +145,9 @@ Play PlayThrough(const char* folder, bool capture) {
   for (int frame = kSaveFirst; frame <= kSaveLast; ++frame) stateFrames.push_back(frame);
   std::vector<std::string> env = {"LANG=C",
                                   "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFirstFrames),
-                                  "ZARK_SCREENSHOT_FRAMES=" + List(kFirstShots),
+                                  "ZARK_SCREENSHOT_FRAMES=" + FrameList(kFirstShots),
                                   "ZARK_SCREENSHOT_DIR=" + (out.Path() / "first").string(),
-                                  "ZARK_STATE_FRAMES=" + List(stateFrames),
+                                  "ZARK_STATE_FRAMES=" + FrameList(stateFrames),
                                   "ZARK_STATE_DIR=" + (out.Path() / "first").string(),
                                   "ZARK_INPUT_SCRIPT=" + (out.Path() / "first.txt").string()};
   if (capture) env.push_back("ZARK_AUDIO_CAPTURE=" + (out.Path() / "capture.wav").string());
@@ -169,7 +160,7 @@ Play PlayThrough(const char* folder, bool capture) {
       "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kSecondFrames),
       "ZARK_SCREENSHOT_FRAMES=" + std::to_string(kLoaded),
       "ZARK_SCREENSHOT_DIR=" + (out.Path() / "second").string(),
-      "ZARK_STATE_FRAMES=" + List({kLoad, kLoad + 1, kLoad + 2, kLoad + 3, kLoadLast}),
+      "ZARK_STATE_FRAMES=" + FrameList({kLoad, kLoad + 1, kLoad + 2, kLoad + 3, kLoadLast}),
       "ZARK_STATE_DIR=" + (out.Path() / "second").string(),
       "ZARK_INPUT_SCRIPT=" + (out.Path() / "second.txt").string()};
   if (capture) secondEnv.push_back("ZARK_AUDIO_CAPTURE=" + (out.Path() / "loaded.wav").string());
@@ -229,33 +220,7 @@ struct Shot {
   }
 };
 
-int Red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
-int Green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }
-int Blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
-
-template <typename Test>
-int Share(int graph, Rect r, Test test) {
-  int count = 0;
-  for (int y = r.y0; y < r.y1; ++y) {
-    for (int x = r.x0; x < r.x1; ++x) count += test(PixelColour(graph, x, y)) ? 1 : 0;
-  }
-  return count * 100 / ((r.x1 - r.x0) * (r.y1 - r.y0));
-}
-
-bool Whitish(std::uint32_t c) { return Red(c) > 150 && Green(c) > 170 && Blue(c) > 200; }
-// The choice window's deep blue ground, half see-through.
-bool WindowBlue(std::uint32_t c) { return Blue(c) > Red(c) + 25 && Red(c) < 90 && Green(c) < 110; }
 bool RoofRed(std::uint32_t c) { return Red(c) > 150 && Green(c) < 110 && Blue(c) < 110; }
-bool Ink(std::uint32_t c) { return Red(c) > 220 && Green(c) > 220 && Blue(c) > 220; }
-
-int RightmostInk(int graph, Rect r) {
-  for (int x = r.x1 - 1; x >= r.x0; --x) {
-    for (int y = r.y0; y < r.y1; ++y) {
-      if (Ink(PixelColour(graph, x, y))) return x;
-    }
-  }
-  return -1;
-}
 
 // A state dump without its interpreter part: the save is taken while the
 // saving event runs, and a load clears the interpreter.
@@ -468,8 +433,7 @@ TEST(DemoPlaythroughRunTest, TheLoadedGameHasItsMusicBack) {
 TEST(DemoPlaythroughRunTest, TitleLoadWithoutASaveSaysSoAndEndEnds) {
   TempDir game;
   TempDir out;
-  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  CopyDemoData(game);
   // Load, then (the message closed and the title back, its cursor on New
   // game) End.
   out.Write("input.txt", Script({{kLoadDown, kDown},

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/graphs.h"
+#include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/player_process.h"
@@ -23,6 +24,8 @@
 #include "tests/support/test_images.h"
 
 namespace {
+
+using namespace zark::test::demo;
 
 using zark::test::MakeCommand;
 using zark::test::PixelColour;
@@ -49,13 +52,6 @@ constexpr int kSpot = 345;
 constexpr int kWalked = 425;
 constexpr int kFrames = kWalked + 5;
 
-struct Rect {
-  int x0;
-  int y0;
-  int x1;
-  int y1;
-};
-
 struct WorldRun {
   zark::test::PlayerRunResult player;
   std::map<int, int> frames;          // frame number, graph of its screenshot
@@ -79,8 +75,7 @@ const WorldRun& Played() {
     auto* played = new WorldRun;
     TempDir game;
     TempDir shots;
-    std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                          game.Path() / "Data", std::filesystem::copy_options::recursive);
+    CopyDemoData(game);
     zark::test::WriteAutoRunCommonEvent(
         game, {MakeCommand(130, {-1, 18, 6, 0}), MakeCommand(121, {2000000, 1, 0, 0})},
         "to the road's end");
@@ -91,8 +86,7 @@ const WorldRun& Played() {
                                  key(215, kEnter, "down") + key(217, kEnter, "up") +
                                  key(310, kEnter, "down") + key(312, kEnter, "up") +
                                  key(385, kLeft, "down") + key(415, kLeft, "up"));
-    std::string list;
-    for (const int frame : ShotFrames()) list += (list.empty() ? "" : ",") + std::to_string(frame);
+    const std::string list = FrameList(ShotFrames());
     played->player = zark::test::RunPlayerProcess(
         game.Path(), {},
         {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
@@ -112,25 +106,8 @@ const WorldRun& Played() {
   return *run;
 }
 
-int Red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
-int Green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }
-int Blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
 int Light(std::uint32_t c) { return (Red(c) * 77 + Green(c) * 150 + Blue(c) * 29) >> 8; }
 
-// The number of the rectangle's pixels that satisfy `test`, and their share
-// in percent.
-template <typename Test>
-int Count(int graph, Rect r, Test test) {
-  int count = 0;
-  for (int y = r.y0; y < r.y1; ++y) {
-    for (int x = r.x0; x < r.x1; ++x) count += test(PixelColour(graph, x, y)) ? 1 : 0;
-  }
-  return count;
-}
-template <typename Test>
-int Share(int graph, Rect r, Test test) {
-  return Count(graph, r, test) * 100 / ((r.x1 - r.x0) * (r.y1 - r.y0));
-}
 // The mean of `channel` over the rectangle.
 template <typename Channel>
 int Mean(int graph, Rect r, Channel channel) {

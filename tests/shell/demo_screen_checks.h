@@ -1,0 +1,75 @@
+// What the whole-program tests of the demo game share: a copy of the demo
+// in a test's own folder, frame lists for the screenshot and state hooks,
+// and checks of a screenshot by the colours in its regions.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+
+namespace zark::test::demo {
+
+// A region of the screen, x0 and y0 inside, x1 and y1 just outside.
+struct Rect {
+  int x0;
+  int y0;
+  int x1;
+  int y1;
+};
+
+// The demo's data folder, as make-demo-game wrote it, into `game`.
+inline void CopyDemoData(const TempDir& game) {
+  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
+                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+}
+
+// "10,20,30": the frames as the hooks' lists name them.
+inline std::string FrameList(const std::vector<int>& frames) {
+  std::string list;
+  for (const int frame : frames) list += (list.empty() ? "" : ",") + std::to_string(frame);
+  return list;
+}
+
+inline int Red(std::uint32_t c) { return static_cast<int>(c >> 16 & 0xFF); }
+inline int Green(std::uint32_t c) { return static_cast<int>(c >> 8 & 0xFF); }
+inline int Blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
+
+// The number of the rectangle's pixels that satisfy `test`, and their share
+// in percent.
+template <typename Test>
+int Count(int graph, Rect r, Test test) {
+  int count = 0;
+  for (int y = r.y0; y < r.y1; ++y) {
+    for (int x = r.x0; x < r.x1; ++x) count += test(PixelColour(graph, x, y)) ? 1 : 0;
+  }
+  return count;
+}
+template <typename Test>
+int Share(int graph, Rect r, Test test) {
+  return Count(graph, r, test) * 100 / ((r.x1 - r.x0) * (r.y1 - r.y0));
+}
+
+// The gull's white body, whatever the tone does to it.
+inline bool Whitish(std::uint32_t c) { return Red(c) > 150 && Green(c) > 170 && Blue(c) > 200; }
+// The choice window's deep blue ground, half see-through.
+inline bool WindowBlue(std::uint32_t c) {
+  return Blue(c) > Red(c) + 25 && Red(c) < 90 && Green(c) < 110;
+}
+// The messages' white ink.
+inline bool Ink(std::uint32_t c) { return Red(c) > 220 && Green(c) > 220 && Blue(c) > 220; }
+
+// The rightmost column of ink in the rectangle, -1 when none.
+inline int RightmostInk(int graph, Rect r) {
+  for (int x = r.x1 - 1; x >= r.x0; --x) {
+    for (int y = r.y0; y < r.y1; ++y) {
+      if (Ink(PixelColour(graph, x, y))) return x;
+    }
+  }
+  return -1;
+}
+
+}  // namespace zark::test::demo
