@@ -8,22 +8,12 @@
 #include <string>
 
 #include "tests/support/png_writer.h"
+#include "tools/make_demo_game/demo_drawing.h"
 #include "tools/make_demo_game/demo_game.h"
 
 namespace zark::demo {
 
 namespace {
-
-constexpr int kScreenWidth = 20 * kTileSize;
-constexpr int kScreenHeight = 15 * kTileSize;
-constexpr std::uint32_t kClear = 0;
-
-constexpr std::uint32_t Rgb(int r, int g, int b, int a = 255) {
-  return (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r) << 16) |
-         (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
-}
-
-int Mix(int from, int to, int step, int steps) { return from + (to - from) * step / steps; }
 
 // A fixed pseudo-random value per pixel, the same in every build.
 int Noise(int x, int y) {
