@@ -119,7 +119,8 @@ std::vector<std::string> HeadlessEnv(const TempDir& out, int frames, const std::
           "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()};
 }
 
-EndingPlay PlayToTheEnd(const char* folder) {
+EndingPlay PlayToTheEnd(const char* folder, const std::vector<Press>& presses,
+                        const std::vector<int>& shots, const std::vector<int>& states) {
   EndingPlay play;
   TempDir game;
   TempDir out;
@@ -129,14 +130,14 @@ EndingPlay PlayToTheEnd(const char* folder) {
       std::filesystem::copy(from, game.Path() / data, std::filesystem::copy_options::recursive);
     }
   }
-  out.Write("input.txt", Script(EndingPresses()));
+  out.Write("input.txt", Script(presses));
   play.run = zark::test::RunPlayerProcess(
       game.Path(), {"Test_Of_Main"},
-      HeadlessEnv(out, kFrameLimit, FrameList(kShots), FrameList(kStates)));
-  for (const int frame : kShots) {
+      HeadlessEnv(out, kFrameLimit, FrameList(shots), FrameList(states)));
+  for (const int frame : shots) {
     play.shots[frame] = out.Read("frame-" + std::to_string(frame) + ".png");
   }
-  for (const int frame : kStates) {
+  for (const int frame : states) {
     const std::filesystem::path state = out.Path() / ("state-" + std::to_string(frame) + ".json");
     play.states[frame] = std::filesystem::exists(state) ? out.Read(state.filename().string()) : "";
   }
@@ -153,11 +154,13 @@ struct EndingPlays {
 // one does not change what another shows.
 const EndingPlays& Played() {
   static const EndingPlays* plays = [] {
-    auto again = std::async(std::launch::async, [] { return PlayToTheEnd("demo-game"); });
-    auto archived =
-        std::async(std::launch::async, [] { return PlayToTheEnd("demo-game-archived"); });
+    const auto play = [](const char* folder) {
+      return PlayToTheEnd(folder, EndingPresses(), kShots, kStates);
+    };
+    auto again = std::async(std::launch::async, play, "demo-game");
+    auto archived = std::async(std::launch::async, play, "demo-game-archived");
     auto* result = new EndingPlays;
-    result->plain = PlayToTheEnd("demo-game");
+    result->plain = play("demo-game");
     result->again = again.get();
     result->archived = archived.get();
     return result;
@@ -255,6 +258,66 @@ TEST(DemoEndingRunTest, TheSameScriptShowsTheSameFramesEveryTime) {
       EXPECT_EQ(other->states.at(frame), plays.plain.states.at(frame)) << name << " " << frame;
     }
   }
+}
+
+// The other order: the lamp first (the lighthouse asks for the cat), then
+// the cat, whose finding calls the ending in the forest.
+std::vector<Press> LampFirstPresses() {
+  std::vector<Press> presses = OpeningPresses();
+  const std::vector<Press> rest = {
+      // Right onto the pier's planks and Down to the lighthouse; Up its
+      // rooms, Left to face the lamp, Enter and its two messages closed.
+      {380, kRight, 394},
+      {400, kDown, 496},
+      {517, kUp, 692},
+      Tap(712, kLeft),
+      Tap(732, kEnter),
+      Tap(772, kEnter),
+      Tap(812, kEnter),
+      // Down to the pier, Left onto the road, Up through the harbour into
+      // the forest and up its path, Right to face the cat, Enter and the
+      // messages: the cat's two and the ending's; on the title, End.
+      {830, kDown, 1054},
+      {1070, kLeft, 1084},
+      {1090, kUp, 1501},
+      Tap(1518, kRight),
+      Tap(1538, kEnter),
+      Tap(1578, kEnter),
+      Tap(1618, kEnter),
+      Tap(1658, kEnter),
+      Tap(1740, kDown),
+      Tap(1750, kDown),
+      Tap(1760, kEnter)};
+  presses.insert(presses.end(), rest.begin(), rest.end());
+  return presses;
+}
+
+TEST(DemoEndingRunTest, LightingTheLampFirstEndsTheGameWhereTheCatIsFound) {
+  constexpr int kLampLit = 760;
+  constexpr int kCatEnding = 1640;
+  constexpr int kTitle = 1720;
+  constexpr int kEnded = 1800;
+  const EndingPlay play = PlayToTheEnd("demo-game", LampFirstPresses(), {kCatEnding},
+                                       {kLampLit, kCatEnding, kTitle, kEnded});
+  EXPECT_EQ(play.run.exitCode, 0) << play.run.errors;
+  EXPECT_EQ(play.run.errors.find('['), std::string::npos) << play.run.errors;
+  // The lamp lit, the cat still missing: no ending yet.
+  const std::string& lamp = play.states.at(kLampLit);
+  EXPECT_EQ(MapId(lamp), 2) << lamp;
+  EXPECT_EQ(Variable(lamp, 1), 1) << lamp;
+  EXPECT_EQ(Variable(lamp, 2), 0) << lamp;
+  // The ending in the forest once the cat is found.
+  const std::string& ending = play.states.at(kCatEnding);
+  EXPECT_EQ(MapId(ending), 1) << ending;
+  EXPECT_EQ(Variable(ending, 1), 1) << ending;
+  EXPECT_EQ(Variable(ending, 2), 1) << ending;
+  const Shot shot(play.shots.at(kCatEnding));
+  ASSERT_NE(shot.graph, -1);
+  EXPECT_GT(RightmostInk(shot.graph, kMessageLine), 250);
+  EXPECT_GT(RightmostInk(shot.graph, kSecondLine), 100);
+  // The title again, then End.
+  EXPECT_EQ(Variable(play.states.at(kTitle), 0), 0) << play.states.at(kTitle);
+  EXPECT_EQ(play.states.at(kEnded), "");
 }
 
 }  // namespace
