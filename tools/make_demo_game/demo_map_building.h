@@ -50,6 +50,14 @@ EventCommand Transfer(std::int32_t map, std::int32_t x, std::int32_t y);
 // Normal variable n set to a value.
 EventCommand SetVariable(std::int32_t n, std::int32_t value);
 
+// The common event of that name called, as a child of the caller.
+EventCommand CallByName(std::string name);
+
+// Appends a condition on normal variable n: `then` while it equals `value`,
+// `otherwise` (when not empty) else.
+void AddWhenVariableIs(std::vector<EventCommand>& list, std::int32_t n, std::int32_t value,
+                       std::vector<EventCommand> then, std::vector<EventCommand> otherwise);
+
 DemoMap MapFile(std::string file, MapData map);
 
 // The lantern quay (demo_lantern_quay.cpp) and the commands of its festival

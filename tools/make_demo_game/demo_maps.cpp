@@ -114,6 +114,27 @@ EventCommand SetVariable(std::int32_t n, std::int32_t value) {
   return MakeCommand(121, {2000000 + n, value, 0, 0});
 }
 
+EventCommand CallByName(std::string name) { return MakeCommand(300, {0, 0}, {std::move(name)}); }
+
+void AddWhenVariableIs(std::vector<EventCommand>& list, std::int32_t n, std::int32_t value,
+                       std::vector<EventCommand> then, std::vector<EventCommand> otherwise) {
+  // A number condition with one comparison: equal to a constant.
+  constexpr std::int32_t kEqualToConstant = 2 | 16;
+  list.push_back(MakeCommand(111, {1, 2000000 + n, value, kEqualToConstant}));
+  const auto branch = [&list](std::int32_t code, std::int32_t number,
+                              std::vector<EventCommand> body) {
+    list.push_back(MakeCommand(code, {number}));
+    for (EventCommand& command : body) {
+      command.indent = 1;
+      list.push_back(std::move(command));
+    }
+    list.push_back(MakeCommand(0, {}, {}, 1));
+  };
+  branch(401, 1, std::move(then));
+  if (!otherwise.empty()) branch(420, 0, std::move(otherwise));
+  list.push_back(MakeCommand(499));
+}
+
 DemoMap MapFile(std::string file, MapData map) {
   DemoMap demo;
   demo.file = std::move(file);
@@ -124,9 +145,13 @@ DemoMap MapFile(std::string file, MapData map) {
 
 namespace {
 
-// Route steps: half a tile left or right.
+// Route steps: half a tile left or right; a quarter turn right or left; a
+// wait of its argument's frames.
 constexpr std::uint8_t kStepLeft = 1;
 constexpr std::uint8_t kStepRight = 2;
+constexpr std::uint8_t kTurnRight = 22;
+constexpr std::uint8_t kTurnLeft = 23;
+constexpr std::uint8_t kWait = 47;
 
 // Variables the events share with the common events.
 constexpr std::int32_t kLampLitVariable = 1;
@@ -204,10 +229,20 @@ DemoMap Forest() {
   }
   MapData map = MapOfDrawing("Pine Forest", rows);
 
-  EventPage cat = Page(
-      std::string(kCatSheet), kTriggerConfirmKey,
-      {Message("Meow!"), SetVariable(kCatFoundVariable, 1), Message("Tomo follows you home.")});
-  cat.route.moveKind = 2;  // walks about at random
+  // Found second, the cat ends the game; found first, the lamp does.
+  std::vector<EventCommand> found = {Message("Meow!"), SetVariable(kCatFoundVariable, 1),
+                                     Message("Tomo follows you home.")};
+  AddWhenVariableIs(found, kLampLitVariable, 1, {CallByName("Ending")}, {});
+  EventPage cat = Page(std::string(kCatSheet), kTriggerConfirmKey, std::move(found));
+  // The cat keeps to its spot in the clearing and looks about, the same way
+  // in every play, so that a played-through script always finds it there.
+  cat.route.moveKind = kMoveKindCustom;
+  cat.route.moveFrequency = 1;
+  cat.route.routeFlags = kRouteRepeats | kRouteSkipsBlockedMoves;
+  for (const std::uint8_t turn : {kTurnRight, kTurnLeft, kTurnLeft, kTurnRight}) {
+    cat.route.commands.push_back(MoveCommand{turn, {}, {}});
+    cat.route.commands.push_back(MoveCommand{kWait, {50}, {}});
+  }
   map.events = {
       Event(0, "Tomo the cat", 12, 3, {std::move(cat)}),
       Event(1, "Path to the harbour", 11, 17,
@@ -250,11 +285,13 @@ DemoMap Lighthouse() {
       keeper.route.commands.push_back(command);
     }
   }
+  std::vector<EventCommand> lamp = {SetVariable(kLampLitVariable, 1),
+                                    Message("The lamp shines out over the sea again.")};
+  AddWhenVariableIs(lamp, kCatFoundVariable, 1, {CallByName("Ending")},
+                    {Message("Only Tomo the cat is still missing.\nThe notice board in the "
+                             "harbour says where.")});
   map.events = {
-      Event(0, "Lamp", 5, 2,
-            {Page("", kTriggerConfirmKey,
-                  {SetVariable(kLampLitVariable, 1),
-                   Message("The lamp shines out over the sea again.")})}),
+      Event(0, "Lamp", 5, 2, {Page("", kTriggerConfirmKey, std::move(lamp))}),
       Event(1, "Pier to the harbour", 6, 15,
             {Page("", kTriggerPlayerTouch, {Transfer(kHarbour, 10, 13)})}),
       Event(2, "Lighthouse keeper", 4, 5, {std::move(keeper)}),

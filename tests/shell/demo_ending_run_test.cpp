@@ -1,0 +1,323 @@
+// The demo game played to its end by the input script: from the title to a
+// new game, up the path into the forest to the cat, back down through the
+// harbour and over the pier to the lighthouse, where the lamp is lit and the
+// ending thanks the player and returns to the title, whose End ends the
+// game. Plain and archived data, and a second plain play, show the same
+// frames. And the saves a player keeps: a damaged slot is reported and kept,
+// and a save of a long text and of a hundred pictures loads again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/graphs.h"
+#include "tests/shell/demo_screen_checks.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+
+namespace {
+
+using namespace zark::test::demo;
+
+using zark::test::MakeCommand;
+using zark::test::PixelColour;
+using zark::test::TempDir;
+
+// Keys of the 256-key table.
+constexpr int kEnter = 28;
+constexpr int kUp = 200;
+constexpr int kLeft = 203;
+constexpr int kRight = 205;
+constexpr int kDown = 208;
+
+// A key held from one frame to another (a tap when `to` is `from` + 1).
+struct Press {
+  int from;
+  int key;
+  int to;
+};
+
+std::string Script(const std::vector<Press>& presses) {
+  std::string script;
+  for (const Press& p : presses) {
+    script += std::to_string(p.from) + " " + std::to_string(p.key) + " down\n" +
+              std::to_string(p.to) + " " + std::to_string(p.key) + " up\n";
+  }
+  return script;
+}
+
+Press Tap(int frame, int key) { return {frame, key, frame + 1}; }
+
+// Title to the walk: New game, the name prompt closed and "Mira" kept, the
+// opening's second answer, its last message closed. The walk starts at
+// frame 380 on the harbour's road.
+std::vector<Press> OpeningPresses() {
+  return {Tap(40, kDown),   Tap(50, kUp),    Tap(60, kEnter),  Tap(120, kEnter),
+          Tap(170, kEnter), Tap(200, kDown), Tap(210, kEnter), Tap(360, kEnter)};
+}
+
+// The way to the end, each step from where the last one left the player
+// (tiles; the cat at (12,3) of the forest, the lamp at (5,2) of the
+// lighthouse): Up the road and the forest path to (11,3), Right to face the
+// cat, Enter and its two messages; Down the path back to the harbour, one
+// step Right and Down the pier to the lighthouse; Up its rooms to (6,2),
+// Left to face the lamp, Enter, its message and the ending's closed; on the
+// title again, End.
+std::vector<Press> EndingPresses() {
+  std::vector<Press> presses = OpeningPresses();
+  const std::vector<Press> rest = {
+      {380, kUp, 713},   Tap(730, kRight),   Tap(750, kEnter),     Tap(790, kEnter),
+      Tap(830, kEnter),  {850, kDown, 1090}, {1110, kRight, 1124}, {1130, kDown, 1324},
+      {1345, kUp, 1524}, Tap(1540, kLeft),   Tap(1560, kEnter),    Tap(1600, kEnter),
+      Tap(1640, kEnter), Tap(1720, kDown),   Tap(1730, kDown),     Tap(1740, kEnter)};
+  presses.insert(presses.end(), rest.begin(), rest.end());
+  return presses;
+}
+
+// Checkpoints: the cat found, the lighthouse reached, the lamp's message,
+// the ending's message, the title again; no frame is made after End.
+constexpr int kCatFound = 840;
+constexpr int kLighthouse = 1340;
+constexpr int kLampMessage = 1590;
+constexpr int kEnding = 1630;
+constexpr int kTitleAgain = 1700;
+constexpr int kAfterEnd = 1790;
+constexpr int kFrameLimit = 2400;
+
+// A message's first and second lines; the title's choice window.
+constexpr Rect kMessageLine = {0, 300, 640, 330};
+constexpr Rect kSecondLine = {0, 332, 640, 358};
+constexpr Rect kTitleChoice = {280, 180, 360, 264};
+
+const std::vector<int> kShots = {kLampMessage, kEnding, kTitleAgain};
+const std::vector<int> kStates = {kCatFound, kLighthouse, kLampMessage,
+                                  kEnding,   kTitleAgain, kAfterEnd};
+
+struct EndingPlay {
+  zark::test::PlayerRunResult run;
+  std::map<int, std::string> shots;   // frame, PNG bytes
+  std::map<int, std::string> states;  // frame, state dump ("" when none was written)
+};
+
+std::vector<std::string> HeadlessEnv(const TempDir& out, int frames, const std::string& shots,
+                                     const std::string& states) {
+  return {"LANG=C",
+          "ZARK_NO_PACING=1",
+          "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames),
+          "ZARK_SCREENSHOT_FRAMES=" + shots,
+          "ZARK_SCREENSHOT_DIR=" + out.Text(),
+          "ZARK_STATE_FRAMES=" + states,
+          "ZARK_STATE_DIR=" + out.Text(),
+          "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()};
+}
+
+EndingPlay PlayToTheEnd(const char* folder, const std::vector<Press>& presses,
+                        const std::vector<int>& shots, const std::vector<int>& states) {
+  EndingPlay play;
+  TempDir game;
+  TempDir out;
+  for (const char* data : {"Data", "Data.zark"}) {
+    const std::filesystem::path from = std::filesystem::path(ZARK_BINARY_DIR) / folder / data;
+    if (std::filesystem::exists(from)) {
+      std::filesystem::copy(from, game.Path() / data, std::filesystem::copy_options::recursive);
+    }
+  }
+  out.Write("input.txt", Script(presses));
+  play.run = zark::test::RunPlayerProcess(
+      game.Path(), {"Test_Of_Main"},
+      HeadlessEnv(out, kFrameLimit, FrameList(shots), FrameList(states)));
+  for (const int frame : shots) {
+    play.shots[frame] = out.Read("frame-" + std::to_string(frame) + ".png");
+  }
+  for (const int frame : states) {
+    const std::filesystem::path state = out.Path() / ("state-" + std::to_string(frame) + ".json");
+    play.states[frame] = std::filesystem::exists(state) ? out.Read(state.filename().string()) : "";
+  }
+  return play;
+}
+
+struct EndingPlays {
+  EndingPlay plain;
+  EndingPlay again;
+  EndingPlay archived;
+};
+
+// The three plays run side by side: each counts game frames, so the pace of
+// one does not change what another shows.
+const EndingPlays& Played() {
+  static const EndingPlays* plays = [] {
+    const auto play = [](const char* folder) {
+      return PlayToTheEnd(folder, EndingPresses(), kShots, kStates);
+    };
+    auto again = std::async(std::launch::async, play, "demo-game");
+    auto archived = std::async(std::launch::async, play, "demo-game-archived");
+    auto* result = new EndingPlays;
+    result->plain = play("demo-game");
+    result->again = again.get();
+    result->archived = archived.get();
+    return result;
+  }();
+  return *plays;
+}
+
+// A screenshot as a graph, released at the end of the scope.
+struct Shot {
+  int graph = -1;
+  explicit Shot(const std::string& png) {
+    TempDir dir;
+    dir.Write("shot.png", png);
+    graph = LoadGraphFromFile((dir.Path() / "shot.png").string());
+  }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+  ~Shot() {
+    if (graph != -1) (void)ReleaseLibraryHandle(graph);
+  }
+};
+
+// Normal variable n of a state dump, -1 when the dump has none.
+int Variable(const std::string& state, int n) {
+  const std::size_t at = state.find("\"variables\":[");
+  if (at == std::string::npos) return -1;
+  const char* p = state.c_str() + at + 13;
+  for (int k = 0; k < n; ++k) {
+    while (*p != ',' && *p != ']' && *p != '\0') ++p;
+    if (*p != ',') return -1;
+    ++p;
+  }
+  return std::atoi(p);
+}
+
+int MapId(const std::string& state) {
+  return state.rfind("{\"mapId\":", 0) == 0 ? std::atoi(state.c_str() + 9) : -1;
+}
+
+TEST(DemoEndingRunTest, TheScriptPlaysFromTheTitleToTheEndAndEndsCleanly) {
+  for (const EndingPlay* play : {&Played().plain, &Played().again, &Played().archived}) {
+    EXPECT_EQ(play->run.exitCode, 0) << play->run.errors;
+    // No message box, no run-time error.
+    EXPECT_EQ(play->run.errors.find('['), std::string::npos) << play->run.errors;
+    // End on the title ended the game long before the frame limit.
+    EXPECT_EQ(play->states.at(kAfterEnd), "");
+  }
+  const EndingPlay& play = Played().plain;
+  // The cat found in the forest, the lamp not yet lit.
+  const std::string& cat = play.states.at(kCatFound);
+  EXPECT_EQ(MapId(cat), 1) << cat;
+  EXPECT_EQ(Variable(cat, 2), 1) << cat;
+  EXPECT_EQ(Variable(cat, 1), 0) << cat;
+  EXPECT_EQ(MapId(play.states.at(kLighthouse)), 2) << play.states.at(kLighthouse);
+  // The ending runs in the lighthouse with both done.
+  const std::string& ending = play.states.at(kEnding);
+  EXPECT_EQ(MapId(ending), 2) << ending;
+  EXPECT_EQ(Variable(ending, 1), 1) << ending;
+  EXPECT_EQ(Variable(ending, 2), 1) << ending;
+  EXPECT_NE(ending.find("\"interpreter\":{\"running\":1"), std::string::npos) << ending;
+  // Back on the title a new game's variables: the stage, the lamp and the
+  // cat all 0.
+  const std::string& title = play.states.at(kTitleAgain);
+  for (const int n : {0, 1, 2}) EXPECT_EQ(Variable(title, n), 0) << n << " " << title;
+}
+
+TEST(DemoEndingRunTest, TheLampTheEndingAndTheTitleAreShown) {
+  const EndingPlay& play = Played().plain;
+  const Shot lamp(play.shots.at(kLampMessage));
+  const Shot ending(play.shots.at(kEnding));
+  const Shot title(play.shots.at(kTitleAgain));
+  for (const Shot* shot : {&lamp, &ending, &title}) ASSERT_NE(shot->graph, -1);
+  // "The lamp shines out over the sea again.", one line.
+  EXPECT_GT(RightmostInk(lamp.graph, kMessageLine), 200);
+  EXPECT_LT(RightmostInk(lamp.graph, kSecondLine), 0);
+  // The ending's two lines: "... and Tomo is home." and "Thank you for
+  // playing!".
+  EXPECT_GT(RightmostInk(ending.graph, kMessageLine), 250);
+  EXPECT_GT(RightmostInk(ending.graph, kSecondLine), 100);
+  EXPECT_LT(Share(ending.graph, kTitleChoice, WindowBlue), 5);
+  // The title's choice window again, the message gone.
+  EXPECT_GT(Share(title.graph, kTitleChoice, WindowBlue), 50);
+  EXPECT_LT(RightmostInk(title.graph, kSecondLine), 0);
+}
+
+TEST(DemoEndingRunTest, TheSameScriptShowsTheSameFramesEveryTime) {
+  const EndingPlays& plays = Played();
+  for (const EndingPlay* other : {&plays.again, &plays.archived}) {
+    const char* name = other == &plays.again ? "again" : "archived";
+    for (const int frame : kShots) {
+      EXPECT_FALSE(other->shots.at(frame).empty()) << name << " " << frame;
+      EXPECT_EQ(other->shots.at(frame), plays.plain.shots.at(frame)) << name << " " << frame;
+    }
+    for (const int frame : kStates) {
+      EXPECT_EQ(other->states.at(frame), plays.plain.states.at(frame)) << name << " " << frame;
+    }
+  }
+}
+
+// The other order: the lamp first (the lighthouse asks for the cat), then
+// the cat, whose finding calls the ending in the forest.
+std::vector<Press> LampFirstPresses() {
+  std::vector<Press> presses = OpeningPresses();
+  const std::vector<Press> rest = {
+      // Right onto the pier's planks and Down to the lighthouse; Up its
+      // rooms, Left to face the lamp, Enter and its two messages closed.
+      {380, kRight, 394},
+      {400, kDown, 496},
+      {517, kUp, 692},
+      Tap(712, kLeft),
+      Tap(732, kEnter),
+      Tap(772, kEnter),
+      Tap(812, kEnter),
+      // Down to the pier, Left onto the road, Up through the harbour into
+      // the forest and up its path, Right to face the cat, Enter and the
+      // messages: the cat's two and the ending's; on the title, End.
+      {830, kDown, 1054},
+      {1070, kLeft, 1084},
+      {1090, kUp, 1501},
+      Tap(1518, kRight),
+      Tap(1538, kEnter),
+      Tap(1578, kEnter),
+      Tap(1618, kEnter),
+      Tap(1658, kEnter),
+      Tap(1740, kDown),
+      Tap(1750, kDown),
+      Tap(1760, kEnter)};
+  presses.insert(presses.end(), rest.begin(), rest.end());
+  return presses;
+}
+
+TEST(DemoEndingRunTest, LightingTheLampFirstEndsTheGameWhereTheCatIsFound) {
+  constexpr int kLampLit = 760;
+  constexpr int kCatEnding = 1640;
+  constexpr int kTitle = 1720;
+  constexpr int kEnded = 1800;
+  const EndingPlay play = PlayToTheEnd("demo-game", LampFirstPresses(), {kCatEnding},
+                                       {kLampLit, kCatEnding, kTitle, kEnded});
+  EXPECT_EQ(play.run.exitCode, 0) << play.run.errors;
+  EXPECT_EQ(play.run.errors.find('['), std::string::npos) << play.run.errors;
+  // The lamp lit, the cat still missing: no ending yet.
+  const std::string& lamp = play.states.at(kLampLit);
+  EXPECT_EQ(MapId(lamp), 2) << lamp;
+  EXPECT_EQ(Variable(lamp, 1), 1) << lamp;
+  EXPECT_EQ(Variable(lamp, 2), 0) << lamp;
+  // The ending in the forest once the cat is found.
+  const std::string& ending = play.states.at(kCatEnding);
+  EXPECT_EQ(MapId(ending), 1) << ending;
+  EXPECT_EQ(Variable(ending, 1), 1) << ending;
+  EXPECT_EQ(Variable(ending, 2), 1) << ending;
+  const Shot shot(play.shots.at(kCatEnding));
+  ASSERT_NE(shot.graph, -1);
+  EXPECT_GT(RightmostInk(shot.graph, kMessageLine), 250);
+  EXPECT_GT(RightmostInk(shot.graph, kSecondLine), 100);
+  // The title again, then End.
+  EXPECT_EQ(Variable(play.states.at(kTitle), 0), 0) << play.states.at(kTitle);
+  EXPECT_EQ(play.states.at(kEnded), "");
+}
+
+}  // namespace
