@@ -2,12 +2,17 @@
 # Builds the player and the demo game (release), runs the demo headless up to
 # a game frame, optionally pressing keys from an input script (lines
 # "frame key down|up", as ZARK_INPUT_SCRIPT reads them), and writes that
-# frame as docs/demo.png, the picture the README shows.
+# frame as docs/demo.png, the picture the README shows. Without arguments it
+# makes the README's picture: frame 280 of docs/demo-input.txt (New game, the
+# name kept, the second answer: the gull over the harbour at evening).
 #   scripts/screenshot.sh [FRAME] [INPUT_SCRIPT]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-frame="${1:-150}"
+if [ "$#" -eq 0 ]; then
+  set -- 280 "$root/docs/demo-input.txt"
+fi
+frame="${1}"
 input="${2:-}"
 case "$frame" in
   '' | *[!0-9]* | 0) echo "screenshot.sh: FRAME must be a frame number from 1" >&2; exit 2 ;;
