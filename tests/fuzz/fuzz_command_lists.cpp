@@ -407,6 +407,10 @@ void InstallServices() {
 
 }  // namespace
 
+// An undefined-behaviour report ends the run as a crash does, so that it is
+// found and kept as an input.
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::vector<EventCommand> show = {
       MakeCommand(101, {}, {"\\c[2]hello \\v[0]"}), MakeCommand(102, {2}, {"yes", "no"}),
@@ -491,6 +495,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Game& game = *gGame;
   const zark::test::ScopedCurrentDir inGame(game.folder);
   game.plan = Decode(data, size);
+  if (getenv("FC_DEBUG")) {
+    fprintf(stderr, "start %d\n", game.plan.start);
+    for (auto& c : game.plan.commands) {
+      fprintf(stderr, "%*s", c.indent * 2, "");
+      for (auto a : c.arguments) fprintf(stderr, "%d ", a);
+      for (auto& t : c.texts) fprintf(stderr, "[%s] ", t.c_str());
+      fprintf(stderr, "\n");
+    }
+  }
   game.frame = 0;
   game.started = false;
   WriteGame(game);
