@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -303,6 +304,19 @@ std::string Encode(int start, const std::vector<int>& keys,
   return out.Data();
 }
 
+// With ZARK_FUZZ_PRINT set, each input's plan goes to standard error: a
+// finding reads as the list that made it.
+void PrintPlan(const Plan& plan) {
+  std::fprintf(stderr, "start %d\n", plan.start);
+  for (const EventCommand& command : plan.commands) {
+    std::fprintf(stderr, "%*s", command.indent * 2, "");
+    for (const std::int32_t argument : command.arguments) std::fprintf(stderr, "%d ", argument);
+    for (const std::string& text : command.texts) std::fprintf(stderr, "[%s] ", text.c_str());
+    if (command.route.has_value()) std::fprintf(stderr, "(route)");
+    std::fprintf(stderr, "\n");
+  }
+}
+
 // The keys a frame may press: none, decide, cancel, the arrows, space, shift.
 constexpr std::array<int, 8> kKeys = {0, 0x1C, 0x01, 0xC8, 0xD0, 0xCB, 0xCD, 0x39};
 
@@ -495,15 +509,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Game& game = *gGame;
   const zark::test::ScopedCurrentDir inGame(game.folder);
   game.plan = Decode(data, size);
-  if (getenv("FC_DEBUG")) {
-    fprintf(stderr, "start %d\n", game.plan.start);
-    for (auto& c : game.plan.commands) {
-      fprintf(stderr, "%*s", c.indent * 2, "");
-      for (auto a : c.arguments) fprintf(stderr, "%d ", a);
-      for (auto& t : c.texts) fprintf(stderr, "[%s] ", t.c_str());
-      fprintf(stderr, "\n");
-    }
-  }
+  if (std::getenv("ZARK_FUZZ_PRINT") != nullptr) PrintPlan(game.plan);
   game.frame = 0;
   game.started = false;
   WriteGame(game);
