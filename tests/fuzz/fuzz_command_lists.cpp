@@ -10,6 +10,7 @@
 // crash, and no file may appear outside the game folder.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
@@ -238,6 +239,9 @@ MoveRoute Route(Choices& in) {
 }
 
 constexpr std::int32_t kMoveRouteCode = 201;
+constexpr std::int32_t kSetVariableCode = 121;
+constexpr std::int32_t kVariableRangeBit = 1 << 16;
+constexpr std::int32_t kLongestVariableRange = 2000;
 
 EventCommand Command(Choices& in) {
   const auto rows = AllCommandRows();
@@ -251,6 +255,13 @@ EventCommand Command(Choices& in) {
   for (int i = 0; i < count; ++i) command.arguments.push_back(Argument(in));
   for (int t = in.Int(0, 3); t > 0; --t) command.texts.push_back(Text(in));
   if (row.code == kMoveRouteCode && in.Int(0, 1) != 0) command.route = Route(in);
+  // A variable operation over a range runs a pass per id, up to a million
+  // ids by design, each pass reporting again when it reads a missing cell;
+  // a few thousand ids show the same and keep an input within its time.
+  if (row.code == kSetVariableCode && command.arguments.size() > 5 &&
+      (command.arguments[4] & kVariableRangeBit) != 0) {
+    command.arguments[5] = std::min(command.arguments[5], kLongestVariableRange);
+  }
   return command;
 }
 
