@@ -328,7 +328,7 @@ void PrintPlan(const Plan& plan) {
   }
 }
 
-// The keys a frame may press: none, decide, cancel, the arrows, space, shift.
+// The keys a frame may press: none, decide, cancel, the four arrows, space.
 constexpr std::array<int, 8> kKeys = {0, 0x1C, 0x01, 0xC8, 0xD0, 0xCB, 0xCD, 0x39};
 
 constexpr int kNoKeep = 6579300;
