@@ -34,6 +34,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/shell_services.h"
 #include "interpreter/variable_store.h"
+#include "pictures/picture_list.h"
 #include "platform/clock.h"
 #include "platform/injected_events.h"
 #include "platform/messages.h"
@@ -494,6 +495,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   BuildDatabaseNameIndex();
   InitMaskLayer();
   InstallGameSaveServices();
+  // A show over a range from variables fills the picture list to its limit,
+  // and each frame then walks every record: a lower limit keeps an input
+  // within its time and still reaches it.
+  gPictureRecordLimit = 4096;
   game.scene = std::make_unique<GameScene>();
   game.scene->sceneFunctions[1] = RunFrames;
 
