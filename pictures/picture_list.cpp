@@ -3,7 +3,7 @@
 #include "pictures/picture_file_cache.h"
 
 PictureList gPictureList;
-std::size_t gPictureRecordLimit = 1000000;
+std::size_t gPictureRecordLimit = kPictureRecordLimit;
 
 void PictureList::Reset(bool releaseImages) {
   pictures.clear();

@@ -30,7 +30,10 @@ struct PictureList {
 extern PictureList gPictureList;
 
 // The most records a show creates in the list (a range taken from variables
-// could otherwise ask for billions); tests lower it.
+// could otherwise ask for billions); tests lower it. A record takes more than
+// a kilobyte, so a million of them would claim gigabytes: ten times the
+// number at which a show is reported as a risk is the limit.
+inline constexpr std::size_t kPictureRecordLimit = 100000;
 extern std::size_t gPictureRecordLimit;
 
 // The index in gPictureList of the first record numbered `number` or more

@@ -20,6 +20,20 @@ int Zoom() { return std::max(gMapState.zoomPercent, 1); }
 
 int FloorDiv(int a, int b) { return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0); }
 
+// The rows the walk visits: the screen's rows and a margin, more when the
+// zoomed view shows more of the map. Rows past them are never drawn.
+int WalkedRows(const CharacterDrawList& list) {
+  const int height = ScreenHeight();
+  const int tile = std::max(gTileSize, 1);
+  const int u = RowUnit(list);
+  int limit = (height / tile + 30) * tile / u;
+  if (gGameSystem.MapExtendedView == 1) {
+    const int zoom = Zoom();
+    limit = std::max(limit, (height * 100 / zoom / tile + 3000 / zoom) * tile / u);
+  }
+  return limit;
+}
+
 struct Placing {
   CharacterDrawList& list;
   int visibleRows;
@@ -70,8 +84,11 @@ void BeginCharacterDrawList(CharacterDrawList& list) {
   }
   list.firstRowOffset = offset;
   list.rowCount = rowCount;
+  // A view far above the map gives a large offset: only the walked rows are
+  // kept, which is all that is ever drawn.
+  const int kept = std::min(offset + rowCount + 1, std::max(WalkedRows(list), 0));
   for (auto& rows : list.bands) {
-    rows.resize(static_cast<std::size_t>(offset + rowCount + 1));
+    rows.resize(static_cast<std::size_t>(kept));
     for (auto& row : rows) row.clear();
   }
   list.cursor = 0;
@@ -101,15 +118,10 @@ void BeginCharacterDrawList(CharacterDrawList& list) {
 }
 
 int NextCharacterDrawItem(CharacterDrawList& list, int scrollPixelY) {
-  const int height = ScreenHeight();
   const int tile = std::max(gTileSize, 1);
   const int slices = Slices(list);
   const int u = RowUnit(list);
-  int limit = (height / tile + 30) * tile / u;
-  if (gGameSystem.MapExtendedView == 1) {
-    const int zoom = Zoom();
-    limit = std::max(limit, (height * 100 / zoom / tile + 3000 / zoom) * tile / u);
-  }
+  const int limit = WalkedRows(list);
   const int scrollSlice = ((scrollPixelY % tile) + tile) % tile / u;
   while (list.cursor < static_cast<int>(list.bands.size())) {
     const auto& rows = list.bands[static_cast<std::size_t>(list.cursor)];

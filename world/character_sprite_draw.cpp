@@ -27,7 +27,18 @@ constexpr int kModeAdditive = 2;
 constexpr std::array<int, 4> kKindModes = {kModeAlpha, 2, 3, 11};
 
 int Scale() { return std::max(gWindowScale, 1); }
-int ZoomPoint(int v, int centre, int zoom) { return v + (v - centre) * (zoom - 100) / 100; }
+// The zoom and its centre are any values events give: the zoom is taken at
+// most 100 times either way and points are worked wide and kept this near, so
+// that sizes and screen pixels stay within an int. Nothing that far shows.
+constexpr int kLargestZoom = 10000;
+constexpr std::int64_t kFarthestPoint = std::int64_t{1} << 24;
+
+int ZoomPoint(int v, int centre, int zoom) {
+  const std::int64_t offset =
+      std::clamp<std::int64_t>(std::int64_t{v} - centre, -kFarthestPoint, kFarthestPoint);
+  const std::int64_t point = v + offset * (zoom - 100) / 100;
+  return static_cast<int>(std::clamp(point, -kFarthestPoint, kFarthestPoint));
+}
 
 // Per channel offsets of the colour effect and the flash; 0 when neither runs.
 struct Effect {
@@ -119,7 +130,7 @@ void CharacterSprite::Draw() {
                        ? kModeNone
                        : kKindModes[static_cast<std::size_t>(kind)];
 
-  const int zoom = gMapState.zoomPercent;
+  const int zoom = std::clamp(gMapState.zoomPercent, -kLargestZoom, kLargestZoom);
   const int tile = gTileSize;
   int x = ZoomPoint(screenX, gMapState.zoomX, zoom);
   int y = ZoomPoint(screenY, gMapState.zoomY, zoom);

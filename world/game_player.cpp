@@ -2,6 +2,7 @@
 #include "world/game_player.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "presentation/game_system_state.h"
 #include "shell/common/game_setup.h"
@@ -69,22 +70,34 @@ void Game_Character::RecordLeaderSlide(int dx, int dy) {
   leaderSlid = 1;
 }
 
+namespace {
+
+// A scroll past this is as far off as this: the position and the hero's
+// centre are any values events give, and later sums add pixels to the scroll.
+constexpr std::int64_t kFarthestScroll = std::int64_t{1} << 28;
+
+// The scroll of one axis in quarter pixels, worked in 64 bits.
+int CenteredScroll(int position, int screenSide, int centre, int mapSide, bool loop) {
+  const std::int64_t tile = gTileSize;
+  std::int64_t scroll = (2 * std::int64_t{position} + 2) * tile - 2 * std::int64_t{screenSide} -
+                        4 * std::int64_t{centre};
+  if (!loop) {
+    scroll = std::min(scroll, (mapSide * tile - screenSide) * 4);
+    scroll = std::max<std::int64_t>(scroll, 0);
+  }
+  return static_cast<int>(std::clamp(scroll, -kFarthestScroll, kFarthestScroll));
+}
+
+}  // namespace
+
 void CenterCameraOn(int x, int y) {
   const int scale = std::max(gWindowScale, 1);
   const int screenWidth = gScreenWidth / scale;
   const int screenHeight = gScreenHeight / scale;
-  int scrollX = (2 * x + 2) * gTileSize - 2 * screenWidth - 4 * gGameSystem.HeroCentreX;
-  int scrollY = (2 * y + 2) * gTileSize - 2 * screenHeight - 4 * gGameSystem.HeroCentreY;
-  if (!gMapState.loopX) {
-    scrollX = std::min(scrollX, (gMapState.Width() * gTileSize - screenWidth) * 4);
-    scrollX = std::max(scrollX, 0);
-  }
-  if (!gMapState.loopY) {
-    scrollY = std::min(scrollY, (gMapState.Height() * gTileSize - screenHeight) * 4);
-    scrollY = std::max(scrollY, 0);
-  }
-  gMapState.scrollX = scrollX;
-  gMapState.scrollY = scrollY;
+  gMapState.scrollX =
+      CenteredScroll(x, screenWidth, gGameSystem.HeroCentreX, gMapState.Width(), gMapState.loopX);
+  gMapState.scrollY =
+      CenteredScroll(y, screenHeight, gGameSystem.HeroCentreY, gMapState.Height(), gMapState.loopY);
 }
 
 void PlaceCharacterAndCenter(Game_Character& character, int x, int y) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "catalogue/message_catalogue.h"
 #include "data/data_services.h"
@@ -35,18 +36,30 @@ int PlainLastCell(int size, int tile) {
   return last;
 }
 
+// Cells this far from the map's origin show nothing of any map a game can
+// hold; a zoom centre far off the screen stops there, so the draw list's rows
+// above the map and the sums over the cells stay within an int.
+constexpr std::int64_t kFarthestWindowCell = 1'000'000;
+// A centre in pixels beyond this is as far off as this.
+constexpr std::int64_t kFarthestZoomCentre = 1 << 24;
+
 // First and last cell of one axis around the zoom centre, at most 150 cells.
+// Worked in 64 bits: the centre is any value an event gives.
 void ZoomedAxis(int size, int centre, int zoom, int tile, int* first, int* last) {
-  const int m = std::min(zoom, 100);
-  *first = (zoom - 100) * centre / tile / zoom - 100 / m;
-  *last = (centre + (size - centre) * 100 / zoom) / tile + 300 / m;
-  if (size - tile * zoom * *last / 100 + 32 >= 1) *last += 100 / m + 1;
-  if (*last - *first + 1 >= kWindowMaxCells) {
-    const int middle = (*first + *last) / 2;
-    *first = middle - kWindowMaxCells / 2;
-    *last = middle + kWindowMaxCells / 2;
+  const std::int64_t m = std::min(zoom, 100);
+  const std::int64_t c =
+      std::clamp<std::int64_t>(centre, -kFarthestZoomCentre, kFarthestZoomCentre);
+  std::int64_t from = (zoom - 100) * c / tile / zoom - 100 / m;
+  std::int64_t to = (c + (size - c) * 100 / zoom) / tile + 300 / m;
+  if (size - std::int64_t{tile} * zoom * to / 100 + 32 >= 1) to += 100 / m + 1;
+  if (to - from + 1 >= kWindowMaxCells) {
+    const std::int64_t middle = (from + to) / 2;
+    from = middle - kWindowMaxCells / 2;
+    to = middle + kWindowMaxCells / 2;
   }
-  *last = std::min(*last, *first + kWindowMaxCells - 1);
+  to = std::min(to, from + kWindowMaxCells - 1);
+  *first = static_cast<int>(std::clamp(from, -kFarthestWindowCell, kFarthestWindowCell));
+  *last = static_cast<int>(std::clamp(to, -kFarthestWindowCell, kFarthestWindowCell));
 }
 
 void ComputeWindow() {

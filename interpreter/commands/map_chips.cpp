@@ -2,6 +2,7 @@
 // changed while the game runs.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "data/chip_number.h"
 #include "interpreter/commands/handlers.h"
@@ -128,7 +129,8 @@ bool CmdChangeTileset(EventInterpreter& in) {
 
 bool CmdMapChip(EventInterpreter& in) {
   const EventCommand& c = *in.currentCommand;
-  const std::int32_t layer = OperandValue(in, Arg(c, 1)) - 1;
+  // Layers are numbered from 1; any value may come, so the step down is wide.
+  const std::int64_t layer = std::int64_t{OperandValue(in, Arg(c, 1))} - 1;
   const std::int32_t x = OperandValue(in, Arg(c, 2));
   const std::int32_t y = OperandValue(in, Arg(c, 3));
   std::int32_t width = OperandValue(in, Arg(c, 4));
@@ -139,7 +141,7 @@ bool CmdMapChip(EventInterpreter& in) {
       static_cast<std::size_t>(chip) >= gMapState.chipAttributes.size()) {
     return true;
   }
-  LayerView view = View(layer);
+  LayerView view = View(static_cast<int>(layer));
   if (view.layer == nullptr || x < 0 || x >= view.width || y < 0 || y >= view.height) return true;
   width = std::min(width, view.width - x);
   height = std::min(height, view.height - y);

@@ -1,6 +1,8 @@
 // The map chip, tileset and chip-attribute commands on a small map: fills
 // with autotile joins compared cell by cell, the map's edge, base chips
 // beside autotiles, tileset changes and attribute restores with their flags.
+#include <cstdint>
+
 #include "interpreter/commands/map_chip_rules.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
@@ -151,7 +153,7 @@ TEST_F(MapChipsTest, OutOfRangeArgumentsChangeNothing) {
   const auto reports = Reports([&] {
     Run({Chip(0, 0, 0, 2, 2, 4), Chip(4, 0, 0, 2, 2, 4), Chip(1, 0, 0, 2, 2, -1),
          Chip(1, 0, 0, 2, 2, 500), Chip(1, -1, 0, 2, 2, 4), Chip(1, kW, 0, 2, 2, 4),
-         Chip(1, 0, 0, 0, 2, 4)});
+         Chip(1, 0, 0, 0, 2, 4), Chip(INT32_MIN, 0, 0, 2, 2, 4)});
   });
   EXPECT_EQ(Rows(), before);
   // -1 is no chip number: reported once, and nothing is filled with chip 0.

@@ -2,6 +2,8 @@
 // limits, cut-outs, shapes, frames, captures, strings and the scroll link.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "presentation/font_cache.h"
 #include "tests/pictures/picture_fixture.h"
 
@@ -57,15 +59,22 @@ TEST_F(PictureTest, TenThousandNumbersAreReportedAndShown) {
 TEST_F(PictureTest, AHugeRangeStopsAtTheRecordLimit) {
   gPictureRecordLimit = 50;
   ShowText(INT32_MIN, INT32_MAX, "a");
-  gPictureRecordLimit = 1000000;
+  gPictureRecordLimit = kPictureRecordLimit;
   EXPECT_EQ(gPictureList.pictures.size(), 50u);
   EXPECT_EQ(gPictureReports.size(), 1u);
   ShowText(100, 101, "a");
   gPictureRecordLimit = 50;
   gPictureReports.clear();
   ShowText(200, 201, "a");
-  gPictureRecordLimit = 1000000;
+  gPictureRecordLimit = kPictureRecordLimit;
   EXPECT_EQ(gPictureReports.size(), 1u);  // small range past the limit: reported once
+}
+
+TEST(PictureRecordLimitTest, AFullListStaysWellBelowAGigabyte) {
+  // One show over a range from variables may fill the list to the limit.
+  EXPECT_EQ(gPictureRecordLimit, kPictureRecordLimit);
+  EXPECT_LE(kPictureRecordLimit * sizeof(Picture), std::size_t{256} << 20);
+  EXPECT_GE(kPictureRecordLimit, 10000u);
 }
 
 TEST_F(PictureTest, ADelayedShowOnlyQueuesAndStamps) {

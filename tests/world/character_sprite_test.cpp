@@ -152,6 +152,24 @@ TEST_F(CharacterSpriteTest, ZoomScalesPositionAndSizeAboutItsCentre) {
   EXPECT_EQ(Pixel(150, 127), kBackground);
 }
 
+TEST_F(CharacterSpriteTest, AZoomOfExtremeValuesDrawsNothingAndStaysWithinRange) {
+  ASSERT_TRUE(WriteSolidPng(DataFile("Characters/z$.png"), 32, 32, 0xFF0000));
+  Game_Character figure = Figure("Characters/z$.png", -1);
+  CharacterSprite sprite(&figure);
+  // A centre at either end of the range, with the largest zoom and a tiny
+  // one: the figure lands far off the screen.
+  for (const int centre : {INT32_MIN, INT32_MAX}) {
+    for (const int zoom : {INT32_MAX, 1}) {
+      gMapState.zoomPercent = zoom;
+      gMapState.zoomX = centre;
+      gMapState.zoomY = centre;
+      (void)EraseWholeDrawTarget();
+      sprite.Draw();
+      EXPECT_EQ(Pixel(80, 80), kBackground) << centre << " " << zoom;
+    }
+  }
+}
+
 TEST_F(CharacterSpriteTest, ShadowShrinksAsTheFigureRises) {
   const Database saved = gSystemDatabase;
   gSystemDatabase = Database{};

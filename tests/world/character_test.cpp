@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -349,6 +350,20 @@ TEST_F(SlideTest, CenterCameraOn) {
   PlaceCharacterAndCenter(gPlayer, 6, 4);
   EXPECT_EQ(gPlayer.x, 6);
   EXPECT_EQ(gPlayer.pixelY, 4 * 64);
+}
+
+TEST_F(SlideTest, CenterCameraOnAPositionFarOffTheMapStaysInRange) {
+  // Transfers and the hero's centre take any values events give.
+  gGameSystem.HeroCentreX = INT32_MAX;
+  gGameSystem.HeroCentreY = INT32_MIN;
+  CenterCameraOn(INT32_MIN, INT32_MAX);
+  EXPECT_EQ(gMapState.scrollX, 0);
+  EXPECT_EQ(gMapState.scrollY, (30 * 32 - 480) * 4);
+  gMapState.loopX = 1;
+  gMapState.loopY = 1;
+  CenterCameraOn(-167772158, INT32_MAX);
+  EXPECT_EQ(gMapState.scrollX, -(1 << 28));
+  EXPECT_EQ(gMapState.scrollY, 1 << 28);
 }
 
 TEST_F(SlideTest, GatherFollowersAndHistories) {

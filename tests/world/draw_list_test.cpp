@@ -1,6 +1,7 @@
 // The row-sorted draw list: bands, row order and the tile-row markers.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "tests/world/world_fixture.h"
@@ -72,6 +73,28 @@ TEST_F(DrawListTest, BandsThenRowsWithTheUpperTileRowsBetween) {
       EXPECT_EQ(count, 1) << row;
     }
   }
+}
+
+TEST_F(DrawListTest, AViewFarAboveTheMapKeepsOnlyTheRowsTheWalkVisits) {
+  MakeMap(20, 15);
+  PlacePlayer(4, 8);
+  gGameSystem.MapExtendedView = 1;
+  gMapState.zoomPercent = 1;
+  // A zoom centre far off the screen puts the view's first row a million
+  // rows above the map: the list must not hold a row for each of them.
+  gAppState.mapViewFirstRow = -1'000'000;
+  CharacterDrawList list;
+  list.rowSlicesPerTile = 4;
+  BeginCharacterDrawList(list);
+  EXPECT_EQ(list.firstRowOffset, 4'000'000);
+  for (const auto& rows : list.bands) EXPECT_LE(rows.size(), 100'000U);
+  int items = 0;
+  while (NextCharacterDrawItem(list, 0) != kDrawItemEnd) ASSERT_LT(++items, 100'000);
+  // The ordinary view keeps every row of the map.
+  gAppState.mapViewFirstRow = -1;
+  BeginCharacterDrawList(list);
+  EXPECT_EQ(list.bands[0].size(),
+            static_cast<std::size_t>(list.firstRowOffset + list.rowCount + 1));
 }
 
 TEST_F(DrawListTest, PlayerJoinsTheBandOfItsFlags) {

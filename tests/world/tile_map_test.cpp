@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "presentation/game_system_state.h"
 #include "shell/common/app_state.h"
@@ -149,6 +150,27 @@ TEST_F(TileMapTest, ZoomedOutExtendedViewFillsTheScreenWithinTheCellLimit) {
   EXPECT_LE(w[1] - w[0] + 1, 150);
   EXPECT_LE(w[3] - w[2] + 1, 150);
   EXPECT_EQ(gAppState.mapViewFirstRow, w[2]);
+}
+
+TEST_F(TileMapTest, AZoomCentreAtTheEndsOfTheRangeKeepsTheWindowNearTheMap) {
+  MakeMap(20, 15);
+  gGameSystem.MapExtendedView = 1;
+  for (const int centre : {INT32_MIN, INT32_MAX}) {
+    for (const int zoom : {1, 99, 101, INT32_MAX}) {
+      gMapState.zoomPercent = zoom;
+      gMapState.zoomX = centre;
+      gMapState.zoomY = centre;
+      TileMap map;
+      gAppState.tileDrawRowMarker = -99999;
+      map.Draw(0, -1);
+      const auto& w = gAppState.lastMapDraw;
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_LE(std::abs(w[static_cast<std::size_t>(i)]), 1'000'000) << centre << " " << zoom;
+      }
+      EXPECT_LE(w[1] - w[0] + 1, 150);
+      EXPECT_LE(w[3] - w[2] + 1, 150);
+    }
+  }
 }
 
 TEST_F(TileMapTest, ImageChipModeDrawsEachChipFromItsImageAtItsOffset) {
