@@ -15,6 +15,10 @@
 #include "platform/blend_math.h"
 #include "platform/compositor_vector.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 // Included into one file per instruction set: everything here stays local to
 // it, and nothing inline from elsewhere is called, so no copy built for one
 // instruction set can stand in for another's.
@@ -28,9 +32,20 @@ struct Lanes {
   [[gnu::always_inline]] static V16 Halves(V32 v) { return (V16)v; }
   [[gnu::always_inline]] static V32 Whole(V16 v) { return (V32)v; }
 
-  // Per 16-bit half: floor(t / 255) of t = x * y + 127.
+  // Per 16-bit half: floor(t / 255) of t = x * y + 127. For every 16-bit t
+  // that is (t * 0x8081) >> 23, one high multiply where the machine has it.
   [[gnu::always_inline]] static V32 Div255(V32 t) {
     V16 h = Halves(t);
+#if defined(__AVX2__)
+    if constexpr (sizeof(V16) == 32) {
+      return (V32)_mm256_srli_epi16(_mm256_mulhi_epu16((__m256i)h, _mm256_set1_epi16(-32639)), 7);
+    }
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V16) == 16) {
+      return (V32)_mm_srli_epi16(_mm_mulhi_epu16((__m128i)h, _mm_set1_epi16(-32639)), 7);
+    }
+#endif
     h = (h + 1 + (h >> 8)) >> 8;
     return Whole(h);
   }
@@ -143,7 +158,8 @@ void BlendRectLanes(std::uint32_t* dest, std::ptrdiff_t destStride, const std::u
   [[maybe_unused]] const bool solidIsSource =
       kTrans &&
       (kMode == blend::kModeNone || (kMode == blend::kModeAlpha && c.param == 0x00FF00FFu));
-  auto step = [&](std::uint32_t* out, const std::uint32_t* in) {
+  // Inlined: a call per vector costs as much as a plain blend.
+  auto step = [&](std::uint32_t* out, const std::uint32_t* in) __attribute__((always_inline)) {
     V32 s, d;
     std::memcpy(&s, in, sizeof s);
     std::memcpy(&d, out, sizeof d);

@@ -22,6 +22,16 @@ std::uint32_t Interp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
   return rb | ag;
 }
 
+// Asks for the destination pixels [from, to) of a row ahead of their blend:
+// a picture's rows are short and a screen apart, too short for the
+// processor to see the stream coming, and its back screen is larger than
+// the caches.
+void PrefetchRow(const std::uint32_t* row, int from, int to) {
+  constexpr int kLinePixels = 16;
+  for (int x = from; x < to; x += kLinePixels) __builtin_prefetch(row + x, 1);
+  if (from < to) __builtin_prefetch(row + to - 1, 1);
+}
+
 int ClampIndex(std::int64_t i, int size) {
   return static_cast<int>(i < 0 ? 0 : (i >= size ? size - 1 : i));
 }
@@ -261,6 +271,7 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
     }
     int from, to;
     RowRange(m, colFrom, colTo, &from, &to);
+    if (y + 2 < rowTo) PrefetchRow(target.span.Row(y + 2), from, to);
     if (from >= to) continue;
     const int n = to - from;
     // Anchored at the box's first column, so draws that share a map (the two
