@@ -293,6 +293,11 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
       if (iu >= 0 && iu < src.width && lastU >= 0 && lastU < src.width) {
         // u moves one way along the row: both ends inside keep every sample
         // inside, and the clamps can go (a zoomed picture's every row).
+        if (mask.At(from, y) == nullptr &&
+            blender.BlendNearest(target.span.Row(y) + from, n,
+                                 NearestRowRequest{line, src.width, u0, du})) {
+          continue;
+        }
         std::uint32_t* out = gRowPixels.data();
         for (int i = 0; i < n; ++i, u += du) out[i] = line[u >> 16];
       } else {
