@@ -66,15 +66,28 @@ struct Lanes {
     for (const std::uint64_t w : words) any |= w;
     return any == 0;
   }
-  // min(255, x) per half, for x up to 510.
-  [[gnu::always_inline]] static V32 Saturate(V32 x) {
-    const V16 h = Halves(x);
-    return Whole((h | ((h >> 8) * 255)) & 0xFF);
+  // min(255, x + y) per byte.
+  [[gnu::always_inline]] static V32 AddBytesSaturated(V32 x, V32 y) {
+#if defined(__AVX2__)
+    if constexpr (sizeof(V32) == 32) return (V32)_mm256_adds_epu8((__m256i)x, (__m256i)y);
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V32) == 16) return (V32)_mm_adds_epu8((__m128i)x, (__m128i)y);
+#endif
+    typedef std::uint8_t V8 __attribute__((vector_size(sizeof(V32))));
+    const V8 sum = (V8)x + (V8)y;
+    return (V32)(sum | (V8)(sum < (V8)x));
   }
-  // max(0, d - m) per half.
-  [[gnu::always_inline]] static V32 SubtractFloor(V32 d, V32 m) {
-    const V16 r = Halves(d) + 0x100 - Halves(m);
-    return Whole((r & 0xFF) * (r >> 8));
+  // max(0, x - y) per byte.
+  [[gnu::always_inline]] static V32 SubtractBytesSaturated(V32 x, V32 y) {
+#if defined(__AVX2__)
+    if constexpr (sizeof(V32) == 32) return (V32)_mm256_subs_epu8((__m256i)x, (__m256i)y);
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V32) == 16) return (V32)_mm_subs_epu8((__m128i)x, (__m128i)y);
+#endif
+    typedef std::uint8_t V8 __attribute__((vector_size(sizeof(V32))));
+    return (V32)(((V8)x - (V8)y) & (V8)((V8)x >= (V8)y));
   }
   // (p * (256 - f) + q * f + 128) >> 8 per half, f in both halves.
   [[gnu::always_inline]] static V32 Interp(V32 p, V32 q, V32 f) {
@@ -108,25 +121,24 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     a = L::Splat(0x00FF00FFu);
   }
   V32 sRb = s & low, sAg = (s >> 8) & low;
-  const V32 dRb = d & low, dAg = (d >> 8) & low;
   if constexpr (!kWhite) {
     sRb = L::Mul(sRb, L::Splat(c.brightnessRb));
     sAg = L::Mul(sAg, L::Splat(c.brightnessAg));
   }
+  if constexpr (kMode == kModeAddWhole) {
+    // Channel by channel min(255, d + s): one saturating add of bytes.
+    return L::AddBytesSaturated(d, kWhite ? s : sRb | (sAg << 8)) | 0xFF000000u;
+  }
+  const V32 dRb = d & low, dAg = (d >> 8) & low;
   V32 rb, ag;
   if constexpr (kMode == blend::kModeNone && !kTrans) {
     // The lerp below at a = 255 gives the source exactly: opaque tiles and
     // pictures skip it.
     return sRb | (sAg << 8) | 0xFF000000u;
-  } else if constexpr (kMode == kModeAddWhole) {
-    rb = L::Saturate(dRb + sRb);
-    ag = L::Saturate(dAg + sAg);
   } else if constexpr (kMode == blend::kModeAdd) {
-    rb = L::Saturate(dRb + L::Mul(sRb, a));
-    ag = L::Saturate(dAg + L::Mul(sAg, a));
+    return L::AddBytesSaturated(d, L::Mul(sRb, a) | (L::Mul(sAg, a) << 8)) | 0xFF000000u;
   } else if constexpr (kMode == blend::kModeSubtract) {
-    rb = L::SubtractFloor(dRb, L::Mul(sRb, a));
-    ag = L::SubtractFloor(dAg, L::Mul(sAg, a));
+    return L::SubtractBytesSaturated(d, L::Mul(sRb, a) | (L::Mul(sAg, a) << 8)) | 0xFF000000u;
   } else if constexpr (kMode == blend::kModeMultiply || kMode == blend::kModeMultiplyAlpha) {
     rb = L::Lerp(dRb, L::Mul(dRb, sRb), a);
     ag = L::Lerp(dAg, L::Mul(dAg, sAg), a);

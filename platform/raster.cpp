@@ -26,6 +26,7 @@ std::uint32_t Interp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
 // a picture's rows are short and a screen apart, too short for the
 // processor to see the stream coming, and its back screen is larger than
 // the caches.
+constexpr int kPrefetchPixels = 768;
 void PrefetchRow(const std::uint32_t* row, int from, int to) {
   constexpr int kLinePixels = 16;
   for (int x = from; x < to; x += kLinePixels) __builtin_prefetch(row + x, 1);
@@ -253,6 +254,11 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   const bool plain = PlainDrawPathsForced();
   const BilinearRowFunction sampleBilinear = SelectBilinearRow();
   gRowPixels.resize(static_cast<std::size_t>(colTo - colFrom));
+  // Rows asked for ahead: enough of them to cover the wait for memory.
+  const int ahead = std::clamp(kPrefetchPixels / (colTo - colFrom), 2, 16);
+  for (int y = rowFrom; y < std::min(rowTo, rowFrom + ahead); ++y) {
+    PrefetchRow(target.span.Row(y), colFrom, colTo);
+  }
 
   RowMap m;
   m.width = w;
@@ -271,7 +277,7 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
     }
     int from, to;
     RowRange(m, colFrom, colTo, &from, &to);
-    if (y + 2 < rowTo) PrefetchRow(target.span.Row(y + 2), from, to);
+    if (y + ahead < rowTo) PrefetchRow(target.span.Row(y + ahead), from, to);
     if (from >= to) continue;
     const int n = to - from;
     // Anchored at the box's first column, so draws that share a map (the two
