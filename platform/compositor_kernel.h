@@ -60,6 +60,14 @@ struct Lanes {
   }
   // Every bit of every lane clear.
   [[gnu::always_inline]] static bool AllZero(V32 v) {
+#if defined(__AVX2__)
+    if constexpr (sizeof(V32) == 32) return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V32) == 16) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi32((__m128i)v, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
     std::uint64_t words[sizeof(V32) / 8];
     std::memcpy(words, &v, sizeof v);
     std::uint64_t any = 0;
