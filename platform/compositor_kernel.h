@@ -160,6 +160,45 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
   return rb | (ag << 8) | 0xFF000000u;
 }
 
+// Most pixels of a sprite, a tile or a picture are wholly clear or wholly
+// solid. Clear ones leave the destination as it is; solid ones drawn plainly
+// (or at full opacity) are the source under the brightness. Both give the
+// blend's own result, without its arithmetic.
+template <int kMode, bool kTrans>
+constexpr bool kSkipsClear = kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
+                                        kMode == blend::kModeAdd);
+
+// One vector of pixels blended: inlined, as a call per vector costs as much
+// as a plain blend.
+template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
+[[gnu::always_inline]] inline void BlendStep(std::uint32_t* out, const std::uint32_t* in,
+                                             const VectorBlendRequest& c,
+                                             [[maybe_unused]] bool solidIsSource) {
+  using L = Lanes<V32, V16>;
+  V32 s, d;
+  std::memcpy(&s, in, sizeof s);
+  std::memcpy(&d, out, sizeof d);
+  if constexpr (kSkipsClear<kMode, kTrans>) {
+    const V32 alpha = s & 0xFF000000u;
+    if (L::AllZero(alpha)) {
+      d |= 0xFF000000u;
+      std::memcpy(out, &d, sizeof d);
+      return;
+    }
+    if (solidIsSource && L::AllZero(alpha ^ 0xFF000000u)) {
+      if constexpr (!kWhite) {
+        const V32 low = L::Splat(0x00FF00FFu);
+        s = L::Mul(s & low, L::Splat(c.brightnessRb)) |
+            (L::Mul((s >> 8) & low, L::Splat(c.brightnessAg)) << 8) | 0xFF000000u;
+      }
+      std::memcpy(out, &s, sizeof s);
+      return;
+    }
+  }
+  const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, c);
+  std::memcpy(out, &r, sizeof r);
+}
+
 // Rows of `width` pixels, `height` of them (a tile in one call, so the
 // constants are set up once per draw, not once per row).
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
@@ -167,52 +206,21 @@ void BlendRectLanes(std::uint32_t* dest, std::ptrdiff_t destStride, const std::u
                     std::ptrdiff_t srcStride, int width, int height,
                     const VectorBlendRequest& request) {
   constexpr int kStep = Lanes<V32, V16>::kPixels;
-  using L = Lanes<V32, V16>;
   const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
-  // Most pixels of a sprite, a tile or a picture are wholly clear or wholly
-  // solid. Clear ones leave the destination as it is; solid ones drawn plainly
-  // (or at full opacity) are the source under the brightness. Both give the
-  // blend's own result, without its arithmetic.
-  constexpr bool kSkipsClear = kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
-                                          kMode == blend::kModeAdd);
-  [[maybe_unused]] const bool solidIsSource =
-      kTrans &&
-      (kMode == blend::kModeNone || (kMode == blend::kModeAlpha && c.param == 0x00FF00FFu));
-  // Inlined: a call per vector costs as much as a plain blend.
-  auto step = [&](std::uint32_t* out, const std::uint32_t* in) __attribute__((always_inline)) {
-    V32 s, d;
-    std::memcpy(&s, in, sizeof s);
-    std::memcpy(&d, out, sizeof d);
-    if constexpr (kSkipsClear) {
-      const V32 alpha = s & 0xFF000000u;
-      if (L::AllZero(alpha)) {
-        d |= 0xFF000000u;
-        std::memcpy(out, &d, sizeof d);
-        return;
-      }
-      if (solidIsSource && L::AllZero(alpha ^ 0xFF000000u)) {
-        if constexpr (!kWhite) {
-          const V32 low = L::Splat(0x00FF00FFu);
-          s = L::Mul(s & low, L::Splat(c.brightnessRb)) |
-              (L::Mul((s >> 8) & low, L::Splat(c.brightnessAg)) << 8) | 0xFF000000u;
-        }
-        std::memcpy(out, &s, sizeof s);
-        return;
-      }
-    }
-    const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, c);
-    std::memcpy(out, &r, sizeof r);
-  };
+  const bool solidIsSource = kTrans && (kMode == blend::kModeNone ||
+                                        (kMode == blend::kModeAlpha && c.param == 0x00FF00FFu));
   for (int y = 0; y < height; ++y, dest += destStride, src += srcStride) {
     int i = 0;
-    for (; i + kStep <= width; i += kStep) step(dest + i, src + i);
+    for (; i + kStep <= width; i += kStep) {
+      BlendStep<V32, V16, kMode, kWhite, kTrans>(dest + i, src + i, c, solidIsSource);
+    }
     if (i < width) {
       // The last pixels through a padded copy.
       std::uint32_t in[kStep] = {}, out[kStep] = {};
       const std::size_t rest = static_cast<std::size_t>(width - i) * 4;
       std::memcpy(in, src + i, rest);
       std::memcpy(out, dest + i, rest);
-      step(out, in);
+      BlendStep<V32, V16, kMode, kWhite, kTrans>(out, in, c, solidIsSource);
       std::memcpy(dest + i, out, rest);
     }
   }

@@ -36,12 +36,11 @@ class NearestSamples {
     if (window_ && first + 8 <= width_) {
       // The fraction of u plus the lane's steps, whole pixels past `first`:
       // below 8 * 65536, so 32 bits hold it.
-      const __m256i frac = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u_ & 0xFFFF)),
-                                            offsets_);
+      const __m256i frac =
+          _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u_ & 0xFFFF)), offsets_);
       __m256i at = _mm256_srli_epi32(frac, 16);
       if (count < 8) at = Padded(at, count);
-      const __m256i pixels =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first));
+      const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first));
       s = (Wide32)_mm256_permutevar8x32_epi32(pixels, at);
     } else {
       std::uint32_t p[8];

@@ -158,8 +158,8 @@ TEST_F(FastPaths, ZoomedNearestDrawsOfLargeImagesMatchThePlainPath) {
                 DrawGraphRotatedScaledXYF(z.x, z.y, 30, 25, z.scaleX, z.scaleY, 0.0, g, 1);
               });
               ASSERT_EQ(results[1], results[2])
-                  << "narrow, zoom " << z.scaleX << " x " << z.scaleY << " alpha kind "
-                  << alphaKind << " mode " << mode << " param " << param << " tinted " << tinted;
+                  << "narrow, zoom " << z.scaleX << " x " << z.scaleY << " alpha kind " << alphaKind
+                  << " mode " << mode << " param " << param << " tinted " << tinted;
               ASSERT_EQ(results[0], results[2])
                   << "zoom " << z.scaleX << " x " << z.scaleY << " alpha kind " << alphaKind
                   << " mode " << mode << " param " << param << " tinted " << tinted;
