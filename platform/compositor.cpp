@@ -73,6 +73,7 @@ RowBlender::RowBlender(const BlendSetup& setup) : setup_(setup) {
   if (vector_ != nullptr) {
     path_ = Path::kVector;
     bilinearBlend_ = SelectBilinearBlend(request_);
+    nearestBlend_ = SelectNearestBlend(request_);
   }
 }
 

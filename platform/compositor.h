@@ -57,6 +57,14 @@ class RowBlender {
     return true;
   }
 
+  // Blends the n nearest samples of `samples` onto dest[0..n) in one pass,
+  // unmasked; false (nothing drawn) where this blender has no such path.
+  bool BlendNearest(std::uint32_t* dest, int n, const NearestRowRequest& samples) const {
+    if (nearestBlend_ == nullptr || n <= 0) return false;
+    nearestBlend_(dest, n, samples, request_);
+    return true;
+  }
+
   // Blends `height` rows of `width` pixels, unmasked, each pointer stepping
   // by its stride (in pixels) from row to row: a whole unscaled draw at once.
   void BlendRect(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* src,
@@ -71,6 +79,7 @@ class RowBlender {
   Path path_ = Path::kPlain;
   VectorRowFunction vector_ = nullptr;
   BilinearBlendFunction bilinearBlend_ = nullptr;
+  NearestBlendFunction nearestBlend_ = nullptr;
   VectorBlendRequest request_{};
 };
 

@@ -15,6 +15,10 @@
 #include "platform/blend_math.h"
 #include "platform/compositor_vector.h"
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 // Included into one file per instruction set: everything here stays local to
 // it, and nothing inline from elsewhere is called, so no copy built for one
 // instruction set can stand in for another's.
@@ -28,9 +32,20 @@ struct Lanes {
   [[gnu::always_inline]] static V16 Halves(V32 v) { return (V16)v; }
   [[gnu::always_inline]] static V32 Whole(V16 v) { return (V32)v; }
 
-  // Per 16-bit half: floor(t / 255) of t = x * y + 127.
+  // Per 16-bit half: floor(t / 255) of t = x * y + 127. For every 16-bit t
+  // that is (t * 0x8081) >> 23, one high multiply where the machine has it.
   [[gnu::always_inline]] static V32 Div255(V32 t) {
     V16 h = Halves(t);
+#if defined(__AVX2__)
+    if constexpr (sizeof(V16) == 32) {
+      return (V32)_mm256_srli_epi16(_mm256_mulhi_epu16((__m256i)h, _mm256_set1_epi16(-32639)), 7);
+    }
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V16) == 16) {
+      return (V32)_mm_srli_epi16(_mm_mulhi_epu16((__m128i)h, _mm_set1_epi16(-32639)), 7);
+    }
+#endif
     h = (h + 1 + (h >> 8)) >> 8;
     return Whole(h);
   }
@@ -45,21 +60,42 @@ struct Lanes {
   }
   // Every bit of every lane clear.
   [[gnu::always_inline]] static bool AllZero(V32 v) {
+#if defined(__AVX2__)
+    if constexpr (sizeof(V32) == 32) return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V32) == 16) {
+      return _mm_movemask_epi8(_mm_cmpeq_epi32((__m128i)v, _mm_setzero_si128())) == 0xFFFF;
+    }
+#endif
     std::uint64_t words[sizeof(V32) / 8];
     std::memcpy(words, &v, sizeof v);
     std::uint64_t any = 0;
     for (const std::uint64_t w : words) any |= w;
     return any == 0;
   }
-  // min(255, x) per half, for x up to 510.
-  [[gnu::always_inline]] static V32 Saturate(V32 x) {
-    const V16 h = Halves(x);
-    return Whole((h | ((h >> 8) * 255)) & 0xFF);
+  // min(255, x + y) per byte.
+  [[gnu::always_inline]] static V32 AddBytesSaturated(V32 x, V32 y) {
+#if defined(__AVX2__)
+    if constexpr (sizeof(V32) == 32) return (V32)_mm256_adds_epu8((__m256i)x, (__m256i)y);
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V32) == 16) return (V32)_mm_adds_epu8((__m128i)x, (__m128i)y);
+#endif
+    typedef std::uint8_t V8 __attribute__((vector_size(sizeof(V32))));
+    const V8 sum = (V8)x + (V8)y;
+    return (V32)(sum | (V8)(sum < (V8)x));
   }
-  // max(0, d - m) per half.
-  [[gnu::always_inline]] static V32 SubtractFloor(V32 d, V32 m) {
-    const V16 r = Halves(d) + 0x100 - Halves(m);
-    return Whole((r & 0xFF) * (r >> 8));
+  // max(0, x - y) per byte.
+  [[gnu::always_inline]] static V32 SubtractBytesSaturated(V32 x, V32 y) {
+#if defined(__AVX2__)
+    if constexpr (sizeof(V32) == 32) return (V32)_mm256_subs_epu8((__m256i)x, (__m256i)y);
+#endif
+#if defined(__SSE2__)
+    if constexpr (sizeof(V32) == 16) return (V32)_mm_subs_epu8((__m128i)x, (__m128i)y);
+#endif
+    typedef std::uint8_t V8 __attribute__((vector_size(sizeof(V32))));
+    return (V32)(((V8)x - (V8)y) & (V8)((V8)x >= (V8)y));
   }
   // (p * (256 - f) + q * f + 128) >> 8 per half, f in both halves.
   [[gnu::always_inline]] static V32 Interp(V32 p, V32 q, V32 f) {
@@ -93,25 +129,24 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     a = L::Splat(0x00FF00FFu);
   }
   V32 sRb = s & low, sAg = (s >> 8) & low;
-  const V32 dRb = d & low, dAg = (d >> 8) & low;
   if constexpr (!kWhite) {
     sRb = L::Mul(sRb, L::Splat(c.brightnessRb));
     sAg = L::Mul(sAg, L::Splat(c.brightnessAg));
   }
+  if constexpr (kMode == kModeAddWhole) {
+    // Channel by channel min(255, d + s): one saturating add of bytes.
+    return L::AddBytesSaturated(d, kWhite ? s : sRb | (sAg << 8)) | 0xFF000000u;
+  }
+  const V32 dRb = d & low, dAg = (d >> 8) & low;
   V32 rb, ag;
   if constexpr (kMode == blend::kModeNone && !kTrans) {
     // The lerp below at a = 255 gives the source exactly: opaque tiles and
     // pictures skip it.
     return sRb | (sAg << 8) | 0xFF000000u;
-  } else if constexpr (kMode == kModeAddWhole) {
-    rb = L::Saturate(dRb + sRb);
-    ag = L::Saturate(dAg + sAg);
   } else if constexpr (kMode == blend::kModeAdd) {
-    rb = L::Saturate(dRb + L::Mul(sRb, a));
-    ag = L::Saturate(dAg + L::Mul(sAg, a));
+    return L::AddBytesSaturated(d, L::Mul(sRb, a) | (L::Mul(sAg, a) << 8)) | 0xFF000000u;
   } else if constexpr (kMode == blend::kModeSubtract) {
-    rb = L::SubtractFloor(dRb, L::Mul(sRb, a));
-    ag = L::SubtractFloor(dAg, L::Mul(sAg, a));
+    return L::SubtractBytesSaturated(d, L::Mul(sRb, a) | (L::Mul(sAg, a) << 8)) | 0xFF000000u;
   } else if constexpr (kMode == blend::kModeMultiply || kMode == blend::kModeMultiplyAlpha) {
     rb = L::Lerp(dRb, L::Mul(dRb, sRb), a);
     ag = L::Lerp(dAg, L::Mul(dAg, sAg), a);
@@ -125,6 +160,45 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
   return rb | (ag << 8) | 0xFF000000u;
 }
 
+// Most pixels of a sprite, a tile or a picture are wholly clear or wholly
+// solid. Clear ones leave the destination as it is; solid ones drawn plainly
+// (or at full opacity) are the source under the brightness. Both give the
+// blend's own result, without its arithmetic.
+template <int kMode, bool kTrans>
+constexpr bool kSkipsClear = kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
+                                        kMode == blend::kModeAdd);
+
+// One vector of pixels blended: inlined, as a call per vector costs as much
+// as a plain blend.
+template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
+[[gnu::always_inline]] inline void BlendStep(std::uint32_t* out, const std::uint32_t* in,
+                                             const VectorBlendRequest& c,
+                                             [[maybe_unused]] bool solidIsSource) {
+  using L = Lanes<V32, V16>;
+  V32 s, d;
+  std::memcpy(&s, in, sizeof s);
+  std::memcpy(&d, out, sizeof d);
+  if constexpr (kSkipsClear<kMode, kTrans>) {
+    const V32 alpha = s & 0xFF000000u;
+    if (L::AllZero(alpha)) {
+      d |= 0xFF000000u;
+      std::memcpy(out, &d, sizeof d);
+      return;
+    }
+    if (solidIsSource && L::AllZero(alpha ^ 0xFF000000u)) {
+      if constexpr (!kWhite) {
+        const V32 low = L::Splat(0x00FF00FFu);
+        s = L::Mul(s & low, L::Splat(c.brightnessRb)) |
+            (L::Mul((s >> 8) & low, L::Splat(c.brightnessAg)) << 8) | 0xFF000000u;
+      }
+      std::memcpy(out, &s, sizeof s);
+      return;
+    }
+  }
+  const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, c);
+  std::memcpy(out, &r, sizeof r);
+}
+
 // Rows of `width` pixels, `height` of them (a tile in one call, so the
 // constants are set up once per draw, not once per row).
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
@@ -132,51 +206,21 @@ void BlendRectLanes(std::uint32_t* dest, std::ptrdiff_t destStride, const std::u
                     std::ptrdiff_t srcStride, int width, int height,
                     const VectorBlendRequest& request) {
   constexpr int kStep = Lanes<V32, V16>::kPixels;
-  using L = Lanes<V32, V16>;
   const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
-  // Most pixels of a sprite, a tile or a picture are wholly clear or wholly
-  // solid. Clear ones leave the destination as it is; solid ones drawn plainly
-  // (or at full opacity) are the source under the brightness. Both give the
-  // blend's own result, without its arithmetic.
-  constexpr bool kSkipsClear = kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
-                                          kMode == blend::kModeAdd);
-  [[maybe_unused]] const bool solidIsSource =
-      kTrans &&
-      (kMode == blend::kModeNone || (kMode == blend::kModeAlpha && c.param == 0x00FF00FFu));
-  auto step = [&](std::uint32_t* out, const std::uint32_t* in) {
-    V32 s, d;
-    std::memcpy(&s, in, sizeof s);
-    std::memcpy(&d, out, sizeof d);
-    if constexpr (kSkipsClear) {
-      const V32 alpha = s & 0xFF000000u;
-      if (L::AllZero(alpha)) {
-        d |= 0xFF000000u;
-        std::memcpy(out, &d, sizeof d);
-        return;
-      }
-      if (solidIsSource && L::AllZero(alpha ^ 0xFF000000u)) {
-        if constexpr (!kWhite) {
-          const V32 low = L::Splat(0x00FF00FFu);
-          s = L::Mul(s & low, L::Splat(c.brightnessRb)) |
-              (L::Mul((s >> 8) & low, L::Splat(c.brightnessAg)) << 8) | 0xFF000000u;
-        }
-        std::memcpy(out, &s, sizeof s);
-        return;
-      }
-    }
-    const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, c);
-    std::memcpy(out, &r, sizeof r);
-  };
+  const bool solidIsSource = kTrans && (kMode == blend::kModeNone ||
+                                        (kMode == blend::kModeAlpha && c.param == 0x00FF00FFu));
   for (int y = 0; y < height; ++y, dest += destStride, src += srcStride) {
     int i = 0;
-    for (; i + kStep <= width; i += kStep) step(dest + i, src + i);
+    for (; i + kStep <= width; i += kStep) {
+      BlendStep<V32, V16, kMode, kWhite, kTrans>(dest + i, src + i, c, solidIsSource);
+    }
     if (i < width) {
       // The last pixels through a padded copy.
       std::uint32_t in[kStep] = {}, out[kStep] = {};
       const std::size_t rest = static_cast<std::size_t>(width - i) * 4;
       std::memcpy(in, src + i, rest);
       std::memcpy(out, dest + i, rest);
-      step(out, in);
+      BlendStep<V32, V16, kMode, kWhite, kTrans>(out, in, c, solidIsSource);
       std::memcpy(dest + i, out, rest);
     }
   }

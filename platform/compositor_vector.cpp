@@ -36,3 +36,7 @@ BilinearRowFunction SelectBilinearRow() {
 BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request) {
   return gWideAllowed ? SelectWideBilinearBlend(request) : nullptr;
 }
+
+NearestBlendFunction SelectNearestBlend(const VectorBlendRequest& request) {
+  return gWideAllowed ? SelectWideNearestBlend(request) : nullptr;
+}

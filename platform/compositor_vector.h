@@ -51,6 +51,22 @@ using BilinearBlendFunction = void (*)(std::uint32_t* dest, int n,
 BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request);
 BilinearBlendFunction SelectWideBilinearBlend(const VectorBlendRequest& request);
 
+// A row of nearest samples (raster.h): n samples of one source row from the
+// 16.16 position u, stepping by du, every one inside [0, width).
+struct NearestRowRequest {
+  const std::uint32_t* line;
+  int width;
+  std::int64_t u, du;
+};
+// The samples of a nearest row blended onto an opaque destination in one
+// pass; the same pixels as sampling, then blending.
+using NearestBlendFunction = void (*)(std::uint32_t* dest, int n, const NearestRowRequest& samples,
+                                      const VectorBlendRequest& blend);
+// nullptr where the machine has no wide vectors (or they are kept off) or the
+// mode has no fused kernel.
+NearestBlendFunction SelectNearestBlend(const VectorBlendRequest& request);
+NearestBlendFunction SelectWideNearestBlend(const VectorBlendRequest& request);
+
 // Test hook: false keeps to 128-bit vectors, so both widths can be compared
 // with the plain path.
 void SetWideVectorsForTesting(bool allowed);

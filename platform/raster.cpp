@@ -22,6 +22,17 @@ std::uint32_t Interp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
   return rb | ag;
 }
 
+// Asks for the destination pixels [from, to) of a row ahead of their blend:
+// a picture's rows are short and a screen apart, too short for the
+// processor to see the stream coming, and its back screen is larger than
+// the caches.
+constexpr int kPrefetchPixels = 768;
+void PrefetchRow(const std::uint32_t* row, int from, int to) {
+  constexpr int kLinePixels = 16;
+  for (int x = from; x < to; x += kLinePixels) __builtin_prefetch(row + x, 1);
+  if (from < to) __builtin_prefetch(row + to - 1, 1);
+}
+
 int ClampIndex(std::int64_t i, int size) {
   return static_cast<int>(i < 0 ? 0 : (i >= size ? size - 1 : i));
 }
@@ -243,6 +254,11 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   const bool plain = PlainDrawPathsForced();
   const BilinearRowFunction sampleBilinear = SelectBilinearRow();
   gRowPixels.resize(static_cast<std::size_t>(colTo - colFrom));
+  // Rows asked for ahead: enough of them to cover the wait for memory.
+  const int ahead = std::clamp(kPrefetchPixels / (colTo - colFrom), 2, 16);
+  for (int y = rowFrom; y < std::min(rowTo, rowFrom + ahead); ++y) {
+    PrefetchRow(target.span.Row(y), colFrom, colTo);
+  }
 
   RowMap m;
   m.width = w;
@@ -261,6 +277,7 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
     }
     int from, to;
     RowRange(m, colFrom, colTo, &from, &to);
+    if (y + ahead < rowTo) PrefetchRow(target.span.Row(y + ahead), from, to);
     if (from >= to) continue;
     const int n = to - from;
     // Anchored at the box's first column, so draws that share a map (the two
@@ -282,6 +299,11 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
       if (iu >= 0 && iu < src.width && lastU >= 0 && lastU < src.width) {
         // u moves one way along the row: both ends inside keep every sample
         // inside, and the clamps can go (a zoomed picture's every row).
+        if (mask.At(from, y) == nullptr &&
+            blender.BlendNearest(target.span.Row(y) + from, n,
+                                 NearestRowRequest{line, src.width, u0, du})) {
+          continue;
+        }
         std::uint32_t* out = gRowPixels.data();
         for (int i = 0; i < n; ++i, u += du) out[i] = line[u >> 16];
       } else {

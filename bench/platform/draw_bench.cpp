@@ -54,6 +54,17 @@ void BM_DrawMemcpy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// Clearing the back screen, as every frame begins.
+void BM_DrawEraseScreen(benchmark::State& state) {
+  SetUpScreen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    EraseDrawTarget();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0) *
+                          state.range(1) * 4);
+}
+
 // kind 0: opaque image, transparency flag 0; 1: opaque image, flag 1 (found
 // opaque at load, so copied); 2: every pixel translucent, flag 1; 3: opaque
 // image at alpha parameter 128.
@@ -150,6 +161,7 @@ void BM_DrawTurnedSprites(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DrawMemcpy)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawEraseScreen)->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFullScreen)
     ->ArgNames({"w", "h", "kind"})
     ->ArgsProduct({{640}, {480}, {0, 1, 2, 3}})

@@ -129,6 +129,48 @@ TEST_F(FastPaths, TurnedDrawsOfLargeImagesMatchThePlainPath) {
   }
 }
 
+// Zoomed rows sampled nearest (a picture's rows) are blended as they are
+// sampled: shrunk, enlarged, mirrored, at whole and odd positions, clipped at
+// every edge, every alpha kind and blend mode, they match the plain path.
+TEST_F(FastPaths, ZoomedNearestDrawsOfLargeImagesMatchThePlainPath) {
+  std::mt19937 random(2468);
+  SetUpBackScreen(96, 96);
+  const Pixels background = RandomPixels(random, 96 * 96, 0);
+  struct Zoom {
+    double x, y, scaleX, scaleY;
+  };
+  const Zoom zooms[] = {{48, 48, 0.37, 0.5},  {48.3, 47.6, 0.8, 1.0}, {40, 50, 1.0, 1.0},
+                        {40.5, 50, 1.0, 1.3}, {30.7, 20.2, 1.3, 0.9}, {48, 48, 2.0, 2.0},
+                        {10, 80, 3.7, 1.1},   {90, 5, 1.6, 1.6},      {48, 48, -1.6, 1.2},
+                        {48, 48, -0.6, 0.7},  {-20, 48, 1.9, 1.0}};
+  for (int alphaKind : {0, 1, 2, 3}) {
+    const int graph = MakeGraph(80, 70, RandomPixels(random, 80 * 70, alphaKind));
+    const int cell = CreateSubGraph(5, 7, 61, 50, graph);
+    for (const Zoom& z : zooms) {
+      for (int g : {graph, cell}) {
+        for (int mode : {0, 1, 2, 3}) {
+          for (int param : {255, 128}) {
+            for (bool tinted : {false, true}) {
+              const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
+                SetBlendModeForDrawing(mode, param);
+                SetDrawBrightnessRgb(255, tinted ? 90 : 255, tinted ? 200 : 255);
+                SetTextureSampling(0);
+                DrawGraphRotatedScaledXYF(z.x, z.y, 30, 25, z.scaleX, z.scaleY, 0.0, g, 1);
+              });
+              ASSERT_EQ(results[1], results[2])
+                  << "narrow, zoom " << z.scaleX << " x " << z.scaleY << " alpha kind " << alphaKind
+                  << " mode " << mode << " param " << param << " tinted " << tinted;
+              ASSERT_EQ(results[0], results[2])
+                  << "zoom " << z.scaleX << " x " << z.scaleY << " alpha kind " << alphaKind
+                  << " mode " << mode << " param " << param << " tinted " << tinted;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
   std::mt19937 random(777);
   SetUpBackScreen(kSize, kSize);

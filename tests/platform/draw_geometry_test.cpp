@@ -220,5 +220,32 @@ TEST_F(DrawGeometry, HugeAndDegenerateCoordinatesAreHarmless) {
   EXPECT_EQ(BackPixel(7, 7), Numbered(1, 1));
 }
 
+// Erasing sets every pixel of the target, and only those: the back screen
+// (an odd count of pixels) to opaque black, a graph with alpha to clear, and
+// a cell of a graph without touching the pixels around it.
+TEST_F(DrawGeometry, EraseSetsEveryPixelOfTheTargetAndNoOther) {
+  SetUpBackScreen(37, 23);
+  FillBackScreen(0x12345678u);
+  EXPECT_EQ(EraseDrawTarget(), 0);
+  EXPECT_EQ(ReadPixels(kBackScreen), Pixels(37 * 23, kBlack));
+
+  const int sheet = NumberedGraph(9, 7);
+  const int cell = CreateSubGraph(2, 1, 5, 4, sheet);
+  SetDrawTarget(cell);
+  EXPECT_EQ(EraseDrawTarget(), 0);
+  SetDrawTarget(sheet);
+  const Pixels sheetPixels = ReadPixels(sheet);
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      const bool inCell = x >= 2 && x < 7 && y >= 1 && y < 5;
+      EXPECT_EQ(sheetPixels[static_cast<std::size_t>(y) * 9 + x], inCell ? 0u : Numbered(x, y))
+          << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(EraseDrawTarget(), 0);
+  EXPECT_EQ(ReadPixels(sheet), Pixels(9 * 7, 0u));
+  SetDrawTarget(kBackScreen);
+}
+
 }  // namespace
 }  // namespace zark::test

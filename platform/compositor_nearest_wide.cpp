@@ -1,0 +1,145 @@
+// Rows of nearest samples (a zoomed picture's rows) blended straight onto the
+// destination in 256-bit vectors. On x86-64 this file alone, with
+// compositor_vector_wide.cpp, is built for AVX2 (see CMakeLists.txt), and its
+// kernels are handed out only where the processor has it.
+#include "platform/compositor_vector.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+#include "platform/compositor_kernel.h"
+
+namespace {
+
+typedef std::uint32_t Wide32 __attribute__((vector_size(32)));
+typedef std::uint16_t Wide16 __attribute__((vector_size(32)));
+
+// Eight samples from sample position u (16.16) on, stepping by du.
+class NearestSamples {
+ public:
+  explicit NearestSamples(const NearestRowRequest& r)
+      : line_(r.line),
+        width_(r.width),
+        u_(r.u),
+        du_(r.du),
+        // Enlarged (or same-size) rows: eight samples lie within eight
+        // neighbouring source pixels, one load and a shuffle.
+        window_(r.du >= 0 && r.du < 65536),
+        offsets_(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                    _mm256_set1_epi32(static_cast<int>(r.du)))) {}
+
+  // The next `count` (up to 8) samples; the lanes past `count` repeat the
+  // first sample.
+  [[gnu::always_inline]] Wide32 Next(int count = 8) {
+    const std::int64_t first = u_ >> 16;
+    Wide32 s;
+    if (window_ && first + 8 <= width_) {
+      // The fraction of u plus the lane's steps, whole pixels past `first`:
+      // below 8 * 65536, so 32 bits hold it.
+      const __m256i frac =
+          _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u_ & 0xFFFF)), offsets_);
+      __m256i at = _mm256_srli_epi32(frac, 16);
+      if (count < 8) at = Padded(at, count);
+      const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first));
+      s = (Wide32)_mm256_permutevar8x32_epi32(pixels, at);
+    } else {
+      std::uint32_t p[8];
+      for (int k = 0; k < 8; ++k) p[k] = line_[(u_ + (k < count ? k : 0) * du_) >> 16];
+      s = (Wide32)_mm256_setr_epi32(static_cast<int>(p[0]), static_cast<int>(p[1]),
+                                    static_cast<int>(p[2]), static_cast<int>(p[3]),
+                                    static_cast<int>(p[4]), static_cast<int>(p[5]),
+                                    static_cast<int>(p[6]), static_cast<int>(p[7]));
+    }
+    u_ += 8 * du_;
+    return s;
+  }
+
+ private:
+  // Lanes count.. take lane 0's index.
+  static __m256i Padded(__m256i at, int count) {
+    const __m256i valid =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    return _mm256_and_si256(at, valid);
+  }
+
+  const std::uint32_t* line_;
+  std::int64_t width_;
+  std::int64_t u_;
+  std::int64_t du_;
+  bool window_;
+  __m256i offsets_;
+};
+
+// The same pixels as sampling the row, then blending it (BlendRectLanes).
+template <int kMode, bool kWhite, bool kTrans>
+void NearestAndBlend(std::uint32_t* dest, int n, const NearestRowRequest& r,
+                     const VectorBlendRequest& request) {
+  const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
+  NearestSamples samples(r);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const Wide32 s = samples.Next();
+    Wide32 d;
+    std::memcpy(&d, dest + i, sizeof d);
+    if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
+                             kMode == blend::kModeAdd)) {
+      // Wholly clear samples leave the destination as it is.
+      const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+      if (_mm256_testz_si256((__m256i)s, alphaBits)) {
+        d |= 0xFF000000u;
+        std::memcpy(dest + i, &d, sizeof d);
+        continue;
+      }
+      if constexpr (kMode == blend::kModeNone && kWhite) {
+        if (_mm256_testc_si256((__m256i)s, alphaBits)) {
+          std::memcpy(dest + i, &s, sizeof s);
+          continue;
+        }
+      }
+    }
+    d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
+    std::memcpy(dest + i, &d, sizeof d);
+  }
+  if (i < n) {
+    // The last few through a padded copy of the destination.
+    const int rest = n - i;
+    const Wide32 s = samples.Next(rest);
+    Wide32 d{};
+    std::memcpy(&d, dest + i, static_cast<std::size_t>(rest) * 4);
+    d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
+    std::memcpy(dest + i, &d, static_cast<std::size_t>(rest) * 4);
+  }
+}
+
+template <int kMode>
+NearestBlendFunction SelectForMode(const VectorBlendRequest& c) {
+  if (c.useSourceAlpha) {
+    return c.white ? &NearestAndBlend<kMode, true, true> : &NearestAndBlend<kMode, false, true>;
+  }
+  return c.white ? &NearestAndBlend<kMode, true, false> : &NearestAndBlend<kMode, false, false>;
+}
+
+}  // namespace
+
+NearestBlendFunction SelectWideNearestBlend(const VectorBlendRequest& c) {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  if (!supported) return nullptr;
+  switch (c.mode) {
+    case blend::kModeNone:
+      return SelectForMode<blend::kModeNone>(c);
+    case blend::kModeAlpha:
+      return SelectForMode<blend::kModeAlpha>(c);
+    case blend::kModeAdd:
+      if (!c.useSourceAlpha && c.param == 0x00FF00FFu) return SelectForMode<kModeAddWhole>(c);
+      return SelectForMode<blend::kModeAdd>(c);
+    default:
+      // The other modes sample the row first, then blend it.
+      return nullptr;
+  }
+}
+
+#else
+
+NearestBlendFunction SelectWideNearestBlend(const VectorBlendRequest&) { return nullptr; }
+
+#endif
