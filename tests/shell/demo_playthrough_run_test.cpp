@@ -150,7 +150,10 @@ Play PlayThrough(const char* folder, bool capture) {
                                   "ZARK_STATE_FRAMES=" + FrameList(stateFrames),
                                   "ZARK_STATE_DIR=" + (out.Path() / "first").string(),
                                   "ZARK_INPUT_SCRIPT=" + (out.Path() / "first.txt").string()};
-  if (capture) env.push_back("ZARK_AUDIO_CAPTURE=" + (out.Path() / "capture.wav").string());
+  // Sound is heard at the device's pace, so only a run that captures it
+  // keeps the frame pacing; the others run their frames as fast as they can.
+  env.push_back(capture ? "ZARK_AUDIO_CAPTURE=" + (out.Path() / "capture.wav").string()
+                        : "ZARK_NO_PACING=1");
   std::filesystem::create_directories(out.Path() / "first");
   std::filesystem::create_directories(out.Path() / "second");
   play.first = zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"}, env);
@@ -163,7 +166,8 @@ Play PlayThrough(const char* folder, bool capture) {
       "ZARK_STATE_FRAMES=" + FrameList({kLoad, kLoad + 1, kLoad + 2, kLoad + 3, kLoadLast}),
       "ZARK_STATE_DIR=" + (out.Path() / "second").string(),
       "ZARK_INPUT_SCRIPT=" + (out.Path() / "second.txt").string()};
-  if (capture) secondEnv.push_back("ZARK_AUDIO_CAPTURE=" + (out.Path() / "loaded.wav").string());
+  secondEnv.push_back(capture ? "ZARK_AUDIO_CAPTURE=" + (out.Path() / "loaded.wav").string()
+                              : "ZARK_NO_PACING=1");
   play.second = zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"}, secondEnv);
   for (const int frame : kFirstShots) {
     play.shots[frame] = out.Read("first/frame-" + std::to_string(frame) + ".png");
@@ -197,12 +201,18 @@ const Plays& Played() {
     auto archived =
         std::async(std::launch::async, [] { return PlayThrough("demo-game-archived", false); });
     auto* result = new Plays;
-    result->plain = PlayThrough("demo-game", true);
+    result->plain = PlayThrough("demo-game", false);
     result->again = again.get();
     result->archived = archived.get();
     return result;
   }();
   return *plays;
+}
+
+// The plain play once more, paced, with its sound captured.
+const Play& Heard() {
+  static const Play* play = new Play(PlayThrough("demo-game", true));
+  return *play;
 }
 
 // A screenshot as a graph, released at the end of the scope.
@@ -380,7 +390,7 @@ double Rms(const std::vector<float>& s, double from, double to) {
 // The chimes ring at the frames that played them, and music is heard: the
 // title's MIDI tune where the sound font is installed, then the harbour's.
 TEST(DemoPlaythroughRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
-  const std::vector<float> left = LeftChannel(Played().plain.capture);
+  const std::vector<float> left = LeftChannel(Heard().capture);
   ASSERT_GT(left.size(), static_cast<std::size_t>(kRate * 8));
   const std::vector<double> cursor = Onsets(left, 3000);
   const std::vector<double> decide = Onsets(left, 4500);
@@ -418,7 +428,7 @@ TEST(DemoPlaythroughRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
 
 // After the load the saved game's music, the harbour's, plays again.
 TEST(DemoPlaythroughRunTest, TheLoadedGameHasItsMusicBack) {
-  const std::vector<float> left = LeftChannel(Played().plain.loadedCapture);
+  const std::vector<float> left = LeftChannel(Heard().loadedCapture);
   const std::vector<double> decide = Onsets(left, 4500);
   ASSERT_EQ(decide.size(), 1u) << "Load taken on the title";
   const double end = static_cast<double>(left.size()) / kRate;

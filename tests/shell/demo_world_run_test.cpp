@@ -89,7 +89,7 @@ const WorldRun& Played() {
     const std::string list = FrameList(ShotFrames());
     played->player = zark::test::RunPlayerProcess(
         game.Path(), {},
-        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
+        {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
          "ZARK_SCREENSHOT_FRAMES=" + list, "ZARK_SCREENSHOT_DIR=" + shots.Text(),
          "ZARK_STATE_FRAMES=" + std::to_string(kQuay) + "," + std::to_string(kWalked),
          "ZARK_STATE_DIR=" + shots.Text(),
