@@ -168,21 +168,6 @@ const EndingPlays& Played() {
   return *plays;
 }
 
-// A screenshot as a graph, released at the end of the scope.
-struct Shot {
-  int graph = -1;
-  explicit Shot(const std::string& png) {
-    TempDir dir;
-    dir.Write("shot.png", png);
-    graph = LoadGraphFromFile((dir.Path() / "shot.png").string());
-  }
-  Shot(const Shot&) = delete;
-  Shot& operator=(const Shot&) = delete;
-  ~Shot() {
-    if (graph != -1) (void)ReleaseLibraryHandle(graph);
-  }
-};
-
 // Normal variable n of a state dump, -1 when the dump has none.
 int Variable(const std::string& state, int n) {
   const std::size_t at = state.find("\"variables\":[");

@@ -215,21 +215,6 @@ const Play& Heard() {
   return *play;
 }
 
-// A screenshot as a graph, released at the end of the scope.
-struct Shot {
-  int graph = -1;
-  explicit Shot(const std::string& png) {
-    TempDir dir;
-    dir.Write("shot.png", png);
-    graph = LoadGraphFromFile((dir.Path() / "shot.png").string());
-  }
-  Shot(const Shot&) = delete;
-  Shot& operator=(const Shot&) = delete;
-  ~Shot() {
-    if (graph != -1) (void)ReleaseLibraryHandle(graph);
-  }
-};
-
 bool RoofRed(std::uint32_t c) { return Red(c) > 150 && Green(c) < 110 && Blue(c) < 110; }
 
 // A state dump without its interpreter part: the save is taken while the

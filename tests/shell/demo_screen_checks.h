@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
@@ -26,6 +27,21 @@ inline void CopyDemoData(const TempDir& game) {
   std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
                         game.Path() / "Data", std::filesystem::copy_options::recursive);
 }
+
+// A screenshot (PNG bytes) as a graph, released at the end of the scope.
+struct Shot {
+  int graph = -1;
+  explicit Shot(const std::string& png) {
+    TempDir dir;
+    dir.Write("shot.png", png);
+    graph = LoadGraphFromFile((dir.Path() / "shot.png").string());
+  }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+  ~Shot() {
+    if (graph != -1) (void)ReleaseLibraryHandle(graph);
+  }
+};
 
 // "10,20,30": the frames as the hooks' lists name them.
 inline std::string FrameList(const std::vector<int>& frames) {
