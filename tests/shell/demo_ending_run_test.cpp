@@ -124,12 +124,7 @@ EndingPlay PlayToTheEnd(const char* folder, const std::vector<Press>& presses,
   EndingPlay play;
   TempDir game;
   TempDir out;
-  for (const char* data : {"Data", "Data.zark"}) {
-    const std::filesystem::path from = std::filesystem::path(ZARK_BINARY_DIR) / folder / data;
-    if (std::filesystem::exists(from)) {
-      std::filesystem::copy(from, game.Path() / data, std::filesystem::copy_options::recursive);
-    }
-  }
+  CopyDemoData(game, folder);
   out.Write("input.txt", Script(presses));
   play.run = zark::test::RunPlayerProcess(
       game.Path(), {"Test_Of_Main"},

@@ -133,12 +133,7 @@ Play PlayThrough(const char* folder, bool capture) {
   Play play;
   TempDir game;
   TempDir out;
-  for (const char* data : {"Data", "Data.zark"}) {
-    const std::filesystem::path from = std::filesystem::path(ZARK_BINARY_DIR) / folder / data;
-    if (std::filesystem::exists(from)) {
-      std::filesystem::copy(from, game.Path() / data, std::filesystem::copy_options::recursive);
-    }
-  }
+  CopyDemoData(game, folder);
   out.Write("first.txt", FirstScript());
   out.Write("second.txt", Script({{kLoadDown, kDown}, {kLoad, kEnter}}, 0, 0));
   std::vector<int> stateFrames = {kForest};

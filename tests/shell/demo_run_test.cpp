@@ -10,11 +10,14 @@
 #include <utility>
 
 #include "platform/graphs.h"
+#include "tests/shell/demo_screen_checks.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
 namespace {
+
+using zark::test::demo::CopyDemoData;
 
 using zark::test::PixelColour;
 using zark::test::TempDir;
@@ -39,14 +42,7 @@ struct DemoRun {
 DemoRun RunDemo(const char* folder) {
   TempDir game;
   TempDir shots;
-  // Only the game's data: what a play of the build's copy wrote beside it
-  // ("Game.ini", logs) must not change the run.
-  for (const char* data : {"Data", "Data.zark"}) {
-    const std::filesystem::path from = std::filesystem::path(ZARK_BINARY_DIR) / folder / data;
-    if (std::filesystem::exists(from)) {
-      std::filesystem::copy(from, game.Path() / data, std::filesystem::copy_options::recursive);
-    }
-  }
+  CopyDemoData(game, folder);
   const zark::test::PlayerRunResult player =
       zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
                                    {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),

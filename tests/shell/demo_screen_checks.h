@@ -22,10 +22,17 @@ struct Rect {
   int y1;
 };
 
-// The demo's data folder, as make-demo-game wrote it, into `game`.
-inline void CopyDemoData(const TempDir& game) {
-  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+// The demo's data, as make-demo-game wrote it into `folder` of the build
+// ("demo-game" plain, "demo-game-archived" as "Data.zark"), into `game`.
+// Only the data: what a play of the build's copy wrote beside it
+// ("Game.ini", saves, logs) must not change a run.
+inline void CopyDemoData(const TempDir& game, const char* folder = "demo-game") {
+  for (const char* data : {"Data", "Data.zark"}) {
+    const std::filesystem::path from = std::filesystem::path(ZARK_BINARY_DIR) / folder / data;
+    if (std::filesystem::exists(from)) {
+      std::filesystem::copy(from, game.Path() / data, std::filesystem::copy_options::recursive);
+    }
+  }
 }
 
 // A screenshot (PNG bytes) as a graph, released at the end of the scope.

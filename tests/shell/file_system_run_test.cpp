@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/image_codecs.h"
+#include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/least_game.h"
@@ -37,8 +38,7 @@ std::optional<DecodedImage> Decode(const std::string& bytes) {
 TEST(FileSystemRunTest, ScreenshotsHoldTheFrameShown) {
   zark::test::TempDir game;
   zark::test::TempDir shots;
-  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  zark::test::demo::CopyDemoData(game);
   WriteGame(game,
             {MakeCommand(180, {20}), MakeCommand(1000, {4, 0}, {"shot.png"}),
              MakeCommand(1000, {0, 0}, {"shot.jpg"}), MakeCommand(180, {100000})},

@@ -11,6 +11,7 @@
 #include "data/tile_sets.h"
 #include "platform/graphs.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/shell/demo_screen_checks.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_settings_writer.h"
@@ -32,8 +33,7 @@ class MapDrawRunTest : public zark::test::PlatformTest {};
 TEST_F(MapDrawRunTest, DemoShowsItsChipsWhereTheMapHasThem) {
   TempDir game;
   TempDir shots;
-  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  zark::test::demo::CopyDemoData(game);
   // Enter takes New game on the title; by frame 56 the title picture is
   // gone and the first message not yet shown.
   shots.Write("input.txt", "35 28 down\n37 28 up\n");

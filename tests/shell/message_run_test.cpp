@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/graphs.h"
+#include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
@@ -188,8 +189,7 @@ TEST(MessageRunTest, MessagesAndChoicesShowAndAnswerTheScriptedKeys) {
 
 TEST(MessageRunTest, TheDemoOpeningShowsItsMessageAfterTheWait) {
   TempDir game;
-  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  zark::test::demo::CopyDemoData(game);
   ScreenRun run;
   // Enter takes New game on the title.
   RunWithScreenshots(game.Path(), "35 28 down\n37 28 up\n", 90, run);

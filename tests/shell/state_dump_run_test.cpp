@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/shell/demo_screen_checks.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,8 +18,7 @@ using zark::test::TempDir;
 TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
   TempDir game;
   TempDir states;
-  std::filesystem::copy(std::filesystem::path(ZARK_BINARY_DIR) / "demo-game" / "Data",
-                        game.Path() / "Data", std::filesystem::copy_options::recursive);
+  zark::test::demo::CopyDemoData(game);
   const zark::test::PlayerRunResult run =
       zark::test::RunPlayerProcess(game.Path(), {},
                                    {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=60", "ZARK_STATE_FRAMES=1,60",
