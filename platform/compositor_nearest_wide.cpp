@@ -8,11 +8,11 @@
 #include <immintrin.h>
 
 #include "platform/compositor_kernel.h"
+#include "platform/compositor_wide_step.h"
 
 namespace {
 
-typedef std::uint32_t Wide32 __attribute__((vector_size(32)));
-typedef std::uint16_t Wide16 __attribute__((vector_size(32)));
+using wide_step::Wide32;
 
 // Eight samples from sample position u (16.16) on, stepping by du.
 class NearestSamples {
@@ -78,36 +78,11 @@ void NearestAndBlend(std::uint32_t* dest, int n, const NearestRowRequest& r,
   NearestSamples samples(r);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
-    const Wide32 s = samples.Next();
-    Wide32 d;
-    std::memcpy(&d, dest + i, sizeof d);
-    if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
-                             kMode == blend::kModeAdd)) {
-      // Wholly clear samples leave the destination as it is.
-      const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-      if (_mm256_testz_si256((__m256i)s, alphaBits)) {
-        d |= 0xFF000000u;
-        std::memcpy(dest + i, &d, sizeof d);
-        continue;
-      }
-      if constexpr (kMode == blend::kModeNone && kWhite) {
-        if (_mm256_testc_si256((__m256i)s, alphaBits)) {
-          std::memcpy(dest + i, &s, sizeof s);
-          continue;
-        }
-      }
-    }
-    d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
-    std::memcpy(dest + i, &d, sizeof d);
+    wide_step::BlendEight<kMode, kWhite, kTrans>(dest + i, samples.Next(), c);
   }
   if (i < n) {
-    // The last few through a padded copy of the destination.
     const int rest = n - i;
-    const Wide32 s = samples.Next(rest);
-    Wide32 d{};
-    std::memcpy(&d, dest + i, static_cast<std::size_t>(rest) * 4);
-    d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
-    std::memcpy(dest + i, &d, static_cast<std::size_t>(rest) * 4);
+    wide_step::BlendFew<kMode, kWhite, kTrans>(dest + i, rest, samples.Next(rest), c);
   }
 }
 

@@ -9,10 +9,11 @@
 #include <algorithm>
 
 #include "platform/compositor_kernel.h"
+#include "platform/compositor_wide_step.h"
 
 namespace {
-typedef std::uint32_t Wide32 __attribute__((vector_size(32)));
-typedef std::uint16_t Wide16 __attribute__((vector_size(32)));
+using wide_step::Wide16;
+using wide_step::Wide32;
 using WideLanes = Lanes<Wide32, Wide16>;
 
 // The samples i in [*from, *to) with 0 <= a + i * d < limit: where the taps
@@ -200,38 +201,11 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
   Gatherer gather(r, from);
   std::int64_t i = from;
   for (; i + 8 <= to; i += 8) {
-    const Wide32 s = gather.Next();
-    Wide32 d;
-    std::memcpy(&d, dest + i, sizeof d);
-    if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
-                             kMode == blend::kModeAdd)) {
-      // Most samples of a sprite are wholly clear or wholly solid: clear
-      // ones leave the destination as it is; solid ones drawn plainly are
-      // the sample itself.
-      const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-      if (_mm256_testz_si256((__m256i)s, alphaBits)) {
-        d |= 0xFF000000u;
-        std::memcpy(dest + i, &d, sizeof d);
-        continue;
-      }
-      if constexpr (kMode == blend::kModeNone && kWhite) {
-        if (_mm256_testc_si256((__m256i)s, alphaBits)) {
-          std::memcpy(dest + i, &s, sizeof s);
-          continue;
-        }
-      }
-    }
-    d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
-    std::memcpy(dest + i, &d, sizeof d);
+    wide_step::BlendEight<kMode, kWhite, kTrans>(dest + i, gather.Next(), c);
   }
   if (i < to) {
-    // The last few through a padded copy of the destination.
     const int rest = static_cast<int>(to - i);
-    const Wide32 s = gather.Next(rest);
-    Wide32 d{};
-    std::memcpy(&d, dest + i, static_cast<std::size_t>(rest) * 4);
-    d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
-    std::memcpy(dest + i, &d, static_cast<std::size_t>(rest) * 4);
+    wide_step::BlendFew<kMode, kWhite, kTrans>(dest + i, rest, gather.Next(rest), c);
   }
   if (to < n) SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, to, n - to, r, c);
 }

@@ -1,0 +1,60 @@
+// One step of the 256-bit row blends: eight samples, or the last few of a
+// row, blended onto the destination. Only the files built for AVX2
+// (compositor_vector_wide.cpp, compositor_nearest_wide.cpp) include it.
+#pragma once
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/compositor_kernel.h"
+
+namespace wide_step {
+
+typedef std::uint32_t Wide32 __attribute__((vector_size(32)));
+typedef std::uint16_t Wide16 __attribute__((vector_size(32)));
+
+// Blends the eight samples `s` onto dest[0..8).
+template <int kMode, bool kWhite, bool kTrans>
+[[gnu::always_inline]] inline void BlendEight(std::uint32_t* dest, Wide32 s,
+                                              const VectorBlendRequest& c) {
+  Wide32 d;
+  std::memcpy(&d, dest, sizeof d);
+  if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
+                           kMode == blend::kModeAdd)) {
+    // Most samples of a sprite are wholly clear or wholly solid: clear ones
+    // leave the destination as it is; solid ones drawn plainly are the
+    // sample itself.
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm256_testz_si256((__m256i)s, alphaBits)) {
+      d |= 0xFF000000u;
+      std::memcpy(dest, &d, sizeof d);
+      return;
+    }
+    if constexpr (kMode == blend::kModeNone && kWhite) {
+      if (_mm256_testc_si256((__m256i)s, alphaBits)) {
+        std::memcpy(dest, &s, sizeof s);
+        return;
+      }
+    }
+  }
+  d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
+  std::memcpy(dest, &d, sizeof d);
+}
+
+// Blends the first `rest` (below 8) of the samples `s` onto dest[0..rest),
+// through a padded copy of the destination.
+template <int kMode, bool kWhite, bool kTrans>
+[[gnu::always_inline]] inline void BlendFew(std::uint32_t* dest, int rest, Wide32 s,
+                                            const VectorBlendRequest& c) {
+  Wide32 d{};
+  std::memcpy(&d, dest, static_cast<std::size_t>(rest) * 4);
+  d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
+  std::memcpy(dest, &d, static_cast<std::size_t>(rest) * 4);
+}
+
+}  // namespace wide_step
+
+#endif
