@@ -10,6 +10,7 @@
 #include "save/buffer/save_buffer.h"
 #include "shell/common/text_encoding.h"
 #include "tests/fuzz/fuzz_seeds.h"
+#include "tests/fuzz/versioned_save_input.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/save_part_writer.h"
 
@@ -27,11 +28,8 @@ std::vector<std::string> Seeds() {
   state.FontSlotNames = {"A", "B", "C", "D", "E", "F"};
   std::vector<std::string> seeds;
   for (const std::int16_t version : {96, 99, 100, 108, 124, 125, 137, 138, 140}) {
-    // The first two bytes of every seed name its version (see below).
-    std::string seed(2, '\0');
-    seed[0] = static_cast<char>(version & 0xFF);
-    seed[1] = static_cast<char>(version >> 8);
-    seeds.push_back(seed + AsText(zark::test::WriteGameSystemSavePart(state, version, 9)));
+    seeds.push_back(zark::fuzz::VersionPrefix(version) +
+                    AsText(zark::test::WriteGameSystemSavePart(state, version, 9)));
   }
   const std::string whole = seeds.back();
   seeds.push_back(whole.substr(0, whole.size() / 2));
@@ -47,13 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  // Two bytes pick the data version; the size picks the text form, so that
-  // both conversions reach every input.
-  const auto version = static_cast<std::int16_t>(data[0] | (data[1] << 8));
-  const std::vector<std::uint8_t> bytes(data + 2, data + size);
   SaveBuffer buffer;
-  buffer.BeginRead(bytes, size % 2 == 0, version);
+  if (!zark::fuzz::BeginVersionedRead(buffer, data, size)) return 0;
   GameSystemState state;
   if (!LoadGameSystemState(state, buffer, GameSystemReadForm::kCached)) return 0;
 

@@ -10,6 +10,7 @@
 #include "shell/common/game_setup.h"
 #include "shell/common/text_encoding.h"
 #include "tests/fuzz/fuzz_seeds.h"
+#include "tests/fuzz/versioned_save_input.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/map_save_part_writer.h"
 #include "world/map_save.h"
@@ -48,11 +49,8 @@ std::vector<std::string> Seeds() {
   player.slideHistoryY = {2};
   std::vector<std::string> seeds;
   for (const std::int16_t version : {99, 104, 105, 112, 114, 115, 120, 133, 138, 139, 140}) {
-    // The first two bytes of every seed name its version (see below).
-    std::string seed(2, '\0');
-    seed[0] = static_cast<char>(version & 0xFF);
-    seed[1] = static_cast<char>(version >> 8);
-    seeds.push_back(seed + AsText(zark::test::WriteMapSavePart(map, version)) +
+    seeds.push_back(zark::fuzz::VersionPrefix(version) +
+                    AsText(zark::test::WriteMapSavePart(map, version)) +
                     AsText(zark::test::WritePlayerSavePart(player, 5, version)));
   }
   map.cells.clear();
@@ -73,12 +71,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  // Two bytes pick the data version; the size picks the text form.
-  const auto version = static_cast<std::int16_t>(data[0] | (data[1] << 8));
-  const std::vector<std::uint8_t> bytes(data + 2, data + size);
   SaveBuffer buffer;
-  buffer.BeginRead(bytes, size % 2 == 0, version);
+  if (!zark::fuzz::BeginVersionedRead(buffer, data, size)) return 0;
   SavedMapState map;
   if (!LoadMapState(map, buffer)) return 0;
   Game_Player player;
