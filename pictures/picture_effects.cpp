@@ -34,6 +34,17 @@ int Current(int target, int from, int left, int length) {
   return TweenInt(target, from, std::max(left, 0), std::max(length, 1));
 }
 
+// A tween of an (x, y) pair starts again from where the running one is now,
+// towards (x, y) over `frames`.
+void RestartPairTween(int& x, int& xFrom, int& y, int& yFrom, int& length, int& left, int toX,
+                      int toY, int frames) {
+  xFrom = Current(x, xFrom, left, length);
+  yFrom = Current(y, yFrom, left, length);
+  x = toX;
+  y = toY;
+  length = left = frames;
+}
+
 // Cuts the picture's cells again from its image: `rows` x `columns` cells of
 // the cell size, row by row.
 void CutCells(Picture& p, int columns, int rows) {
@@ -120,11 +131,8 @@ void ApplyPictureEffect(Picture& p, int code, int p1, int p2, int p3, int frames
       break;
     }
     case 2:
-      p.offsetXFrom = Current(p.offsetX, p.offsetXFrom, p.offsetLeft, p.offsetLength);
-      p.offsetYFrom = Current(p.offsetY, p.offsetYFrom, p.offsetLeft, p.offsetLength);
-      p.offsetX = p1;
-      p.offsetY = p2;
-      p.offsetLength = p.offsetLeft = frames;
+      RestartPairTween(p.offsetX, p.offsetXFrom, p.offsetY, p.offsetYFrom, p.offsetLength,
+                       p.offsetLeft, p1, p2, frames);
       break;
     case 3:
       p.shakeX = p1;
@@ -174,18 +182,12 @@ void ApplyPictureEffect(Picture& p, int code, int p1, int p2, int p3, int frames
       p.animMode = code - 8;
       break;
     case 11:
-      p.pivotXFrom = Current(p.pivotX, p.pivotXFrom, p.pivotLeft, p.pivotLength);
-      p.pivotYFrom = Current(p.pivotY, p.pivotYFrom, p.pivotLeft, p.pivotLength);
-      p.pivotX = p1;
-      p.pivotY = p2;
-      p.pivotLength = p.pivotLeft = frames;
+      RestartPairTween(p.pivotX, p.pivotXFrom, p.pivotY, p.pivotYFrom, p.pivotLength, p.pivotLeft,
+                       p1, p2, frames);
       break;
     case 12:
-      p.stretchXFrom = Current(p.stretchX, p.stretchXFrom, p.stretchLeft, p.stretchLength);
-      p.stretchYFrom = Current(p.stretchY, p.stretchYFrom, p.stretchLeft, p.stretchLength);
-      p.stretchX = p1;
-      p.stretchY = p2;
-      p.stretchLength = p.stretchLeft = frames;
+      RestartPairTween(p.stretchX, p.stretchXFrom, p.stretchY, p.stretchYFrom, p.stretchLength,
+                       p.stretchLeft, p1, p2, frames);
       break;
     case 13:
       p.angleOffsetFrom =
