@@ -3,34 +3,13 @@
 
 #include "data/common_events.h"
 #include "data/event_page.h"
+#include "interpreter/commands/structure.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/variable_store.h"
 #include "world/map_state.h"
 
 namespace {
-
-// The compare kinds of common events and page conditions; 7-15 never hold.
-bool Compare(int kind, std::int32_t variable, std::int32_t value) {
-  switch (kind) {
-    case 0:
-      return variable > value;
-    case 1:
-      return variable >= value;
-    case 2:
-      return variable == value;
-    case 3:
-      return variable <= value;
-    case 4:
-      return variable < value;
-    case 5:
-      return variable != value;
-    case 6:
-      return (variable & value) == value;
-    default:
-      return false;
-  }
-}
 
 // base + owner * step + id mod step, wrapping like the ids themselves.
 std::int32_t Rebased(std::int32_t base, std::int32_t owner, std::int32_t step, std::int32_t id) {
@@ -67,7 +46,7 @@ bool TestCommonEventCondition(const CommonEvent& event) {
     id = Rebased(kCommonSelfFirst, event.id, kCommonSelfSlots, id);
   }
   const std::int32_t variable = ReadVariable(gVariableStore, id);
-  return Compare(event.trigger >> 4, variable, event.compareValue);
+  return NumberHolds(event.trigger >> 4, variable, event.compareValue);
 }
 
 bool CheckCommonEventCondition(const CommonEventRunner& runner) {
@@ -133,7 +112,7 @@ bool CheckEventPageConditions(const EventPageCondition& condition, std::int32_t 
     }
     const std::int32_t left = ReadVariable(gVariableStore, variable);
     const std::int32_t right = ReadVariable(gVariableStore, value);
-    if (!Compare(compare >> 4, left, right)) return false;
+    if (!NumberHolds(compare >> 4, left, right)) return false;
   }
   return true;
 }

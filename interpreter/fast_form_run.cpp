@@ -1,5 +1,6 @@
 // The fast codes of compiled common events, run inline by the command loop.
 #include "data/event_command.h"
+#include "interpreter/commands/structure.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/fast_form_parts.h"
@@ -21,32 +22,13 @@ std::int32_t& Marker(EventInterpreter& in, const EventCommand& c) {
   return in.branchMarks[static_cast<std::size_t>(c.indent) % kBranchMarkCount];
 }
 
-bool Compare(std::int32_t kind, std::int32_t left, std::int32_t right) {
-  switch (kind) {
-    case 0:
-      return left > right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left == right;
-    case 3:
-      return left <= right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    default:
-      return (left & right) == right;
-  }
-}
-
 FastResult NumberCondition(EventInterpreter& in, const EventCommand& c, std::int32_t kind) {
   if (c.fastParameters.size() < 12 || c.resolvedCells.size() < 2) return FastResult::kRunSlow;
   const std::int32_t* left = c.resolvedCells[0].Get();
   const std::int32_t* right = c.resolvedCells[1].Get();
   if (left == nullptr || right == nullptr) return FastResult::kRunSlow;
   Marker(in, c) = kBranchDone;
-  in.pc = Compare(kind, *left, *right) ? c.fastParameters[6] : c.fastParameters[10];
+  in.pc = NumberHolds(kind, *left, *right) ? c.fastParameters[6] : c.fastParameters[10];
   return FastResult::kDone;
 }
 

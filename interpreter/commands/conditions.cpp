@@ -28,27 +28,6 @@ std::int32_t& Marker(EventInterpreter& in) {
   return in.branchMarks[static_cast<std::size_t>(in.currentCommand->indent)];
 }
 
-bool NumberHolds(std::int32_t kind, std::int32_t left, std::int32_t right) {
-  switch (kind) {
-    case 0:
-      return left > right;
-    case 1:
-      return left >= right;
-    case 2:
-      return left == right;
-    case 3:
-      return left <= right;
-    case 4:
-      return left < right;
-    case 5:
-      return left != right;
-    case 6:
-      return (left & right) == right;
-    default:
-      return false;
-  }
-}
-
 bool TextHolds(std::int32_t kind, const std::string& left, const std::string& right) {
   switch (kind) {
     case 0:

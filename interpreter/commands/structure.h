@@ -23,6 +23,31 @@ void JumpToLoopStart(EventInterpreter& interpreter);
 // open loop or when the loop end is not found.
 void BreakOutOfLoop(EventInterpreter& interpreter);
 
+// Whether `left` compares to `right` as kind says: 0 greater, 1 at least,
+// 2 equal, 3 at most, 4 less, 5 not equal, 6 every bit of `right` set in
+// `left`; kinds 7 and above never hold. Conditions, their compiled forms and
+// the start conditions of common events and pages all compare this way.
+inline bool NumberHolds(std::int32_t kind, std::int32_t left, std::int32_t right) {
+  switch (kind) {
+    case 0:
+      return left > right;
+    case 1:
+      return left >= right;
+    case 2:
+      return left == right;
+    case 3:
+      return left <= right;
+    case 4:
+      return left < right;
+    case 5:
+      return left != right;
+    case 6:
+      return (left & right) == right;
+    default:
+      return false;
+  }
+}
+
 // Loop counter of a loop without a count.
 inline constexpr std::int32_t kEndlessLoopCounter = 2000000000;
 
