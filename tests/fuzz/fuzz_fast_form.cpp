@@ -23,6 +23,7 @@
 #include "shell/common/game_setup.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/common_event_writer.h"
+#include "tests/support/database_writer.h"
 
 namespace {
 
@@ -102,18 +103,6 @@ Database SmallDatabase(std::int32_t kind) {
   return database;
 }
 
-// Every entry count and integer of a database.
-std::vector<std::int32_t> DatabaseInts(const Database& db) {
-  std::vector<std::int32_t> out;
-  for (const DatabaseTypeData& type : db.types) {
-    out.push_back(static_cast<std::int32_t>(type.records.size()));
-    for (const DatabaseRecord& record : type.records) {
-      out.insert(out.end(), record.ints.begin(), record.ints.end());
-    }
-  }
-  return out;
-}
-
 struct Outcome {
   std::vector<std::vector<std::int32_t>> variables;
   std::vector<std::vector<std::int32_t>> databases;
@@ -144,7 +133,7 @@ Outcome Run(const std::vector<CommonEvent>& events, std::size_t n, bool compile)
   outcome.variables = gVariableStore.variableGroups;
   outcome.selfValues = gVariableStore.commonSelfValues;
   for (const Database* db : {&gVariableDatabase, &gUserDatabase, &gSystemDatabase}) {
-    outcome.databases.push_back(DatabaseInts(*db));
+    outcome.databases.push_back(zark::test::DatabaseInts(*db));
   }
   outcome.marks = in.branchMarks;
   outcome.ended = !IsInterpreterRunning(in) && in.waitFrames == 0;

@@ -10,6 +10,7 @@
 #include "interpreter/fast_form.h"
 #include "presentation/text_compiler.h"
 #include "tests/interpreter/interpreter_test_support.h"
+#include "tests/support/database_writer.h"
 #include "tests/support/event_writer.h"
 
 namespace zark::test::fast_form {
@@ -65,18 +66,6 @@ inline EventCommand Label(const std::string& name, std::uint8_t indent = 0) {
 }
 inline EventCommand Jump(const std::string& name, std::uint8_t indent = 0) {
   return C(213, {}, indent, {name});
-}
-
-// Every entry count and integer of a database.
-inline std::vector<std::int32_t> DatabaseInts(const Database& db) {
-  std::vector<std::int32_t> out;
-  for (const DatabaseTypeData& type : db.types) {
-    out.push_back(static_cast<std::int32_t>(type.records.size()));
-    for (const DatabaseRecord& record : type.records) {
-      out.insert(out.end(), record.ints.begin(), record.ints.end());
-    }
-  }
-  return out;
 }
 
 // What a run leaves behind.

@@ -140,4 +140,15 @@ std::vector<std::uint8_t> WriteDatabaseSavePart(const DatabaseContents& contents
   return std::move(out.Data());
 }
 
+std::vector<std::int32_t> DatabaseInts(const Database& db) {
+  std::vector<std::int32_t> out;
+  for (const DatabaseTypeData& type : db.types) {
+    out.push_back(static_cast<std::int32_t>(type.records.size()));
+    for (const DatabaseRecord& record : type.records) {
+      out.insert(out.end(), record.ints.begin(), record.ints.end());
+    }
+  }
+  return out;
+}
+
 }  // namespace zark::test

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/database.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -80,5 +81,9 @@ void WriteDatabaseFiles(const TempDir& dir, std::string_view folder, std::string
 // blocks (each with the marker its type asks for). Texts as given (UTF-8),
 // or in the game's code page when `utf8` is false.
 std::vector<std::uint8_t> WriteDatabaseSavePart(const DatabaseContents& contents, bool utf8 = true);
+
+// Every entry count and integer of a live database, in order: what two
+// runs that should agree compare.
+std::vector<std::int32_t> DatabaseInts(const Database& db);
 
 }  // namespace zark::test
