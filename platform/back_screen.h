@@ -8,18 +8,35 @@
 #include <span>
 #include <vector>
 
+// Makes every draw a draw batch holds (draw_batch.h) now; nothing when none
+// is held or while they are being made. Whatever touches the back screen's
+// pixels, or changes or releases a graph, calls it first.
+void SettleDrawBatch();
+
 class BackScreenBuffer {
  public:
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return pixels_.empty(); }
-  std::span<std::uint32_t> Pixels() { return pixels_; }
-  std::span<const std::uint32_t> Pixels() const { return pixels_; }
+  std::span<std::uint32_t> Pixels() {
+    SettleDrawBatch();
+    return pixels_;
+  }
+  std::span<const std::uint32_t> Pixels() const {
+    SettleDrawBatch();
+    return pixels_;
+  }
   // `y` must be within 0..Height()-1.
-  std::uint32_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  std::uint32_t* Row(int y) {
+    SettleDrawBatch();
+    return HeldRow(y);
+  }
   const std::uint32_t* Row(int y) const {
+    SettleDrawBatch();
     return pixels_.data() + static_cast<std::size_t>(y) * width_;
   }
+  // Row `y` without making the held draws: for the draw batch alone.
+  std::uint32_t* HeldRow(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
 
   // Reallocates to `width` × `height` (both positive) and fills it with
   // opaque black.

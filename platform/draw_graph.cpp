@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/draw_batch.h"
 #include "platform/draw_target.h"
 #include "platform/raster.h"
 
@@ -148,7 +149,7 @@ int DrawGraphTiled(int x1, int y1, int x2, int y2, int phaseX, int phaseY, int g
   SourceImage source;
   if (!SourceFromGraph(graph, &source)) return -1;
   // Only copies that can reach the target are visited, whatever the rectangle.
-  const PixelSpan target = CurrentDrawTarget().span;
+  const PixelSpan target = DrawBatchHolds() ? HeldBackScreen() : CurrentDrawTarget().span;
   const ClipRect clip{std::max(std::min(x1, x2), 0), std::max(std::min(y1, y2), 0),
                       std::min(std::max(x1, x2), target.width),
                       std::min(std::max(y1, y2), target.height)};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/back_screen.h"
+#include "platform/draw_batch.h"
 #include "platform/draw_target.h"
 #include "platform/graph_store.h"
 
@@ -28,6 +29,8 @@ void FillPixels(std::uint32_t* p, std::size_t count, std::uint32_t value) {
 #endif
 }
 
+}  // namespace
+
 void FillSpan(const PixelSpan& span, std::uint32_t value) {
   if (span.Empty()) return;
   if (span.stride == span.width) {
@@ -38,8 +41,6 @@ void FillSpan(const PixelSpan& span, std::uint32_t value) {
   for (int y = 0; y < span.height; ++y) std::fill_n(span.Row(y), span.width, value);
 }
 
-}  // namespace
-
 PixelSpan BackScreenPixels() {
   BackScreenBuffer& screen = BackScreen();
   if (screen.Empty()) return PixelSpan{};
@@ -47,6 +48,8 @@ PixelSpan BackScreenPixels() {
 }
 
 DrawTarget CurrentDrawTarget() {
+  // A draw the batch does not hold, or into a graph a held draw may read.
+  SettleDrawBatch();
   DrawTarget target;
   if (gDrawTarget != kBackScreenTarget) {
     if (GraphView* view = FindGraph(gDrawTarget)) {
@@ -108,6 +111,10 @@ int SetTextureSampling(int mode) {
 }
 
 int EraseDrawTarget() {
+  if (DrawBatchHolds()) {
+    HoldFill(0xFF000000u);
+    return 0;
+  }
   const DrawTarget target = CurrentDrawTarget();
   FillSpan(target.span, target.hasAlpha ? 0u : 0xFF000000u);
   return 0;

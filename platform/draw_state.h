@@ -26,6 +26,14 @@ int SetDrawBrightnessRgb(int red, int green, int blue);
 // Sampling of scaled and turned draws: 0 nearest; 1 and 2 bilinear.
 int SetTextureSampling(int mode);
 
+// Between these two calls, draws into the back screen may be held back and
+// made together, band by band, which is quicker for a whole frame; the
+// pixels are the same as drawing each at once. Anything that reads the back
+// screen (presenting it, a screenshot, a capture) or changes a graph makes
+// the held draws first, and so does the end of the batch.
+void BeginDrawBatch();
+void EndDrawBatch();
+
 // Clears the current draw target: opaque black, or transparent black for a
 // graph with an alpha channel.
 int EraseDrawTarget();

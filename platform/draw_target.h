@@ -11,6 +11,9 @@ inline constexpr int kBackScreenTarget = -2;
 // The back screen's pixels (empty before the screen exists).
 PixelSpan BackScreenPixels();
 
+// Sets every pixel of `span` to `value`.
+void FillSpan(const PixelSpan& span, std::uint32_t value);
+
 struct DrawTarget {
   PixelSpan span;
   bool hasAlpha = false;

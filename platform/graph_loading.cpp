@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/back_screen.h"
 #include "platform/file_layer.h"
 #include "platform/graph_store.h"
 #include "platform/graphs.h"
@@ -32,6 +33,7 @@ int RedecodeInto(const std::uint8_t* bytes, std::size_t size, int graph) {
   std::optional<DecodedImage> image = DecodeImage(bytes, size);
   if (!image) return -1;
   // In place: the cells share this store and must see the new pixels.
+  SettleDrawBatch();
   PixelStore& store = *view->store;
   store.width = image->width;
   store.height = image->height;

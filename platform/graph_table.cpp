@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/back_screen.h"
 #include "platform/graph_pixels.h"
 #include "platform/graph_store.h"
 #include "platform/graphs.h"
@@ -67,6 +68,7 @@ int AddView(GraphView view) {
 }
 
 void ReleaseSlot(Slot& s, int slot) {
+  SettleDrawBatch();  // a held draw may read it
   s.view.reset();
   s.generation = (s.generation + 1) % kGenerationCount;
   gFreeGraphSlots.push_back(slot);
@@ -125,6 +127,7 @@ std::shared_ptr<PixelStore> MakePixelStore(int width, int height, std::uint32_t 
 }
 
 bool GetGraphPixels(int graph, PixelSpan* out) {
+  SettleDrawBatch();  // the caller may read or change what held draws change or read
   *out = PixelSpan{};
   if (graph == kBackScreenTarget) {
     *out = BackScreenPixels();

@@ -89,6 +89,8 @@ int EnableMaskScreen(int flag) {
   return 0;
 }
 
+bool MaskedDrawingInForce() { return gMaskedDrawing && !gMaskScreen.coverage.empty(); }
+
 const std::uint8_t* MaskRowForDrawing(int y) {
   if (!gMaskedDrawing || gMaskScreen.coverage.empty() || y < 0 || y >= gMaskScreen.height) {
     return nullptr;

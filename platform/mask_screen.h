@@ -44,3 +44,6 @@ int EnableMaskScreen(int flag);
 // screen is wide. nullptr when drawing is not masked: masked drawing off, no
 // mask screen, or `y` outside it.
 const std::uint8_t* MaskRowForDrawing(int y);
+// Whether draws into the back screen may be masked now: masked drawing on
+// and a mask screen set up.
+bool MaskedDrawingInForce();

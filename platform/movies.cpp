@@ -1,6 +1,7 @@
 // Movies decoded with libavformat and libavcodec over the file layer, each
 // frame converted with libswscale into the pixels of the movie's graph.
 #include "platform/movies.h"
+#include "platform/back_screen.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -259,6 +260,7 @@ void Show(Movie& m, const AVFrame* frame) {
   const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
   (void)sws_setColorspaceDetails(m.scaler, sws_getCoefficients(space), fullRange,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+  SettleDrawBatch();  // a held draw may read the old frame
   std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(m.store->pixels.data()), nullptr,
                              nullptr, nullptr};
   const int strides[4] = {m.width * 4, 0, 0, 0};

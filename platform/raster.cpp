@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/compositor.h"
+#include "platform/draw_batch.h"
+#include "platform/draw_target.h"
 
 namespace {
 
@@ -142,18 +144,46 @@ ClipRect TargetBox(const DrawTarget& target, const ClipRect* clip) {
   return box;
 }
 
+// The rows [rowFrom, rowTo) and columns [colFrom, colTo) of `box` that the
+// mapped source rectangle may reach; false when none.
+struct MappedBounds {
+  int rowFrom, rowTo, colFrom, colTo;
+};
+bool BoundsOfMap(const PixelSpan& src, const ForwardMap& map, const ClipRect& box,
+                 MappedBounds* out) {
+  const double w = src.width, h = src.height;
+  const double xs[4] = {map.originX, map.originX + w * map.uAxisX, map.originX + h * map.vAxisX,
+                        map.originX + w * map.uAxisX + h * map.vAxisX};
+  const double ys[4] = {map.originY, map.originY + w * map.uAxisY, map.originY + h * map.vAxisY,
+                        map.originY + w * map.uAxisY + h * map.vAxisY};
+  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+  if (!std::isfinite(minX + maxX + minY + maxY)) return false;
+  out->rowFrom = static_cast<int>(std::clamp(std::floor(minY) - 1, double(box.y1), double(box.y2)));
+  out->rowTo = static_cast<int>(std::clamp(std::ceil(maxY) + 1, double(box.y1), double(box.y2)));
+  out->colFrom = static_cast<int>(std::clamp(std::floor(minX) - 1, double(box.x1), double(box.x2)));
+  out->colTo = static_cast<int>(std::clamp(std::ceil(maxX) + 1, double(box.x1), double(box.x2)));
+  return out->rowFrom < out->rowTo && out->colFrom < out->colTo;
+}
+
+bool DegenerateMap(const ForwardMap& map) {
+  const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
+  return !std::isfinite(det) || std::fabs(det) < 1e-12;
+}
+
+}  // namespace
+
 // Unscaled with the top-left corner at whole pixel (ox, oy): source rows
 // straight onto target rows (what the mapped path gives, without its
 // arithmetic).
-void BlendTranslated(const DrawTarget& target, const SourceImage& source, long long ox,
-                     long long oy, const ClipRect& box, bool useSourceAlpha) {
+void DrawTranslatedWith(const DrawTarget& target, const SourceImage& source, long long ox,
+                        long long oy, const ClipRect& box, const RowBlender& blender) {
   const PixelSpan& src = source.span;
   const long long x1 = std::max<long long>(ox, box.x1);
   const long long x2 = std::min<long long>(ox + src.width, box.x2);
   const long long y1 = std::max<long long>(oy, box.y1);
   const long long y2 = std::min<long long>(oy + src.height, box.y2);
   if (x1 >= x2 || y1 >= y2) return;
-  const RowBlender& blender = BlenderForDraw(target, useSourceAlpha, source.opaque);
   const MaskRows mask(target, static_cast<int>(y1));
   std::uint32_t* dest = target.span.Row(static_cast<int>(y1)) + x1;
   const std::uint32_t* from = src.Row(static_cast<int>(y1 - oy)) + (x1 - ox);
@@ -167,8 +197,6 @@ void BlendTranslated(const DrawTarget& target, const SourceImage& source, long l
                   mask.At(static_cast<int>(x1), static_cast<int>(y1) + y));
   }
 }
-
-}  // namespace
 
 bool SourceFromGraph(int graph, SourceImage* out) {
   GraphView* view = FindGraph(graph);
@@ -203,54 +231,69 @@ void DrawSourceAt(const SourceImage& source, long long x, long long y, bool useS
     DrawMappedSource(source, m, useSourceAlpha, clip);
     return;
   }
+  if (source.span.Empty()) return;
+  if (DrawBatchHolds()) {
+    const PixelSpan screen = HeldBackScreen();
+    if (screen.Empty()) return;
+    const DrawTarget held{screen, false, true, nullptr};
+    HoldTranslatedDraw(source, x, y, TargetBox(held, clip),
+                       BlenderForDraw(held, useSourceAlpha, source.opaque));
+    return;
+  }
   const DrawTarget target = CurrentDrawTarget();
-  if (target.span.Empty() || source.span.Empty()) return;
-  const ClipRect box = TargetBox(target, clip);
-  BlendTranslated(target, ReadableSource(source, target), x, y, box, useSourceAlpha);
+  if (target.span.Empty()) return;
+  const SourceImage readable = ReadableSource(source, target);
+  DrawTranslatedWith(target, readable, x, y, TargetBox(target, clip),
+                     BlenderForDraw(target, useSourceAlpha, readable.opaque));
 }
 
 void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool useSourceAlpha,
                       const ClipRect* clip, const HalfPlane* halfPlane) {
-  const DrawTarget target = CurrentDrawTarget();
-  if (target.span.Empty() || sourceIn.span.Empty()) return;
-  const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
-  if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
-
-  const SourceImage source = ReadableSource(sourceIn, target);
-  const PixelSpan& src = source.span;
-  const ClipRect box = TargetBox(target, clip);
-  if (!PlainDrawPathsForced() && halfPlane == nullptr && IsWholeTranslation(map)) {
-    BlendTranslated(target, source, static_cast<long long>(map.originX),
-                    static_cast<long long>(map.originY), box, useSourceAlpha);
+  if (sourceIn.span.Empty() || DegenerateMap(map)) return;
+  const bool bilinear = CurrentDrawState().sampling != 0;
+  if (DrawBatchHolds()) {
+    const PixelSpan screen = HeldBackScreen();
+    if (screen.Empty()) return;
+    const DrawTarget held{screen, false, true, nullptr};
+    const ClipRect box = TargetBox(held, clip);
+    const RowBlender& blender = BlenderForDraw(held, useSourceAlpha, sourceIn.opaque);
+    if (halfPlane == nullptr && IsWholeTranslation(map)) {
+      HoldTranslatedDraw(sourceIn, static_cast<long long>(map.originX),
+                         static_cast<long long>(map.originY), box, blender);
+      return;
+    }
+    MappedBounds bounds;
+    if (!BoundsOfMap(sourceIn.span, map, box, &bounds)) return;
+    HoldMappedDraw(sourceIn, map, box, halfPlane, blender, bilinear, bounds.rowFrom, bounds.rowTo);
     return;
   }
+  const DrawTarget target = CurrentDrawTarget();
+  if (target.span.Empty()) return;
+  const SourceImage source = ReadableSource(sourceIn, target);
+  DrawMappedWith(target, source, map, TargetBox(target, clip), halfPlane,
+                 BlenderForDraw(target, useSourceAlpha, source.opaque), bilinear);
+}
 
-  // Bounding box of the mapped source rectangle, clipped.
+void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const ForwardMap& map,
+                    const ClipRect& box, const HalfPlane* halfPlane, const RowBlender& blender,
+                    bool bilinear) {
+  const PixelSpan& src = source.span;
+  if (!PlainDrawPathsForced() && halfPlane == nullptr && IsWholeTranslation(map)) {
+    DrawTranslatedWith(target, source, static_cast<long long>(map.originX),
+                       static_cast<long long>(map.originY), box, blender);
+    return;
+  }
+  MappedBounds bounds;
+  if (!BoundsOfMap(src, map, box, &bounds)) return;
+  const auto [rowFrom, rowTo, colFrom, colTo] = bounds;
+  const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
   const double w = src.width, h = src.height;
-  const double xs[4] = {map.originX, map.originX + w * map.uAxisX, map.originX + h * map.vAxisX,
-                        map.originX + w * map.uAxisX + h * map.vAxisX};
-  const double ys[4] = {map.originY, map.originY + w * map.uAxisY, map.originY + h * map.vAxisY,
-                        map.originY + w * map.uAxisY + h * map.vAxisY};
-  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
-  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
-  if (!std::isfinite(minX + maxX + minY + maxY)) return;
-  const int rowFrom =
-      static_cast<int>(std::clamp(std::floor(minY) - 1, double(box.y1), double(box.y2)));
-  const int rowTo =
-      static_cast<int>(std::clamp(std::ceil(maxY) + 1, double(box.y1), double(box.y2)));
-  const int colFrom =
-      static_cast<int>(std::clamp(std::floor(minX) - 1, double(box.x1), double(box.x2)));
-  const int colTo =
-      static_cast<int>(std::clamp(std::ceil(maxX) + 1, double(box.x1), double(box.x2)));
-  if (rowFrom >= rowTo || colFrom >= colTo) return;
 
   // Inverse map: (u, v) of destination point (X, Y).
   const double iuX = map.vAxisY / det, iuY = -map.vAxisX / det;
   const double ivX = -map.uAxisY / det, ivY = map.uAxisX / det;
 
-  const RowBlender& blender = BlenderForDraw(target, useSourceAlpha, source.opaque);
   const MaskRows mask(target, rowFrom);
-  const bool bilinear = CurrentDrawState().sampling != 0;
   const bool plain = PlainDrawPathsForced();
   const BilinearRowFunction sampleBilinear = SelectBilinearRow();
   gRowPixels.resize(static_cast<std::size_t>(colTo - colFrom));

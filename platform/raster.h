@@ -60,3 +60,15 @@ void DrawMappedSource(const SourceImage& source, const ForwardMap& map, bool use
 // goes straight to the compositor.
 void DrawSourceAt(const SourceImage& source, long long x, long long y, bool useSourceAlpha,
                   const ClipRect* clip = nullptr);
+
+class RowBlender;
+struct DrawTarget;
+
+// The two draws above made into `target` under `blender`, within `box` (a
+// part of the target): how the draw batch makes its held draws band by
+// band, and how the calls above make theirs at once.
+void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const ForwardMap& map,
+                    const ClipRect& box, const HalfPlane* halfPlane, const RowBlender& blender,
+                    bool bilinear);
+void DrawTranslatedWith(const DrawTarget& target, const SourceImage& source, long long x,
+                        long long y, const ClipRect& box, const RowBlender& blender);

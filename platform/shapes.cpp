@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/compositor.h"
+#include "platform/draw_batch.h"
 
 namespace {
 
@@ -155,6 +156,14 @@ int DrawRectangleShape(int x1, int y1, int x2, int y2, std::uint32_t colour, int
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (x1 == x2 || y1 == y2) return 0;
+  if (filled != 0 && DrawBatchHolds()) {
+    const PixelSpan screen = HeldBackScreen();
+    const DrawTarget held{screen, false, true, nullptr};
+    HoldRectangle(ClipRect{std::max(x1, 0), std::max(y1, 0), std::min(x2, screen.width),
+                           std::min(y2, screen.height)},
+                  colour | 0xFF000000u, BlenderForDraw(held, false, true));
+    return 0;
+  }
   SpanPainter painter(colour);
   const long long top = std::max(y1, -1), bottom = std::min(y2, painter.Height() + 1);
   if (filled != 0) {

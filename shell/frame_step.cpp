@@ -97,6 +97,7 @@ void DrawFrame(GameScene& scene, const FrameStepCalls& calls) {
 
   pacing.previousFrameDrawn = true;
   const std::int64_t drawStart = GetMicrosecondClock();
+  BeginDrawBatch();
   calls.applyScreenFilters(0);
   (void)EraseDrawTarget();
   pacing.accumulator = 0.0f;
@@ -127,6 +128,7 @@ void DrawFrame(GameScene& scene, const FrameStepCalls& calls) {
     DrawOverlays(scene, calls);
   }
 
+  EndDrawBatch();
   calls.updateTitleInfoLine();
   calls.applyScreenFilters(2);
   if (gDebugWindowDirty != 0) calls.updateDebugWindow();

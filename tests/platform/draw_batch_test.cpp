@@ -1,0 +1,178 @@
+// Draws held in a batch and made band by band against the same draws made at
+// once: random sequences of every kind of draw and of what must make the held
+// draws first (reading the back screen, changing or releasing a graph a held
+// draw reads, masked drawing, drawing into a graph), run both ways from the
+// same start, must leave the same pixels and read the same values.
+#include <functional>
+#include <random>
+
+#include "platform/draw_graph.h"
+#include "platform/shapes.h"
+#include "tests/platform/draw_test_support.h"
+
+namespace zark::test {
+namespace {
+
+// Wider and taller than a band, so draws cross band edges.
+constexpr int kWidth = 300;
+constexpr int kHeight = 200;
+constexpr int kSourceSize = 40;
+
+using DrawBatch = DrawTest;
+
+Pixels SourcePixels(std::mt19937& random) {
+  Pixels p(kSourceSize * kSourceSize);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const std::uint32_t kind = random() % 4;
+    const std::uint32_t alpha = kind == 0 ? 0 : (kind == 1 ? random() & 0xFF : 255);
+    p[i] = alpha << 24 | (random() & 0x00FFFFFFu);
+  }
+  return p;
+}
+
+// What one run leaves: the back screen, every graph, and what it read on
+// the way.
+struct RunResult {
+  Pixels screen;
+  std::vector<Pixels> graphs;
+  std::vector<std::uint32_t> reads;
+};
+
+RunResult RunSequence(unsigned seed, bool batched) {
+  std::mt19937 random(seed);
+  SetUpBackScreen(kWidth, kHeight);
+  FillBackScreen(0xFF203040u);
+  std::vector<int> graphs;
+  for (int i = 0; i < 3; ++i)
+    graphs.push_back(MakeGraph(kSourceSize, kSourceSize, SourcePixels(random)));
+  RunResult result;
+  auto coordinate = [&](int range) { return static_cast<int>(random() % (range + 80)) - 40; };
+  auto graph = [&] { return graphs[random() % graphs.size()]; };
+  auto angle = [&] { return static_cast<double>(random() % 628) / 100.0; };
+
+  const std::vector<std::function<void()>> steps = {
+      [&] { DrawGraphAt(coordinate(kWidth), coordinate(kHeight), graph(), random() % 2); },
+      [&] {
+        DrawGraphPart(coordinate(kWidth), coordinate(kHeight), random() % 20, random() % 20,
+                      1 + random() % 30, 1 + random() % 30, graph(), 1);
+      },
+      [&] {
+        const int x = coordinate(kWidth), y = coordinate(kHeight);
+        DrawGraphStretched(x, y, x + 1 + random() % 150, y + 1 + random() % 150, graph(), 1);
+      },
+      [&] {
+        DrawGraphRotatedF(coordinate(kWidth), coordinate(kHeight), 0.3 + (random() % 30) / 10.0,
+                          angle(), graph(), 1, random() % 2);
+      },
+      [&] {
+        DrawGraphOnQuad(coordinate(kWidth), coordinate(kHeight), coordinate(kWidth),
+                        coordinate(kHeight), coordinate(kWidth), coordinate(kHeight),
+                        coordinate(kWidth), coordinate(kHeight), graph(), 1);
+      },
+      [&] {
+        DrawGraphTiled(coordinate(kWidth), coordinate(kHeight), coordinate(kWidth),
+                       coordinate(kHeight), random() % 40, random() % 40, graph(),
+                       random() % 2 == 0 ? 0.0 : angle(), 1);
+      },
+      [&] {
+        const int x = coordinate(kWidth), y = coordinate(kHeight);
+        DrawRectangleShape(x, y, x + random() % 200, y + random() % 150, random() & 0xFFFFFFu,
+                           random() % 4 != 0);
+      },
+      [&] {
+        DrawEllipse(coordinate(kWidth), coordinate(kHeight), 1 + random() % 60, 1 + random() % 60,
+                    random() & 0xFFFFFFu, 1);
+      },
+      [&] { EraseDrawTarget(); },
+      [&] {
+        const int modes[] = {0, 1, 2, 3, 4, 10, 11};
+        SetBlendModeForDrawing(modes[random() % 7], random() % 4 == 0 ? 255 : random() & 0xFF);
+      },
+      [&] {
+        if (random() % 3 == 0) {
+          SetDrawBrightnessRgb(255, 255, 255);
+        } else {
+          SetDrawBrightnessRgb(random() & 0xFF, random() & 0xFF, random() & 0xFF);
+        }
+      },
+      [&] { SetTextureSampling(random() % 2); },
+      [&] {
+        // Drawing into a graph a held draw reads.
+        const int target = graph();
+        SetDrawTarget(target);
+        DrawRectangleShape(random() % 20, random() % 20, 20 + random() % 20, 20 + random() % 20,
+                           random() & 0xFFFFFFu, 1);
+        SetDrawTarget(kBackScreen);
+      },
+      [&] {
+        // Changing a graph's pixels in place.
+        PixelSpan span;
+        if (GetGraphPixels(graph(), &span)) span.Row(random() % kSourceSize)[0] = random();
+      },
+      [&] {
+        // Releasing a graph a held draw reads, and making a new one.
+        const std::size_t i = random() % graphs.size();
+        ReleaseLibraryHandle(graphs[i]);
+        graphs[i] = MakeGraph(kSourceSize, kSourceSize, SourcePixels(random));
+      },
+      [&] { result.reads.push_back(BackPixel(random() % kWidth, random() % kHeight)); },
+      [&] {
+        // Copying a part of the back screen into a graph.
+        const int x = random() % (kWidth - kSourceSize), y = random() % (kHeight - kSourceSize);
+        CopyDrawTargetToGraph(x, y, x + kSourceSize, y + kSourceSize, graph());
+      },
+      [&] {
+        if (random() % 2 == 0) {
+          SetUpMaskScreen();
+          DrawRectangleShape(0, 0, 1, 1, 0, 1);
+          PaintMaskScreen(0);
+          EnableMaskScreen(1);
+        } else {
+          EnableMaskScreen(0);
+        }
+      },
+  };
+  SetMaskScreenSize(kWidth, kHeight);
+  if (batched) BeginDrawBatch();
+  for (int i = 0; i < 120; ++i) {
+    steps[random() % steps.size()]();
+    // A batch may end and a new one begin at any point.
+    if (batched && i % 37 == 36) {
+      EndDrawBatch();
+      BeginDrawBatch();
+    }
+  }
+  if (batched) EndDrawBatch();
+  result.screen = ReadPixels(kBackScreen);
+  for (int g : graphs) result.graphs.push_back(ReadPixels(g));
+  return result;
+}
+
+TEST_F(DrawBatch, BatchedDrawsLeaveThePixelsOfDrawsMadeAtOnce) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SetUp();
+    const RunResult atOnce = RunSequence(seed, false);
+    SetUp();
+    const RunResult batched = RunSequence(seed, true);
+    ASSERT_EQ(atOnce.reads, batched.reads) << "seed " << seed;
+    ASSERT_EQ(atOnce.graphs, batched.graphs) << "seed " << seed;
+    ASSERT_EQ(atOnce.screen, batched.screen) << "seed " << seed;
+  }
+}
+
+TEST_F(DrawBatch, HeldDrawsAreMadeBeforeTheBackScreenIsRead) {
+  SetUpBackScreen(kWidth, kHeight);
+  const int graph = MakeGraph(2, 2, Pixels(4, 0xFF00FF00u));
+  BeginDrawBatch();
+  EraseDrawTarget();
+  DrawGraphStretched(100, 150, 120, 170, graph, 1);
+  // Held until now; a read makes them.
+  EXPECT_EQ(BackPixel(110, 160), 0xFF00FF00u);
+  EXPECT_EQ(BackPixel(10, 10), 0xFF000000u);
+  DrawGraphAt(10, 10, graph, 0);
+  EndDrawBatch();
+  EXPECT_EQ(BackPixel(10, 10), 0xFF00FF00u);
+}
+
+}  // namespace
+}  // namespace zark::test
