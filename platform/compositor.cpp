@@ -36,12 +36,13 @@ void CopyShortRow(std::uint32_t* dest, const std::uint32_t* src, int n) {
 // Rows up to this many pixels are copied by CopyShortRow.
 constexpr int kShortRow = 64;
 
-BlendSetup SetupFromState(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque) {
+BlendSetup SetupFromState(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque,
+                          bool brightnessInSource) {
   const DrawState& state = CurrentDrawState();
   BlendSetup setup;
   setup.mode = state.mode;
   setup.param = static_cast<std::uint32_t>(state.param);
-  setup.brightness = state.brightness;
+  if (!brightnessInSource) setup.brightness = state.brightness;
   setup.useSourceAlpha = useSourceAlpha;
   setup.destHasAlpha = target.hasAlpha;
   setup.sourceOpaque = sourceOpaque;
@@ -50,8 +51,9 @@ BlendSetup SetupFromState(const DrawTarget& target, bool useSourceAlpha, bool so
 
 }  // namespace
 
-RowBlender::RowBlender(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque)
-    : RowBlender(SetupFromState(target, useSourceAlpha, sourceOpaque)) {}
+RowBlender::RowBlender(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque,
+                       bool brightnessInSource)
+    : RowBlender(SetupFromState(target, useSourceAlpha, sourceOpaque, brightnessInSource)) {}
 
 RowBlender::RowBlender(const BlendSetup& setup) : setup_(setup) {
   // An opaque source gives every pixel coverage 255 either way.
@@ -124,23 +126,26 @@ void RowBlender::BlendRect(std::uint32_t* dest, std::ptrdiff_t destStride, const
   }
 }
 
-const RowBlender& BlenderForDraw(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque) {
+const RowBlender& BlenderForDraw(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque,
+                                 bool brightnessInSource) {
   struct Entry {
     std::uint64_t stamp = 0;  // 0: not made yet
     RowBlender blender{BlendSetup{}};
   };
-  // One entry per target kind, transparency flag and source opacity.
-  static Entry entries[8];
+  // One entry per target kind, transparency flag, source opacity and
+  // whether the source carries the brightness.
+  static Entry entries[16];
   if (PlainDrawPathsForced()) {
     // The reference path keeps nothing from earlier draws.
     static RowBlender plain{BlendSetup{}};
-    plain = RowBlender(target, useSourceAlpha, sourceOpaque);
+    plain = RowBlender(target, useSourceAlpha, sourceOpaque, brightnessInSource);
     return plain;
   }
-  Entry& e = entries[(target.hasAlpha ? 4 : 0) + (useSourceAlpha ? 2 : 0) + (sourceOpaque ? 1 : 0)];
+  Entry& e = entries[(brightnessInSource ? 8 : 0) + (target.hasAlpha ? 4 : 0) +
+                     (useSourceAlpha ? 2 : 0) + (sourceOpaque ? 1 : 0)];
   const std::uint64_t stamp = DrawStateStamp();
   if (e.stamp != stamp) {
-    e.blender = RowBlender(target, useSourceAlpha, sourceOpaque);
+    e.blender = RowBlender(target, useSourceAlpha, sourceOpaque, brightnessInSource);
     e.stamp = stamp;
   }
   return e.blender;

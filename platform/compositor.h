@@ -26,7 +26,8 @@ struct BlendSetup {
 class RowBlender {
  public:
   // Under the global draw state, for a draw into `target`.
-  RowBlender(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque);
+  RowBlender(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque,
+             bool brightnessInSource = false);
   explicit RowBlender(const BlendSetup& setup);
 
   // Blends src[0..n) onto dest[0..n). `extraCoverage` (the rule transition)
@@ -86,7 +87,10 @@ class RowBlender {
 // The blender of a draw into `target` under the current draw state. Made once
 // per change of the draw state (and per kind of source and target), so that
 // many small draws (tiles, glyph cells) do not each choose their path again.
-const RowBlender& BlenderForDraw(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque);
+// With `brightnessInSource` the source already carries the draw brightness
+// (brightened_sources.h), and the blender leaves it out.
+const RowBlender& BlenderForDraw(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque,
+                                 bool brightnessInSource = false);
 
 // The mask rows of one draw into `target`.
 class MaskRows {

@@ -33,11 +33,16 @@ template <int kMode, bool kWhite, bool kTrans>
       std::memcpy(dest, &d, sizeof d);
       return;
     }
-    if constexpr (kMode == blend::kModeNone && kWhite) {
-      if (_mm256_testc_si256((__m256i)s, alphaBits)) {
+    if (_mm256_testc_si256((__m256i)s, alphaBits)) {
+      if constexpr (kMode == blend::kModeNone && kWhite) {
         std::memcpy(dest, &s, sizeof s);
-        return;
+      } else {
+        // Wholly solid samples cover by the parameter alone: the blend
+        // without the transparency flag gives the same pixels with less work.
+        d = BlendLanes<Wide32, Wide16, kMode, kWhite, false>(d, s, c);
+        std::memcpy(dest, &d, sizeof d);
       }
+      return;
     }
   }
   d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);

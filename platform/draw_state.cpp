@@ -53,7 +53,7 @@ DrawTarget CurrentDrawTarget() {
   DrawTarget target;
   if (gDrawTarget != kBackScreenTarget) {
     if (GraphView* view = FindGraph(gDrawTarget)) {
-      ++view->store->version;
+      view->store->NoteWritten();
       target.span = ViewPixels(*view);
       target.hasAlpha = view->store->hasAlpha;
       target.store = view->store.get();
@@ -149,7 +149,7 @@ int CopyDrawTargetToGraph(int x1, int y1, int x2, int y2, int graph, int) {
     const std::uint32_t* in = &rows[static_cast<std::size_t>(y) * width];
     for (int x = 0; x < width; ++x) out[x] = in[x] | 0xFF000000u;
   }
-  ++view->store->version;
+  view->store->NoteWritten();
   return 0;
 }
 

@@ -38,7 +38,7 @@ int RedecodeInto(const std::uint8_t* bytes, std::size_t size, int graph) {
   store.width = image->width;
   store.height = image->height;
   store.pixels = std::move(image->pixels);
-  ++store.version;
+  store.NoteWritten();
   view->width = store.width;
   view->height = store.height;
   return 0;

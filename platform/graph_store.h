@@ -15,6 +15,9 @@
 
 #include "platform/pixels.h"
 
+// A number never given out before, for a store's version.
+std::uint64_t NewPixelVersion();
+
 struct PixelStore {
   std::vector<std::uint32_t> pixels;
   int width = 0;
@@ -22,8 +25,12 @@ struct PixelStore {
   // As a draw target: keeps an alpha channel. A store without one holds
   // alpha 255 in every pixel, and whoever writes into it keeps it so.
   bool hasAlpha = true;
-  // Bumped by every write, so views know when their opacity must be looked at again.
-  std::uint64_t version = 1;
+  // Renewed by every write (NoteWritten), so views know when their opacity
+  // must be looked at again. No two stores holding different pixels ever
+  // share a version, so a copy made from a store can be known by it.
+  std::uint64_t version = NewPixelVersion();
+
+  void NoteWritten() { version = NewPixelVersion(); }
 
   PixelSpan Span() {
     return PixelSpan{pixels.empty() ? nullptr : pixels.data(), width, height, width};

@@ -85,6 +85,11 @@ int ReleaseGraph(int graph) {
 
 }  // namespace
 
+std::uint64_t NewPixelVersion() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 GraphView* FindGraph(int graph) {
   Slot* s = FindSlot(graph);
   return s != nullptr ? &*s->view : nullptr;
@@ -135,7 +140,7 @@ bool GetGraphPixels(int graph, PixelSpan* out) {
   }
   GraphView* view = FindGraph(graph);
   if (view == nullptr) return false;
-  ++view->store->version;
+  view->store->NoteWritten();
   *out = ViewPixels(*view);
   return true;
 }

@@ -265,7 +265,7 @@ void Show(Movie& m, const AVFrame* frame) {
                              nullptr, nullptr};
   const int strides[4] = {m.width * 4, 0, 0, 0};
   (void)sws_scale(m.scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
-  ++m.store->version;
+  m.store->NoteWritten();
 }
 
 // Decodes up to `target` microseconds and shows the last frame due by then.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/brightened_sources.h"
 #include "platform/compositor.h"
 #include "platform/draw_batch.h"
 #include "platform/draw_target.h"
@@ -221,57 +222,68 @@ bool SourceFromGraphPart(int graph, int x, int y, int width, int height, SourceI
   return true;
 }
 
-void DrawSourceAt(const SourceImage& source, long long x, long long y, bool useSourceAlpha,
+void DrawSourceAt(const SourceImage& sourceIn, long long x, long long y, bool useSourceAlpha,
                   const ClipRect* clip) {
   if (PlainDrawPathsForced()) {
     // The plain path maps every pixel, as for any other draw.
     ForwardMap m;
     m.originX = static_cast<double>(x);
     m.originY = static_cast<double>(y);
-    DrawMappedSource(source, m, useSourceAlpha, clip);
+    DrawMappedSource(sourceIn, m, useSourceAlpha, clip);
     return;
   }
-  if (source.span.Empty()) return;
+  if (sourceIn.span.Empty()) return;
+  SourceImage source = sourceIn;
+  const bool brightened =
+      UseBrightenedSource(source, CurrentDrawState().brightness,
+                          static_cast<long long>(source.span.width) * source.span.height);
   if (DrawBatchHolds()) {
     const PixelSpan screen = HeldBackScreen();
     if (screen.Empty()) return;
     const DrawTarget held{screen, false, true, nullptr};
     HoldTranslatedDraw(source, x, y, TargetBox(held, clip),
-                       BlenderForDraw(held, useSourceAlpha, source.opaque));
+                       BlenderForDraw(held, useSourceAlpha, source.opaque, brightened));
     return;
   }
   const DrawTarget target = CurrentDrawTarget();
   if (target.span.Empty()) return;
   const SourceImage readable = ReadableSource(source, target);
   DrawTranslatedWith(target, readable, x, y, TargetBox(target, clip),
-                     BlenderForDraw(target, useSourceAlpha, readable.opaque));
+                     BlenderForDraw(target, useSourceAlpha, readable.opaque, brightened));
 }
 
 void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool useSourceAlpha,
                       const ClipRect* clip, const HalfPlane* halfPlane) {
   if (sourceIn.span.Empty() || DegenerateMap(map)) return;
   const bool bilinear = CurrentDrawState().sampling != 0;
+  SourceImage source = sourceIn;
+  // Bilinear samples blend neighbours before the brightness: only whole
+  // source pixels can carry it.
+  const bool brightened =
+      !bilinear && !PlainDrawPathsForced() &&
+      UseBrightenedSource(source, CurrentDrawState().brightness,
+                          static_cast<long long>(source.span.width) * source.span.height);
   if (DrawBatchHolds()) {
     const PixelSpan screen = HeldBackScreen();
     if (screen.Empty()) return;
     const DrawTarget held{screen, false, true, nullptr};
     const ClipRect box = TargetBox(held, clip);
-    const RowBlender& blender = BlenderForDraw(held, useSourceAlpha, sourceIn.opaque);
+    const RowBlender& blender = BlenderForDraw(held, useSourceAlpha, source.opaque, brightened);
     if (halfPlane == nullptr && IsWholeTranslation(map)) {
-      HoldTranslatedDraw(sourceIn, static_cast<long long>(map.originX),
+      HoldTranslatedDraw(source, static_cast<long long>(map.originX),
                          static_cast<long long>(map.originY), box, blender);
       return;
     }
     MappedBounds bounds;
-    if (!BoundsOfMap(sourceIn.span, map, box, &bounds)) return;
-    HoldMappedDraw(sourceIn, map, box, halfPlane, blender, bilinear, bounds.rowFrom, bounds.rowTo);
+    if (!BoundsOfMap(source.span, map, box, &bounds)) return;
+    HoldMappedDraw(source, map, box, halfPlane, blender, bilinear, bounds.rowFrom, bounds.rowTo);
     return;
   }
   const DrawTarget target = CurrentDrawTarget();
   if (target.span.Empty()) return;
-  const SourceImage source = ReadableSource(sourceIn, target);
-  DrawMappedWith(target, source, map, TargetBox(target, clip), halfPlane,
-                 BlenderForDraw(target, useSourceAlpha, source.opaque), bilinear);
+  const SourceImage readable = ReadableSource(source, target);
+  DrawMappedWith(target, readable, map, TargetBox(target, clip), halfPlane,
+                 BlenderForDraw(target, useSourceAlpha, readable.opaque, brightened), bilinear);
 }
 
 void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const ForwardMap& map,

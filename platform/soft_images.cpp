@@ -55,7 +55,7 @@ int CaptureDrawTargetToSoftImage(int x1, int y1, int x2, int y2, int softImage) 
     std::memcpy(dest.Row(static_cast<int>(y - y1)) + (left - x1),
                 src.Row(static_cast<int>(y)) + left, static_cast<std::size_t>(right - left) * 4);
   }
-  ++image->pixels->version;
+  image->pixels->NoteWritten();
   return 0;
 }
 
