@@ -23,8 +23,10 @@ class NearestSamples {
         u_(r.u),
         du_(r.du),
         // Enlarged (or same-size) rows: eight samples lie within eight
-        // neighbouring source pixels, one load and a shuffle.
+        // neighbouring source pixels, one load and a shuffle; rows shrunk to
+        // no less than half: within sixteen, two loads and two shuffles.
         window_(r.du >= 0 && r.du < 65536),
+        wideWindow_(r.du >= 65536 && r.du <= 2 * 65536),
         offsets_(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                                     _mm256_set1_epi32(static_cast<int>(r.du)))) {}
 
@@ -42,6 +44,18 @@ class NearestSamples {
       if (count < 8) at = Padded(at, count);
       const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first));
       s = (Wide32)_mm256_permutevar8x32_epi32(pixels, at);
+    } else if (wideWindow_ && first + 16 <= width_) {
+      // Lane steps below 2 * 65536 keep the offsets below 16 * 65536.
+      const __m256i frac =
+          _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u_ & 0xFFFF)), offsets_);
+      __m256i at = _mm256_srli_epi32(frac, 16);
+      if (count < 8) at = Padded(at, count);
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first + 8));
+      // The shuffle reads the index's low three bits; the fourth picks the load.
+      const __m256i fromHigh = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
+      s = (Wide32)_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
+                                     _mm256_permutevar8x32_epi32(high, at), fromHigh);
     } else {
       std::uint32_t p[8];
       for (int k = 0; k < 8; ++k) p[k] = line_[(u_ + (k < count ? k : 0) * du_) >> 16];
@@ -67,6 +81,7 @@ class NearestSamples {
   std::int64_t u_;
   std::int64_t du_;
   bool window_;
+  bool wideWindow_;
   __m256i offsets_;
 };
 

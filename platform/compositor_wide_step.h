@@ -54,10 +54,13 @@ template <int kMode, bool kWhite, bool kTrans>
 template <int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendFew(std::uint32_t* dest, int rest, Wide32 s,
                                             const VectorBlendRequest& c) {
-  Wide32 d{};
-  std::memcpy(&d, dest, static_cast<std::size_t>(rest) * 4);
+  // Masked loads and stores touch only the lanes below `rest`.
+  const __m256i lanes =
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  auto* at = reinterpret_cast<int*>(dest);
+  Wide32 d = (Wide32)_mm256_maskload_epi32(at, lanes);
   d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
-  std::memcpy(dest, &d, static_cast<std::size_t>(rest) * 4);
+  _mm256_maskstore_epi32(at, lanes, (__m256i)d);
 }
 
 }  // namespace wide_step
