@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/brightened_sources.h"
@@ -322,6 +323,15 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
     m.hasHalfPlane = true;
     m.strict = halfPlane->strict;
   }
+  // Unturned: u does not change from row to row and v not along a row, so
+  // every row inside the source's height draws the same columns from the
+  // same u; they are worked out once.
+  const bool unturned = !plain && halfPlane == nullptr && map.uAxisY == 0 && map.vAxisX == 0;
+  struct Columns {
+    int from = 0, to = 0;
+    std::int64_t du = 0, u0 = 0;
+  };
+  std::optional<Columns> columns;
   for (int y = rowFrom; y < rowTo; ++y) {
     const double dy = y + 0.5 - map.originY;
     m.u = Linear{iuY * dy - iuX * map.originX, iuX};
@@ -331,15 +341,32 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
       m.half = Linear{halfPlane->b * (y + 0.5) + halfPlane->c, halfPlane->a};
     }
     int from, to;
-    RowRange(m, colFrom, colTo, &from, &to);
+    std::int64_t du, u0;
+    if (unturned) {
+      // v is m.v.a all along the row.
+      const bool inside = m.v.a >= 0 && m.v.a < m.height;
+      if (inside && !columns) {
+        Columns c;
+        RowRange(m, colFrom, colTo, &c.from, &c.to);
+        c.du = ToFixed(m.u.b);
+        c.u0 = ToFixed(m.u.At(colFrom)) + c.du * (c.from - colFrom);
+        columns = c;
+      }
+      from = inside ? columns->from : colFrom;
+      to = inside ? columns->to : colFrom;
+      du = inside ? columns->du : 0;
+      u0 = inside ? columns->u0 : 0;
+    } else {
+      RowRange(m, colFrom, colTo, &from, &to);
+      du = ToFixed(m.u.b);
+      u0 = ToFixed(m.u.At(colFrom)) + du * (from - colFrom);
+    }
     if (y + ahead < rowTo) PrefetchRow(target.span.Row(y + ahead), from, to);
     if (from >= to) continue;
     const int n = to - from;
     // Anchored at the box's first column, so draws that share a map (the two
     // triangles of a parallelogram) sample every pixel alike.
-    const std::int64_t du = ToFixed(m.u.b);
-    const std::int64_t dv = ToFixed(m.v.b);
-    const std::int64_t u0 = ToFixed(m.u.At(colFrom)) + du * (from - colFrom);
+    const std::int64_t dv = unturned ? 0 : ToFixed(m.v.b);
     const std::int64_t v0 = ToFixed(m.v.At(colFrom)) + dv * (from - colFrom);
     const std::uint32_t* row = nullptr;
     const std::int64_t iu = u0 >> 16, iv = v0 >> 16;
