@@ -113,12 +113,16 @@ struct Lanes {
 // added unscaled (Mul by 255 changes nothing), which full-screen tone boxes
 // draw every frame.
 constexpr int kModeAddWhole = -100;
+// Alpha at parameter 255: the coverage is the source alpha itself (Mul by 255
+// changes nothing), as most pictures are drawn.
+constexpr int kModeAlphaWhole = -101;
 
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline V32 BlendLanes(V32 d, V32 s, const VectorBlendRequest& c) {
   using L = Lanes<V32, V16>;
   const V32 low = L::Splat(0x00FF00FFu);
-  constexpr bool kUsesParam = kMode != kModeAddWhole && blend::ModeUsesParam(kMode);
+  constexpr bool kUsesParam =
+      kMode != kModeAddWhole && kMode != kModeAlphaWhole && blend::ModeUsesParam(kMode);
   V32 a;
   if constexpr (kTrans) {
     a = (s >> 24) * 0x00010001u;

@@ -118,6 +118,7 @@ NearestBlendFunction SelectWideNearestBlend(const VectorBlendRequest& c) {
     case blend::kModeNone:
       return SelectForMode<blend::kModeNone>(c);
     case blend::kModeAlpha:
+      if (c.param == 0x00FF00FFu) return SelectForMode<kModeAlphaWhole>(c);
       return SelectForMode<blend::kModeAlpha>(c);
     case blend::kModeAdd:
       if (!c.useSourceAlpha && c.param == 0x00FF00FFu) return SelectForMode<kModeAddWhole>(c);

@@ -23,7 +23,7 @@ template <int kMode, bool kWhite, bool kTrans>
   Wide32 d;
   std::memcpy(&d, dest, sizeof d);
   if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
-                           kMode == blend::kModeAdd)) {
+                           kMode == kModeAlphaWhole || kMode == blend::kModeAdd)) {
     // Most samples of a sprite are wholly clear or wholly solid: clear ones
     // leave the destination as it is; solid ones drawn plainly are the
     // sample itself.
