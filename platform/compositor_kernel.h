@@ -53,9 +53,10 @@ struct Lanes {
     const V16 t = Halves(x) * Halves(y) + 127;
     return Div255(Whole(t));
   }
-  // (s * a + d * (255 - a) + 127) / 255 per half.
+  // (s * a + d * (255 - a) + 127) / 255 per half, a at most 255 (so 255 - a
+  // is a with its low eight bits flipped, by the mask already in a register).
   [[gnu::always_inline]] static V32 Lerp(V32 d, V32 s, V32 a) {
-    const V16 t = Halves(s) * Halves(a) + Halves(d) * (255 - Halves(a)) + 127;
+    const V16 t = Halves(s) * Halves(a) + Halves(d) * Halves(a ^ 0x00FF00FFu) + 127;
     return Div255(Whole(t));
   }
   // Every bit of every lane clear.

@@ -139,10 +139,24 @@ TEST_F(FastPaths, ZoomedNearestDrawsOfLargeImagesMatchThePlainPath) {
   struct Zoom {
     double x, y, scaleX, scaleY;
   };
-  const Zoom zooms[] = {{48, 48, 0.37, 0.5},  {48.3, 47.6, 0.8, 1.0}, {40, 50, 1.0, 1.0},
-                        {40.5, 50, 1.0, 1.3}, {30.7, 20.2, 1.3, 0.9}, {48, 48, 2.0, 2.0},
-                        {10, 80, 3.7, 1.1},   {90, 5, 1.6, 1.6},      {48, 48, -1.6, 1.2},
-                        {48, 48, -0.6, 0.7},  {-20, 48, 1.9, 1.0}};
+  const Zoom zooms[] = {{48, 48, 0.37, 0.5},
+                        {48.3, 47.6, 0.8, 1.0},
+                        {40, 50, 1.0, 1.0},
+                        {40.5, 50, 1.0, 1.3},
+                        {30.7, 20.2, 1.3, 0.9},
+                        {48, 48, 2.0, 2.0},
+                        {10, 80, 3.7, 1.1},
+                        {90, 5, 1.6, 1.6},
+                        {48, 48, -1.6, 1.2},
+                        {48, 48, -0.6, 0.7},
+                        {-20, 48, 1.9, 1.0},
+                        // Shrunk to between half and whole: samples gathered
+                        // from two loads, every lane's offset reached.
+                        {47.1, 48, 0.51, 1.0},
+                        {46.7, 48, 0.62, 1.0},
+                        {45.2, 48, 0.75, 1.0},
+                        {44.9, 48, 0.9, 1.0},
+                        {43.3, 48, 0.97, 1.0}};
   for (int alphaKind : {0, 1, 2, 3}) {
     const int graph = MakeGraph(80, 70, RandomPixels(random, 80 * 70, alphaKind));
     const int cell = CreateSubGraph(5, 7, 61, 50, graph);
