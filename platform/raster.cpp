@@ -168,6 +168,22 @@ bool BoundsOfMap(const PixelSpan& src, const ForwardMap& map, const ClipRect& bo
   return out->rowFrom < out->rowTo && out->colFrom < out->colTo;
 }
 
+// The source a draw reads: where the draw samples whole pixels, a copy that
+// already carries the draw brightness once one is worth it (`*brightened`).
+SourceImage BrightenedWhereItServes(const SourceImage& source, bool wholePixels, bool* brightened) {
+  SourceImage out = source;
+  *brightened = wholePixels && !PlainDrawPathsForced() &&
+                UseBrightenedSource(out, CurrentDrawState().brightness,
+                                    static_cast<long long>(out.span.width) * out.span.height);
+  return out;
+}
+
+// The back screen as a held draw is made into; false before it exists.
+bool HeldScreen(DrawTarget* held) {
+  *held = DrawTarget{HeldBackScreen(), false, true, nullptr};
+  return !held->span.Empty();
+}
+
 bool DegenerateMap(const ForwardMap& map) {
   const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
   return !std::isfinite(det) || std::fabs(det) < 1e-12;
@@ -234,14 +250,11 @@ void DrawSourceAt(const SourceImage& sourceIn, long long x, long long y, bool us
     return;
   }
   if (sourceIn.span.Empty()) return;
-  SourceImage source = sourceIn;
-  const bool brightened =
-      UseBrightenedSource(source, CurrentDrawState().brightness,
-                          static_cast<long long>(source.span.width) * source.span.height);
+  bool brightened;
+  const SourceImage source = BrightenedWhereItServes(sourceIn, true, &brightened);
   if (DrawBatchHolds()) {
-    const PixelSpan screen = HeldBackScreen();
-    if (screen.Empty()) return;
-    const DrawTarget held{screen, false, true, nullptr};
+    DrawTarget held;
+    if (!HeldScreen(&held)) return;
     HoldTranslatedDraw(source, x, y, TargetBox(held, clip),
                        BlenderForDraw(held, useSourceAlpha, source.opaque, brightened));
     return;
@@ -257,17 +270,13 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
                       const ClipRect* clip, const HalfPlane* halfPlane) {
   if (sourceIn.span.Empty() || DegenerateMap(map)) return;
   const bool bilinear = CurrentDrawState().sampling != 0;
-  SourceImage source = sourceIn;
   // Bilinear samples blend neighbours before the brightness: only whole
   // source pixels can carry it.
-  const bool brightened =
-      !bilinear && !PlainDrawPathsForced() &&
-      UseBrightenedSource(source, CurrentDrawState().brightness,
-                          static_cast<long long>(source.span.width) * source.span.height);
+  bool brightened;
+  const SourceImage source = BrightenedWhereItServes(sourceIn, !bilinear, &brightened);
   if (DrawBatchHolds()) {
-    const PixelSpan screen = HeldBackScreen();
-    if (screen.Empty()) return;
-    const DrawTarget held{screen, false, true, nullptr};
+    DrawTarget held;
+    if (!HeldScreen(&held)) return;
     const ClipRect box = TargetBox(held, clip);
     const RowBlender& blender = BlenderForDraw(held, useSourceAlpha, source.opaque, brightened);
     if (halfPlane == nullptr && IsWholeTranslation(map)) {
