@@ -55,12 +55,19 @@ Brightened& LeastUsed() {
 // The entry for the store under `brightness`, made (in place of the least
 // used one) when there is none.
 Brightened& EntryFor(const PixelStore& store, const blend::Brightness& brightness) {
-  for (Brightened& e : gEntries) {
-    // A version is never given to two different contents, so a matching
-    // version means the store's pixels are the ones copied.
-    if (e.store == &store && e.version == store.version &&
-        SameBrightness(e.brightness, brightness)) {
-      return e;
+  // A version is never given to two different contents, so a matching
+  // version means the store's pixels are the ones copied.
+  auto matches = [&](const Brightened& e) {
+    return e.store == &store && e.version == store.version &&
+           SameBrightness(e.brightness, brightness);
+  };
+  // Draws come in runs from one sheet: the entry found last is asked first.
+  static std::size_t last = 0;
+  if (last < gEntries.size() && matches(gEntries[last])) return gEntries[last];
+  for (std::size_t i = 0; i < gEntries.size(); ++i) {
+    if (matches(gEntries[i])) {
+      last = i;
+      return gEntries[i];
     }
   }
   Brightened* e = nullptr;
@@ -74,6 +81,7 @@ Brightened& EntryFor(const PixelStore& store, const blend::Brightness& brightnes
   e->version = store.version;
   e->brightness = brightness;
   e->asked = 0;
+  last = static_cast<std::size_t>(e - gEntries.data());
   return *e;
 }
 

@@ -108,7 +108,8 @@ void MakeHeld(const HeldDraw& draw, const DrawTarget& target, int y1, int y2) {
 void Settle() {
   const PixelSpan screen = HeldBackScreen();
   if (!screen.Empty()) {
-    const DrawTarget target{screen, false, false, nullptr};  // held draws are never masked
+    // Held draws are never masked, and each band is in the cache.
+    const DrawTarget target{screen, false, false, nullptr, true};
     const int bands = (screen.height + kBandRows - 1) / kBandRows;
     gBandStart.assign(static_cast<std::size_t>(bands) + 1, 0);
     auto bandsOf = [&](const HeldDraw& d, int* first, int* last) {

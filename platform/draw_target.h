@@ -19,6 +19,7 @@ struct DrawTarget {
   bool hasAlpha = false;
   bool isBackScreen = false;
   const void* store = nullptr;  // the graph's pixel store, to spot drawing a graph into itself
+  bool rowsCached = false;      // a band of held draws: no rows to ask for ahead
 };
 
 // The target of the next draw. A graph target counts as changed. A released

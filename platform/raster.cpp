@@ -320,7 +320,7 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
   const BilinearRowFunction sampleBilinear = SelectBilinearRow();
   gRowPixels.resize(static_cast<std::size_t>(colTo - colFrom));
   // Rows asked for ahead: enough of them to cover the wait for memory.
-  const int ahead = std::clamp(kPrefetchPixels / (colTo - colFrom), 2, 16);
+  const int ahead = target.rowsCached ? 0 : std::clamp(kPrefetchPixels / (colTo - colFrom), 2, 16);
   for (int y = rowFrom; y < std::min(rowTo, rowFrom + ahead); ++y) {
     PrefetchRow(target.span.Row(y), colFrom, colTo);
   }
@@ -370,7 +370,7 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
       du = ToFixed(m.u.b);
       u0 = ToFixed(m.u.At(colFrom)) + du * (from - colFrom);
     }
-    if (y + ahead < rowTo) PrefetchRow(target.span.Row(y + ahead), from, to);
+    if (ahead > 0 && y + ahead < rowTo) PrefetchRow(target.span.Row(y + ahead), from, to);
     if (from >= to) continue;
     const int n = to - from;
     // Anchored at the box's first column, so draws that share a map (the two
