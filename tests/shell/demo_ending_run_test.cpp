@@ -26,17 +26,11 @@
 namespace {
 
 using namespace zark::test::demo;
+using namespace zark::test::demo::keys;
 
 using zark::test::MakeCommand;
 using zark::test::PixelColour;
 using zark::test::TempDir;
-
-// Keys of the 256-key table.
-constexpr int kEnter = 28;
-constexpr int kUp = 200;
-constexpr int kLeft = 203;
-constexpr int kRight = 205;
-constexpr int kDown = 208;
 
 // A key held from one frame to another (a tap when `to` is `from` + 1).
 struct Press {

@@ -25,16 +25,10 @@
 namespace {
 
 using namespace zark::test::demo;
+using namespace zark::test::demo::keys;
 
 using zark::test::PixelColour;
 using zark::test::TempDir;
-
-// Keys of the 256-key table.
-constexpr int kEnter = 28;
-constexpr int kUp = 200;
-constexpr int kDown = 208;
-constexpr int kBackspace = 14;
-constexpr int kCancel = 45;  // X
 
 // The first process's frames: the cursor moves down and back on the title
 // and New game is taken; the name prompt is closed, "Mira" erased and "Ren"

@@ -23,14 +23,10 @@
 namespace {
 
 using namespace zark::test::demo;
+using namespace zark::test::demo::keys;
 
 using zark::test::MakeCommand;
 using zark::test::TempDir;
-
-constexpr int kEnter = 28;
-constexpr int kCancel = 45;  // X
-constexpr int kUp = 200;
-constexpr int kDown = 208;
 
 std::string Taps(const std::vector<std::pair<int, int>>& taps) {
   std::string script;

@@ -1,6 +1,7 @@
 // What the whole-program tests of the demo game share: a copy of the demo
-// in a test's own folder, frame lists for the screenshot and state hooks,
-// and checks of a screenshot by the colours in its regions.
+// in a test's own folder, the keys their input scripts press, frame lists
+// for the screenshot and state hooks, and checks of a screenshot by the
+// colours in its regions.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,17 @@
 #include "tests/support/test_images.h"
 
 namespace zark::test::demo {
+
+// Keys of the 256-key table, as the input scripts press them.
+namespace keys {
+inline constexpr int kBackspace = 14;
+inline constexpr int kEnter = 28;
+inline constexpr int kCancel = 45;  // X
+inline constexpr int kUp = 200;
+inline constexpr int kLeft = 203;
+inline constexpr int kRight = 205;
+inline constexpr int kDown = 208;
+}  // namespace keys
 
 // A region of the screen, x0 and y0 inside, x1 and y1 just outside.
 struct Rect {

@@ -26,15 +26,11 @@
 namespace {
 
 using namespace zark::test::demo;
+using namespace zark::test::demo::keys;
 
 using zark::test::MakeCommand;
 using zark::test::PixelColour;
 using zark::test::TempDir;
-
-// Keys of the input script.
-constexpr int kRight = 205;
-constexpr int kLeft = 203;
-constexpr int kEnter = 28;
 
 // Checkpoints: the iris opening on the quay, the quay after it, the flash, the festival's name and
 // the lantern arrived, the message typed out, the night under the colour
