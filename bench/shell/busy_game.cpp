@@ -23,6 +23,7 @@ namespace zark::bench {
 namespace {
 
 using test::MakeCommand;
+using test::MakePage;
 
 constexpr int kMapWidth = 60;
 constexpr int kMapHeight = 40;
@@ -106,16 +107,6 @@ MapData BusyMap(Sequence& next) {
   return map;
 }
 
-EventPage Page(std::string sheet, std::uint8_t trigger, std::vector<EventCommand> commands) {
-  EventPage page;
-  page.graphic.graphicFile = std::move(sheet);
-  page.condition.triggerKind = trigger;
-  page.commands = std::move(commands);
-  page.commands.push_back(MakeCommand(0));
-  page.commandCount = static_cast<std::int32_t>(page.commands.size());
-  return page;
-}
-
 MapEvent Event(std::int32_t id, std::int32_t x, std::int32_t y, EventPage page) {
   MapEvent event;
   event.id = id;
@@ -195,7 +186,7 @@ void WriteBusyGame(const test::TempDir& game) {
   test::MapFileContents contents;
   contents.map = BusyMap(next);
   for (int i = 0; i < kBusyCharacters; ++i) {
-    EventPage page = Page("Characters/Walker.png", kTriggerConfirmKey, {});
+    EventPage page = MakePage("Characters/Walker.png", kTriggerConfirmKey, {});
     page.graphic.direction = static_cast<std::uint8_t>(2 + 2 * (i % 4));
     page.route.moveKind = kMoveKindRandom;
     page.route.moveSpeed = static_cast<std::uint8_t>(2 + i % 3);
@@ -207,7 +198,7 @@ void WriteBusyGame(const test::TempDir& game) {
     contents.map.events.push_back(Event(i, x, y, std::move(page)));
   }
   contents.map.events.push_back(
-      Event(kBusyCharacters, 0, 0, Page("", kTriggerAutoRun, SceneCommands(next))));
+      Event(kBusyCharacters, 0, 0, MakePage("", kTriggerAutoRun, SceneCommands(next))));
   contents.map.header.eventCount = static_cast<std::int32_t>(contents.map.events.size());
   game.Write("Data/MapData/Busy.mps", test::AsText(test::WriteMapFile(contents)));
 }

@@ -105,16 +105,6 @@ inline test::DatabaseContents SmallDatabase(const std::string& name) {
   return db;
 }
 
-inline EventPage Page(std::string sheet, std::uint8_t trigger, std::vector<EventCommand> commands) {
-  EventPage page;
-  page.graphic.graphicFile = std::move(sheet);
-  page.condition.triggerKind = trigger;
-  page.commands = std::move(commands);
-  page.commands.push_back(MakeCommand(0));
-  page.commandCount = static_cast<std::int32_t>(page.commands.size());
-  return page;
-}
-
 inline MapEvent Event(std::int32_t id, std::int32_t x, std::int32_t y,
                       std::vector<EventPage> pages) {
   MapEvent event;
@@ -219,27 +209,27 @@ inline void WriteCommandFuzzGame(const test::TempDir& dir, const std::string& fo
             test::AsText(test::WriteTileSetFile(tileSets)));
 
   using detail::Event;
-  using detail::Page;
-  EventPage walker = Page(kHeroSheet, kTriggerConfirmKey, {MakeCommand(101, {}, {"walking"})});
+  using test::MakePage;
+  EventPage walker = MakePage(kHeroSheet, kTriggerConfirmKey, {MakeCommand(101, {}, {"walking"})});
   walker.route.moveKind = kMoveKindCustom;
   walker.route.moveFrequency = 1;
   walker.route.routeFlags = kRouteRepeats | kRouteSkipsBlockedMoves;
   walker.route.commands = {detail::Step(2), detail::Step(2), detail::Step(1), detail::Step(1)};
   const std::vector<MapEvent> events = {
-      Event(0, 3, 3, {Page(kHeroSheet, kTriggerConfirmKey, {MakeCommand(101, {}, {"hello"})})}),
+      Event(0, 3, 3, {MakePage(kHeroSheet, kTriggerConfirmKey, {MakeCommand(101, {}, {"hello"})})}),
       Event(1, 8, 5, {walker}),
       Event(2, 12, 8,
-            {Page("", kTriggerParallel,
-                  {MakeCommand(121, {1100001, 1, 0, 1 << 8}), MakeCommand(180, {2})})}),
+            {MakePage("", kTriggerParallel,
+                      {MakeCommand(121, {1100001, 1, 0, 1 << 8}), MakeCommand(180, {2})})}),
       Event(3, 6, 7,
-            {Page("", kTriggerPlayerTouch, {MakeCommand(130, {-1, 2, 2, 1})}),
-             Page(kHeroSheet, kTriggerConfirmKey, {MakeCommand(106, {}, {"second page"})})}),
+            {MakePage("", kTriggerPlayerTouch, {MakeCommand(130, {-1, 2, 2, 1})}),
+             MakePage(kHeroSheet, kTriggerConfirmKey, {MakeCommand(106, {}, {"second page"})})}),
   };
   dir.Write(folder + "Data/MapData/Map000.mps",
             test::AsText(test::WriteMapFile(detail::Map(20, 15, events))));
   dir.Write(folder + "Data/MapData/Map001.mps",
             test::AsText(test::WriteMapFile(detail::Map(
-                10, 10, {Event(0, 4, 4, {Page(kHeroSheet, kTriggerConfirmKey, {})})}))));
+                10, 10, {Event(0, 4, 4, {MakePage(kHeroSheet, kTriggerConfirmKey, {})})}))));
 
   const auto under = [&](const char* name) { return dir.Path() / (folder + "Data") / name; };
   (void)test::WritePng(under(kHeroSheet), 72, 128, [](int x, int y) {

@@ -116,6 +116,16 @@ EventPage SamplePage(int seed, std::vector<EventCommand> commands) {
   return page;
 }
 
+EventPage MakePage(std::string sheet, std::uint8_t trigger, std::vector<EventCommand> commands) {
+  EventPage page;
+  page.graphic.graphicFile = std::move(sheet);
+  page.condition.triggerKind = trigger;
+  page.commands = std::move(commands);
+  page.commands.push_back(MakeCommand(0));
+  page.commandCount = static_cast<std::int32_t>(page.commands.size());
+  return page;
+}
+
 MapData SampleMap(std::int32_t width, std::int32_t height) {
   MapData map;
   map.header.name = "Map " + std::to_string(width) + "x" + std::to_string(height);

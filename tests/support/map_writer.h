@@ -40,6 +40,11 @@ std::vector<std::uint8_t> WriteMapFile(const MapFileContents& contents,
 // (an end command of code 0 is added after them).
 EventPage SamplePage(int seed, std::vector<EventCommand> commands = {});
 
+// A page showing `sheet`, started by `trigger`, with the given commands (an
+// end command of code 0 is added after them) and every other field at its
+// default.
+EventPage MakePage(std::string sheet, std::uint8_t trigger, std::vector<EventCommand> commands);
+
 // A map of `width` by `height` tiles whose cells hold distinct values, with
 // no events.
 MapData SampleMap(std::int32_t width, std::int32_t height);

@@ -64,17 +64,6 @@ EventCommand PlayByName(int channel, std::string_view file) {
   return MakeCommand(140, {2 << 24 | channel << 4, 0, 0, 0, 0, 0, 0}, {std::string(file)});
 }
 
-// One case of a choice or condition: the commands one level deeper.
-void AddCase(std::vector<EventCommand>& list, std::int32_t code, std::int32_t number,
-             std::vector<EventCommand> body) {
-  list.push_back(MakeCommand(code, {number}));
-  for (EventCommand& command : body) {
-    command.indent = 1;
-    list.push_back(std::move(command));
-  }
-  list.push_back(MakeCommand(0, {}, {}, 1));
-}
-
 // The title: the title picture over the harbour, its MIDI tune, and the
 // choice of a new game, loading slot 1 or the end. Runs again after a load
 // that found no save.
@@ -152,6 +141,16 @@ test::StoredCommonEvent Opening() {
 }
 
 }  // namespace
+
+void AddCase(std::vector<EventCommand>& list, std::int32_t code, std::int32_t number,
+             std::vector<EventCommand> body) {
+  list.push_back(MakeCommand(code, {number}));
+  for (EventCommand& command : body) {
+    command.indent = 1;
+    list.push_back(std::move(command));
+  }
+  list.push_back(MakeCommand(0, {}, {}, 1));
+}
 
 test::CommonEventFileContents DemoCommonEvents() {
   test::CommonEventFileContents contents;

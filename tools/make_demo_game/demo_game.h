@@ -109,6 +109,10 @@ struct DemoDatabase {
 std::vector<DemoDatabase> DemoDatabases();
 
 test::CommonEventFileContents DemoCommonEvents();
+// Appends one case of a choice or condition (`code` 401 or 420, with
+// `number`) and its body one level deeper, closed by an end of level.
+void AddCase(std::vector<EventCommand>& list, std::int32_t code, std::int32_t number,
+             std::vector<EventCommand> body);
 test::TileSetFileContents DemoTileSets();
 
 // One map: its file below the data folder (as the system database's map

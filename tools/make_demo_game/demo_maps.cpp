@@ -79,16 +79,11 @@ MapData MapOfDrawing(std::string name, const std::vector<std::string>& rows) {
 }
 
 EventPage Page(std::string sheet, std::uint8_t trigger, std::vector<EventCommand> commands) {
-  EventPage page;
-  page.graphic.graphicFile = std::move(sheet);
-  page.condition.triggerKind = trigger;
+  EventPage page = test::MakePage(std::move(sheet), trigger, std::move(commands));
   page.route.moveSpeed = 3;
   page.route.moveFrequency = 3;
   page.route.animationSpeed = 3;
   page.route.options = 0x01;  // step animation
-  page.commands = std::move(commands);
-  page.commands.push_back(MakeCommand(0));
-  page.commandCount = static_cast<std::int32_t>(page.commands.size());
   return page;
 }
 
@@ -121,17 +116,8 @@ void AddWhenVariableIs(std::vector<EventCommand>& list, std::int32_t n, std::int
   // A number condition with one comparison: equal to a constant.
   constexpr std::int32_t kEqualToConstant = 2 | 16;
   list.push_back(MakeCommand(111, {1, 2000000 + n, value, kEqualToConstant}));
-  const auto branch = [&list](std::int32_t code, std::int32_t number,
-                              std::vector<EventCommand> body) {
-    list.push_back(MakeCommand(code, {number}));
-    for (EventCommand& command : body) {
-      command.indent = 1;
-      list.push_back(std::move(command));
-    }
-    list.push_back(MakeCommand(0, {}, {}, 1));
-  };
-  branch(401, 1, std::move(then));
-  if (!otherwise.empty()) branch(420, 0, std::move(otherwise));
+  AddCase(list, 401, 1, std::move(then));
+  if (!otherwise.empty()) AddCase(list, 420, 0, std::move(otherwise));
   list.push_back(MakeCommand(499));
 }
 
