@@ -47,7 +47,16 @@ std::uint64_t gLastStamp = 0;
 // band), and where each band's begin in it.
 std::vector<int> gBandOrder;
 std::vector<int> gBandStart;
+std::vector<int> gBandNext;  // where each band's next draw goes in gBandOrder
 std::vector<std::uint32_t> gInk;
+
+// Drops every held draw (made, or covered by a fill).
+void ForgetHeld() {
+  gHeld.clear();
+  gMapped.clear();
+  gBlenders.clear();
+  gLastBlender = nullptr;
+}
 
 int TakeBlender(const RowBlender& blender) {
   const std::uint64_t stamp = DrawStateStamp();
@@ -125,11 +134,12 @@ void Settle() {
       gBandStart[static_cast<std::size_t>(b) + 1] += gBandStart[static_cast<std::size_t>(b)];
     }
     gBandOrder.resize(static_cast<std::size_t>(gBandStart.back()));
-    std::vector<int> next(gBandStart.begin(), gBandStart.end() - 1);
+    gBandNext.assign(gBandStart.begin(), gBandStart.end() - 1);
     for (int i = 0; i < static_cast<int>(gHeld.size()); ++i) {
       int first, last;
       bandsOf(gHeld[static_cast<std::size_t>(i)], &first, &last);
-      for (int b = first; b <= last; ++b) gBandOrder[static_cast<std::size_t>(next[b]++)] = i;
+      for (int b = first; b <= last; ++b)
+        gBandOrder[static_cast<std::size_t>(gBandNext[static_cast<std::size_t>(b)]++)] = i;
     }
     for (int b = 0; b < bands; ++b) {
       const int y1 = b * kBandRows, y2 = std::min(screen.height, y1 + kBandRows);
@@ -140,10 +150,7 @@ void Settle() {
       }
     }
   }
-  gHeld.clear();
-  gMapped.clear();
-  gBlenders.clear();
-  gLastBlender = nullptr;
+  ForgetHeld();
 }
 
 }  // namespace
@@ -190,10 +197,7 @@ void HoldFill(std::uint32_t value) {
   const PixelSpan screen = HeldBackScreen();
   if (screen.Empty()) return;
   // Whatever was held before is covered: only the fill is left to make.
-  gHeld.clear();
-  gMapped.clear();
-  gBlenders.clear();
-  gLastBlender = nullptr;
+  ForgetHeld();
   HeldDraw& draw = Hold(HeldDraw::Kind::kFill, nullptr, 0, screen.height);
   draw.colour = value;
 }
