@@ -58,13 +58,17 @@ class RowBlender {
     return true;
   }
 
-  // Blends the n nearest samples of `samples` onto dest[0..n) in one pass,
-  // unmasked; false (nothing drawn) where this blender has no such path.
-  bool BlendNearest(std::uint32_t* dest, int n, const NearestRowRequest& samples) const {
+  // Blends the n nearest samples of each row of `samples` onto its row of
+  // the destination (dest, stepping by destStride) in one pass, unmasked;
+  // false (nothing drawn) where this blender has no such path.
+  bool BlendNearest(std::uint32_t* dest, std::ptrdiff_t destStride, int n,
+                    const NearestRowsRequest& samples) const {
     if (nearestBlend_ == nullptr || n <= 0) return false;
-    nearestBlend_(dest, n, samples, request_);
+    nearestBlend_(dest, destStride, n, samples, request_);
     return true;
   }
+  // Whether BlendNearest draws.
+  bool HasNearestBlend() const { return nearestBlend_ != nullptr; }
 
   // Blends `height` rows of `width` pixels, unmasked, each pointer stepping
   // by its stride (in pixels) from row to row: a whole unscaled draw at once.

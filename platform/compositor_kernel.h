@@ -56,7 +56,11 @@ struct Lanes {
   // (s * a + d * (255 - a) + 127) / 255 per half, a at most 255 (so 255 - a
   // is a with its low eight bits flipped, by the mask already in a register).
   [[gnu::always_inline]] static V32 Lerp(V32 d, V32 s, V32 a) {
-    const V16 t = Halves(s) * Halves(a) + Halves(d) * Halves(a ^ 0x00FF00FFu) + 127;
+    return Lerp(d, s, a, a ^ 0x00FF00FFu);
+  }
+  // Lerp with 255 - a given (a constant's, made once).
+  [[gnu::always_inline]] static V32 Lerp(V32 d, V32 s, V32 a, V32 aFlipped) {
+    const V16 t = Halves(s) * Halves(a) + Halves(d) * Halves(aFlipped) + 127;
     return Div255(Whole(t));
   }
   // Every bit of every lane clear.
@@ -118,25 +122,41 @@ constexpr int kModeAddWhole = -100;
 // changes nothing), as most pictures are drawn.
 constexpr int kModeAlphaWhole = -101;
 
+// The request's values in every lane, made once per call of a kernel rather
+// than inside its loop.
+template <typename V32>
+struct BlendConstants {
+  explicit BlendConstants(const VectorBlendRequest& c)
+      : param(V32{} + c.param),
+        paramFlipped(param ^ 0x00FF00FFu),
+        brightnessRb(V32{} + c.brightnessRb),
+        brightnessAg(V32{} + c.brightnessAg) {}
+  V32 param, paramFlipped;  // the parameter, and 255 minus it, in both halves
+  V32 brightnessRb, brightnessAg;
+};
+
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
-[[gnu::always_inline]] inline V32 BlendLanes(V32 d, V32 s, const VectorBlendRequest& c) {
+[[gnu::always_inline]] inline V32 BlendLanes(V32 d, V32 s, const BlendConstants<V32>& k) {
   using L = Lanes<V32, V16>;
   const V32 low = L::Splat(0x00FF00FFu);
   constexpr bool kUsesParam =
       kMode != kModeAddWhole && kMode != kModeAlphaWhole && blend::ModeUsesParam(kMode);
-  V32 a;
+  V32 a, aFlipped;
   if constexpr (kTrans) {
     a = (s >> 24) * 0x00010001u;
-    if constexpr (kUsesParam) a = L::Mul(a, L::Splat(c.param));
+    if constexpr (kUsesParam) a = L::Mul(a, k.param);
+    aFlipped = a ^ low;
   } else if constexpr (kUsesParam) {
-    a = L::Splat(c.param);
+    a = k.param;
+    aFlipped = k.paramFlipped;
   } else {
-    a = L::Splat(0x00FF00FFu);
+    a = low;
+    aFlipped = V32{};
   }
   V32 sRb = s & low, sAg = (s >> 8) & low;
   if constexpr (!kWhite) {
-    sRb = L::Mul(sRb, L::Splat(c.brightnessRb));
-    sAg = L::Mul(sAg, L::Splat(c.brightnessAg));
+    sRb = L::Mul(sRb, k.brightnessRb);
+    sAg = L::Mul(sAg, k.brightnessAg);
   }
   if constexpr (kMode == kModeAddWhole) {
     // Channel by channel min(255, d + s): one saturating add of bytes.
@@ -159,8 +179,8 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     rb = L::Lerp(dRb, sRb ^ low, a);
     ag = L::Lerp(dAg, sAg ^ low, a);
   } else {
-    rb = L::Lerp(dRb, sRb, a);
-    ag = L::Lerp(dAg, sAg, a);
+    rb = L::Lerp(dRb, sRb, a, aFlipped);
+    ag = L::Lerp(dAg, sAg, a, aFlipped);
   }
   return rb | (ag << 8) | 0xFF000000u;
 }
@@ -177,7 +197,7 @@ constexpr bool kSkipsClear = kTrans && (kMode == blend::kModeNone || kMode == bl
 // as a plain blend.
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendStep(std::uint32_t* out, const std::uint32_t* in,
-                                             const VectorBlendRequest& c,
+                                             const BlendConstants<V32>& k,
                                              [[maybe_unused]] bool solidIsSource) {
   using L = Lanes<V32, V16>;
   V32 s, d;
@@ -193,14 +213,14 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     if (solidIsSource && L::AllZero(alpha ^ 0xFF000000u)) {
       if constexpr (!kWhite) {
         const V32 low = L::Splat(0x00FF00FFu);
-        s = L::Mul(s & low, L::Splat(c.brightnessRb)) |
-            (L::Mul((s >> 8) & low, L::Splat(c.brightnessAg)) << 8) | 0xFF000000u;
+        s = L::Mul(s & low, k.brightnessRb) | (L::Mul((s >> 8) & low, k.brightnessAg) << 8) |
+            0xFF000000u;
       }
       std::memcpy(out, &s, sizeof s);
       return;
     }
   }
-  const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, c);
+  const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, k);
   std::memcpy(out, &r, sizeof r);
 }
 
@@ -211,13 +231,14 @@ void BlendRectLanes(std::uint32_t* dest, std::ptrdiff_t destStride, const std::u
                     std::ptrdiff_t srcStride, int width, int height,
                     const VectorBlendRequest& request) {
   constexpr int kStep = Lanes<V32, V16>::kPixels;
-  const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
-  const bool solidIsSource = kTrans && (kMode == blend::kModeNone ||
-                                        (kMode == blend::kModeAlpha && c.param == 0x00FF00FFu));
+  const BlendConstants<V32> k(request);
+  const bool solidIsSource =
+      kTrans &&
+      (kMode == blend::kModeNone || (kMode == blend::kModeAlpha && request.param == 0x00FF00FFu));
   for (int y = 0; y < height; ++y, dest += destStride, src += srcStride) {
     int i = 0;
     for (; i + kStep <= width; i += kStep) {
-      BlendStep<V32, V16, kMode, kWhite, kTrans>(dest + i, src + i, c, solidIsSource);
+      BlendStep<V32, V16, kMode, kWhite, kTrans>(dest + i, src + i, k, solidIsSource);
     }
     if (i < width) {
       // The last pixels through a padded copy.
@@ -225,7 +246,7 @@ void BlendRectLanes(std::uint32_t* dest, std::ptrdiff_t destStride, const std::u
       const std::size_t rest = static_cast<std::size_t>(width - i) * 4;
       std::memcpy(in, src + i, rest);
       std::memcpy(out, dest + i, rest);
-      BlendStep<V32, V16, kMode, kWhite, kTrans>(out, in, c, solidIsSource);
+      BlendStep<V32, V16, kMode, kWhite, kTrans>(out, in, k, solidIsSource);
       std::memcpy(dest + i, out, rest);
     }
   }

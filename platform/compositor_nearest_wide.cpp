@@ -7,6 +7,8 @@
 #if defined(__AVX2__)
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "platform/compositor_kernel.h"
 #include "platform/compositor_wide_step.h"
 
@@ -14,90 +16,111 @@ namespace {
 
 using wide_step::Wide32;
 
-// Eight samples from sample position u (16.16) on, stepping by du.
-class NearestSamples {
- public:
-  explicit NearestSamples(const NearestRowRequest& r)
-      : line_(r.line),
-        width_(r.width),
-        u_(r.u),
-        du_(r.du),
-        // Enlarged (or same-size) rows: eight samples lie within eight
-        // neighbouring source pixels, one load and a shuffle; rows shrunk to
-        // no less than half: within sixteen, two loads and two shuffles.
-        window_(r.du >= 0 && r.du < 65536),
-        wideWindow_(r.du >= 65536 && r.du <= 2 * 65536),
-        offsets_(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                    _mm256_set1_epi32(static_cast<int>(r.du)))) {}
+// Lane steps (k * du) below this many 16.16 units either way fit 32 bits
+// with the fraction of u added.
+constexpr std::int64_t kGatheredSteps = std::int64_t{1} << 28;
 
-  // The next `count` (up to 8) samples; the lanes past `count` repeat the
-  // first sample.
-  [[gnu::always_inline]] Wide32 Next(int count = 8) {
-    const std::int64_t first = u_ >> 16;
-    Wide32 s;
-    if (window_ && first + 8 <= width_) {
-      // The fraction of u plus the lane's steps, whole pixels past `first`:
-      // below 8 * 65536, so 32 bits hold it.
-      const __m256i frac =
-          _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u_ & 0xFFFF)), offsets_);
-      __m256i at = _mm256_srli_epi32(frac, 16);
-      if (count < 8) at = Padded(at, count);
-      const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first));
-      s = (Wide32)_mm256_permutevar8x32_epi32(pixels, at);
-    } else if (wideWindow_ && first + 16 <= width_) {
-      // Lane steps below 2 * 65536 keep the offsets below 16 * 65536.
-      const __m256i frac =
-          _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u_ & 0xFFFF)), offsets_);
-      __m256i at = _mm256_srli_epi32(frac, 16);
-      if (count < 8) at = Padded(at, count);
-      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first));
-      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line_ + first + 8));
-      // The shuffle reads the index's low three bits; the fourth picks the load.
-      const __m256i fromHigh = _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7));
-      s = (Wide32)_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
-                                     _mm256_permutevar8x32_epi32(high, at), fromHigh);
-    } else {
-      std::uint32_t p[8];
-      for (int k = 0; k < 8; ++k) p[k] = line_[(u_ + (k < count ? k : 0) * du_) >> 16];
-      s = (Wide32)_mm256_setr_epi32(static_cast<int>(p[0]), static_cast<int>(p[1]),
-                                    static_cast<int>(p[2]), static_cast<int>(p[3]),
-                                    static_cast<int>(p[4]), static_cast<int>(p[5]),
-                                    static_cast<int>(p[6]), static_cast<int>(p[7]));
-    }
-    u_ += 8 * du_;
-    return s;
-  }
+// Eight samples of `line` from 16.16 position u on, stepping by du, read one
+// by one; lanes from `count` on repeat the first sample. Only for steps too
+// long for Gathered: the eight separate stores read back as one vector stall.
+[[gnu::always_inline]] inline Wide32 SamplesOneByOne(const std::uint32_t* line, std::int64_t u,
+                                                     std::int64_t du, int count) {
+  std::uint32_t p[8];
+  for (int k = 0; k < 8; ++k) p[k] = line[(u + (k < count ? k : 0) * du) >> 16];
+  Wide32 s;
+  std::memcpy(&s, p, sizeof s);
+  return s;
+}
 
- private:
-  // Lanes count.. take lane 0's index.
-  static __m256i Padded(__m256i at, int count) {
-    const __m256i valid =
+// The lane offsets of a group, whole pixels past its first sample: the
+// fraction of u plus each lane's steps (`steps`, k * du), floored.
+[[gnu::always_inline]] inline __m256i LaneOffsets(std::int64_t u, __m256i steps) {
+  const __m256i frac = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u & 0xFFFF)), steps);
+  return _mm256_srai_epi32(frac, 16);
+}
+
+// The same eight samples through one gather, for |du| below kGatheredSteps.
+[[gnu::always_inline]] inline Wide32 Gathered(const std::uint32_t* line, std::int64_t u,
+                                              __m256i steps, int count) {
+  __m256i at = LaneOffsets(u, steps);
+  if (count < 8) {
+    const __m256i used =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    return _mm256_and_si256(at, valid);
+    at = _mm256_and_si256(at, used);
   }
+  return (Wide32)_mm256_i32gather_epi32(reinterpret_cast<const int*>(line + (u >> 16)), at, 4);
+}
 
-  const std::uint32_t* line_;
-  std::int64_t width_;
-  std::int64_t u_;
-  std::int64_t du_;
-  bool window_;
-  bool wideWindow_;
-  __m256i offsets_;
+// What every row of a draw shares.
+struct RowSetup {
+  explicit RowSetup(const NearestRowsRequest& r)
+      : du(r.du),
+        step(8 * r.du),
+        steps(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                 _mm256_set1_epi32(static_cast<int>(r.du)))),
+        window(r.du >= 0 && r.du < 65536 ? 8 : (r.du >= 65536 && r.du <= 2 * 65536 ? 16 : 0)),
+        // A group from position u on reads up to pixel (u >> 16) + window - 1,
+        // so it stays inside the row while u < limit; u only grows.
+        limit((static_cast<std::int64_t>(r.width) - window + 1) * 65536),
+        gathers(r.du > -kGatheredSteps && r.du < kGatheredSteps) {}
+  std::int64_t du, step;
+  __m256i steps;  // k * du in lane k
+  int window;     // 8: one load per group, 16: two, 0: gathered
+  std::int64_t limit;
+  bool gathers;
 };
 
-// The same pixels as sampling the row, then blending it (BlendRectLanes).
+// One row: the same pixels as sampling it, then blending it
+// (BlendRectLanes). The kind of reading (one vector and a shuffle for
+// enlarged rows, two for rows shrunk to no less than half, a gather otherwise
+// and for the row's end) is chosen per draw, so the loop over the groups
+// tests nothing but the samples.
 template <int kMode, bool kWhite, bool kTrans>
-void NearestAndBlend(std::uint32_t* dest, int n, const NearestRowRequest& r,
-                     const VectorBlendRequest& request) {
-  const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
-  NearestSamples samples(r);
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    wide_step::BlendEight<kMode, kWhite, kTrans>(dest + i, samples.Next(), c);
+[[gnu::always_inline]] inline void NearestRow(std::uint32_t* dest, int n, const std::uint32_t* line,
+                                              std::int64_t u, const RowSetup& r,
+                                              const BlendConstants<Wide32>& k) {
+  std::uint32_t* const groupsEnd = dest + (n & ~7);
+  std::uint32_t* out = dest;
+  if (r.window == 8) {
+    for (; out < groupsEnd && u < r.limit; out += 8, u += r.step) {
+      const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + (u >> 16)));
+      const Wide32 s = (Wide32)_mm256_permutevar8x32_epi32(pixels, LaneOffsets(u, r.steps));
+      wide_step::BlendEight<kMode, kWhite, kTrans>(out, s, k);
+    }
+  } else if (r.window == 16) {
+    const __m256i seven = _mm256_set1_epi32(7);
+    for (; out < groupsEnd && u < r.limit; out += 8, u += r.step) {
+      const __m256i at = LaneOffsets(u, r.steps);
+      const std::uint32_t* from = line + (u >> 16);
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 8));
+      // The shuffle reads the index's low three bits; the fourth picks the load.
+      const Wide32 s = (Wide32)_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
+                                                  _mm256_permutevar8x32_epi32(high, at),
+                                                  _mm256_cmpgt_epi32(at, seven));
+      wide_step::BlendEight<kMode, kWhite, kTrans>(out, s, k);
+    }
   }
-  if (i < n) {
-    const int rest = n - i;
-    wide_step::BlendFew<kMode, kWhite, kTrans>(dest + i, rest, samples.Next(rest), c);
+  const auto samples = [&](int count) {
+    return r.gathers ? Gathered(line, u, r.steps, count) : SamplesOneByOne(line, u, r.du, count);
+  };
+  for (; out < groupsEnd; out += 8, u += r.step) {
+    wide_step::BlendEight<kMode, kWhite, kTrans>(out, samples(8), k);
+  }
+  const int rest = n & 7;
+  if (rest > 0) wide_step::BlendFew<kMode, kWhite, kTrans>(out, rest, samples(rest), k);
+}
+
+// Every row of the request, with what they share worked out once: a
+// zoomed picture's rows are short, and a call per row costs as much as a
+// short row's blend.
+template <int kMode, bool kWhite, bool kTrans>
+void NearestAndBlend(std::uint32_t* dest, std::ptrdiff_t destStride, int n,
+                     const NearestRowsRequest& r, const VectorBlendRequest& request) {
+  const BlendConstants<Wide32> k(request);
+  const RowSetup setup(r);
+  for (int row = 0; row < r.rows; ++row, dest += destStride) {
+    NearestRow<kMode, kWhite, kTrans>(dest, n, r.lines[row], r.u, setup, k);
   }
 }
 

@@ -51,16 +51,19 @@ using BilinearBlendFunction = void (*)(std::uint32_t* dest, int n,
 BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request);
 BilinearBlendFunction SelectWideBilinearBlend(const VectorBlendRequest& request);
 
-// A row of nearest samples (raster.h): n samples of one source row from the
-// 16.16 position u, stepping by du, every one inside [0, width).
-struct NearestRowRequest {
-  const std::uint32_t* line;
+// Rows of nearest samples (raster.h), all drawn alike: row i takes n samples
+// of its source line lines[i] (`width` pixels) from the 16.16 position u,
+// stepping by du, every one inside [0, width), onto dest + i * destStride.
+struct NearestRowsRequest {
+  const std::uint32_t* const* lines;
+  int rows;
   int width;
   std::int64_t u, du;
 };
-// The samples of a nearest row blended onto an opaque destination in one
+// The samples of nearest rows blended onto an opaque destination in one
 // pass; the same pixels as sampling, then blending.
-using NearestBlendFunction = void (*)(std::uint32_t* dest, int n, const NearestRowRequest& samples,
+using NearestBlendFunction = void (*)(std::uint32_t* dest, std::ptrdiff_t destStride, int n,
+                                      const NearestRowsRequest& samples,
                                       const VectorBlendRequest& blend);
 // nullptr where the machine has no wide vectors (or they are kept off) or the
 // mode has no fused kernel.

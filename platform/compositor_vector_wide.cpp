@@ -198,14 +198,15 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
     return;
   }
   if (from > 0) SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, 0, from, r, c);
+  const BlendConstants<Wide32> k(c);
   Gatherer gather(r, from);
   std::int64_t i = from;
   for (; i + 8 <= to; i += 8) {
-    wide_step::BlendEight<kMode, kWhite, kTrans>(dest + i, gather.Next(), c);
+    wide_step::BlendEight<kMode, kWhite, kTrans>(dest + i, gather.Next(), k);
   }
   if (i < to) {
     const int rest = static_cast<int>(to - i);
-    wide_step::BlendFew<kMode, kWhite, kTrans>(dest + i, rest, gather.Next(rest), c);
+    wide_step::BlendFew<kMode, kWhite, kTrans>(dest + i, rest, gather.Next(rest), k);
   }
   if (to < n) SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, to, n - to, r, c);
 }

@@ -19,7 +19,7 @@ typedef std::uint16_t Wide16 __attribute__((vector_size(32)));
 // Blends the eight samples `s` onto dest[0..8).
 template <int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendEight(std::uint32_t* dest, Wide32 s,
-                                              const VectorBlendRequest& c) {
+                                              const BlendConstants<Wide32>& k) {
   Wide32 d;
   std::memcpy(&d, dest, sizeof d);
   if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
@@ -34,18 +34,19 @@ template <int kMode, bool kWhite, bool kTrans>
       return;
     }
     if (_mm256_testc_si256((__m256i)s, alphaBits)) {
-      if constexpr (kMode == blend::kModeNone && kWhite) {
+      if constexpr ((kMode == blend::kModeNone || kMode == kModeAlphaWhole) && kWhite) {
+        // Drawn plainly, or at full opacity, a solid sample is itself.
         std::memcpy(dest, &s, sizeof s);
       } else {
         // Wholly solid samples cover by the parameter alone: the blend
         // without the transparency flag gives the same pixels with less work.
-        d = BlendLanes<Wide32, Wide16, kMode, kWhite, false>(d, s, c);
+        d = BlendLanes<Wide32, Wide16, kMode, kWhite, false>(d, s, k);
         std::memcpy(dest, &d, sizeof d);
       }
       return;
     }
   }
-  d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
+  d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, k);
   std::memcpy(dest, &d, sizeof d);
 }
 
@@ -53,13 +54,13 @@ template <int kMode, bool kWhite, bool kTrans>
 // through a padded copy of the destination.
 template <int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendFew(std::uint32_t* dest, int rest, Wide32 s,
-                                            const VectorBlendRequest& c) {
+                                            const BlendConstants<Wide32>& k) {
   // Masked loads and stores touch only the lanes below `rest`.
   const __m256i lanes =
       _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   auto* at = reinterpret_cast<int*>(dest);
   Wide32 d = (Wide32)_mm256_maskload_epi32(at, lanes);
-  d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, c);
+  d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, k);
   _mm256_maskstore_epi32(at, lanes, (__m256i)d);
 }
 

@@ -16,6 +16,7 @@ constexpr double kFixedOne = 65536.0;
 
 std::vector<std::uint32_t> gRowPixels;
 std::vector<std::uint32_t> gSourceCopy;
+std::vector<const std::uint32_t*> gRunLines;
 
 std::uint32_t Interp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {
   const std::uint32_t g = 256 - f;
@@ -117,9 +118,21 @@ bool IsWholeTranslation(const ForwardMap& m) {
          std::fabs(m.originX) < 1e9 && std::fabs(m.originY) < 1e9;
 }
 
+}  // namespace
+
 std::int64_t ToFixed(double v) {
-  return static_cast<std::int64_t>(std::llround(std::clamp(v, -1e12, 1e12) * kFixedOne));
+  const double x = std::clamp(v, -1e12, 1e12) * kFixedOne;
+  if (!std::isfinite(x)) return std::llround(x);
+  // Below 2^63, so the truncation is defined; x minus its truncation is
+  // exact (either x is whole, or both lie within a factor of two).
+  std::int64_t t = static_cast<std::int64_t>(x);
+  const double fraction = x - static_cast<double>(t);
+  if (fraction >= 0.5) ++t;
+  if (fraction <= -0.5) --t;
+  return t;
 }
+
+namespace {
 
 // The source to read from while drawing into `target`: a graph drawn into its
 // own store is read from a copy.
@@ -341,10 +354,59 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
     std::int64_t du = 0, u0 = 0;
   };
   std::optional<Columns> columns;
-  for (int y = rowFrom; y < rowTo; ++y) {
+  const auto rowMapAt = [&](int y) {
     const double dy = y + 0.5 - map.originY;
     m.u = Linear{iuY * dy - iuX * map.originX, iuX};
     m.v = Linear{ivY * dy - ivX * map.originX, ivX};
+  };
+  // The columns of the unturned row inside the source that m is set for.
+  const auto columnsOfRow = [&] {
+    Columns c;
+    RowRange(m, colFrom, colTo, &c.from, &c.to);
+    c.du = ToFixed(m.u.b);
+    c.u0 = ToFixed(m.u.At(colFrom)) + c.du * (c.from - colFrom);
+    return c;
+  };
+  // Unturned and sampled nearest (a zoomed picture), every row inside the
+  // source differs from the others only in its source line: the rows are
+  // handed to the blender together. Left to the row by row path below where
+  // samples need clamping, rows are unscaled, or the blender has no such
+  // kernel.
+  const auto nearestRows = [&]() -> bool {
+    int first = rowTo;
+    gRunLines.clear();
+    for (int y = rowFrom; y < rowTo; ++y) {
+      rowMapAt(y);
+      if (!(m.v.a >= 0 && m.v.a < m.height)) {
+        // v moves one way with y: the rows inside are one run.
+        if (!gRunLines.empty()) break;
+        continue;
+      }
+      if (gRunLines.empty()) {
+        first = y;
+        const Columns c = columnsOfRow();
+        const std::int64_t n = c.to - c.from;
+        const std::int64_t firstU = c.u0 >> 16, lastU = (c.u0 + c.du * (n - 1)) >> 16;
+        if (n > 0 && (c.du == 65536 || firstU < 0 || firstU >= src.width || lastU < 0 ||
+                      lastU >= src.width)) {
+          return false;
+        }
+        columns = c;
+      }
+      gRunLines.push_back(src.Row(ClampIndex(ToFixed(m.v.At(colFrom)) >> 16, src.height)));
+      if (!target.rowsCached) PrefetchRow(target.span.Row(y), columns->from, columns->to);
+    }
+    if (gRunLines.empty() || columns->to <= columns->from) return true;
+    return blender.BlendNearest(
+        target.span.Row(first) + columns->from, target.span.stride, columns->to - columns->from,
+        NearestRowsRequest{gRunLines.data(), static_cast<int>(gRunLines.size()), src.width,
+                           columns->u0, columns->du});
+  };
+  if (unturned && !bilinear && !mask.MaybeMasked() && blender.HasNearestBlend() && nearestRows()) {
+    return;
+  }
+  for (int y = rowFrom; y < rowTo; ++y) {
+    rowMapAt(y);
     if (halfPlane != nullptr) {
       // The centre X is added by Linear::At: a * (x + 0.5) + (b * Y + c).
       m.half = Linear{halfPlane->b * (y + 0.5) + halfPlane->c, halfPlane->a};
@@ -354,13 +416,7 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
     if (unturned) {
       // v is m.v.a all along the row.
       const bool inside = m.v.a >= 0 && m.v.a < m.height;
-      if (inside && !columns) {
-        Columns c;
-        RowRange(m, colFrom, colTo, &c.from, &c.to);
-        c.du = ToFixed(m.u.b);
-        c.u0 = ToFixed(m.u.At(colFrom)) + c.du * (c.from - colFrom);
-        columns = c;
-      }
+      if (inside && !columns) columns = columnsOfRow();
       from = inside ? columns->from : colFrom;
       to = inside ? columns->to : colFrom;
       du = inside ? columns->du : 0;
@@ -391,8 +447,8 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
         // u moves one way along the row: both ends inside keep every sample
         // inside, and the clamps can go (a zoomed picture's every row).
         if (mask.At(from, y) == nullptr &&
-            blender.BlendNearest(target.span.Row(y) + from, n,
-                                 NearestRowRequest{line, src.width, u0, du})) {
+            blender.BlendNearest(target.span.Row(y) + from, target.span.stride, n,
+                                 NearestRowsRequest{&line, 1, src.width, u0, du})) {
           continue;
         }
         std::uint32_t* out = gRowPixels.data();

@@ -25,6 +25,10 @@ struct SourceImage {
   const void* store = nullptr;
 };
 
+// 16.16 fixed point of v (clamped to +-1e12), rounded half away from zero as
+// std::llround does, without its call: zoomed pictures ask on every row.
+std::int64_t ToFixed(double v);
+
 // Fills `out` from a graph handle; false for an invalid or empty graph.
 bool SourceFromGraph(int graph, SourceImage* out);
 // The same for a rectangle of the graph, clipped to it; false when empty.

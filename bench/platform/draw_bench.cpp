@@ -1,5 +1,6 @@
 // The compositor against memcpy of the same bytes, in one run: full-screen
-// opaque copies and alpha blits, a tile layer, and turned bilinear sprites.
+// opaque copies and alpha blits, a tile layer, turned bilinear sprites and
+// zoomed pictures.
 // Run on one core: taskset -c 2 ./bench_platform --benchmark_filter=Draw
 #include <benchmark/benchmark.h>
 
@@ -158,6 +159,45 @@ void BM_DrawTurnedSprites(benchmark::State& state) {
   DeleteAllGraphs(0);
 }
 
+// Zoomed pictures (nearest samples) blended onto a 1280 x 64 screen, the
+// size of one band of held draws, so the rows stay in the cache and the
+// blend's own work is measured. `opacity` 200: a panel with cut-out corners
+// at the alpha parameter 200; 255: a spark with a soft edge at full opacity.
+// Zoom in percent.
+void BM_DrawZoomedPictures(benchmark::State& state) {
+  const int opacity = static_cast<int>(state.range(0));
+  const int zoom = static_cast<int>(state.range(1));
+  SetUpScreen(1280, 64);
+  const bool panel = opacity != 255;
+  const int graph =
+      panel ? MakeGraph(160, 96,
+                        [](int x, int y) {
+                          const bool corner = x % 32 < 6 && y % 32 < 6;
+                          return corner ? 0u : 0xFF000000u | Colour(x, y);
+                        })
+            : MakeGraph(48, 48, [](int x, int y) {
+                const int d = (x - 24) * (x - 24) + (y - 24) * (y - 24);
+                if (d > 24 * 24) return 0u;
+                return static_cast<std::uint32_t>(255 - d * 255 / (24 * 24)) << 24 | Colour(x, y);
+              });
+  const int width = (panel ? 160 : 48) * zoom / 100, height = (panel ? 96 : 48) * zoom / 100;
+  SetBlendModeForDrawing(1, opacity);
+  std::int64_t pixels = 0;
+  std::vector<int> lefts;
+  for (int x = 3; x + width <= 1280; x += width + 1) {
+    lefts.push_back(x);
+    pixels += static_cast<std::int64_t>(width) * std::min(height, 64);
+  }
+  for (auto _ : state) {
+    for (const int x : lefts) DrawGraphStretched(x, 0, x + width, height, graph, 1);
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(static_cast<double>(pixels) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  DeleteAllGraphs(0);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawMemcpy)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
@@ -172,3 +212,7 @@ BENCHMARK(BM_DrawTileLayer)
     ->ArgsProduct({{16, 32}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawTurnedSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawZoomedPictures)
+    ->ArgNames({"opacity", "zoom"})
+    ->ArgsProduct({{200, 255}, {75, 125}})
+    ->Unit(benchmark::kMicrosecond);

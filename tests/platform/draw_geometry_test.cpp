@@ -1,6 +1,8 @@
 // Where draws land and how they sample: mirroring, turning, quads, parts,
 // tiling and bilinear weights.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/draw_graph.h"
@@ -245,6 +247,31 @@ TEST_F(DrawGeometry, EraseSetsEveryPixelOfTheTargetAndNoOther) {
   EXPECT_EQ(EraseDrawTarget(), 0);
   EXPECT_EQ(ReadPixels(sheet), Pixels(9 * 7, 0u));
   SetDrawTarget(kBackScreen);
+}
+
+// Mapped points are rounded to 16.16 as std::llround rounds: halves away
+// from zero, and values just below a half down.
+TEST(FixedPoint, RoundsAsLlroundDoes) {
+  const double unit = 1.0 / 65536;
+  const double cases[] = {0.0,
+                          -0.0,
+                          0.5 * unit,
+                          -0.5 * unit,
+                          2.5 * unit,
+                          -2.5 * unit,
+                          std::nextafter(0.5, 0.0) * unit,
+                          std::nextafter(-0.5, 0.0) * unit,
+                          std::nextafter(1.5, 2.0) * unit,
+                          123.456,
+                          -98765.4321,
+                          std::ldexp(1.0, 36) + 0.5 * unit,
+                          -std::ldexp(1.0, 37) - 0.5 * unit,
+                          1e13,
+                          -1e13,
+                          std::numeric_limits<double>::max()};
+  for (const double v : cases) {
+    EXPECT_EQ(ToFixed(v), std::llround(std::clamp(v, -1e12, 1e12) * 65536.0)) << v;
+  }
 }
 
 }  // namespace
