@@ -11,11 +11,17 @@ typedef std::uint32_t Narrow32 __attribute__((vector_size(16)));
 typedef std::uint16_t Narrow16 __attribute__((vector_size(16)));
 
 bool gWideAllowed = true;
+bool gAvx512Allowed = true;
 
 }  // namespace
 
 void SetWideVectorsForTesting(bool allowed) {
   gWideAllowed = allowed;
+  NoteDrawPathsChanged();
+}
+
+void SetAvx512VectorsForTesting(bool allowed) {
+  gAvx512Allowed = allowed;
   NoteDrawPathsChanged();
 }
 
@@ -38,5 +44,9 @@ BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request) {
 }
 
 NearestBlendFunction SelectNearestBlend(const VectorBlendRequest& request) {
-  return gWideAllowed ? SelectWideNearestBlend(request) : nullptr;
+  if (!gWideAllowed) return nullptr;
+  if (gAvx512Allowed) {
+    if (NearestBlendFunction avx512 = SelectAvx512NearestBlend(request)) return avx512;
+  }
+  return SelectWideNearestBlend(request);
 }

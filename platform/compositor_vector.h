@@ -69,7 +69,13 @@ using NearestBlendFunction = void (*)(std::uint32_t* dest, std::ptrdiff_t destSt
 // mode has no fused kernel.
 NearestBlendFunction SelectNearestBlend(const VectorBlendRequest& request);
 NearestBlendFunction SelectWideNearestBlend(const VectorBlendRequest& request);
+// The same kernels in AVX-512's forms; nullptr where the machine (or the
+// build) has none.
+NearestBlendFunction SelectAvx512NearestBlend(const VectorBlendRequest& request);
 
 // Test hook: false keeps to 128-bit vectors, so both widths can be compared
 // with the plain path.
 void SetWideVectorsForTesting(bool allowed);
+// Test hook: false keeps the wide kernels to AVX2's forms, so both forms can
+// be compared on a machine that has AVX-512.
+void SetAvx512VectorsForTesting(bool allowed);

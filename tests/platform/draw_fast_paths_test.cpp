@@ -39,22 +39,25 @@ struct NamedDraw {
 
 using FastPaths = DrawTest;
 
-// The back screen after `draw` over `background`, made three ways: wide
-// vectors, narrow vectors, and the plain path.
-std::array<Pixels, 3> DrawEveryWay(const Pixels& background, const std::function<void()>& draw) {
-  std::array<Pixels, 3> results;
-  for (int way : {0, 1, 2}) {
+// The back screen after `draw` over `background`, made four ways: wide
+// vectors, narrow vectors, the plain path, and wide vectors in AVX2's forms
+// alone (the same as the first where the machine has no AVX-512).
+std::array<Pixels, 4> DrawEveryWay(const Pixels& background, const std::function<void()>& draw) {
+  std::array<Pixels, 4> results;
+  for (int way : {0, 1, 2, 3}) {
     PixelSpan screen;
     if (!GetGraphPixels(kBackScreen, &screen)) {
       ADD_FAILURE() << "no back screen";
       return results;
     }
     std::copy(background.begin(), background.end(), screen.pixels);
-    SetWideVectorsForTesting(way == 0);
+    SetWideVectorsForTesting(way == 0 || way == 3);
+    SetAvx512VectorsForTesting(way != 3);
     SetPlainDrawPathsForTesting(way == 2);
     draw();
     results[way] = ReadPixels(kBackScreen);
   }
+  SetAvx512VectorsForTesting(true);
   return results;
 }
 
@@ -84,7 +87,7 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
           for (bool tinted : {false, true}) {
             for (int sampling : {0, 1}) {
               for (int g : {graph, cell}) {
-                const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
+                const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
                   SetBlendModeForDrawing(mode, param);
                   SetDrawBrightnessRgb(255, tinted ? 90 : 255, tinted ? 200 : 255);
                   SetTextureSampling(sampling);
@@ -96,6 +99,9 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
                 ASSERT_EQ(results[0], results[2])
                     << d.name << " alpha kind " << alphaKind << " mode " << mode << " param "
                     << param << " tinted " << tinted << " sampling " << sampling;
+                ASSERT_EQ(results[3], results[2])
+                    << "AVX2 forms: " << d.name << " alpha kind " << alphaKind << " mode " << mode
+                    << " param " << param << " tinted " << tinted << " sampling " << sampling;
               }
             }
           }
@@ -117,12 +123,13 @@ TEST_F(FastPaths, TurnedDrawsOfLargeImagesMatchThePlainPath) {
   for (const double scale : {0.37, 0.8, 1.0, 1.6}) {
     for (const double angle : {0.0, 0.3, 1.9, 3.1416, -2.2}) {
       for (int g : {graph, cell}) {
-        const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
+        const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
           SetBlendModeForDrawing(1, 128);
           SetTextureSampling(1);
           DrawGraphRotatedF(48.3, 47.6, scale, angle, g, 1);
         });
         ASSERT_EQ(results[0], results[2]) << "scale " << scale << " angle " << angle;
+        ASSERT_EQ(results[3], results[2]) << "AVX2 forms: scale " << scale << " angle " << angle;
         ASSERT_EQ(results[1], results[2]) << "scale " << scale << " angle " << angle;
       }
     }
@@ -165,7 +172,7 @@ TEST_F(FastPaths, ZoomedNearestDrawsOfLargeImagesMatchThePlainPath) {
         for (int mode : {0, 1, 2, 3}) {
           for (int param : {255, 128}) {
             for (bool tinted : {false, true}) {
-              const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
+              const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
                 SetBlendModeForDrawing(mode, param);
                 SetDrawBrightnessRgb(255, tinted ? 90 : 255, tinted ? 200 : 255);
                 SetTextureSampling(0);
@@ -177,6 +184,9 @@ TEST_F(FastPaths, ZoomedNearestDrawsOfLargeImagesMatchThePlainPath) {
               ASSERT_EQ(results[0], results[2])
                   << "zoom " << z.scaleX << " x " << z.scaleY << " alpha kind " << alphaKind
                   << " mode " << mode << " param " << param << " tinted " << tinted;
+              ASSERT_EQ(results[3], results[2])
+                  << "AVX2 forms: zoom " << z.scaleX << " x " << z.scaleY << " alpha kind "
+                  << alphaKind << " mode " << mode << " param " << param << " tinted " << tinted;
             }
           }
         }
@@ -203,7 +213,7 @@ TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
     for (int mode : {0, 1, 2, 3, 4, 10, 11}) {
       for (int param : {255, 128, 0}) {
         for (bool tinted : {false, true}) {
-          const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
+          const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
             SetBlendModeForDrawing(mode, param);
             SetDrawBrightnessRgb(tinted ? 30 : 255, 255, tinted ? 140 : 255);
             draws[i]();
@@ -211,6 +221,8 @@ TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
           ASSERT_EQ(results[1], results[2]) << "narrow, draw " << i << " mode " << mode;
           ASSERT_EQ(results[0], results[2])
               << "draw " << i << " mode " << mode << " param " << param << " tinted " << tinted;
+          ASSERT_EQ(results[3], results[2]) << "AVX2 forms: draw " << i << " mode " << mode
+                                            << " param " << param << " tinted " << tinted;
         }
       }
     }
@@ -245,7 +257,7 @@ TEST_F(FastPaths, UnscaledDrawsMatchThePlainPathAtEdgesAndOddWidths) {
         for (std::size_t i = 0; i < std::size(draws); ++i) {
           for (int mode : {0, 1, 2, 10}) {
             for (int param : {255, 100}) {
-              const std::array<Pixels, 3> results = DrawEveryWay(background, [&] {
+              const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
                 SetBlendModeForDrawing(mode, param);
                 SetDrawBrightnessRgb(255, 255, mode == 10 ? 70 : 255);
                 draws[i]();
@@ -256,6 +268,9 @@ TEST_F(FastPaths, UnscaledDrawsMatchThePlainPathAtEdgesAndOddWidths) {
               ASSERT_EQ(results[0], results[2])
                   << "draw " << i << " width " << width << " alpha kind " << alphaKind << " at "
                   << p.x << ", " << p.y << " mode " << mode << " param " << param;
+              ASSERT_EQ(results[3], results[2])
+                  << "AVX2 forms: draw " << i << " width " << width << " alpha kind " << alphaKind
+                  << " at " << p.x << ", " << p.y << " mode " << mode << " param " << param;
             }
           }
         }
