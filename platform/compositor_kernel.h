@@ -202,14 +202,11 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
   using L = Lanes<V32, V16>;
   V32 s, d;
   std::memcpy(&s, in, sizeof s);
-  std::memcpy(&d, out, sizeof d);
   if constexpr (kSkipsClear<kMode, kTrans>) {
+    // Solid samples are tested first and never read the destination: its
+    // rows are often not in the nearest cache yet, and a store need not
+    // wait for them where a load must.
     const V32 alpha = s & 0xFF000000u;
-    if (L::AllZero(alpha)) {
-      d |= 0xFF000000u;
-      std::memcpy(out, &d, sizeof d);
-      return;
-    }
     if (solidIsSource && L::AllZero(alpha ^ 0xFF000000u)) {
       if constexpr (!kWhite) {
         const V32 low = L::Splat(0x00FF00FFu);
@@ -219,6 +216,14 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
       std::memcpy(out, &s, sizeof s);
       return;
     }
+    std::memcpy(&d, out, sizeof d);
+    if (L::AllZero(alpha)) {
+      d |= 0xFF000000u;
+      std::memcpy(out, &d, sizeof d);
+      return;
+    }
+  } else {
+    std::memcpy(&d, out, sizeof d);
   }
   const V32 r = BlendLanes<V32, V16, kMode, kWhite, kTrans>(d, s, k);
   std::memcpy(out, &r, sizeof r);

@@ -21,30 +21,33 @@ template <int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendEight(std::uint32_t* dest, Wide32 s,
                                               const BlendConstants<Wide32>& k) {
   Wide32 d;
-  std::memcpy(&d, dest, sizeof d);
   if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
                            kMode == kModeAlphaWhole || kMode == blend::kModeAdd)) {
     // Most samples of a sprite are wholly clear or wholly solid: clear ones
     // leave the destination as it is; solid ones drawn plainly are the
-    // sample itself.
+    // sample itself, stored without reading the destination (whose rows are
+    // often not in the nearest cache yet).
     const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    if (_mm256_testz_si256((__m256i)s, alphaBits)) {
-      d |= 0xFF000000u;
-      std::memcpy(dest, &d, sizeof d);
-      return;
-    }
     if (_mm256_testc_si256((__m256i)s, alphaBits)) {
       if constexpr ((kMode == blend::kModeNone || kMode == kModeAlphaWhole) && kWhite) {
-        // Drawn plainly, or at full opacity, a solid sample is itself.
         std::memcpy(dest, &s, sizeof s);
       } else {
         // Wholly solid samples cover by the parameter alone: the blend
         // without the transparency flag gives the same pixels with less work.
+        std::memcpy(&d, dest, sizeof d);
         d = BlendLanes<Wide32, Wide16, kMode, kWhite, false>(d, s, k);
         std::memcpy(dest, &d, sizeof d);
       }
       return;
     }
+    std::memcpy(&d, dest, sizeof d);
+    if (_mm256_testz_si256((__m256i)s, alphaBits)) {
+      d |= 0xFF000000u;
+      std::memcpy(dest, &d, sizeof d);
+      return;
+    }
+  } else {
+    std::memcpy(&d, dest, sizeof d);
   }
   d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, k);
   std::memcpy(dest, &d, sizeof d);
