@@ -160,12 +160,6 @@ bool DrawBatchHolds() {
          !MaskedDrawingInForce();
 }
 
-PixelSpan HeldBackScreen() {
-  BackScreenBuffer& screen = BackScreen();
-  if (screen.Empty()) return PixelSpan{};
-  return PixelSpan{screen.HeldRow(0), screen.Width(), screen.Height(), screen.Width()};
-}
-
 void HoldMappedDraw(const SourceImage& source, const ForwardMap& map, const ClipRect& box,
                     const HalfPlane* halfPlane, const RowBlender& blender, bool bilinear,
                     int rowFrom, int rowTo) {

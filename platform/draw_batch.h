@@ -25,8 +25,13 @@
 bool DrawBatchHolds();
 
 // The back screen as the held draws will find it (its size; its pixels are
-// not to be read through this while draws are held).
-PixelSpan HeldBackScreen();
+// not to be read through this while draws are held). Inline: every held
+// draw asks.
+inline PixelSpan HeldBackScreen() {
+  BackScreenBuffer& screen = BackScreen();
+  if (screen.Empty()) return PixelSpan{};
+  return PixelSpan{screen.HeldRow(0), screen.Width(), screen.Height(), screen.Width()};
+}
 
 // The draws a batch holds, each under `blender` (the draw state when it was
 // asked for) and within `box` (already clipped to the screen). A mapped draw

@@ -193,7 +193,13 @@ SourceImage BrightenedWhereItServes(const SourceImage& source, bool wholePixels,
 
 // The back screen as a held draw is made into; false before it exists.
 bool HeldScreen(DrawTarget* held) {
-  *held = DrawTarget{HeldBackScreen(), false, true, nullptr};
+  // Field by field: a whole new DrawTarget copied in is read back across
+  // the bytes just written, which stalls the processor on every tile.
+  held->span = HeldBackScreen();
+  held->hasAlpha = false;
+  held->isBackScreen = true;
+  held->store = nullptr;
+  held->rowsCached = false;
   return !held->span.Empty();
 }
 
