@@ -106,9 +106,9 @@ void MakeHeld(const HeldDraw& draw, const DrawTarget& target, int y1, int y2) {
       if (gInk.size() < static_cast<std::size_t>(width) || gInk[0] != draw.colour) {
         gInk.assign(static_cast<std::size_t>(std::max(width, screen.width)), draw.colour);
       }
-      const RowBlender& blender = gBlenders[static_cast<std::size_t>(draw.blender)];
-      for (int y = box.y1; y < box.y2; ++y)
-        blender.Blend(screen.Row(y) + box.x1, gInk.data(), width);
+      // The one row of ink serves every row (a source stride of 0).
+      gBlenders[static_cast<std::size_t>(draw.blender)].BlendRect(
+          screen.Row(box.y1) + box.x1, screen.stride, gInk.data(), 0, width, box.y2 - box.y1);
       return;
     }
   }

@@ -160,22 +160,29 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
     if (r < firstRow || r > lastRow) return;
     firstRow = lastRow = r;
   }
+  // The window's columns, the same for every row: worked out once.
+  struct Column {
+    int c, columnIndex, mapX, x;
+  };
+  static std::vector<Column> columns;
+  columns.clear();
+  for (int c = w[kFirstColumn]; c <= w[kLastColumn]; ++c) {
+    const int columnIndex = c + w[kColumnIndex];
+    if (columnIndex < 0 || columnIndex >= kCellTableSide) break;
+    const int mapX = MapCell(scrollX, c, mapWidth, gMapState.loopX != 0);
+    if (mapX >= 0) columns.push_back(Column{c, columnIndex, mapX, c * tile - scrollX % tile});
+  }
   for (int r = firstRow; r <= lastRow; ++r) {
     const int rowIndex = r + w[kRowIndex];
     if (rowIndex < 0 || rowIndex >= kCellTableSide) return;
     const int mapY = MapCell(scrollY, r, mapHeight, gMapState.loopY != 0);
     if (mapY < 0) continue;
     const int y = r * tile - scrollY % tile;
-    for (int c = w[kFirstColumn]; c <= w[kLastColumn]; ++c) {
-      const int columnIndex = c + w[kColumnIndex];
-      if (columnIndex < 0 || columnIndex >= kCellTableSide) break;
-      const int mapX = MapCell(scrollX, c, mapWidth, gMapState.loopX != 0);
-      if (mapX < 0) continue;
-      const int x = c * tile - scrollX % tile;
-      const int tableIndex = rowIndex * kCellTableSide + columnIndex;
+    for (const Column& column : columns) {
+      const int tableIndex = rowIndex * kCellTableSide + column.columnIndex;
       if (imageChips) {
-        DrawImageChipCell(pass, mapX, mapY, tableIndex, x, y);
-      } else if (!DrawCell(pass, c, r, mapX, mapY, tableIndex, x, y)) {
+        DrawImageChipCell(pass, column.mapX, mapY, tableIndex, column.x, y);
+      } else if (!DrawCell(pass, column.c, r, column.mapX, mapY, tableIndex, column.x, y)) {
         return;
       }
     }
