@@ -195,6 +195,34 @@ TEST_F(FastPaths, ZoomedNearestDrawsOfLargeImagesMatchThePlainPath) {
   }
 }
 
+// Shrunk so far that neighbouring samples lie 4096 pixels or more apart
+// (too far for a gather's 32-bit offsets), the samples are read one by one:
+// a row of the widest graph drawn 8 pixels wide (one whole group) and 5 wide.
+TEST_F(FastPaths, NearestSamplesFarApartMatchThePlainPath) {
+  std::mt19937 random(97531);
+  SetUpBackScreen(32, 8);
+  const Pixels background = RandomPixels(random, 32 * 8, 0);
+  constexpr int kWidest = 32768;
+  for (int alphaKind : {0, 2}) {
+    const int graph = MakeGraph(kWidest, 2, RandomPixels(random, kWidest * 2, alphaKind));
+    ASSERT_GE(graph, 0);
+    for (int width : {8, 5}) {
+      for (int mode : {0, 1}) {
+        const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
+          SetBlendModeForDrawing(mode, 200);
+          SetDrawBrightnessRgb(255, 255, 255);
+          SetTextureSampling(0);
+          DrawGraphStretched(3, 2, 3 + width, 6, graph, 1);
+        });
+        ASSERT_NE(results[2], background);
+        ASSERT_EQ(results[0], results[2]) << "width " << width << " mode " << mode;
+        ASSERT_EQ(results[3], results[2]) << "AVX2 forms: width " << width << " mode " << mode;
+        ASSERT_EQ(results[1], results[2]) << "narrow: width " << width << " mode " << mode;
+      }
+    }
+  }
+}
+
 TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
   std::mt19937 random(777);
   SetUpBackScreen(kSize, kSize);
