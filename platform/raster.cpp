@@ -326,7 +326,9 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
   }
   MappedBounds bounds;
   if (!BoundsOfMap(src, map, box, &bounds)) return;
-  const auto [rowFrom, rowTo, colFrom, colTo] = bounds;
+  // Plain names, not a structured binding: the lambdas below capture them.
+  const int rowFrom = bounds.rowFrom, rowTo = bounds.rowTo;
+  const int colFrom = bounds.colFrom, colTo = bounds.colTo;
   const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
   const double w = src.width, h = src.height;
 
