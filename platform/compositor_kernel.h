@@ -191,7 +191,7 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
 // blend's own result, without its arithmetic.
 template <int kMode, bool kTrans>
 constexpr bool kSkipsClear = kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
-                                        kMode == blend::kModeAdd);
+                                        kMode == kModeAlphaWhole || kMode == blend::kModeAdd);
 
 // One vector of pixels blended: inlined, as a call per vector costs as much
 // as a plain blend.

@@ -21,8 +21,7 @@ template <int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendEight(std::uint32_t* dest, Wide32 s,
                                               const BlendConstants<Wide32>& k) {
   Wide32 d;
-  if constexpr (kTrans && (kMode == blend::kModeNone || kMode == blend::kModeAlpha ||
-                           kMode == kModeAlphaWhole || kMode == blend::kModeAdd)) {
+  if constexpr (kSkipsClear<kMode, kTrans>) {
     // Most samples of a sprite are wholly clear or wholly solid: clear ones
     // leave the destination as it is; solid ones drawn plainly are the
     // sample itself, stored without reading the destination (whose rows are
