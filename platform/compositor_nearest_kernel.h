@@ -46,11 +46,7 @@ constexpr std::int64_t kGatheredSteps = std::int64_t{1} << 28;
 [[gnu::always_inline]] inline Wide32 Gathered(const std::uint32_t* line, std::int64_t u,
                                               __m256i steps, int count) {
   __m256i at = LaneOffsets(u, steps);
-  if (count < 8) {
-    const __m256i used =
-        _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    at = _mm256_and_si256(at, used);
-  }
+  if (count < 8) at = _mm256_and_si256(at, wide_step::LanesBelow(count));
   return (Wide32)_mm256_i32gather_epi32(reinterpret_cast<const int*>(line + (u >> 16)), at, 4);
 }
 
@@ -59,7 +55,7 @@ struct RowSetup {
   explicit RowSetup(const NearestRowsRequest& r)
       : du(r.du),
         step(8 * r.du),
-        steps(_mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+        steps(_mm256_mullo_epi32(wide_step::LaneNumbers(),
                                  _mm256_set1_epi32(static_cast<int>(r.du)))),
         window(r.du >= 0 && r.du < 65536 ? 8 : (r.du >= 65536 && r.du <= 2 * 65536 ? 16 : 0)),
         // A group from position u on reads up to pixel (u >> 16) + window - 1,
@@ -91,7 +87,6 @@ template <int kMode, bool kWhite, bool kTrans>
       wide_step::BlendEight<kMode, kWhite, kTrans>(out, s, k);
     }
   } else if (r.window == 16) {
-    [[maybe_unused]] const __m256i seven = _mm256_set1_epi32(7);
     for (; out < groupsEnd && u < r.limit; out += 8, u += r.step) {
       const __m256i at = LaneOffsets(u, r.steps);
       const std::uint32_t* from = line + (u >> 16);
@@ -104,7 +99,7 @@ template <int kMode, bool kWhite, bool kTrans>
       // The shuffle reads the index's low three bits; the fourth picks the load.
       const Wide32 s = (Wide32)_mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, at),
                                                   _mm256_permutevar8x32_epi32(high, at),
-                                                  _mm256_cmpgt_epi32(at, seven));
+                                                  _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
 #endif
       wide_step::BlendEight<kMode, kWhite, kTrans>(out, s, k);
     }

@@ -83,7 +83,7 @@ class Gatherer {
         stride_(_mm256_set1_epi32(r.stride < 32768 ? r.stride | 0x10000 : r.stride)),
         top_(r.pixels),
         bottom_(r.pixels + r.stride) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i lane = wide_step::LaneNumbers();
     u_ = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.u - 32768 + first * r.du)),
                           _mm256_mullo_epi32(lane, _mm256_set1_epi32(static_cast<int>(r.du))));
     v_ = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(r.v - 32768 + first * r.dv)),
@@ -105,8 +105,7 @@ class Gatherer {
                                _mm256_srai_epi32(u_, 16));
     }
     if (count < 8) {
-      const __m256i valid =
-          _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m256i valid = wide_step::LanesBelow(count);
       const __m256i first = _mm256_permutevar8x32_epi32(index, _mm256_setzero_si256());
       index = _mm256_blendv_epi8(first, index, valid);
     }

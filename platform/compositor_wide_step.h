@@ -16,6 +16,16 @@ namespace wide_step {
 typedef std::uint32_t Wide32 __attribute__((vector_size(32)));
 typedef std::uint16_t Wide16 __attribute__((vector_size(32)));
 
+// Lane k holds k.
+[[gnu::always_inline]] inline __m256i LaneNumbers() {
+  return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// All bits set in the lanes below `count`, none in the others.
+[[gnu::always_inline]] inline __m256i LanesBelow(int count) {
+  return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), LaneNumbers());
+}
+
 // Blends the eight samples `s` onto dest[0..8).
 template <int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendEight(std::uint32_t* dest, Wide32 s,
@@ -58,8 +68,7 @@ template <int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendFew(std::uint32_t* dest, int rest, Wide32 s,
                                             const BlendConstants<Wide32>& k) {
   // Masked loads and stores touch only the lanes below `rest`.
-  const __m256i lanes =
-      _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i lanes = LanesBelow(rest);
   auto* at = reinterpret_cast<int*>(dest);
   Wide32 d = (Wide32)_mm256_maskload_epi32(at, lanes);
   d = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, s, k);
