@@ -33,6 +33,18 @@ inline PixelSpan HeldBackScreen() {
   return PixelSpan{screen.HeldRow(0), screen.Width(), screen.Height(), screen.Width()};
 }
 
+// The back screen as a held draw is made into; false before it exists.
+inline bool HeldScreenTarget(DrawTarget* held) {
+  // Field by field: a whole new DrawTarget copied in is read back across
+  // the bytes just written, which stalls the processor on every tile.
+  held->span = HeldBackScreen();
+  held->hasAlpha = false;
+  held->isBackScreen = true;
+  held->store = nullptr;
+  held->rowsCached = false;
+  return !held->span.Empty();
+}
+
 // The draws a batch holds, each under `blender` (the draw state when it was
 // asked for) and within `box` (already clipped to the screen). A mapped draw
 // reaches no row outside [rowFrom, rowTo).

@@ -191,18 +191,6 @@ SourceImage BrightenedWhereItServes(const SourceImage& source, bool wholePixels,
   return out;
 }
 
-// The back screen as a held draw is made into; false before it exists.
-bool HeldScreen(DrawTarget* held) {
-  // Field by field: a whole new DrawTarget copied in is read back across
-  // the bytes just written, which stalls the processor on every tile.
-  held->span = HeldBackScreen();
-  held->hasAlpha = false;
-  held->isBackScreen = true;
-  held->store = nullptr;
-  held->rowsCached = false;
-  return !held->span.Empty();
-}
-
 bool DegenerateMap(const ForwardMap& map) {
   const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
   return !std::isfinite(det) || std::fabs(det) < 1e-12;
@@ -273,7 +261,7 @@ void DrawSourceAt(const SourceImage& sourceIn, long long x, long long y, bool us
   const SourceImage source = BrightenedWhereItServes(sourceIn, true, &brightened);
   if (DrawBatchHolds()) {
     DrawTarget held;
-    if (!HeldScreen(&held)) return;
+    if (!HeldScreenTarget(&held)) return;
     HoldTranslatedDraw(source, x, y, TargetBox(held, clip),
                        BlenderForDraw(held, useSourceAlpha, source.opaque, brightened));
     return;
@@ -295,7 +283,7 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
   const SourceImage source = BrightenedWhereItServes(sourceIn, !bilinear, &brightened);
   if (DrawBatchHolds()) {
     DrawTarget held;
-    if (!HeldScreen(&held)) return;
+    if (!HeldScreenTarget(&held)) return;
     const ClipRect box = TargetBox(held, clip);
     const RowBlender& blender = BlenderForDraw(held, useSourceAlpha, source.opaque, brightened);
     if (halfPlane == nullptr && IsWholeTranslation(map)) {

@@ -157,10 +157,10 @@ int DrawRectangleShape(int x1, int y1, int x2, int y2, std::uint32_t colour, int
   if (y1 > y2) std::swap(y1, y2);
   if (x1 == x2 || y1 == y2) return 0;
   if (filled != 0 && DrawBatchHolds()) {
-    const PixelSpan screen = HeldBackScreen();
-    const DrawTarget held{screen, false, true, nullptr};
-    HoldRectangle(ClipRect{std::max(x1, 0), std::max(y1, 0), std::min(x2, screen.width),
-                           std::min(y2, screen.height)},
+    DrawTarget held;
+    if (!HeldScreenTarget(&held)) return 0;
+    HoldRectangle(ClipRect{std::max(x1, 0), std::max(y1, 0), std::min(x2, held.span.width),
+                           std::min(y2, held.span.height)},
                   colour | 0xFF000000u, BlenderForDraw(held, false, true));
     return 0;
   }
