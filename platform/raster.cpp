@@ -191,6 +191,14 @@ SourceImage BrightenedWhereItServes(const SourceImage& source, bool wholePixels,
   return out;
 }
 
+// Whether the n nearest samples from 16.16 position u0, stepping by du, all
+// lie in [0, width): u moves one way, so both ends inside keep every sample
+// inside.
+bool NearestSamplesInside(std::int64_t u0, std::int64_t du, std::int64_t n, int width) {
+  const std::int64_t first = u0 >> 16, last = (u0 + du * (n - 1)) >> 16;
+  return first >= 0 && first < width && last >= 0 && last < width;
+}
+
 bool DegenerateMap(const ForwardMap& map) {
   const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
   return !std::isfinite(det) || std::fabs(det) < 1e-12;
@@ -382,9 +390,7 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
         first = y;
         const Columns c = columnsOfRow();
         const std::int64_t n = c.to - c.from;
-        const std::int64_t firstU = c.u0 >> 16, lastU = (c.u0 + c.du * (n - 1)) >> 16;
-        if (n > 0 && (c.du == 65536 || firstU < 0 || firstU >= src.width || lastU < 0 ||
-                      lastU >= src.width)) {
+        if (n > 0 && (c.du == 65536 || !NearestSamplesInside(c.u0, c.du, n, src.width))) {
           return false;
         }
         columns = c;
@@ -438,10 +444,8 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
     } else if (!plain && !bilinear && dv == 0) {
       const std::uint32_t* line = src.Row(ClampIndex(iv, src.height));
       std::int64_t u = u0;
-      const std::int64_t lastU = (u0 + du * (n - 1)) >> 16;
-      if (iu >= 0 && iu < src.width && lastU >= 0 && lastU < src.width) {
-        // u moves one way along the row: both ends inside keep every sample
-        // inside, and the clamps can go (a zoomed picture's every row).
+      if (NearestSamplesInside(u0, du, n, src.width)) {
+        // No sample needs clamping (a zoomed picture's every row).
         if (mask.At(from, y) == nullptr &&
             blender.BlendNearest(target.span.Row(y) + from, target.span.stride, n,
                                  NearestRowsRequest{&line, 1, src.width, u0, du})) {
