@@ -61,6 +61,22 @@ std::array<Pixels, 4> DrawEveryWay(const Pixels& background, const std::function
   return results;
 }
 
+// Whether every fast way of DrawEveryWay left the plain path's pixels; a
+// failure names the first way that did not and its first differing pixel.
+::testing::AssertionResult EveryWayMatchesThePlainPath(const std::array<Pixels, 4>& results) {
+  const char* const ways[] = {"wide vectors", "narrow vectors", "", "wide vectors in AVX2's forms"};
+  const Pixels& plain = results[2];
+  for (int way : {0, 1, 3}) {
+    const Pixels& fast = results[static_cast<std::size_t>(way)];
+    if (fast == plain) continue;
+    std::size_t at = 0;
+    while (at < fast.size() && at < plain.size() && fast[at] == plain[at]) ++at;
+    return ::testing::AssertionFailure()
+           << ways[way] << " differ from the plain path at pixel " << at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
   std::mt19937 random(12345);
   SetUpBackScreen(kSize, kSize);
@@ -93,15 +109,9 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
                   SetTextureSampling(sampling);
                   d.draw(g);
                 });
-                ASSERT_EQ(results[1], results[2])
-                    << d.name << " narrow, alpha kind " << alphaKind << " mode " << mode
-                    << " param " << param << " tinted " << tinted << " sampling " << sampling;
-                ASSERT_EQ(results[0], results[2])
+                ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
                     << d.name << " alpha kind " << alphaKind << " mode " << mode << " param "
                     << param << " tinted " << tinted << " sampling " << sampling;
-                ASSERT_EQ(results[3], results[2])
-                    << "AVX2 forms: " << d.name << " alpha kind " << alphaKind << " mode " << mode
-                    << " param " << param << " tinted " << tinted << " sampling " << sampling;
               }
             }
           }
@@ -128,9 +138,8 @@ TEST_F(FastPaths, TurnedDrawsOfLargeImagesMatchThePlainPath) {
           SetTextureSampling(1);
           DrawGraphRotatedF(48.3, 47.6, scale, angle, g, 1);
         });
-        ASSERT_EQ(results[0], results[2]) << "scale " << scale << " angle " << angle;
-        ASSERT_EQ(results[3], results[2]) << "AVX2 forms: scale " << scale << " angle " << angle;
-        ASSERT_EQ(results[1], results[2]) << "scale " << scale << " angle " << angle;
+        ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
+            << "scale " << scale << " angle " << angle;
       }
     }
   }
@@ -178,15 +187,9 @@ TEST_F(FastPaths, ZoomedNearestDrawsOfLargeImagesMatchThePlainPath) {
                 SetTextureSampling(0);
                 DrawGraphRotatedScaledXYF(z.x, z.y, 30, 25, z.scaleX, z.scaleY, 0.0, g, 1);
               });
-              ASSERT_EQ(results[1], results[2])
-                  << "narrow, zoom " << z.scaleX << " x " << z.scaleY << " alpha kind " << alphaKind
-                  << " mode " << mode << " param " << param << " tinted " << tinted;
-              ASSERT_EQ(results[0], results[2])
+              ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
                   << "zoom " << z.scaleX << " x " << z.scaleY << " alpha kind " << alphaKind
                   << " mode " << mode << " param " << param << " tinted " << tinted;
-              ASSERT_EQ(results[3], results[2])
-                  << "AVX2 forms: zoom " << z.scaleX << " x " << z.scaleY << " alpha kind "
-                  << alphaKind << " mode " << mode << " param " << param << " tinted " << tinted;
             }
           }
         }
@@ -215,9 +218,7 @@ TEST_F(FastPaths, NearestSamplesFarApartMatchThePlainPath) {
           DrawGraphStretched(3, 2, 3 + width, 6, graph, 1);
         });
         ASSERT_NE(results[2], background);
-        ASSERT_EQ(results[0], results[2]) << "width " << width << " mode " << mode;
-        ASSERT_EQ(results[3], results[2]) << "AVX2 forms: width " << width << " mode " << mode;
-        ASSERT_EQ(results[1], results[2]) << "narrow: width " << width << " mode " << mode;
+        ASSERT_TRUE(EveryWayMatchesThePlainPath(results)) << "width " << width << " mode " << mode;
       }
     }
   }
@@ -246,11 +247,8 @@ TEST_F(FastPaths, ShapeAndTextRowsMatchThePlainPath) {
             SetDrawBrightnessRgb(tinted ? 30 : 255, 255, tinted ? 140 : 255);
             draws[i]();
           });
-          ASSERT_EQ(results[1], results[2]) << "narrow, draw " << i << " mode " << mode;
-          ASSERT_EQ(results[0], results[2])
+          ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
               << "draw " << i << " mode " << mode << " param " << param << " tinted " << tinted;
-          ASSERT_EQ(results[3], results[2]) << "AVX2 forms: draw " << i << " mode " << mode
-                                            << " param " << param << " tinted " << tinted;
         }
       }
     }
@@ -290,15 +288,9 @@ TEST_F(FastPaths, UnscaledDrawsMatchThePlainPathAtEdgesAndOddWidths) {
                 SetDrawBrightnessRgb(255, 255, mode == 10 ? 70 : 255);
                 draws[i]();
               });
-              ASSERT_EQ(results[1], results[2])
-                  << "narrow, draw " << i << " width " << width << " alpha kind " << alphaKind
-                  << " at " << p.x << ", " << p.y << " mode " << mode << " param " << param;
-              ASSERT_EQ(results[0], results[2])
+              ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
                   << "draw " << i << " width " << width << " alpha kind " << alphaKind << " at "
                   << p.x << ", " << p.y << " mode " << mode << " param " << param;
-              ASSERT_EQ(results[3], results[2])
-                  << "AVX2 forms: draw " << i << " width " << width << " alpha kind " << alphaKind
-                  << " at " << p.x << ", " << p.y << " mode " << mode << " param " << param;
             }
           }
         }
