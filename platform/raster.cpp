@@ -396,7 +396,10 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
         columns = c;
       }
       gRunLines.push_back(src.Row(ClampIndex(ToFixed(m.v.At(colFrom)) >> 16, src.height)));
-      if (!target.rowsCached) PrefetchRow(target.span.Row(y), columns->from, columns->to);
+      // The first rows were asked for above.
+      if (ahead > 0 && y >= rowFrom + ahead) {
+        PrefetchRow(target.span.Row(y), columns->from, columns->to);
+      }
     }
     if (gRunLines.empty() || columns->to <= columns->from) return true;
     return blender.BlendNearest(
