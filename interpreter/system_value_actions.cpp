@@ -17,9 +17,7 @@
 #include "presentation/game_system_state.h"
 #include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
-#include "shell/common/input_settings.h"
 #include "shell/common/input_state.h"
-#include "shell/common/key_codes.h"
 #include "shell/common/settings_file.h"
 #include "world/map_state.h"
 #include "world/scroll_layers.h"
@@ -30,17 +28,6 @@ constexpr int kFramedStyle = 7;
 constexpr int kMaximizedStyle = 2;
 // Frames over which a volume change glides.
 constexpr int kVolumeGlideFrames = 3;
-
-InputSettings SettingsOf(const GameSystemState& record) {
-  InputSettings settings;
-  for (int slot = 0; slot < kButtonSlots; ++slot) {
-    settings.keyCodes[static_cast<std::size_t>(slot)] =
-        record.KeyConfig[static_cast<std::size_t>(slot)];
-    settings.padMasks[static_cast<std::size_t>(slot)] =
-        record.KeyConfig[static_cast<std::size_t>(slot + kButtonSlots)];
-  }
-  return settings;
-}
 
 int WindowMaximized() {
   const SystemValueServices& services = InstalledSystemValueServices();
@@ -59,26 +46,6 @@ std::int64_t ClampToRange(std::int64_t value, std::int64_t low, std::int64_t hig
 }
 
 }  // namespace
-
-std::int32_t ReadKeyConfigValue(const GameSystemState& record, int slot, bool keyboard) {
-  const InputSettings settings = SettingsOf(record);
-  return GetPadConfig(slot, keyboard, &settings);
-}
-
-void WriteKeyConfigValue(GameSystemState& record, int slot, bool keyboard, std::int32_t code) {
-  InputSettings settings = SettingsOf(record);
-  SetKeyConfig(code, slot, keyboard, &settings);
-  for (int i = 0; i < kButtonSlots; ++i) {
-    const auto index = static_cast<std::size_t>(i);
-    record.KeyConfig[index] = settings.keyCodes[index];
-    record.KeyConfig[index + kButtonSlots] = settings.padMasks[index];
-  }
-  // The poll reads the live input settings, not the record.
-  if (&record == &gGameSystem) {
-    LiveInputSettings().keyCodes = settings.keyCodes;
-    LiveInputSettings().padMasks = settings.padMasks;
-  }
-}
 
 void RebuildFogLayer(const GameSystemState& record) {
   if (&record == &gGameSystem && gAppState.fogLayer != nullptr) gAppState.fogLayer->ChangeFog();

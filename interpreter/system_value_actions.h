@@ -1,7 +1,7 @@
 // The system values whose reads or writes do more than touch one field: the
-// key configuration, the fog and distant-view layers, the mouse, the playing
-// sound, the map's scroll, the window's size and mode and the message
-// language. Used by the table in system_values.cpp only.
+// fog and distant-view layers, the mouse, the playing sound, the map's
+// scroll, the window's size and mode and the message language. Used by the
+// table in system_values.cpp only.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,6 @@ struct GameSystemState;
 struct VariableStore;
 
 const SystemValueServices& InstalledSystemValueServices();
-
-// The record's key configuration (keyboard codes, then pad masks) in the
-// form of the key-code functions; the live record also updates the input
-// settings the poll reads.
-std::int32_t ReadKeyConfigValue(const GameSystemState& record, int slot, bool keyboard);
-void WriteKeyConfigValue(GameSystemState& record, int slot, bool keyboard, std::int32_t code);
 
 // A new fog or distant-view number takes effect at once when its layer is up.
 void RebuildFogLayer(const GameSystemState& record);

@@ -100,11 +100,13 @@ void StoreAtLeastOne(VariableStore& /*store*/, Record& record, std::int32_t valu
   record.*Field = std::max(value, 1);
 }
 
+// The record's key configuration in the form of the key codes; the live
+// record is what the input poll reads.
 template <int Slot, bool Keyboard>
 constexpr Row KeyConfigRow() {
-  return {[](VariableStore&, Record& record) { return ReadKeyConfigValue(record, Slot, Keyboard); },
+  return {[](VariableStore&, Record& record) { return GetPadConfig(Slot, Keyboard, &record); },
           [](VariableStore&, Record& record, std::int32_t value) {
-            WriteKeyConfigValue(record, Slot, Keyboard, value);
+            SetKeyConfig(value, Slot, Keyboard, &record);
           }};
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "presentation/screen_effects.h"
+#include "shell/common/input_settings.h"
 
 // The drawing brightness per channel, 255 leaving colours as they are.
 struct DrawBrightness {
@@ -26,8 +27,11 @@ struct DrawBrightness {
   int blue = 255;
 };
 
-// The record's fields, copied member by member by the record below.
-struct GameSystemFields {
+// The record's fields, copied member by member by the record below. The
+// input settings (key configuration, key-repeat waits, cursor, hat and stick
+// options: sv 15, 16, 52-57, 74, 134, 135) are its base, so that the live
+// input reads the live record itself.
+struct GameSystemFields : InputSettings {
   float DrawRate = 1.0f;  // 1.0, 0.5 or 0.25 by frame-skip level
   std::uint8_t SavedByte1 = 0;
   std::uint8_t SavedByte2 = 0;
@@ -61,8 +65,6 @@ struct GameSystemFields {
   int FogBlendKind = 0;  // 0 normal, 1 additive, 2 subtractive
   int FogOpacity = 255;
   std::int16_t HeroShadowNumber = 0;
-  int KeyRepeatFirstWait = 16;
-  int KeyRepeatNextWait = 5;
   int SaveSlot = -1;
   // Map events and the player keep moving while the main interpreter runs.
   std::uint8_t MoveDuringEvents = 0;
@@ -92,8 +94,6 @@ struct GameSystemFields {
   int FogParallax = 0;
   int DecideKeyRepeat = 0;
   int CancelKeyRepeat = 0;
-  // Keyboard codes of decide, cancel and sub, then their pad masks.
-  std::array<int, 6> KeyConfig = {144, 145, 146, 16, 32, 64};
   int FrameCounter = 0;  // modulo 10,000,000
   std::string MessagePrefixText;
   std::string MessageSuffixText;
@@ -113,7 +113,6 @@ struct GameSystemFields {
   std::string SavedText1;
   std::string SavedText2;
   std::string SavedText3;
-  std::uint8_t MouseCursorShown = 1;
   std::uint8_t FollowersActive = 1;
   int CharacterDrawOffset = 0;
   int KeyEntryAntiAlias = 1;
@@ -133,8 +132,6 @@ struct GameSystemFields {
   int DiagonalSpeedY = 100;
   int HeroCentreX = 0;
   int HeroCentreY = 0;
-  std::uint8_t PovDirections = 1;
-  std::uint8_t StickDirections = 1;
   std::vector<int> ChipImageFrames;
   std::vector<int> ChipImageFrameLength;
   int MapExtendedView = 1;

@@ -50,6 +50,7 @@
 #include "shell/command_line.h"
 #include "shell/common/app_state.h"
 #include "shell/common/game_setup.h"
+#include "shell/common/input_settings.h"
 #include "shell/common/paths.h"
 #include "shell/common/settings_file.h"
 #include "shell/common/string_utils.h"
@@ -202,6 +203,10 @@ int StartUp(const std::string& commandLine) {
   };
   SetInterpreterShellServices(interpreterServices);
   InstallSystemValueServices();
+  // The poll reads its key configuration, repeat waits and options from the
+  // live game-system state, which new games, loads and title builds replace
+  // in place.
+  SetLiveInputSettings(&gGameSystem);
   // The URL command's downloads and their waiting interpreters.
   InstallDownloadWiring();
   // Texts of old saves and data files come up to the current code form.

@@ -35,7 +35,7 @@ void KeepTopOnDisplay() {
   if (position.y < 0) MoveMainWindow(position.x, 0);
 }
 
-void ShowCursorAsTheGameWants() { SetMouseCursorVisible(LiveInputSettings().mouseCursorOption); }
+void ShowCursorAsTheGameWants() { SetMouseCursorVisible(LiveInputSettings().MouseCursorShown); }
 
 }  // namespace
 

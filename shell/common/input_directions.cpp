@@ -136,8 +136,8 @@ void DeriveButtonsAndDirections(InputState& input) {
   // fewer, longer frames.
   const InputSettings& settings = LiveInputSettings();
   const int period = std::max(gFramePeriod, 1);
-  const int delay = std::max(settings.repeatDelay / period, 1);
-  const int interval = std::max(settings.repeatInterval / period, 1);
+  const int delay = std::max(settings.KeyRepeatFirstWait / period, 1);
+  const int interval = std::max(settings.KeyRepeatNextWait / period, 1);
   input.decideRepeat = Repeats(input.decideHeldFrames, delay, interval) ? 1 : 0;
   input.cancelRepeat = Repeats(input.cancelHeldFrames, delay, interval) ? 1 : 0;
   input.dir4Repeat = input.dirPressed;

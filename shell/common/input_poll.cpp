@@ -169,8 +169,8 @@ void ReadHat(InputState& input, bool pad_read) {
 
 void ReadDirections(InputState& input, bool active) {
   const InputSettings& settings = LiveInputSettings();
-  const bool stick = settings.stickDirections != 0;
-  const bool hat_on = input.hatTrusted != 0 && settings.hatDirections != 0;
+  const bool stick = settings.StickDirections != 0;
+  const bool hat_on = input.hatTrusted != 0 && settings.PovDirections != 0;
   const std::uint32_t hat = input.padState.hats[0];
   const auto direction = [&](std::uint8_t forced, int enable, bool stick_past, int key1, int key2,
                              bool hat_in) {
@@ -246,7 +246,7 @@ void ReadMouse(InputState& input, bool active) {
   input.mouseClientX = input.mouseX;
   input.mouseClientY = input.mouseY;
 
-  if (LiveInputSettings().mouseCursorOption == 0) {
+  if (LiveInputSettings().MouseCursorShown == 0) {
     if (!active) {
       SetMouseCursorVisible(1);
     } else if (IsMouseCursorShown() && input.mouseY >= 0) {
@@ -288,9 +288,9 @@ void ReadLiveButtons(InputState& input, bool active) {
   const InputSettings& settings = LiveInputSettings();
   InputPollMemory& previous = input.previous;
   const auto pad = [&](int slot) {
-    return (input.padBits & static_cast<std::uint32_t>(settings.padMasks[slot])) != 0;
+    return (input.padBits & static_cast<std::uint32_t>(settings.PadMask(slot))) != 0;
   };
-  const auto key = [&](int slot) { return ConfiguredKeyDown(input, settings.keyCodes[slot]); };
+  const auto key = [&](int slot) { return ConfiguredKeyDown(input, settings.KeyCode(slot)); };
   const auto enabled = [&](int place) { return input.inputEnabled[place] != 0; };
   input.liveDecide =
       Flag(input.forcedDecide != 0 ||
@@ -323,9 +323,9 @@ void ReadLiveButtons(InputState& input, bool active) {
 void ReadReplayControlButtons(InputState& input) {
   const InputSettings& settings = LiveInputSettings();
   const auto pad = [&](int slot) {
-    return (input.padBits & static_cast<std::uint32_t>(settings.padMasks[slot])) != 0;
+    return (input.padBits & static_cast<std::uint32_t>(settings.PadMask(slot))) != 0;
   };
-  const auto key = [&](int slot) { return ConfiguredKeyDown(input, settings.keyCodes[slot]); };
+  const auto key = [&](int slot) { return ConfiguredKeyDown(input, settings.KeyCode(slot)); };
   input.liveDecide =
       Flag(pad(kSlotDecide) || key(kSlotDecide) || AnyKeyDown(input, {kEnter, kSpace}));
   input.liveCancel = Flag(pad(kSlotCancel) || key(kSlotCancel) ||

@@ -41,12 +41,16 @@ int PadCodeOfMask(int mask) {
   return code <= kLastPadButtonCode ? code : 0;
 }
 
-void Exchange(std::array<int, kButtonSlots>& values, int slot, int value) {
-  const int old = values[slot];
+// The slots of one device are `first` to `first` + 2 of the configuration.
+void Exchange(InputSettings& settings, int first, int slot, int value) {
+  const auto at = [&](int s) -> int& {
+    return settings.KeyConfig[static_cast<std::size_t>(first + s)];
+  };
+  const int old = at(slot);
   for (int other = 0; other < kButtonSlots; ++other) {
-    if (other != slot && values[other] == value) values[other] = old;
+    if (other != slot && at(other) == value) at(other) = old;
   }
-  values[slot] = value;
+  at(slot) = value;
 }
 
 }  // namespace
@@ -62,7 +66,7 @@ void SetKeyConfig(int code, int slot, bool keyboard, InputSettings* settings) {
       }
       return;
     }
-    if (IsSlot(slot)) Exchange(target.keyCodes, slot, code);
+    if (IsSlot(slot)) Exchange(target, 0, slot, code);
     return;
   }
   if (code < kFirstPadCode || code > kLastPadCode) {
@@ -72,13 +76,13 @@ void SetKeyConfig(int code, int slot, bool keyboard, InputSettings* settings) {
     }
     return;
   }
-  if (IsSlot(slot)) Exchange(target.padMasks, slot, kPadCodeMasks[code - kFirstPadCode]);
+  if (IsSlot(slot)) Exchange(target, kButtonSlots, slot, kPadCodeMasks[code - kFirstPadCode]);
 }
 
 int GetPadConfig(int slot, bool keyboard, const InputSettings* settings) {
   const InputSettings& source = settings != nullptr ? *settings : LiveInputSettings();
   if (!IsSlot(slot)) return 0;
-  return keyboard ? source.keyCodes[slot] : PadCodeOfMask(source.padMasks[slot]);
+  return keyboard ? source.KeyCode(slot) : PadCodeOfMask(source.PadMask(slot));
 }
 
 std::string KeyConfigName(int slot, bool keyboard) {
@@ -87,7 +91,7 @@ std::string KeyConfigName(int slot, bool keyboard) {
   if (keyboard) {
     // A code from damaged save data may be anything; outside the keyboard
     // codes it names no key.
-    const int code = settings.keyCodes[slot];
+    const int code = settings.KeyCode(slot);
     return KeyCodeName(code >= kFirstKeyCode && code <= kLastKeyCode ? code - kFirstKeyCode : -1);
   }
   static constexpr std::u16string_view kButtonNames[] = {
@@ -95,7 +99,7 @@ std::string KeyConfigName(int slot, bool keyboard) {
       u"ボタン6",  u"ボタン7",  u"ボタン8",  u"ボタン9",  u"ボタン10",
       u"ボタン11", u"ボタン12", u"ボタン13", u"ボタン14", u"ボタン15",
   };
-  const int code = PadCodeOfMask(settings.padMasks[slot]);
+  const int code = PadCodeOfMask(settings.PadMask(slot));
   if (code == 0) return {};
   return TranslateTextUtf8(kButtonNames[code - kFirstPadCode]);
 }

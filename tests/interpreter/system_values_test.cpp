@@ -4,6 +4,7 @@
 // sound and scroll values and the strings' cleaning and placeholders.
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "platform/display.h"
 #include "platform/platform.h"
@@ -34,6 +35,8 @@ class SystemValuesTest : public InterpreterTest {
   void SetUp() override {
     InterpreterTest::SetUp();
     gVariableStore.systemState = &gGameSystem;
+    // As start-up does: the poll reads the live record's input settings.
+    SetLiveInputSettings(&gGameSystem);
     gTileSize = 32;
     gWindowScale = 2;
     gSoundManager = SoundManager{};
@@ -47,7 +50,7 @@ class SystemValuesTest : public InterpreterTest {
     gSoundManager = SoundManager{};
     gTitleReturnKind = 0;
     gFreeSystemText.clear();
-    LiveInputSettings() = InputSettings{};
+    SetLiveInputSettings(nullptr);
     InterpreterTest::TearDown();
   }
 
@@ -144,6 +147,28 @@ TEST_F(SystemValuesTest, WrittenValuesReadBackClampedAndNarrowed) {
   }
   EXPECT_EQ(gGameSystem.KeyEntryAntiAlias, 0);
   EXPECT_EQ(gGameSystem.AllyShadowNumbers[4], 4);
+}
+
+// The poll's settings are the live record's: what the live store writes
+// reaches them, a snapshot's store leaves them alone.
+TEST_F(SystemValuesTest, InputSettingsWrittenThroughTheLiveStoreAreThePolls) {
+  GameSystemState saved;
+  VariableStore snapshot;
+  snapshot.systemState = &saved;
+  const std::pair<int, std::int32_t> writes[] = {{15, 3}, {16, 0}, {74, 0}, {134, 0}, {135, 7}};
+  for (VariableStore* store : {&snapshot, &gVariableStore}) {
+    for (const auto& [n, value] : writes) {
+      AssignVariable(*store, kSystemValueFirst + n, value);
+    }
+    const InputSettings& live = LiveInputSettings();
+    const bool written = store == &gVariableStore;
+    SCOPED_TRACE(written ? "live store" : "snapshot's store");
+    EXPECT_EQ(live.KeyRepeatFirstWait, written ? 3 : 16);
+    EXPECT_EQ(live.KeyRepeatNextWait, written ? 1 : 5);
+    EXPECT_EQ(live.PovDirections, written ? 0 : 1);
+    EXPECT_EQ(live.StickDirections, 1);
+    EXPECT_EQ(live.MouseCursorShown, written ? 0 : 1);
+  }
 }
 
 TEST_F(SystemValuesTest, ChoiceMarginsAreKeptOnlyFromDataVersion230) {
@@ -263,7 +288,7 @@ TEST_F(SystemValuesTest, KeyConfigurationBelongsToTheStoresRecord) {
   // The cancel key had it; it takes decide's old key.
   EXPECT_EQ(Value(52), 145);
   EXPECT_EQ(Value(53), 144);
-  EXPECT_EQ(LiveInputSettings().keyCodes[0], 145);
+  EXPECT_EQ(LiveInputSettings().KeyCode(0), 145);
   SetValue(57, 305);
   EXPECT_EQ(Value(57), 305);
 
@@ -272,7 +297,7 @@ TEST_F(SystemValuesTest, KeyConfigurationBelongsToTheStoresRecord) {
   snapshot.systemState = &saved;
   AssignVariable(snapshot, kSystemValueFirst + 54, 150);
   EXPECT_EQ(ReadVariable(snapshot, kSystemValueFirst + 54), 150);
-  EXPECT_EQ(LiveInputSettings().keyCodes[2], 146);
+  EXPECT_EQ(LiveInputSettings().KeyCode(2), 146);
 }
 
 TEST_F(SystemValuesTest, ClockValuesFollowTheOffsetAndUtcSwitch) {

@@ -121,7 +121,7 @@ TEST_F(InputPollTest, WheelCountsOnlyAfterTwoActivePolls) {
 TEST_F(InputPollTest, CursorOptionHidesTheCursorOverTheGame) {
   Frame();
   EXPECT_TRUE(IsMouseCursorShown());  // option 1: left alone
-  LiveInputSettings().mouseCursorOption = 0;
+  LiveInputSettings().MouseCursorShown = 0;
   struct Step {
     int y;
     bool focus;
@@ -190,7 +190,7 @@ TEST_F(InputPollTest, StickAndHatGiveDirections) {
   Frame();
   EXPECT_EQ(gInput.stickX, -1000);
   EXPECT_EQ(gInput.left, 1);
-  LiveInputSettings().stickDirections = 0;
+  LiveInputSettings().StickDirections = 0;
   Frame();
   EXPECT_EQ(gInput.left, 0);
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
@@ -221,7 +221,7 @@ TEST_F(InputPollTest, StickAndHatGiveDirections) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
   Frame();
   EXPECT_EQ(gInput.down, 1);
-  LiveInputSettings().hatDirections = 0;
+  LiveInputSettings().PovDirections = 0;
   Frame();
   EXPECT_EQ(gInput.down, 0);
 }

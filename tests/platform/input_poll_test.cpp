@@ -44,8 +44,8 @@ TEST_F(InputPollTest, DecideRepeatsAfterTheDelayThenEveryInterval) {
 
   // The game's own settings.
   gFramePeriod = 1;
-  LiveInputSettings().repeatDelay = 3;
-  LiveInputSettings().repeatInterval = 0;  // taken as 1
+  LiveInputSettings().KeyRepeatFirstWait = 3;
+  LiveInputSettings().KeyRepeatNextWait = 0;  // taken as 1
   EXPECT_EQ(FramesWith(SDL_SCANCODE_RETURN, 6, [] { return gInput.decideRepeat; }),
             (std::vector<int>{3, 4, 5, 6}));
 }

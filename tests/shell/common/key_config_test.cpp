@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ std::vector<std::string> gReports;
 
 void RecordReport(std::string line1, std::string line2, std::string line3, bool /*flush*/) {
   gReports.push_back(line1 + "|" + line2 + "|" + line3);
+}
+
+std::array<int, 3> KeyCodes(const InputSettings& settings) {
+  return {settings.KeyCode(0), settings.KeyCode(1), settings.KeyCode(2)};
+}
+
+std::array<int, 3> PadMasks(const InputSettings& settings) {
+  return {settings.PadMask(0), settings.PadMask(1), settings.PadMask(2)};
 }
 
 class KeyConfigTest : public ::testing::Test {
@@ -49,29 +58,29 @@ TEST_F(KeyConfigTest, AssigningATakenKeySwapsTheTwo) {
   EXPECT_EQ(GetPadConfig(kSlotDecide, false), 301);
 
   SetKeyConfig(130, kSlotSub, true);  // a free key: nothing else moves
-  EXPECT_EQ(LiveInputSettings().keyCodes, (std::array<int, 3>{145, 144, 130}));
+  EXPECT_EQ(KeyCodes(LiveInputSettings()), (std::array<int, 3>{145, 144, 130}));
 
   // Another state than the live one.
   InputSettings other;
   SetKeyConfig(146, kSlotDecide, true, &other);
-  EXPECT_EQ(other.keyCodes, (std::array<int, 3>{146, 145, 144}));
+  EXPECT_EQ(KeyCodes(other), (std::array<int, 3>{146, 145, 144}));
   EXPECT_EQ(GetPadConfig(kSlotDecide, true, &other), 146);
-  EXPECT_EQ(LiveInputSettings().keyCodes, (std::array<int, 3>{145, 144, 130}));
+  EXPECT_EQ(KeyCodes(LiveInputSettings()), (std::array<int, 3>{145, 144, 130}));
 }
 
 TEST_F(KeyConfigTest, PadCodesBeyondFifteen) {
   SetKeyConfig(318, kSlotDecide, false);
-  EXPECT_EQ(LiveInputSettings().padMasks[kSlotDecide], 0x400);
+  EXPECT_EQ(LiveInputSettings().PadMask(kSlotDecide), 0x400);
   EXPECT_EQ(GetPadConfig(kSlotDecide, false), 307);
   EXPECT_EQ(KeyConfigName(kSlotDecide, false), "ボタン7");
 
   SetKeyConfig(316, kSlotCancel, false);
-  EXPECT_EQ(LiveInputSettings().padMasks[kSlotCancel], 0x80000);
+  EXPECT_EQ(LiveInputSettings().PadMask(kSlotCancel), 0x80000);
   EXPECT_EQ(GetPadConfig(kSlotCancel, false), 0);
   EXPECT_EQ(KeyConfigName(kSlotCancel, false), "");
 
   SetKeyConfig(320, kSlotSub, false);
-  EXPECT_EQ(LiveInputSettings().padMasks[kSlotSub], 0x400000);
+  EXPECT_EQ(LiveInputSettings().PadMask(kSlotSub), 0x400000);
   SetKeyConfig(315, kSlotSub, false);
   EXPECT_EQ(GetPadConfig(kSlotSub, false), 315);
   EXPECT_EQ(KeyConfigName(kSlotSub, false), "ボタン15");
@@ -87,8 +96,8 @@ TEST_F(KeyConfigTest, OutOfRangeChangesNothingAndIsReportedInTestPlayOnly) {
     gReports.clear();
     for (const Case& c : cases) {
       SetKeyConfig(c.code, kSlotDecide, c.keyboard);
-      EXPECT_EQ(LiveInputSettings().keyCodes, (std::array<int, 3>{144, 145, 146}));
-      EXPECT_EQ(LiveInputSettings().padMasks, (std::array<int, 3>{0x10, 0x20, 0x40}));
+      EXPECT_EQ(KeyCodes(LiveInputSettings()), (std::array<int, 3>{144, 145, 146}));
+      EXPECT_EQ(PadMasks(LiveInputSettings()), (std::array<int, 3>{0x10, 0x20, 0x40}));
     }
     if (test_play == 0) {
       EXPECT_TRUE(gReports.empty());
@@ -102,7 +111,7 @@ TEST_F(KeyConfigTest, OutOfRangeChangesNothingAndIsReportedInTestPlayOnly) {
   // An unknown slot changes nothing and reads 0.
   SetKeyConfig(150, 3, true);
   SetKeyConfig(150, -1, true);
-  EXPECT_EQ(LiveInputSettings().keyCodes, (std::array<int, 3>{144, 145, 146}));
+  EXPECT_EQ(KeyCodes(LiveInputSettings()), (std::array<int, 3>{144, 145, 146}));
   EXPECT_EQ(GetPadConfig(3, true), 0);
   EXPECT_EQ(GetPadConfig(-1, false), 0);
   EXPECT_EQ(KeyConfigName(3, true), "");
@@ -147,7 +156,7 @@ TEST_F(KeyConfigTest, KeyNamesInBothLanguages) {
   EXPECT_EQ(KeyConfigName(kSlotCancel, false), "Button 2");
   // Damaged codes name no key.
   for (int code : {42, 356, INT_MIN, INT_MAX}) {
-    LiveInputSettings().keyCodes[kSlotSub] = code;
+    LiveInputSettings().KeyCode(kSlotSub) = code;
     EXPECT_EQ(KeyConfigName(kSlotSub, true), "???") << code;
   }
 }
