@@ -30,7 +30,6 @@ constexpr std::int32_t kLiterals = (1 << 2) | (1 << 3);
 // Types of the system database that name the variables.
 constexpr int kStringNames = 4;
 constexpr int kSystemStringNames = 5;
-constexpr int kSystemValueNames = 6;
 constexpr int kNormalNames = 14;
 
 const std::string kLongText = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
