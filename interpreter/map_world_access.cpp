@@ -101,7 +101,7 @@ void RunPageInterpreter(Game_Event& event) {
 }  // namespace
 
 WorldAccess MapWorldAccess() {
-  WorldAccess access = LeastWorldAccess();
+  WorldAccess access{};
   access.findMapEvent = [](int id) -> Game_Character* { return FindEvent(id); };
   access.partyMember = PartyMember;
   access.forcedRouteRunning = [](const Game_Character& c) { return c.forcedRoute != 0; };
@@ -112,6 +112,10 @@ WorldAccess MapWorldAccess() {
   access.takeRequestedEvent = TakeRequestedEvent;
   access.restoreTalkDirection = [](int id) {
     if (Game_Event* event = FindEvent(id)) event->RestoreTalkDirection();
+  };
+  access.refreshCharacter = [](Game_Character& character) { character.Refresh(1); };
+  access.slideByPixels = [](Game_Character& character, int dx, int dy) {
+    character.SlideByPixels(dx, dy);
   };
   access.setPartyShadowSetting = SetPartyShadowSetting;
   access.mapEventCommands = PageCommands;

@@ -2,8 +2,8 @@
 // event whose start was requested, then the first auto-run common event
 // whose condition holds.
 #include "data/common_events.h"
+#include "interpreter/common_event_runners.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/least_forms.h"
 #include "interpreter/world_access.h"
 #include "shell/common/app_state.h"
 #include "world/map_state.h"

@@ -8,7 +8,6 @@
 #include "data/basic_info.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/least_forms.h"
 #include "interpreter/world_access.h"
 #include "platform/draw_state.h"
 #include "platform/fonts.h"
@@ -171,3 +170,5 @@ TextEntryAccess PlatformTextEntryAccess() {
   access.destroy = [](int handle) { (void)DeleteKeyInput(handle); };
   return access;
 }
+
+TextEntryAccess gTextEntryAccess = PlatformTextEntryAccess();

@@ -1,7 +1,6 @@
 // What the interpreter and the variables reach of the map and its characters,
-// as replaceable entries. The map's own code installs the real ones; until
-// then the least forms in least_forms.cpp stand in (no map events, no
-// followers, no routes, no scrolling). Tests install their own.
+// as replaceable entries: the ones over the current map (map_world_access.h)
+// are in force from the start; tests install their own.
 #pragma once
 
 #include <string>
@@ -59,9 +58,8 @@ struct WorldAccess {
                              bool resolveOperands);
 };
 
-// The entries in force; LeastWorldAccess() until the map installs its own.
+// The entries in force.
 extern WorldAccess gWorldAccess;
-WorldAccess LeastWorldAccess();
 
 // The platform's key input that a string-input command opens.
 struct TextEntryAccess {
@@ -71,5 +69,6 @@ struct TextEntryAccess {
   void (*destroy)(int handle);
 };
 
+// The entries in force; PlatformTextEntryAccess() (text_input_box.h) from
+// the start.
 extern TextEntryAccess gTextEntryAccess;
-TextEntryAccess LeastTextEntryAccess();

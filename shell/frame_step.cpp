@@ -2,8 +2,8 @@
 #include <cstddef>
 
 #include "data/basic_info.h"
+#include "interpreter/common_event_runners.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/least_forms.h"
 #include "platform/clock.h"
 #include "platform/draw_state.h"
 #include "platform/shapes.h"

@@ -1,7 +1,9 @@
 #include "shell/frame_step_calls.h"
 
+#include "interpreter/common_event_runners.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/least_forms.h"
+#include "interpreter/map_event_triggers.h"
+#include "interpreter/text_input_box.h"
 #include "pictures/picture_list.h"
 #include "platform/movies.h"
 #include "presentation/game_system_state.h"

@@ -11,7 +11,7 @@
 #include "data/database_name_index.h"
 #include "data/game_dat.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/least_forms.h"
+#include "interpreter/fast_form.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"

@@ -7,7 +7,7 @@
 #include "data/common_events.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/least_forms.h"
+#include "interpreter/fast_form.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "platform/draw_state.h"

@@ -10,7 +10,7 @@
 #include "data/common_events.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/least_forms.h"
+#include "interpreter/fast_form.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
 #include "platform/format.h"

@@ -52,8 +52,10 @@ struct FakeWorld {
 
 inline FakeWorld gFakeWorld;
 
+// The entries over the stand-in map; what it does not model (pages, party
+// shadows, erase fades, forced routes) does nothing.
 inline WorldAccess FakeWorldAccess() {
-  WorldAccess access = LeastWorldAccess();
+  WorldAccess access{};
   access.findMapEvent = [](int id) -> Game_Character* {
     auto it = gFakeWorld.events.find(id);
     return it == gFakeWorld.events.end() ? nullptr : &it->second;
@@ -82,6 +84,28 @@ inline WorldAccess FakeWorldAccess() {
     return true;
   };
   access.restoreTalkDirection = [](int id) { gFakeWorld.restoredTalk.push_back(id); };
+  access.refreshEvents = [] { gMapState.RefreshEvents(); };
+  access.refreshCharacter = [](Game_Character& character) { character.Refresh(1); };
+  access.slideByPixels = [](Game_Character& character, int dx, int dy) {
+    character.SlideByPixels(dx, dy);
+  };
+  access.setPartyShadowSetting = [](int, int) {};
+  access.mapEventCommands = [](int, int) -> const std::vector<EventCommand>* { return nullptr; };
+  access.mapEventPageCount = [](int) { return -1; };
+  access.activeCommands = [](int) -> const std::vector<EventCommand>* { return nullptr; };
+  access.requestStart = [](int) {};
+  access.startEraseFade = [](Game_Character&, int) {};
+  access.setForcedMoveRoute = [](Game_Character&, const MoveRoute&, bool) {};
+  return access;
+}
+
+// Typed-text access without key input behind it: every box counts as
+// cancelled.
+inline TextEntryAccess CancelledTextEntryAccess() {
+  TextEntryAccess access{};
+  access.state = [](int) { return 2; };
+  access.text = [](int) { return std::string(); };
+  access.destroy = [](int) {};
   return access;
 }
 
@@ -141,7 +165,10 @@ class InterpreterTest : public testing::Test {
     gMapState.mapId = 1;
     gPlayer = Game_Player{};
     gFakeWorld = FakeWorld{};
+    keptWorldAccess_ = gWorldAccess;
+    keptTextEntryAccess_ = gTextEntryAccess;
     gWorldAccess = FakeWorldAccess();
+    gTextEntryAccess = CancelledTextEntryAccess();
     gFramePeriod = 1;
     gHaltInterpreters = 0;
     gResetRequest = 0;
@@ -156,8 +183,8 @@ class InterpreterTest : public testing::Test {
     SetErrorReportHandler(nullptr);
     SetLocationTextHandler(nullptr);
     gLanguage = kLanguageEnglish;
-    gWorldAccess = LeastWorldAccess();
-    gTextEntryAccess = LeastTextEntryAccess();
+    gWorldAccess = keptWorldAccess_;
+    gTextEntryAccess = keptTextEntryAccess_;
     gDatabaseAccessError = 0;
     gCommonEvents = {};
     gAppState = AppState{};
@@ -171,6 +198,10 @@ class InterpreterTest : public testing::Test {
     action();
     return gInterpreterReports;
   }
+
+ private:
+  WorldAccess keptWorldAccess_{};
+  TextEntryAccess keptTextEntryAccess_{};
 };
 
 }  // namespace zark::test

@@ -3,8 +3,6 @@
 // + text (a backslash in its compiled form), and drawn at the entry place.
 #include "interpreter/text_input_box.h"
 
-#include "interpreter/least_forms.h"
-
 #include "platform/back_screen.h"
 #include "platform/injected_events.h"
 #include "platform/key_input.h"
