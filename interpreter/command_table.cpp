@@ -77,10 +77,3 @@ void LogCommandOnce(std::int32_t code, const char* reason) {
   if (!logged.insert({code, reason}).second) return;
   std::fprintf(stderr, "event command %d: %s\n", code, reason);
 }
-
-bool CommandPlaceholder(EventInterpreter& interpreter) {
-  const std::int32_t code =
-      interpreter.currentCommand != nullptr ? interpreter.currentCommand->Code() : 0;
-  LogCommandOnce(code, "not run yet");
-  return true;
-}

@@ -44,9 +44,5 @@ std::span<const CommandRow> AllCommandRows();
 // a null handler puts the table's own row back.
 void SetCommandHandler(std::int32_t code, CommandHandler handler, CommandKind kind);
 
-// The stand-in of a command whose handler is not built: does nothing, logs
-// its code once per run to standard error and lets the loop go on.
-bool CommandPlaceholder(EventInterpreter& interpreter);
-
 // Logs one line per code and reason to standard error, the first time only.
 void LogCommandOnce(std::int32_t code, const char* reason);

@@ -1,4 +1,4 @@
-// Event-control commands: erasing a map event for now, back to the title,
+// Event-control commands: a map event's temporary erase, back to the title,
 // ending the game, freezing the picture, waits, move routes, the map moving
 // during events, restarting the program and stopping the main event.
 #include <algorithm>
@@ -138,9 +138,9 @@ bool CmdMoveDuringEventsOff(EventInterpreter& /*in*/) {
 
 // The shell starts the program again; without a shell the command does
 // nothing.
-bool CmdRestartGame(EventInterpreter& interpreter) {
+bool CmdRestartGame(EventInterpreter& /*in*/) {
   const InterpreterShellServices& services = InstalledInterpreterShellServices();
-  if (services.restartGame == nullptr) return CommandPlaceholder(interpreter);
+  if (services.restartGame == nullptr) return true;
   services.restartGame();
   return true;
 }

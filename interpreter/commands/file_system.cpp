@@ -249,7 +249,7 @@ bool CmdOpenUrl(EventInterpreter& in) {
 
   if (!InsideGameFolder(destination)) return true;
   const InterpreterShellServices& services = InstalledInterpreterShellServices();
-  if (services.startDownload == nullptr) return CommandPlaceholder(in);
+  if (services.startDownload == nullptr) return true;
   DownloadRequest request;
   request.url = url;
   request.destination = destination;
@@ -322,7 +322,7 @@ bool CmdSystemCommand(EventInterpreter& in) {
     case 14: {
       // The same restart as the restart command's.
       const InterpreterShellServices& services = InstalledInterpreterShellServices();
-      if (services.restartGame == nullptr) return CommandPlaceholder(in);
+      if (services.restartGame == nullptr) return true;
       services.restartGame();
       return true;
     }

@@ -1,5 +1,5 @@
 // The handlers of the event commands and the rows each group adds to the
-// command table. A handler not built yet is CommandPlaceholder's stand-in.
+// command table.
 #pragma once
 
 #include <span>

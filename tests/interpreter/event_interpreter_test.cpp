@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include "interpreter/least_forms.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 
@@ -123,7 +122,14 @@ TEST_F(EventInterpreterTest, AListWithoutItsEndCommandEndsAtItsEnd) {
   EXPECT_EQ(in.pc, -1);
 }
 
-TEST_F(EventInterpreterTest, UnknownShortAndUnbuiltCommandsDoNothing) {
+// Codes without a command, short commands and comments do nothing but count
+// a step each, as any command does, and the next one runs at once.
+TEST_F(EventInterpreterTest, UnknownAndShortCommandsDoNothingButCountAStep) {
+  EventInterpreter bare;
+  Start(bare, {Note(5), End()});
+  Frame(bare);
+  const int bareSteps = gCommandStepCount;
+  gLog.clear();
   EventInterpreter in;
   Start(in, {MakeCommand(9999, {1}), MakeCommand(123456), MakeCommand(-77), MakeCommand(150),
              MakeCommand(180), MakeCommand(0), MakeCommand(103), Note(5), End()});
@@ -131,6 +137,7 @@ TEST_F(EventInterpreterTest, UnknownShortAndUnbuiltCommandsDoNothing) {
   EXPECT_TRUE(reports.empty());
   EXPECT_EQ(Noted(), (std::vector<std::int32_t>{5}));
   EXPECT_EQ(in.waitFrames, 0);
+  EXPECT_EQ(gCommandStepCount, bareSteps + 7);
 }
 
 TEST_F(EventInterpreterTest, WaitHoldsForItsFramesByThePeriod) {
