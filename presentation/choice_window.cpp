@@ -56,8 +56,6 @@ void ReleaseAll(std::vector<int>& handles) {
 
 }  // namespace
 
-void PlayWindowSystemSe(int id) { PlaySystemSe(id); }
-
 ChoiceWindow::ChoiceWindow() {
   drawer.choiceMode = 1;
   cursorFrames = 1;
@@ -157,28 +155,28 @@ void ChoiceWindow::Update() {
     }
     if (gInput.dir4Repeat == 8 || gInput.dir4Repeat == 2) {
       Step(gInput.dir4Repeat == 8 ? -1 : 1);
-      PlayWindowSystemSe(gGameSystem.ChoiceCursorSeId);
+      PlaySystemSe(gGameSystem.ChoiceCursorSeId);
     }
     // Several of these may fire in one update: the first close delivers, the
     // later ones find nobody waiting.
     if (gInput.decidePressed != 0) {
       Close();
-      PlayWindowSystemSe(gGameSystem.ChoiceDecideSeId);
+      PlaySystemSe(gGameSystem.ChoiceDecideSeId);
     }
     if (cancelIndex != -1 && gInput.cancelPressed != 0) {
       selected = cancelIndex;
       Close();
-      PlayWindowSystemSe(gGameSystem.ChoiceCancelSeId);
+      PlaySystemSe(gGameSystem.ChoiceCancelSeId);
     }
     if ((options & 1) != 0 && gInput.leftPressed != 0) {
       selected = kChoiceLeft;
       Close();
-      PlayWindowSystemSe(gGameSystem.ChoiceCancelSeId);
+      PlaySystemSe(gGameSystem.ChoiceCancelSeId);
     }
     if ((options & 2) != 0 && gInput.rightPressed != 0) {
       selected = kChoiceRight;
       Close();
-      PlayWindowSystemSe(gGameSystem.ChoiceCancelSeId);
+      PlaySystemSe(gGameSystem.ChoiceCancelSeId);
     }
     if (gGameSystem.MouseForWindows == 1) {
       for (int i = 0; i < gAppState.choiceCount; ++i) {
@@ -192,12 +190,12 @@ void ChoiceWindow::Update() {
       }
       if (gInput.mouseLeftPressed != 0) {
         Close();
-        PlayWindowSystemSe(gGameSystem.ChoiceDecideSeId);
+        PlaySystemSe(gGameSystem.ChoiceDecideSeId);
       }
       if (gInput.mouseRightPressed != 0 && cancelIndex != -1) {
         selected = cancelIndex;
         Close();
-        PlayWindowSystemSe(gGameSystem.ChoiceCancelSeId);
+        PlaySystemSe(gGameSystem.ChoiceCancelSeId);
       }
     }
     gAppState.lastChoiceIndex = selected;

@@ -140,10 +140,6 @@ struct WindowImageEntry {
 };
 WindowImageEntry ReadWindowImageEntry(int data);
 
-// Plays a system sound effect by its system-database id. A stand-in that
-// plays nothing until the sound manager is wired in here.
-void PlayWindowSystemSe(int id);
-
 // The game scene's two windows, set when the scene is built.
 extern MessageWindow* gMessageWindow;
 extern ChoiceWindow* gChoiceWindow;
