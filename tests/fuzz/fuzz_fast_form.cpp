@@ -3,8 +3,8 @@
 // conditions, loops, labels, comments, variable and database operations
 // become comments, so both runs depend on nothing else; variable operations
 // are kept small and database operations clear of the kept differences.
-// Where the slow handlers are built and both runs end, their variables,
-// databases, markers and loop stacks must agree.
+// Where both runs end, their variables, databases, markers and loop stacks
+// must agree.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -141,15 +141,14 @@ Outcome Run(const std::vector<CommonEvent>& events, std::size_t n, bool compile)
   return outcome;
 }
 
-// Whether the slow conditions, loops and variable operations are built.
-bool SlowFormsBuilt() {
+// Whether the slow conditions, loops and variable operations run, so that a
+// comparison with them means something.
+bool SlowFormsRun() {
   std::vector<CommonEvent> events(1);
   events[0].commands = {MakeCommand(179, {2}), Op(2000000, 1, 0, 1, 0, 1), MakeCommand(498),
                         MakeCommand(-1)};
   return Run(events, 0, false).variables[0][0] == 2;
 }
-
-bool gCompare = false;
 
 }  // namespace
 
@@ -160,7 +159,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   gTestPlay = 0;
   // Reads beyond a type's entries no longer grow it.
   gBasicInfo.values[kValueDataVersion] = 320;
-  gCompare = SlowFormsBuilt();
+  if (!SlowFormsRun()) std::abort();
   return 0;
 }
 
@@ -197,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t n = 0; n < events.size(); ++n) {
     const Outcome slow = Run(events, n, false);
     const Outcome fast = Run(events, n, true);
-    if (!gCompare || !slow.ended || !fast.ended) continue;
+    if (!slow.ended || !fast.ended) continue;
     if (slow.variables != fast.variables || slow.databases != fast.databases ||
         slow.selfValues != fast.selfValues || slow.marks != fast.marks) {
       std::abort();

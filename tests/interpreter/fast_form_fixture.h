@@ -164,9 +164,10 @@ class FastFormTest : public InterpreterTest {
     return outcome;
   }
 
-  // Whether the slow handlers the compiled forms stand for run: a counted
-  // loop around a condition and a variable operation, uncompiled.
-  static bool SlowFormsBuilt() {
+  // Whether the slow handlers that the compiled forms replace run, so that a
+  // comparison with them means something: a counted loop around a
+  // condition and a variable operation, uncompiled.
+  static bool SlowFormsRun() {
     const Outcome probe = Run({C(179, {2}), If(V0, 0, 2, 1), C(401, {1}, 1), Op(V0, V0, 1, 1, 0, 2),
                                C(499, {}, 1), T(1, 1), C(498), End()},
                               false, [] {});

@@ -165,8 +165,7 @@ TEST_F(FastFormTest, CompiledArithmetic) {
 // Runs each list uncompiled and compiled; everything but the step count
 // must agree.
 TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
-  if (!SlowFormsBuilt())
-    GTEST_SKIP() << "the slow conditions and variable operations are not built";
+  ASSERT_TRUE(SlowFormsRun()) << "the slow conditions, loops and variable operations";
   const auto prepare = [] {
     AssignVariable(gVariableStore, V0, 6);
     AssignVariable(gVariableStore, V1, -3);
@@ -283,7 +282,7 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
 // with the slow form's: (what, list, set-up, what to read after the run,
 // slow value, compiled value).
 TEST_F(FastFormTest, KeptDifferencesFromTheSlowForm) {
-  if (!SlowFormsBuilt()) GTEST_SKIP() << "the slow variable operation is not built";
+  ASSERT_TRUE(SlowFormsRun()) << "the slow conditions, loops and variable operations";
   struct Case {
     const char* what;
     std::vector<EventCommand> list;
