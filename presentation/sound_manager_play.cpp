@@ -117,7 +117,11 @@ void PlayBgm(int id, int frames, int position) {
   if (mark == -1) return;
 
   m.currentBgmIsMidi = 0;
-  // The fading-out music stays loaded; only a by-name entry holding it goes.
+  // Released through the background-sound channel on purpose: no sound of
+  // that channel holds the fading-out music, so it stays loaded and fades on,
+  // and only a by-name entry holding it goes (a name asked for again loads
+  // afresh). Through its own channel the release would stop at the music,
+  // which is still the current one here.
   if (m.previousBgm != 0) ReleaseSoundHandle(kSoundBgs, m.previousBgm);
   if (!LoadSystemSound(kSoundBgm, id)) {
     m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;

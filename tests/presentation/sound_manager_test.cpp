@@ -85,6 +85,45 @@ TEST_F(SoundManagerTest, MusicChangesFadeOverTheFrames) {
   }
 }
 
+// A change to another entry keeps the music that played loaded and fading
+// out, and forgets only the by-name entry that holds it: the same name asked
+// for during the fade loads afresh rather than taking the sound that the end
+// of the fade releases. The background sound is left alone throughout.
+TEST_F(SoundManagerTest, AMusicChangeForgetsOnlyTheNameOfTheFadingMusic) {
+  PlaySound(1, 1, 0, 0, -1);
+  const int byName = PlaySoundByName(0, 0, 0, 100, 100, 0, "BGM/c.wav");
+  ASSERT_GE(byName, 0);
+  PlaySound(0, byName, 0, 0, -1);
+  Frames(2);
+  const int old = gSoundManager.currentBgm;
+  const int sound = gSoundManager.currentBgs;
+  ASSERT_NE(old, 0);
+  ASSERT_NE(sound, 0);
+  ASSERT_EQ(gSoundManager.soundsByName[0].size(), 1u);
+
+  PlaySound(0, 0, 3, 0, -1);
+  EXPECT_EQ(gSoundManager.previousBgm, old);
+  EXPECT_EQ(Loaded(0, byName), old) << "still loaded";
+  EXPECT_TRUE(gSoundManager.soundsByName[0].empty()) << "its name is forgotten";
+  Frames(1);
+  EXPECT_EQ(IsSoundPlaying(old), 1) << "it fades out";
+  EXPECT_GT(GetSoundVolume(old), 0);
+
+  const int again = PlaySoundByName(0, 0, 0, 100, 100, 0, "BGM/c.wav");
+  ASSERT_GE(again, 0);
+  const int fresh = Loaded(0, again);
+  EXPECT_NE(fresh, 0);
+  EXPECT_NE(fresh, old);
+  Frames(4);
+  EXPECT_EQ(IsSoundPlaying(old), -1) << "released at the end of the fade";
+  EXPECT_EQ(Loaded(0, byName), 0);
+  EXPECT_EQ(Loaded(0, again), fresh);
+  EXPECT_NE(IsSoundPlaying(fresh), -1) << "the fresh sound outlives the fade";
+  EXPECT_EQ(gSoundManager.currentBgs, sound);
+  EXPECT_EQ(Loaded(1, 1), sound);
+  EXPECT_EQ(IsSoundPlaying(sound), 1);
+}
+
 // Stops: with a fade the music fades out and is halted and released at its
 // end; without one it is halted at once and nothing drives the released handle.
 TEST_F(SoundManagerTest, StopsWithAndWithoutFade) {
