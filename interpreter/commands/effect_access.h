@@ -1,7 +1,7 @@
 // What the effect command reaches of the pictures and the debug text, as
-// replaceable entries: the picture effects and the list of watched picture
-// numbers belong to their own commands' code, which installs them. Left
-// null, the picture effects do nothing and no picture is watched.
+// replaceable entries: the pictures' effect command and the debug text's
+// watched picture numbers, in force from the start; tests put in their own.
+// Left null, the picture effects do nothing and no picture is watched.
 #pragma once
 
 #include <cstdint>
