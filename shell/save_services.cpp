@@ -25,7 +25,6 @@
 #include "save/save_file.h"
 #include "save/save_manager.h"
 #include "save/snapshot.h"
-#include "save/stand_in_parts.h"
 #include "save/variable_store_part.h"
 #include "shell/common/app_state.h"
 #include "shell/common/error_report.h"
