@@ -153,7 +153,9 @@ bool EndApply() {
   // A game that was loaded says so (system value 24).
   gGameSystem.LoadResult = 1;
   SetErrorReportHandler(gHandlerBeforeLoad);
-  return true;
+  // A save without variable-database types holds no map and database
+  // information the game could run on.
+  return gVariableDatabase.GetDatabaseTypeCount() > 0;
 }
 
 void StartReplay(const GameSnapshot& snapshot) {

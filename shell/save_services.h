@@ -15,8 +15,11 @@ enum SnapshotPartIndex : int {
   kSnapshotReplayPart = 6,
 };
 
-// The map with its characters and the party are still stand-ins that write
-// and read nothing (save/stand_in_parts.h).
+// Installs the seven parts of the running game (the map with its events, the
+// game-system state, the variables, the party, the pictures, the variable
+// database, the input recording) and the services around them. An applied
+// load that leaves the variable database without types is refused after the
+// live readers ran: the save loader reports it and ends the game.
 void InstallGameSaveServices();
 
 // An applied load runs inside an event command, so the records it replaces

@@ -1,5 +1,6 @@
 // The whole player saving a game from an event and loading it again: in a
-// later run of the program, and after going back to the title.
+// later run of the program, and after going back to the title; and loading a
+// save that holds no variable database, which ends the game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,8 +11,12 @@
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
+#include "tests/support/map_save_part_writer.h"
 #include "tests/support/map_settings_writer.h"
 #include "tests/support/player_process.h"
+#include "tests/support/replay_writer.h"
+#include "tests/support/save_file_writer.h"
+#include "tests/support/save_part_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -118,6 +123,64 @@ TEST(SaveLoadRunTest, AfterTheTitleTheStartEventLoadsTheSave) {
   const std::string after = states.Read("state-50.json");
   EXPECT_EQ(PlayerPart(after), PlayerPart(before)) << after;
   EXPECT_EQ(VariablesPart(after).substr(0, 30), VariablesPart(before).substr(0, 30)) << after;
+}
+
+// A save of the least game's map 0 in our writers' hand whose variable
+// database has no types.
+std::vector<std::uint8_t> SaveWithoutVariableDatabase() {
+  zark::test::SavedVariableTables variables;
+  variables.groups.assign(10, std::vector<std::int32_t>(10, 0));
+  // Variable 0 is 1: the loading event does not start again.
+  variables.groups[0][0] = 1;
+  zark::test::SavedMapFields map;
+  map.mapId = 0;
+  std::vector<std::uint8_t> parts;
+  for (const auto& part : {zark::test::WriteMapSavePart(map, 140),
+                           zark::test::WriteGameSystemSavePart(GameSystemFields{}, 140),
+                           zark::test::WriteVariableStoreSavePart(variables, 140),
+                           zark::test::WritePlayerSavePart(Game_Player{}, 5, 140),
+                           zark::test::WritePictureSavePart({}, 140),
+                           zark::test::WriteDatabaseSavePart(zark::test::DatabaseContents{}),
+                           zark::test::WriteReplaySavePart(ReplayRecorder{})}) {
+    parts.insert(parts.end(), part.begin(), part.end());
+  }
+  zark::test::SaveFileSpec spec;
+  spec.title = "Test Game";
+  spec.parts = parts;
+  return zark::test::WriteSaveFileBytes(spec);
+}
+
+// The load shows its report alone (the decide key, held from the start,
+// confirms it) and the game ends there, long before its frame limit.
+TEST(SaveLoadRunTest, ASaveWithoutAVariableDatabaseIsReportedAndEndsTheGame) {
+  TempDir game;
+  TempDir states;
+  WriteGame(game);
+  const std::vector<std::uint8_t> save = SaveWithoutVariableDatabase();
+  game.Write("Save/SaveData01.sav", std::string(save.begin(), save.end()));
+  WriteCommonEvent(game, {MakeCommand(220, {1, 1}), MakeCommand(180, {100000})});
+  states.Write("input.txt", "1 28 down\n");
+  const zark::test::PlayerRunResult run =
+      RunGame(game, states, 200, "150",
+              {"ZARK_NO_PACING=1", "ZARK_INPUT_SCRIPT=" + (states.Path() / "input.txt").string()});
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(states.Path() / "state-150.json")) << "the game ended";
+  const std::string log = game.Read("Game_ErrorLog.txt");
+  // The game's basic information chooses Japanese.
+  EXPECT_EQ(log.rfind("マップならびに可変DB情報が保存されていないセーブデータをロードしました、ゲー"
+                      "ムを終了します\r",
+                      0),
+            0U)
+      << log;
+  std::size_t reports = 0;
+  for (std::size_t at = log.find("-----"); at != std::string::npos;
+       at = log.find("-----", log.find('\n', at))) {
+    ++reports;
+  }
+  EXPECT_EQ(reports, 1U) << log;
+  EXPECT_EQ(game.Read("Save/SaveData01.sav"), std::string(save.begin(), save.end()))
+      << "not damaged";
 }
 
 }  // namespace
