@@ -1,6 +1,7 @@
 #include "interpreter/variable_store_save.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,14 +36,30 @@ void WriteText(const std::string& text, SaveBuffer& out) {
   out.WriteText(CutSaveText(text, kSavedVariableTextLimit), SaveTextLength::kInt32);
 }
 
+// A negative length is refused like a negative count: false, the overrun
+// flag clear, the position after the length.
 bool ReadText(std::string& text, SaveBuffer& in) {
-  return in.ReadText(text, TextLengthOf(in), &UpgradeOldCodes);
+  const SaveTextLength width = TextLengthOf(in);
+  const std::int32_t at = in.Position();
+  std::int32_t length = 0;
+  if (width == SaveTextLength::kInt16) {
+    std::int16_t shortLength = 0;
+    if (!in.ReadInt16(shortLength)) return false;
+    length = shortLength;
+  } else if (!in.ReadInt32(length)) {
+    return false;
+  }
+  if (length < 0) return false;
+  in.Seek(at);
+  return in.ReadText(text, width, &UpgradeOldCodes);
 }
 
 std::size_t ByteCount(std::size_t size) { return std::min(size, kMostByteCount); }
 
 // A count that must lie within [0, most] and that the rest of the data can
-// hold at `itemSize` bytes an item.
+// hold at `itemSize` bytes an item. One outside [0, most] is refused: false
+// with the overrun flag clear, so that the save is judged by what follows.
+// One the data cannot hold fails like the overrun its items would meet.
 bool ReadBoundedCount(SaveBuffer& in, std::int32_t& count, std::int32_t most,
                       std::int32_t itemSize) {
   std::int32_t read = 0;
@@ -53,13 +70,18 @@ bool ReadBoundedCount(SaveBuffer& in, std::int32_t& count, std::int32_t most,
   return true;
 }
 
+// A count with no upper bound of its own: only a negative one is refused.
+bool ReadCount(SaveBuffer& in, std::int32_t& count, std::int32_t itemSize) {
+  return ReadBoundedCount(in, count, std::numeric_limits<std::int32_t>::max(), itemSize);
+}
+
 bool ReadMapSelfValues(VariableStore& store, SaveBuffer& in) {
   std::int32_t maps = 0;
-  if (!in.ReadCount(maps, kInt32Size)) return false;
+  if (!ReadCount(in, maps, kInt32Size)) return false;
   store.mapSelfValues.resize(static_cast<std::size_t>(maps));
   for (auto& events : store.mapSelfValues) {
     std::int32_t eventCount = 0;
-    if (!in.ReadCount(eventCount, 1)) return false;
+    if (!ReadCount(in, eventCount, 1)) return false;
     events.resize(static_cast<std::size_t>(eventCount));
     for (auto& slots : events) {
       std::uint8_t slotCount = 0;
@@ -77,7 +99,7 @@ bool ReadGroups(VariableStore& store, SaveBuffer& in) {
   store.variableGroups.resize(static_cast<std::size_t>(groups));
   for (auto& group : store.variableGroups) {
     std::int32_t size = 0;
-    if (!in.ReadCount(size, kInt32Size)) return false;
+    if (!ReadCount(in, size, kInt32Size)) return false;
     const auto n = static_cast<std::size_t>(size);
     if (group.size() < n) group.resize(n);
     if (!in.ReadInt32s(std::span(group).first(n))) return false;
@@ -88,7 +110,7 @@ bool ReadGroups(VariableStore& store, SaveBuffer& in) {
 
 bool ReadStrings(VariableStore& store, SaveBuffer& in) {
   std::int32_t count = 0;
-  if (!in.ReadCount(count, SmallestText(in))) return false;
+  if (!ReadCount(in, count, SmallestText(in))) return false;
   const auto n = static_cast<std::size_t>(count);
   if (store.stringVariables.size() < n) store.stringVariables.resize(n);
   for (std::size_t i = 0; i < n; ++i) {

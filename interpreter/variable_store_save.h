@@ -29,8 +29,10 @@ void SaveVariableStore(const VariableStore& store, SaveBuffer& buffer);
 
 // Reads the part into `store`. With `restoreRandom` (a save applied to the
 // running game) the game's random state becomes the saved one. False when an
-// item would pass the end of the data or a count cannot be right (the
-// buffer's overrun flag then tells which); what was read so far stays.
+// item would pass the end of the data, or a count the data cannot hold (the
+// buffer's overrun flag is then set); false with the flag clear when a count
+// or a text length is refused: a negative one, a group count above 9999, a
+// common-event count above 10000. Either way what was read so far stays.
 //
 // Counts from the file size the map self variables and the groups; a group
 // is grown to the file's size but never shrunk (entries beyond the file's are

@@ -401,7 +401,9 @@ bool LoadPicture(Picture& p, SaveBuffer& in, PictureReadForm form) {
 
 bool LoadPictureList(PictureList& list, SaveBuffer& in, PictureReadForm form) {
   std::int16_t count = 0;
-  bool ok = in.ReadInt16(count) && in.CheckCount(count, kSmallestRecord);
+  // A negative count (a list of 32768 or more written by an older program)
+  // is refused: no pictures, and the save is not damaged for it.
+  bool ok = in.ReadInt16(count) && count >= 0 && in.CheckCount(count, kSmallestRecord);
   if (ok) {
     list.pictures.resize(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < list.pictures.size(); ++i) {

@@ -33,8 +33,9 @@ void SavePictureList(const PictureList& list, SaveBuffer& buffer);
 void SavePicture(const Picture& picture, SaveBuffer& buffer);
 
 // Reads the part into `list` (which the caller has emptied). False when the
-// count is negative or cannot fit in the data left, or a record overruns;
-// the buffer's overrun flag is then set and the records read so far stay.
+// count is negative (refused: the overrun flag stays clear and no picture is
+// read), or cannot fit in the data left, or a record overruns (the buffer's
+// overrun flag is then set and the records read so far stay).
 // Either way the list comes out sorted by number with one record per number
 // (the first one read is kept), erased pictures and screen captures dropped,
 // and its keys rebuilt.

@@ -58,25 +58,23 @@ bool SerializeSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer) {
 
 bool ReadSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer) {
   snapshot.parts.resize(gServices.parts.size());
+  bool whole = true;
   for (std::size_t i = 0; i < gServices.parts.size(); ++i) {
     const SavePart& part = gServices.parts[i];
-    if (part.read && !part.read(snapshot.parts[i], buffer, SaveReadForm::kCached)) {
-      buffer.Fail();
-      return false;
-    }
+    // A part that refuses a value stops itself; the next part reads on from
+    // where it stopped, and only an overrun ends the read.
+    if (part.read && !part.read(snapshot.parts[i], buffer, SaveReadForm::kCached)) whole = false;
     if (buffer.Overrun()) return false;
   }
   Link(snapshot);
-  return true;
+  return whole;
 }
 
 bool ReadLiveParts(SaveBuffer& buffer) {
+  bool whole = true;
   for (const SavePart& part : gServices.parts) {
-    if (part.readLive && !part.readLive(buffer)) {
-      buffer.Fail();
-      return false;
-    }
+    if (part.readLive && !part.readLive(buffer)) whole = false;
     if (buffer.Overrun()) return false;
   }
-  return true;
+  return whole;
 }

@@ -38,11 +38,14 @@ struct SavePart {
   std::function<std::any()> copyLive;
   // Writes the record; runs in the measure pass and in the write pass.
   std::function<void(const std::any& record, SaveBuffer& buffer)> write;
-  // Reads the record at the buffer's position. False when the part is
-  // damaged (an overrun, a count or a value that cannot be right).
+  // Reads the record at the buffer's position. False after an overrun (the
+  // buffer's flag is set), or when the part refuses a value its owner names
+  // (a negative count): the flag then stays clear, the record keeps what
+  // was read, and the next part reads on from where this one stopped.
   std::function<bool(std::any& record, SaveBuffer& buffer, SaveReadForm form)> read;
   // Reads the part into the live record (an applied load; the bytes were
-  // read whole into a snapshot before, so they are known to be sound).
+  // read whole into a snapshot before, so they are known to be sound), with
+  // the same results as `read`.
   std::function<bool(SaveBuffer& buffer)> readLive;
 };
 
@@ -89,9 +92,13 @@ GameSnapshot CopyLiveSnapshot();
 
 // Writes every part, then marks the snapshot saved. True.
 bool SerializeSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer);
-// Reads every part into the snapshot (cached form), stopping at the first
-// part that fails. False then; the buffer's overrun flag tells the caller.
+// Reads every part into the snapshot (cached form), in file order. A part
+// that refuses a value (a negative count) returns false with the overrun
+// flag clear: it keeps what it read, and the next part reads on from where it
+// stopped. Only an overrun stops the read. False when a part failed or
+// overran; the save is judged by the buffer's overrun flag and by the bytes
+// left unread, not by this result.
 bool ReadSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer);
-// Reads every part into the live records (after beginApply). False when a
-// part fails.
+// Reads every part into the live records (after beginApply), in the same
+// way.
 bool ReadLiveParts(SaveBuffer& buffer);

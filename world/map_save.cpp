@@ -275,12 +275,12 @@ bool LoadCharacter(Game_Character& c, SaveBuffer& in, MapSaveReadForm form) {
         in.ReadInt16(c.pattern) && in.ReadByte(c.forcedRoute) && in.ReadByte(c.through))) {
     return false;
   }
-  // A route with more commands than a route may hold leaves the buffer
-  // sound but cannot be right: the save is damaged.
-  if (!ReadMoveRoute(in, c.route) || !ReadMoveRoute(in, c.pageRoute)) {
-    in.Fail();
-    return false;
-  }
+  // A route whose count is more than a route may hold is refused by its
+  // reader and keeps its commands; the record reads on, and the save is
+  // judged by what follows.
+  (void)ReadMoveRoute(in, c.route);
+  (void)ReadMoveRoute(in, c.pageRoute);
+  if (in.Overrun()) return false;
   if (!(in.ReadInt16(c.moveKind) && in.ReadInt16(c.moveSpeed) && in.ReadInt16(c.moveFrequency) &&
         in.ReadInt16(c.animationSpeed) && in.ReadInt16(c.routePosition) &&
         in.ReadInt16(c.pageRoutePosition) && in.ReadByte(c.directionFixed) &&

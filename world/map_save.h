@@ -62,7 +62,8 @@ SavedMapState CopyLiveMapState();
 void SaveCharacter(const Game_Character& character, SaveBuffer& buffer);
 // Reads one character record. The cached form sets the graphic's name and
 // sheet kind without asking the live sprites to reload. False once a read
-// would pass the end (the overrun flag is then set).
+// would pass the end (the overrun flag is then set). A route whose command
+// count its reader refuses keeps its commands, and the record reads on.
 [[nodiscard]] bool LoadCharacter(Game_Character& character, SaveBuffer& buffer,
                                  MapSaveReadForm form);
 

@@ -237,6 +237,9 @@ TEST_F(VariableStoreSaveTest, DamagedPartsFail) {
   struct Row {
     const char* what;
     std::vector<std::uint8_t> bytes;
+    // Refused counts leave the flag clear: the save is judged by what
+    // follows them.
+    bool overrun;
   };
   const auto join = [](std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -245,22 +248,28 @@ TEST_F(VariableStoreSaveTest, DamagedPartsFail) {
   const std::vector<std::uint8_t> noMaps = Ints({1, 0});
   const std::vector<std::uint8_t> oneGroup = join(noMaps, Ints({1, 0}));
   const std::vector<Row> rows = {
-      {"cut inside a text", std::vector<std::uint8_t>(whole.begin(), whole.end() - 3)},
-      {"negative map count", Ints({1, -1})},
-      {"impossible map count", Ints({1, 0x7FFFFFFF})},
-      {"negative event count", Ints({1, 1, -2})},
-      {"group count above 9999", join(noMaps, Ints({10000}))},
-      {"negative group count", join(noMaps, Ints({-1}))},
-      {"negative group size", join(noMaps, Ints({1, -1}))},
-      {"negative string count", join(oneGroup, Ints({-1}))},
-      {"negative text length", join(oneGroup, Ints({1, -1}))},
-      {"common count above 10000", join(oneGroup, Ints({0, 10001}))},
-      {"negative common string count", join(oneGroup, Ints({0, 0, -1}))},
-      {"impossible common count", join(oneGroup, Ints({0, 10000}))},
+      {"cut inside a text", std::vector<std::uint8_t>(whole.begin(), whole.end() - 3), true},
+      {"negative map count", Ints({1, -1}), false},
+      {"impossible map count", Ints({1, 0x7FFFFFFF}), true},
+      {"negative event count", Ints({1, 1, -2}), false},
+      {"group count above 9999", join(noMaps, Ints({10000})), false},
+      {"negative group count", join(noMaps, Ints({-1})), false},
+      {"negative group size", join(noMaps, Ints({1, -1})), false},
+      {"negative string count", join(oneGroup, Ints({-1})), false},
+      {"negative text length", join(oneGroup, Ints({1, -1})), false},
+      {"common count above 10000", join(oneGroup, Ints({0, 10001})), false},
+      {"negative common string count", join(oneGroup, Ints({0, 0, -1})), false},
+      {"impossible common count", join(oneGroup, Ints({0, 10000})), true},
   };
   for (const Row& row : rows) {
     VariableStore store;
-    EXPECT_FALSE(Read(store, row.bytes).ok) << row.what;
+    const ReadOutcome outcome = Read(store, row.bytes);
+    EXPECT_FALSE(outcome.ok) << row.what;
+    EXPECT_EQ(outcome.overrun, row.overrun) << row.what;
+    // A refused item is the last one read.
+    if (!row.overrun) {
+      EXPECT_TRUE(outcome.atEnd) << row.what;
+    }
   }
   VariableStore store;
   EXPECT_TRUE(Read(store, join(oneGroup, Ints({0, 0, 0}))).ok);

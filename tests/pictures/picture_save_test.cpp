@@ -392,12 +392,17 @@ TEST(PictureSaveTest, ACutPartKeepsWhatWasReadAndSetsTheOverrunFlag) {
 }
 
 TEST(PictureSaveTest, ImpossibleCountsFailWithoutReading) {
+  // A negative count is refused with the flag clear (the save is judged by
+  // what follows it); one beyond the data fails like an overrun.
   for (const std::int16_t count : {-1, -32768, 2}) {
     SCOPED_TRACE(count);
     const ReadResult read =
         Read(WritePictureSavePart({FilePicture(1, 0)}, kCurrentVersion, count), kCurrentVersion);
     EXPECT_FALSE(read.ok);
-    EXPECT_TRUE(read.overrun);
+    EXPECT_EQ(read.overrun, count > 0);
+    if (count < 0) {
+      EXPECT_TRUE(read.list.pictures.empty());
+    }
   }
   // A filter count or an entry length beyond the data.
   Picture p = FilePicture(1, 0);

@@ -60,5 +60,49 @@ TEST_F(SnapshotTest, APartThatFailsFailsTheWholeRead) {
   }
 }
 
+// Two parts of one byte each; the first refuses a zero byte (the overrun
+// flag clear), as a part refuses a negative count.
+SaveStateServices RefusingParts(std::vector<std::uint8_t>& live) {
+  const auto readByte = [](std::any& record, SaveBuffer& buffer) {
+    std::uint8_t value = 0;
+    if (!buffer.ReadByte(value)) return false;
+    record = value;
+    return value != 0;
+  };
+  SaveStateServices services;
+  for (int i = 0; i < 2; ++i) {
+    SavePart part;
+    part.read = [readByte](std::any& record, SaveBuffer& buffer, SaveReadForm) {
+      return readByte(record, buffer);
+    };
+    part.readLive = [readByte, &live](SaveBuffer& buffer) {
+      std::any record;
+      const bool read = readByte(record, buffer);
+      if (record.has_value()) live.push_back(std::any_cast<std::uint8_t>(record));
+      return read;
+    };
+    services.parts.push_back(part);
+  }
+  return services;
+}
+
+TEST_F(SnapshotTest, APartThatRefusesAValueLeavesTheNextPartsToReadOn) {
+  std::vector<std::uint8_t> live;
+  SetSaveStateServices(RefusingParts(live));
+  SaveBuffer buffer;
+  buffer.BeginRead(std::vector<std::uint8_t>{0, 5}, true, 140);
+  GameSnapshot read;
+  EXPECT_FALSE(ReadSnapshot(read, buffer));
+  EXPECT_FALSE(buffer.Overrun());
+  EXPECT_EQ(buffer.Remaining(), 0);
+  ASSERT_EQ(read.parts.size(), 2u);
+  EXPECT_EQ(std::any_cast<std::uint8_t>(read.parts[1]), 5);
+
+  buffer.Seek(0);
+  EXPECT_FALSE(ReadLiveParts(buffer));
+  EXPECT_FALSE(buffer.Overrun());
+  EXPECT_EQ(live, (std::vector<std::uint8_t>{0, 5}));
+}
+
 }  // namespace
 }  // namespace zark::test
