@@ -1,5 +1,6 @@
 #include "tests/support/map_save_part_writer.h"
 
+#include <optional>
 #include <utility>
 
 namespace zark::test {
@@ -31,13 +32,18 @@ void Ints(std::vector<std::uint8_t>& out, const std::vector<std::int32_t>& value
   for (const std::int32_t v : values) I32(out, v);
 }
 
-void Route(std::vector<std::uint8_t>& out, const MoveRoute& r) {
+void Route(std::vector<std::uint8_t>& out, const MoveRoute& r,
+           std::optional<std::int32_t> count = std::nullopt) {
   out.push_back(r.animationSpeed);
   out.push_back(r.moveSpeed);
   out.push_back(r.moveFrequency);
   out.push_back(r.moveKind);
   out.push_back(r.options);
   out.push_back(r.routeFlags);
+  if (count) {
+    I32(out, *count);
+    return;
+  }
   I32(out, static_cast<std::int32_t>(r.commands.size()));
   for (const MoveCommand& command : r.commands) {
     out.push_back(command.code);
@@ -48,7 +54,8 @@ void Route(std::vector<std::uint8_t>& out, const MoveRoute& r) {
   }
 }
 
-void Character(std::vector<std::uint8_t>& out, const Game_Character& c, std::int16_t version) {
+void Character(std::vector<std::uint8_t>& out, const Game_Character& c, std::int16_t version,
+               std::optional<std::int32_t> routeCount = std::nullopt) {
   I32(out, c.characterId);
   I32(out, c.x);
   I32(out, c.y);
@@ -62,7 +69,7 @@ void Character(std::vector<std::uint8_t>& out, const Game_Character& c, std::int
   I16(out, c.pattern);
   out.push_back(c.forcedRoute);
   out.push_back(c.through);
-  Route(out, c.route);
+  Route(out, c.route, routeCount);
   Route(out, c.pageRoute);
   I16(out, c.moveKind);
   I16(out, c.moveSpeed);
@@ -150,9 +157,10 @@ std::vector<std::uint8_t> WriteMapSavePart(const SavedMapFields& m, std::int16_t
 }
 
 std::vector<std::uint8_t> WritePlayerSavePart(const Game_Player& p, std::int32_t followers,
-                                              std::int16_t version) {
+                                              std::int16_t version,
+                                              std::optional<std::int32_t> routeCount) {
   std::vector<std::uint8_t> out;
-  Character(out, p, version);
+  Character(out, p, version, routeCount);
   I32(out, followers);
   const Game_Character fresh;
   for (std::int32_t i = 0; i < followers; ++i) {

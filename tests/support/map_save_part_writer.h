@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,11 @@ struct SavedMapFields {
 std::vector<std::uint8_t> WriteMapSavePart(const SavedMapFields& map, std::int16_t version);
 
 // The party record with `followers` stored follower records (the player's
-// own followers first, fresh ones beyond them).
-std::vector<std::uint8_t> WritePlayerSavePart(const Game_Player& player, std::int32_t followers,
-                                              std::int16_t version);
+// own followers first, fresh ones beyond them). `routeCount` replaces the
+// command count of the player's own route, whose commands are then left
+// out, to make a damaged part.
+std::vector<std::uint8_t> WritePlayerSavePart(
+    const Game_Player& player, std::int32_t followers, std::int16_t version,
+    std::optional<std::int32_t> routeCount = std::nullopt);
 
 }  // namespace zark::test

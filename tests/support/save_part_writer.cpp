@@ -1,5 +1,6 @@
 #include "tests/support/save_part_writer.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <utility>
@@ -197,6 +198,7 @@ std::vector<std::uint8_t> WriteGameSystemSavePart(const GameSystemFields& s, std
 
 std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& t,
                                                      std::int16_t version) {
+  using Item = SavedVariableItem;
   PartBytes out(version);
   const auto text = [&](const std::string& value) {
     if (out.Has(111)) {
@@ -205,9 +207,26 @@ std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& 
       out.Text16(value);
     }
   };
-  const auto count = [&](std::size_t n) { out.I32(static_cast<std::int32_t>(n)); };
+  // The refused value in place of the item (true: the part ends there).
+  const auto refused = [&](Item item) {
+    if (t.refused != item) return false;
+    if (item == Item::kTextLength && !out.Has(111)) {
+      out.I16(static_cast<std::int16_t>(t.refusedValue));
+    } else {
+      out.I32(t.refusedValue);
+    }
+    return true;
+  };
+  // A list's count; one whose first entry holds the refused item counts one
+  // at least.
+  const auto count = [&](std::size_t n, Item entryItem = Item::kNone) {
+    if (entryItem != Item::kNone && t.refused == entryItem) n = std::max<std::size_t>(n, 1);
+    out.I32(static_cast<std::int32_t>(n));
+  };
   out.I32(t.random);
-  count(t.mapSelf.size());
+  if (refused(Item::kMapCount)) return out.Take();
+  count(t.mapSelf.size(), Item::kEventCount);
+  if (refused(Item::kEventCount)) return out.Take();
   for (const auto& events : t.mapSelf) {
     count(events.size());
     for (const auto& slots : events) {
@@ -215,18 +234,24 @@ std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& 
       for (const std::int32_t v : slots) out.I32(v);
     }
   }
-  count(t.groups.size());
+  if (refused(Item::kGroupCount)) return out.Take();
+  count(t.groups.size(), Item::kGroupSize);
+  if (refused(Item::kGroupSize)) return out.Take();
   for (const auto& group : t.groups) {
     count(group.size());
     for (const std::int32_t v : group) out.I32(v);
   }
-  count(t.strings.size());
+  if (refused(Item::kStringCount)) return out.Take();
+  count(t.strings.size(), Item::kTextLength);
+  if (refused(Item::kTextLength)) return out.Take();
   for (const std::string& s : t.strings) text(s);
+  if (refused(Item::kCommonValueCount)) return out.Take();
   count(t.commonValues.size());
   for (const auto& slots : t.commonValues) {
     out.U8(static_cast<std::uint8_t>(slots.size()));
     for (const std::int32_t v : slots) out.I32(v);
   }
+  if (refused(Item::kCommonStringCount)) return out.Take();
   count(t.commonStrings.size());
   for (const auto& strings : t.commonStrings) {
     out.U8(static_cast<std::uint8_t>(strings.size()));

@@ -24,6 +24,21 @@ std::vector<std::uint8_t> WriteGameSystemSavePart(const GameSystemFields& state,
 // The variable store's part as plain tables. Texts are stored as given
 // (code-page bytes for an old file) with an int16 length below version 111,
 // an int32 length from it on; per-entry counts are the tables' sizes.
+//
+// A damaged part: `refused` names a count or text length that is written as
+// `refusedValue` in place of the true one, and the part ends right after it.
+// A per-entry item is the first entry's, after a count of at least one.
+enum class SavedVariableItem : std::uint8_t {
+  kNone,
+  kMapCount,
+  kEventCount,
+  kGroupCount,
+  kGroupSize,
+  kStringCount,
+  kTextLength,
+  kCommonValueCount,
+  kCommonStringCount,
+};
 struct SavedVariableTables {
   std::int32_t random = 1;
   std::vector<std::vector<std::vector<std::int32_t>>> mapSelf;
@@ -31,6 +46,8 @@ struct SavedVariableTables {
   std::vector<std::string> strings;
   std::vector<std::vector<std::int32_t>> commonValues;
   std::vector<std::vector<std::string>> commonStrings;
+  SavedVariableItem refused = SavedVariableItem::kNone;
+  std::int32_t refusedValue = -1;
 };
 std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& tables,
                                                      std::int16_t version);
