@@ -144,13 +144,13 @@ void UpgradeDatabaseTypeFields(Database& database, std::int32_t t,
   }
 }
 
-bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
+bool ReadSavedDatabaseTypes(SaveBuffer& buffer, std::vector<DatabaseTypeData>& types) {
   std::uint8_t marker = 0;
   std::int32_t typeCount = 0;
   if (!buffer.ReadByte(marker) || !buffer.ReadInt32(typeCount)) return false;
 
   SaveBufferSource in(buffer);
-  std::vector<DatabaseTypeData> types;
+  types.clear();
   if (in.CheckCount(8, typeCount)) {
     types.reserve(static_cast<std::size_t>(typeCount));
     for (std::int32_t t = 0; t < typeCount; ++t) {
@@ -159,6 +159,12 @@ bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
       types.push_back(std::move(type));
     }
   }
+  return true;
+}
+
+bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
+  std::vector<DatabaseTypeData> types;
+  if (!ReadSavedDatabaseTypes(buffer, types)) return false;
   // A damaged save leaves the database as it was.
   if (buffer.Overrun()) return true;
 

@@ -25,6 +25,14 @@ void WriteDatabaseTypeData(const DatabaseTypeData& type, SaveBuffer& buffer);
 void WriteDatabaseRecord(const DatabaseRecord& record, std::int32_t ints, std::int32_t texts,
                          SaveBuffer& buffer);
 
+// Reads the part's marker byte (not tested), its type count and its type
+// blocks into `types`, with the readers of the ".dat" file, and nothing
+// else: names, settings and the current layout stay out. False, with the
+// buffer's overrun flag set, when the marker byte or the type count is
+// missing. When the buffer ends inside the types (or a type block cannot be
+// right) the overrun flag is set and `types` holds the blocks read whole.
+bool ReadSavedDatabaseTypes(SaveBuffer& buffer, std::vector<DatabaseTypeData>& types);
+
 // Reads the save part into the database, then its names and settings from
 // the ".project" file (in the form gVariableDatabaseFileForm recorded), then
 // extends every type to the current layout (gVariableDatabaseFieldKinds and
