@@ -28,9 +28,9 @@ namespace {
 std::optional<std::uint32_t> gSeedForTests;
 std::optional<std::array<std::uint8_t, 3>> gKeysForTests;
 
-constexpr std::size_t kKeyOffsets[3] = {0, 3, 9};
-constexpr std::size_t kCheckByteOffset = 2;
-constexpr std::size_t kFormatOffset = 6;
+constexpr auto& kKeyOffsets = kSaveFileKeyOffsets;
+constexpr std::size_t kCheckByteOffset = kSaveFileCheckByteOffset;
+constexpr std::size_t kFormatOffset = kSaveFileFormatOffset;
 constexpr std::size_t kZeroOffset = 8;
 
 void WriteBody(SaveBuffer& buffer, GameSnapshot& snapshot) {

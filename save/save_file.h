@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ inline constexpr std::int16_t kSaveFileVersion = 140;
 inline constexpr std::uint8_t kSaveFileMarker = 0x19;
 inline constexpr std::uint8_t kSaveFileUtf8 = 0x55;
 inline constexpr std::int32_t kSaveFileHeaderSize = 20;
+// Where the 20 header bytes keep the key bytes, the check byte and the
+// format byte.
+inline constexpr std::size_t kSaveFileKeyOffsets[3] = {0, 3, 9};
+inline constexpr std::size_t kSaveFileCheckByteOffset = 2;
+inline constexpr std::size_t kSaveFileFormatOffset = 6;
 // Bytes after the end marker that a load still accepts.
 inline constexpr std::int32_t kSaveFileMostTrailing = 200;
 
