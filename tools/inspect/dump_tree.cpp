@@ -63,13 +63,34 @@ std::string DumpNode::Json() const {
         if (i > 0) out += ",";
         const auto& [key, value] = members_[i];
         out += JsonQuoted(key) + ":" + value.Json();
-        if (!value.bytes_.empty())
-          out += "," + JsonQuoted(key + "Bytes") + ":" + JsonQuoted(value.bytes_);
+        const std::string bytes = value.BytesJson();
+        if (!bytes.empty()) out += "," + JsonQuoted(key + "Bytes") + ":" + bytes;
       }
       return out + "}";
     }
   }
   return "null";
+}
+
+bool DumpNode::HoldsInvalidBytes() const {
+  if (kind_ == Kind::kText) return !bytes_.empty();
+  if (kind_ != Kind::kList) return false;
+  for (const auto& member : members_) {
+    if (member.second.HoldsInvalidBytes()) return true;
+  }
+  return false;
+}
+
+std::string DumpNode::BytesJson() const {
+  if (!HoldsInvalidBytes()) return {};
+  if (kind_ == Kind::kText) return JsonQuoted(bytes_);
+  std::string out = "[";
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    if (i > 0) out += ",";
+    const std::string bytes = members_[i].second.BytesJson();
+    out += bytes.empty() ? "null" : bytes;
+  }
+  return out + "]";
 }
 
 bool DumpNode::IsInline() const {

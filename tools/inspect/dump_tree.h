@@ -20,7 +20,9 @@ class DumpNode {
   static DumpNode Text(std::string_view text);
   // A text kept as stored (stored_text.h). As a group member whose bytes are
   // not all valid, JSON adds "<key>Bytes" with the bytes in hex beside it;
-  // readable text marks those bytes in the text itself.
+  // for a list of such texts (lists of lists included) "<key>Bytes" is a
+  // list of the same shape, with null for the entries whose bytes are all
+  // valid. Readable text marks those bytes in the text itself.
   static DumpNode Text(const StoredText& text);
   static DumpNode List();   // values in order
   static DumpNode Group();  // named values in order
@@ -53,6 +55,13 @@ class DumpNode {
   bool IsInline() const;
 
  private:
+  // Whether the value is a text, or a list holding one, whose bytes are not
+  // all valid.
+  bool HoldsInvalidBytes() const;
+  // The bytes in hex of such texts as JSON, in the value's shape; empty when
+  // there are none.
+  std::string BytesJson() const;
+
   Kind kind_ = Kind::kGroup;
   std::int64_t number_ = 0;
   std::string text_;
