@@ -17,6 +17,7 @@
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_database.h"
 #include "tools/inspect/dump_output.h"
+#include "tools/inspect/dump_save.h"
 #include "tools/inspect/inspect_command.h"
 
 namespace {
@@ -44,6 +45,7 @@ constexpr DataFileDumper kDumpers[] = {
      "Data/BasicData/TileSetData.dat", DumpTileSets},
     {"map", IsMapFileName, "", DumpMapFile},
     {".common", IsCommonFileName, "", DumpCommonFile},
+    {"save", IsSaveFileName, "", DumpSaveFile},
 };
 
 constexpr std::string_view kArchiveExtension = "zark";
@@ -68,14 +70,17 @@ void UseArchivesAbove(const std::string& path, const std::optional<std::string>&
 
 // The game's character set for a file dumped on its own, as start-up would
 // have it: from the "Game.dat" beside the file, else from the "BasicData/"
-// of the nearest folder above that has one. Without one the character set
-// stays the player's default (1).
+// (or "Data/BasicData/", for files of the game folder such as saves) of the
+// nearest folder above that has one. Without one the character set stays
+// the player's default (1).
 void ReadCharacterSetOfGameAbove(const std::string& path, const std::optional<std::string>& key) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::vector<std::string> candidates = {(folder / "Game.dat").string()};
   for (std::filesystem::path at = folder;; at = at.parent_path()) {
-    const std::string candidate = (at / "BasicData" / "Game.dat").string();
-    if (candidate != candidates.front()) candidates.push_back(candidate);
+    for (const std::filesystem::path& basicData : {at / "BasicData", at / "Data" / "BasicData"}) {
+      const std::string candidate = (basicData / "Game.dat").string();
+      if (candidate != candidates.front()) candidates.push_back(candidate);
+    }
     if (at.empty() || at == at.parent_path()) break;
   }
   for (const std::string& candidate : candidates) {

@@ -1,0 +1,263 @@
+#include "tools/inspect/dump_save.h"
+
+#include <any>
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+
+#include "data/data_file_scrambling.h"
+#include "data/database.h"
+#include "data/database_save.h"
+#include "interpreter/variable_store.h"
+#include "pictures/picture_list.h"
+#include "platform/file_layer.h"
+#include "platform/format.h"
+#include "presentation/game_system_state.h"
+#include "save/buffer/save_buffer.h"
+#include "save/save_file.h"
+#include "save/snapshot.h"
+#include "shell/common/replay.h"
+#include "shell/save_services.h"
+#include "tools/inspect/dump_tree.h"
+#include "tools/inspect/save_part_nodes.h"
+#include "tools/inspect/stored_text.h"
+#include "world/game_player.h"
+#include "world/map_save.h"
+
+namespace {
+
+// The parts by their place in the file (SnapshotPartIndex).
+constexpr std::array<std::string_view, 7> kPartNames = {
+    "map", "system", "variables", "party", "pictures", "variableDatabase", "replay"};
+
+// How the reading of each part went, and what the cached readers read past.
+struct SaveReading {
+  struct Part {
+    std::int32_t start = -1;  // where it began; -1 when the reading never came to it
+    bool damaged = false;     // it ran past the end, or held a value that cannot be right
+  };
+  std::vector<Part> parts;
+  std::int32_t randomState = 0;
+};
+
+std::string Damaged(std::string_view what) { return "the save is damaged: " + std::string(what); }
+
+template <typename Record>
+Record& RecordIn(std::any& slot) {
+  auto* record = std::any_cast<Record>(&slot);
+  return record != nullptr ? *record : slot.emplace<Record>();
+}
+
+// The game's parts in their order, read as the save cache reads them, with
+// these differences: the variable database's part gives the types the save
+// holds (the loader adds names and later fields from the game's ".project"
+// file), the random state that the cached variables reader passes over is
+// kept, a replay part without a recording shows none (not the fresh
+// record's), the map of a save older than its own chip attributes keeps
+// what it stores (the loader takes the attributes of the game's tileset),
+// and every part notes where it began and whether it failed.
+void InstallWatchedParts(const std::shared_ptr<SaveReading>& reading) {
+  InstallGameSaveServices();
+  SetMapTileSetIdReader([](std::int32_t) { return -1; });
+  SaveStateServices services = CurrentSaveStateServices();
+
+  SavePart& database = services.parts.at(kSnapshotDatabasePart);
+  database.read = [](std::any& record, SaveBuffer& buffer, SaveReadForm) {
+    return ReadSavedDatabaseTypes(buffer, RecordIn<Database>(record).types);
+  };
+  SavePart& variables = services.parts.at(kSnapshotVariablesPart);
+  variables.read = [reading, read = variables.read](std::any& record, SaveBuffer& buffer,
+                                                    SaveReadForm form) {
+    const std::int32_t start = buffer.Position();
+    std::int32_t random = 0;
+    if (buffer.ReadInt32(random)) reading->randomState = random;
+    buffer.Seek(start);
+    return read(record, buffer, form);
+  };
+  SavePart& replay = services.parts.at(kSnapshotReplayPart);
+  replay.read = [read = replay.read](std::any& record, SaveBuffer& buffer, SaveReadForm form) {
+    ReplayRecorder& recorder = RecordIn<ReplayRecorder>(record);
+    recorder.entryCounts.clear();
+    recorder.entryValues.clear();
+    return read(record, buffer, form);
+  };
+
+  reading->parts.assign(services.parts.size(), {});
+  for (std::size_t i = 0; i < services.parts.size(); ++i) {
+    SavePart& part = services.parts[i];
+    part.read = [reading, i, read = part.read](std::any& record, SaveBuffer& buffer,
+                                               SaveReadForm form) {
+      reading->parts[i].start = buffer.Position();
+      const bool readWhole = !read || read(record, buffer, form);
+      reading->parts[i].damaged = !readWhole || buffer.Overrun();
+      return readWhole;
+    };
+  }
+  SetSaveStateServices(std::move(services));
+}
+
+// Where the parts failed, for the report of a damaged save.
+std::string PartsDamage(const SaveReading& reading, const SaveBuffer& buffer) {
+  for (std::size_t i = 0; i < reading.parts.size(); ++i) {
+    const SaveReading::Part& part = reading.parts[i];
+    if (!part.damaged) continue;
+    return Damaged(FormatText(
+        "part %d (%s), from byte %d, cannot be read whole: the reading stopped at byte %d of %d",
+        {static_cast<std::int64_t>(i + 1), i < kPartNames.size() ? kPartNames[i] : "", part.start,
+         buffer.Position(), buffer.Size()}));
+  }
+  return Damaged(FormatText("its parts cannot be read whole (stopped at byte %d of %d)",
+                            {buffer.Position(), buffer.Size()}));
+}
+
+template <typename Record>
+const Record* PartRecord(const GameSnapshot& snapshot, int index) {
+  const auto at = static_cast<std::size_t>(index);
+  return at < snapshot.parts.size() ? std::any_cast<Record>(&snapshot.parts[at]) : nullptr;
+}
+
+void DumpParts(const GameSnapshot& snapshot, const SaveReading& reading, int codePage,
+               DumpOutput& output) {
+  const auto tree = [&](int index, const DumpNode& node) {
+    const std::string_view name = kPartNames[static_cast<std::size_t>(index)];
+    output.Tree(name, FormatText("part %d, %s", {index + 1, name}), node);
+  };
+  if (const auto* map = PartRecord<SavedMapState>(snapshot, kSnapshotMapPart)) {
+    tree(kSnapshotMapPart, SavedMapNode(*map, codePage));
+  }
+  if (const auto* system = PartRecord<GameSystemState>(snapshot, kSnapshotSystemPart)) {
+    tree(kSnapshotSystemPart, GameSystemNode(*system, codePage));
+  }
+  if (const auto* store = PartRecord<VariableStore>(snapshot, kSnapshotVariablesPart)) {
+    tree(kSnapshotVariablesPart, VariableStoreNode(*store, reading.randomState, codePage));
+  }
+  if (const auto* player = PartRecord<Game_Player>(snapshot, kSnapshotPartyPart)) {
+    tree(kSnapshotPartyPart, PartyNode(*player, codePage));
+  }
+  if (const auto* pictures = PartRecord<PictureList>(snapshot, kSnapshotPicturesPart)) {
+    tree(kSnapshotPicturesPart, PictureListNode(*pictures, codePage));
+  }
+  if (const auto* database = PartRecord<Database>(snapshot, kSnapshotDatabasePart)) {
+    tree(kSnapshotDatabasePart, SavedDatabaseNode(*database, codePage));
+  }
+  if (const auto* replay = PartRecord<ReplayRecorder>(snapshot, kSnapshotReplayPart)) {
+    tree(kSnapshotReplayPart, ReplayNode(*replay));
+  }
+}
+
+}  // namespace
+
+bool IsSaveFileName(std::string_view fileName) {
+  constexpr std::string_view kExtension = ".sav";
+  if (fileName.size() <= kExtension.size()) return false;
+  const std::string_view end = fileName.substr(fileName.size() - kExtension.size());
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] + 32) : end[i];
+    if (c != kExtension[i]) return false;
+  }
+  return true;
+}
+
+bool DumpSaveFile(std::string_view path, DumpOutput& output, std::string& error) {
+  std::optional<std::vector<std::uint8_t>> file = ReadWholeFileToMemory(path);
+  if (!file) {
+    error = "the file cannot be opened";
+    return false;
+  }
+  return DumpSaveBytes(std::move(*file), path, output, error);
+}
+
+bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpOutput& output,
+                   std::string& error) {
+  if (bytes.size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) {
+    error = Damaged(FormatText("it holds %d bytes, too few for the start marker at byte %d",
+                               {bytes.size(), kSaveFileHeaderSize}));
+    return false;
+  }
+  std::array<std::uint8_t, 3> keys{};
+  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = bytes[kSaveFileKeyOffsets[k]];
+  const std::uint8_t check = bytes[kSaveFileCheckByteOffset];
+  const std::uint8_t format = bytes[kSaveFileFormatOffset];
+  const bool utf8 = format == kSaveFileUtf8;
+  // Texts are kept as stored, so that the dump shows bytes that do not
+  // convert instead of what a conversion made of them.
+  SetSaveTextDecoder(nullptr);
+  const int codePage = StoredTextCodePage(utf8);
+
+  SaveBuffer buffer;
+  buffer.BeginRead(std::move(bytes), utf8, kSaveFileVersion);
+  (void)DescrambleDataFile(buffer.MutableData(), kSaveFileHeaderSize, buffer.Size(), keys, 0,
+                           nullptr, path);
+  buffer.Seek(kSaveFileHeaderSize);
+  std::uint8_t marker = 0;
+  if (!buffer.ReadByte(marker) || marker != kSaveFileMarker) {
+    error = Damaged(FormatText("the start marker at byte %d is 0x%02X, not 0x%02X",
+                               {kSaveFileHeaderSize, marker, kSaveFileMarker}));
+    return false;
+  }
+  std::string title;
+  std::int16_t version = 0;
+  if (!buffer.ReadText(title, SaveTextLength::kInt16) || !buffer.ReadInt16(version)) {
+    error = Damaged("it ends inside the header record (the game title and the save version)");
+    return false;
+  }
+  if (version > kSaveFileVersion) {
+    error = FormatText(
+        "the save was made by a newer player: save version %d, this player reads "
+        "up to %d",
+        {version, kSaveFileVersion});
+    return false;
+  }
+  buffer.SetDataVersion(version);
+
+  const auto reading = std::make_shared<SaveReading>();
+  InstallWatchedParts(reading);
+  GameSnapshot snapshot = MakeFreshSnapshot();
+  (void)ReadSnapshot(snapshot, buffer);
+  if (buffer.Overrun()) {
+    error = PartsDamage(*reading, buffer);
+    return false;
+  }
+  const std::int32_t endMarkerAt = buffer.Position();
+  if (!buffer.ReadByte(marker)) {
+    error = Damaged(FormatText("it ends at byte %d, before the end marker", {endMarkerAt}));
+    return false;
+  }
+  if (marker != kSaveFileMarker) {
+    error = Damaged(FormatText("the end marker at byte %d is 0x%02X, not 0x%02X",
+                               {endMarkerAt, marker, kSaveFileMarker}));
+    return false;
+  }
+  if (buffer.Remaining() > kSaveFileMostTrailing) {
+    error = Damaged(FormatText("%d bytes follow the end marker; a save may hold %d at most",
+                               {buffer.Remaining(), kSaveFileMostTrailing}));
+    return false;
+  }
+  // A save stored plain (all keys 0) has no check byte to compare.
+  if (keys != std::array<std::uint8_t, 3>{}) {
+    const std::uint8_t sum = DataChecksum(buffer.Data().subspan(
+        kSaveFileHeaderSize, static_cast<std::size_t>(buffer.Position() - kSaveFileHeaderSize)));
+    if (sum != check) {
+      error = Damaged(
+          FormatText("the check byte is 0x%02X, but the bytes from %d to the end marker sum to "
+                     "0x%02X",
+                     {check, kSaveFileHeaderSize, sum}));
+      return false;
+    }
+  }
+
+  output.BeginFile("save", path);
+  DumpNode header = DumpNode::Group();
+  header.Add("keys", DumpNode::NumberList(keys));
+  header.Add("checkByte", check);
+  header.Add("formatByte", format);
+  header.Add("utf8", utf8 ? 1 : 0);
+  header.Add("title", DecodeStoredText(title, codePage));
+  header.Add("version", version);
+  output.Tree("header", "header", header);
+  DumpParts(snapshot, *reading, codePage, output);
+  output.EndFile();
+  return true;
+}
