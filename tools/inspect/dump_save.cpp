@@ -36,7 +36,8 @@ constexpr std::array<std::string_view, 7> kPartNames = {
 struct SaveReading {
   struct Part {
     std::int32_t start = -1;  // where it began; -1 when the reading never came to it
-    bool damaged = false;     // it ran past the end, or held a value that cannot be right
+    bool overran = false;     // a read passed the end, or a count could not be right
+    bool refused = false;     // its reader found a value that cannot be right
   };
   std::vector<Part> parts;
   std::int32_t randomState = 0;
@@ -91,25 +92,33 @@ void InstallWatchedParts(const std::shared_ptr<SaveReading>& reading) {
                                                SaveReadForm form) {
       reading->parts[i].start = buffer.Position();
       const bool readWhole = !read || read(record, buffer, form);
-      reading->parts[i].damaged = !readWhole || buffer.Overrun();
+      reading->parts[i].overran = buffer.Overrun();
+      reading->parts[i].refused = !readWhole;
       return readWhole;
     };
   }
   SetSaveStateServices(std::move(services));
 }
 
-// Where the parts failed, for the report of a damaged save.
+// Where the parts failed, for the report of a damaged save: the part in
+// which the data failed, else the first that refused a value.
 std::string PartsDamage(const SaveReading& reading, const SaveBuffer& buffer) {
-  for (std::size_t i = 0; i < reading.parts.size(); ++i) {
-    const SaveReading::Part& part = reading.parts[i];
-    if (!part.damaged) continue;
-    return Damaged(FormatText(
-        "part %d (%s), from byte %d, cannot be read whole: the reading stopped at byte %d of %d",
-        {static_cast<std::int64_t>(i + 1), i < kPartNames.size() ? kPartNames[i] : "", part.start,
-         buffer.Position(), buffer.Size()}));
+  const auto failed = [&](bool SaveReading::Part::*how) -> std::optional<std::size_t> {
+    for (std::size_t i = 0; i < reading.parts.size(); ++i) {
+      if (reading.parts[i].*how) return i;
+    }
+    return std::nullopt;
+  };
+  std::optional<std::size_t> part = failed(&SaveReading::Part::overran);
+  if (!part) part = failed(&SaveReading::Part::refused);
+  if (!part) {
+    return Damaged(FormatText("its parts cannot be read whole (stopped at byte %d of %d)",
+                              {buffer.Position(), buffer.Size()}));
   }
-  return Damaged(FormatText("its parts cannot be read whole (stopped at byte %d of %d)",
-                            {buffer.Position(), buffer.Size()}));
+  return Damaged(FormatText(
+      "part %d (%s), from byte %d, cannot be read whole: the reading stopped at byte %d of %d",
+      {static_cast<std::int64_t>(*part + 1), *part < kPartNames.size() ? kPartNames[*part] : "",
+       reading.parts[*part].start, buffer.Position(), buffer.Size()}));
 }
 
 template <typename Record>
