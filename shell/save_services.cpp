@@ -10,7 +10,7 @@
 #include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
-#include "interpreter/least_forms.h"
+#include "interpreter/fast_form.h"
 #include "interpreter/save_data_services.h"
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
