@@ -207,6 +207,17 @@ void TakeTileSetAttributes(std::vector<std::int32_t>& attributes, std::int32_t t
   attributes = sets[static_cast<std::size_t>(tileSetId)].attributes;
 }
 
+// Saved cells and slides may hold any value: the place in pixels that
+// `value` × `scale` adds wraps as 32-bit arithmetic does instead of
+// overflowing.
+std::int32_t WrappedProduct(std::int32_t value, std::int32_t scale) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) *
+                                   static_cast<std::uint32_t>(scale));
+}
+std::int32_t WrappedSum(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 }  // namespace
 
 void SetMapTileSetIdReader(MapTileSetIdReader reader) {
@@ -263,8 +274,8 @@ void SaveCharacter(const Game_Character& c, SaveBuffer& out) {
 bool LoadCharacter(Game_Character& c, SaveBuffer& in, MapSaveReadForm form) {
   const std::int16_t version = in.DataVersion();
   if (!(in.ReadInt32(c.characterId) && in.ReadInt32(c.x) && in.ReadInt32(c.y))) return false;
-  c.pixelX = c.x * gTileSize * 2;
-  c.pixelY = c.y * gTileSize * 2;
+  c.pixelX = WrappedProduct(c.x, gTileSize * 2);
+  c.pixelY = WrappedProduct(c.y, gTileSize * 2);
   std::string graphic;
   if (!(in.ReadInt32(c.heightOffset) && in.ReadByte(c.erased) && in.ReadInt32(c.tileGraphic) &&
         in.ReadText(graphic, SaveTextLength::kUint16))) {
@@ -307,8 +318,8 @@ bool LoadCharacter(Game_Character& c, SaveBuffer& in, MapSaveReadForm form) {
           in.ReadInt32(c.slideX) && in.ReadInt32(c.slideY))) {
       return false;
     }
-    c.pixelX += c.slideX * 4;
-    c.pixelY += c.slideY * 4;
+    c.pixelX = WrappedSum(c.pixelX, WrappedProduct(c.slideX, 4));
+    c.pixelY = WrappedSum(c.pixelY, WrappedProduct(c.slideY, 4));
   }
   if (version >= kWithAnimateAtRest && !in.ReadInt32(c.animateAtRest)) return false;
   if (version >= kWithRestingPattern &&

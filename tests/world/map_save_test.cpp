@@ -132,6 +132,26 @@ TEST_F(MapSaveTest, NamesTooLongForTheirLengthAreCutAndReadBack) {
   EXPECT_EQ(read.overlayFiles[1], std::string(65534, 'c'));
 }
 
+// A damaged save may hold any place: the pixels wrap as 32-bit arithmetic
+// does (the sanitizer build fails on an overflow here).
+TEST_F(MapSaveTest, PlacesFarOutOfRangeWrapInsteadOfOverflowing) {
+  Game_Character c = FullCharacter(1);
+  c.x = 0x7FFFFFFF;
+  c.y = -0x7FFFFFFF;
+  c.slideX = 0x40000000;
+  c.slideY = -0x40000000;
+  const auto bytes = Passes([&](SaveBuffer& out) { SaveCharacter(c, out); });
+  SaveBuffer in;
+  ReadFrom(in, bytes, 140);
+  Game_Character read;
+  ASSERT_TRUE(LoadCharacter(read, in, MapSaveReadForm::kCached));
+  const auto wrapped = [](std::int64_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value & 0xFFFFFFFF));
+  };
+  EXPECT_EQ(read.pixelX, wrapped(std::int64_t{c.x} * 64 + std::int64_t{c.slideX} * 4));
+  EXPECT_EQ(read.pixelY, wrapped(std::int64_t{c.y} * 64 + std::int64_t{c.slideY} * 4));
+}
+
 TEST_F(MapSaveTest, CachedCharacterReadAsksNoSpriteToReload) {
   const auto bytes = WriteCharacterSaveRecord(FullCharacter(1), 140);
   Game_Character read;
