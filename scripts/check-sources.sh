@@ -16,9 +16,12 @@ if [ -n "$leaks" ]; then
 fi
 
 if command -v clang-format >/dev/null; then
-  unformatted=$(git ls-files '*.h' '*.cpp' | while read -r f; do
-    if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then echo "$f"; fi
-  done)
+  # One clang-format process per batch of files: starting it once per file
+  # cost minutes on a two-core machine. It names each file it would change.
+  unformatted=$(git ls-files -z '*.h' '*.cpp' |
+    xargs -0 -r -n 200 -P "$jobs" clang-format --dry-run --Werror 2>&1 |
+    grep -oE '^[^:]+:[0-9]+:[0-9]+: error' |
+    cut -d: -f1 | sort -u || true)
   if [ -n "$unformatted" ]; then
     echo "Not formatted (run clang-format -i on them):"
     echo "$unformatted"
