@@ -117,7 +117,8 @@ bool WaitForConfirmation() {
       // A report nobody answers counts towards a headless run's frame limit.
       NoteWaitingFrame();
     }
-    WaitMilliseconds(kWaitMilliseconds);
+    // Without pacing (a test hook) the polls follow each other at once.
+    if (!PacingOff()) WaitMilliseconds(kWaitMilliseconds);
     if (WindowClosed()) return false;
   }
 }

@@ -91,7 +91,7 @@ void ShowMessage(const std::string& message) {
   }
   // Drawing reaches the window only when the screen is shown.
   (void)PresentScreen();
-  WaitMilliseconds(kMessageMilliseconds);
+  if (!PacingOff()) WaitMilliseconds(kMessageMilliseconds);
 }
 
 void FillBlack(int alpha) {

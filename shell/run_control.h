@@ -8,8 +8,9 @@
 // numbered as in the 256-key table) before game frame `frame`'s input poll,
 // and a line "frame text TEXT" the text an input method commits.
 // The test hook ZARK_NO_PACING=1 lets frames follow each other without the
-// pacing waits of the frame loop and the loading screen, so a headless run
-// measures how fast frames are made.
+// pacing waits of the frame loop, the loading screen and an error report's
+// wait for its key, so a headless run measures how fast frames are made and
+// counts frames, not time.
 #pragma once
 
 // Reads the test hooks and installs the signal handlers. A second SIGINT or

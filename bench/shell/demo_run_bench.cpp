@@ -101,7 +101,7 @@ double StartupSeconds(const TempDir& game, bool pacing) {
   const TempDir states;
   std::vector<std::string> env = {"ZARK_EXIT_AFTER_FRAMES=1", "ZARK_STATE_FRAMES=1",
                                   "ZARK_STATE_DIR=" + states.Text()};
-  if (!pacing) env.emplace_back("ZARK_NO_PACING=1");
+  env.emplace_back(pacing ? "ZARK_NO_PACING=0" : "ZARK_NO_PACING=1");
   const auto start = std::filesystem::file_time_type::clock::now();
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(game.Path(), {}, env);
   std::error_code error;

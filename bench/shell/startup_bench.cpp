@@ -102,8 +102,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   const TempDir& game = state.range(0) == 0 ? LeastGame() : LargeGame();
   std::int64_t peak = 0;
   for (auto _ : state) {
-    const zark::test::PlayerRunResult run =
-        zark::test::RunPlayerProcess(game.Path(), {}, {"ZARK_EXIT_AFTER_FRAMES=1"});
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {}, {"ZARK_EXIT_AFTER_FRAMES=1", "ZARK_NO_PACING=0"});
     if (run.exitCode != 0) {
       state.SkipWithError("the player did not end cleanly");
       return;

@@ -93,6 +93,7 @@ TEST(EventControlRunTest, ReturnToTitleShowsTheLoadingScreenAgain) {
 TEST(EventControlRunTest, TheRestartCommandStartsTheProgramAgain) {
   zark::test::TempDir game;
   zark::test::TempDir tools;
+  zark::test::TempDir states;
   WriteGame(game, {MakeCommand(180, {3}), MakeCommand(1001), MakeCommand(180, {1})});
   tools.Write("record.sh",
               "#!/bin/sh\npwd > restarted.txt\nfor a in \"$@\"; do echo \"$a\" >> restarted.txt; "
@@ -100,11 +101,13 @@ TEST(EventControlRunTest, TheRestartCommandStartsTheProgramAgain) {
   std::filesystem::permissions(tools.Path() / "record.sh", std::filesystem::perms::owner_all);
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {"one word", "ünï"},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600",
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600", "ZARK_STATE_FRAMES=30",
+       "ZARK_STATE_DIR=" + states.Text(),
        "ZARK_RESTART_PROGRAM=" + (tools.Path() / "record.sh").string()});
   EXPECT_FALSE(run.hung);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_LT(run.seconds, 8.0) << "restarted long before the frames were up";
+  EXPECT_FALSE(std::filesystem::exists(states.Path() / "state-30.json"))
+      << "restarted long before the frames were up";
   const std::string recorded = game.Read("restarted.txt");
   EXPECT_EQ(recorded, std::filesystem::canonical(game.Path()).string() + "\none word\nünï\n");
   EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos);

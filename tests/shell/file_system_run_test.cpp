@@ -81,16 +81,19 @@ TEST(FileSystemRunTest, ScreenshotsHoldTheFrameShown) {
 TEST(FileSystemRunTest, TheRestartSubCommandStartsTheProgramAgain) {
   zark::test::TempDir game;
   zark::test::TempDir tools;
+  zark::test::TempDir states;
   WriteGame(game, {MakeCommand(180, {3}), MakeCommand(10001, {14}, {""}), MakeCommand(180, {1})});
   tools.Write("record.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> restarted.txt; done\n");
   std::filesystem::permissions(tools.Path() / "record.sh", std::filesystem::perms::owner_all);
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {"a b"},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600",
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=600", "ZARK_STATE_FRAMES=30",
+       "ZARK_STATE_DIR=" + states.Text(),
        "ZARK_RESTART_PROGRAM=" + (tools.Path() / "record.sh").string()});
   EXPECT_FALSE(run.hung);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_LT(run.seconds, 8.0) << "restarted long before the frames were up";
+  EXPECT_FALSE(std::filesystem::exists(states.Path() / "state-30.json"))
+      << "restarted long before the frames were up";
   EXPECT_EQ(game.Read("restarted.txt"), "a b\n");
 }
 

@@ -54,6 +54,16 @@ std::vector<std::string> Environment(const std::vector<std::string>& added) {
     }
   }
   environment.insert(environment.end(), added.begin(), added.end());
+  const auto names = [&added](const char* prefix) {
+    return std::any_of(added.begin(), added.end(),
+                       [prefix](const std::string& e) { return StartsWith(e, prefix); });
+  };
+  // A run counts game frames, not time: paced frames would only make it
+  // slower and, on a busy machine, skip the drawing of late frames. Sound is
+  // heard at the device's pace, so a run that captures it keeps the pacing.
+  if (!names("ZARK_NO_PACING=") && !names("ZARK_AUDIO_CAPTURE=")) {
+    environment.push_back("ZARK_NO_PACING=1");
+  }
   if (std::none_of(added.begin(), added.end(),
                    [](const std::string& e) { return StartsWith(e, "SDL_VIDEODRIVER="); })) {
     environment.push_back("SDL_VIDEODRIVER=dummy");

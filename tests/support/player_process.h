@@ -24,8 +24,9 @@ struct PlayerRunResult {
 // Runs the player in `folder` with `args` on its command line. `env` is added
 // to the environment, which keeps none of this process's LANG, LC_*, SDL_* and
 // ZARK_* variables; SDL's dummy drivers are used unless `env` names a video
-// driver. With `stopSignal`, the signal is sent once the player handles it and
-// `readyFile` (in the folder) holds `readyText`.
+// driver. Frames run without pacing (ZARK_NO_PACING=1) unless `env` sets
+// ZARK_NO_PACING itself (0 keeps the pacing) or captures the sound. With `stopSignal`, the signal
+// is sent once the player handles it and `readyFile` (in the folder) holds `readyText`.
 PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
                                  const std::vector<std::string>& args,
                                  const std::vector<std::string>& env, int stopSignal = 0,
