@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each briefly on a seed
-# corpus that our own writer makes. FUZZ_SECONDS sets the time per target.
+# Runs each libFuzzer target briefly on a seed corpus that our own writer
+# makes. The targets are built by the sanitizer build (clang), as many run at
+# once as there are cores. FUZZ_SECONDS sets the time per target.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
@@ -10,28 +11,33 @@ if ! ls tests/fuzz/fuzz_*.cpp >/dev/null 2>&1; then
   exit 0
 fi
 
-seconds="${FUZZ_SECONDS:-20}"
-cmake --preset fuzz >/dev/null
+export FUZZ_SECONDS="${FUZZ_SECONDS:-20}"
+build="$root/build/sanitize"
+cmake --preset sanitize >/dev/null
 targets=()
 for src in tests/fuzz/fuzz_*.cpp; do targets+=("$(basename "$src" .cpp)"); done
-cmake --build build/fuzz -j "$jobs" --target "${targets[@]}"
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
-work="$root/build/fuzz/corpus"
-status=0
-for src in tests/fuzz/fuzz_*.cpp; do
-  name="$(basename "$src" .cpp)"
-  corpus="$work/$name"
+export work="$build/corpus" build
+mkdir -p "$work"
+# One target: write its seeds, fuzz it, and on a failure print the end of its log.
+fuzz_one() {
+  local name="$1"
+  local corpus="$work/$name"
   rm -rf "$corpus"
   mkdir -p "$corpus"
   # Each target writes its own seeds when asked (see tests/fuzz/fuzz_seeds.h).
-  ZARK_FUZZ_WRITE_SEEDS="$corpus" "build/fuzz/$name" -runs=0 >/dev/null 2>&1 || true
-  echo "fuzzing $name for ${seconds}s ($(ls "$corpus" | wc -l) seeds)"
+  ZARK_FUZZ_WRITE_SEEDS="$corpus" "$build/$name" -runs=0 >/dev/null 2>&1 || true
   # A fixed seed makes a run repeatable: what it finds, the next run finds too.
-  if ! "build/fuzz/$name" -artifact_prefix="$work/$name-" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=0 "$corpus" >"$work/$name.log" 2>&1; then
+  if "$build/$name" -artifact_prefix="$work/$name-" -seed="${FUZZ_SEED:-1}" \
+      -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+      "$corpus" >"$work/$name.log" 2>&1; then
+    echo "fuzzed $name for ${FUZZ_SECONDS}s ($(ls "$corpus" | wc -l) inputs)"
+  else
     echo "FUZZ FAILURE in $name:"
     tail -n 60 "$work/$name.log"
-    status=1
+    return 1
   fi
-done
-exit "$status"
+}
+export -f fuzz_one
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {}

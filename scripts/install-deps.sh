@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache git
-  clang libclang-rt-14-dev llvm
+  clang libclang-rt-14-dev llvm lld
   clang-format clang-tidy
   libsdl2-dev libpixman-1-dev libopenal-dev
   libsndfile1-dev libmpg123-dev libvorbis-dev libopusfile-dev

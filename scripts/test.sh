@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and runs every test: the release build's
-# tests, then the sanitizer build's tests, then short fuzz runs, then the
-# source checks. Exits non-zero on any failure.
+# Installs what is needed, builds and runs every test: the source checks,
+# the release build's tests, then the sanitizer build's tests, then short
+# fuzz runs of the fuzz targets that the sanitizer build also makes. Exits
+# non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
@@ -24,9 +25,9 @@ release_tests() {
 }
 
 sanitizer_tests() {
-  cmake --preset debug >/dev/null &&
-    cmake --build build/debug -j "$jobs" &&
-    ctest --preset debug -j "$jobs"
+  cmake --preset sanitize >/dev/null &&
+    cmake --build build/sanitize -j "$jobs" &&
+    ctest --preset sanitize -j "$jobs"
 }
 
 step "$root/scripts/check-sources.sh"

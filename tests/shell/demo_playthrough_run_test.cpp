@@ -363,7 +363,7 @@ double Rms(const std::vector<float>& s, double from, double to) {
 
 // The chimes ring at the frames that played them, and music is heard: the
 // title's MIDI tune where the sound font is installed, then the harbour's.
-TEST(DemoPlaythroughRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
+TEST(DemoPlaythroughSoundRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
   const std::vector<float> left = LeftChannel(Heard().capture);
   ASSERT_GT(left.size(), static_cast<std::size_t>(kRate * 8));
   const std::vector<double> cursor = Onsets(left, 3000);
@@ -401,7 +401,7 @@ TEST(DemoPlaythroughRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
 }
 
 // After the load the saved game's music, the harbour's, plays again.
-TEST(DemoPlaythroughRunTest, TheLoadedGameHasItsMusicBack) {
+TEST(DemoPlaythroughSoundRunTest, TheLoadedGameHasItsMusicBack) {
   const std::vector<float> left = LeftChannel(Heard().loadedCapture);
   const std::vector<double> decide = Onsets(left, 4500);
   ASSERT_EQ(decide.size(), 1u) << "Load taken on the title";
