@@ -103,6 +103,18 @@ void SetSaveFileKeysForTests(std::optional<std::array<std::uint8_t, 3>> keys) {
   gKeysForTests = keys;
 }
 
+OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes, std::string_view path) {
+  OpenedSaveFile opened;
+  for (std::size_t k = 0; k < opened.keys.size(); ++k) opened.keys[k] = bytes[kKeyOffsets[k]];
+  opened.check = bytes[kCheckByteOffset];
+  opened.format = bytes[kFormatOffset];
+  opened.buffer.BeginRead(std::move(bytes), opened.Utf8(), kSaveFileVersion);
+  (void)DescrambleDataFile(opened.buffer.MutableData(), kSaveFileHeaderSize, opened.buffer.Size(),
+                           opened.keys, 0, nullptr, path);
+  opened.buffer.Seek(kSaveFileHeaderSize);
+  return opened;
+}
+
 std::string SaveFilePath(int slot, const std::string& name) {
   if (slot == 0) return ProgramFolder() + name;
   return ProgramFolder() + FormatText("%s%.2i.sav", {name, slot});
@@ -224,18 +236,12 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
   gSaveManager.cachedValid.erase(path);
   gSaveManager.snapshots[path] = MakeFreshSnapshot();
 
-  std::vector<std::uint8_t> bytes = std::move(*file);
   // Too short to hold the start marker: nothing to judge, nothing renamed.
-  if (bytes.size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) return false;
-  const std::array<std::uint8_t, 3> keys = {bytes[kKeyOffsets[0]], bytes[kKeyOffsets[1]],
-                                            bytes[kKeyOffsets[2]]};
-  std::uint8_t check = bytes[kCheckByteOffset];
-  const bool utf8 = bytes[kFormatOffset] == kSaveFileUtf8;
-  SaveBuffer buffer;
-  buffer.BeginRead(std::move(bytes), utf8, kSaveFileVersion);
-  (void)DescrambleDataFile(buffer.MutableData(), kSaveFileHeaderSize, buffer.Size(), keys, 0,
-                           nullptr, path);
-  buffer.Seek(kSaveFileHeaderSize);
+  if (file->size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) return false;
+  OpenedSaveFile opened = OpenSaveFileBytes(std::move(*file), path);
+  const std::array<std::uint8_t, 3>& keys = opened.keys;
+  std::uint8_t check = opened.check;
+  SaveBuffer& buffer = opened.buffer;
 
   std::uint8_t marker = 0;
   if (!buffer.ReadByte(marker)) return false;

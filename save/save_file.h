@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "save/buffer/save_buffer.h"
 
@@ -26,6 +28,20 @@ inline constexpr std::size_t kSaveFileCheckByteOffset = 2;
 inline constexpr std::size_t kSaveFileFormatOffset = 6;
 // Bytes after the end marker that a load still accepts.
 inline constexpr std::int32_t kSaveFileMostTrailing = 200;
+
+// A save file's header bytes, and the rest of its bytes descrambled into a
+// buffer that stands at the start marker, ready for the header record.
+struct OpenedSaveFile {
+  std::array<std::uint8_t, 3> keys{};
+  std::uint8_t check = 0;
+  std::uint8_t format = 0;
+  SaveBuffer buffer;
+
+  bool Utf8() const { return format == kSaveFileUtf8; }
+};
+// Opens the bytes of a save file, which must be more than its header.
+// `path` names the file in a report of the descrambling.
+OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes, std::string_view path);
 
 // The full path of a save: the game folder, then the name with the slot
 // printed with at least two digits and ".sav" (a negative slot with its

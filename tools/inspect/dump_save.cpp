@@ -185,21 +185,16 @@ bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpO
                                {bytes.size(), kSaveFileHeaderSize}));
     return false;
   }
-  std::array<std::uint8_t, 3> keys{};
-  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = bytes[kSaveFileKeyOffsets[k]];
-  const std::uint8_t check = bytes[kSaveFileCheckByteOffset];
-  const std::uint8_t format = bytes[kSaveFileFormatOffset];
-  const bool utf8 = format == kSaveFileUtf8;
+  OpenedSaveFile opened = OpenSaveFileBytes(std::move(bytes), path);
+  const std::array<std::uint8_t, 3>& keys = opened.keys;
+  const std::uint8_t check = opened.check;
+  const std::uint8_t format = opened.format;
+  const bool utf8 = opened.Utf8();
+  SaveBuffer& buffer = opened.buffer;
   // Texts are kept as stored, so that the dump shows bytes that do not
   // convert instead of what a conversion made of them.
   SetSaveTextDecoder(nullptr);
   const int codePage = StoredTextCodePage(utf8);
-
-  SaveBuffer buffer;
-  buffer.BeginRead(std::move(bytes), utf8, kSaveFileVersion);
-  (void)DescrambleDataFile(buffer.MutableData(), kSaveFileHeaderSize, buffer.Size(), keys, 0,
-                           nullptr, path);
-  buffer.Seek(kSaveFileHeaderSize);
   std::uint8_t marker = 0;
   if (!buffer.ReadByte(marker) || marker != kSaveFileMarker) {
     error = Damaged(FormatText("the start marker at byte %d is 0x%02X, not 0x%02X",
