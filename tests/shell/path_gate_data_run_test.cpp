@@ -49,6 +49,8 @@ constexpr std::uint32_t kOutsideColour = 0xFF00FF;
 constexpr std::uint32_t kInsideColour = 0x00FF00;
 constexpr int kNoKeep = 6579300;
 constexpr int kFrames = 90;
+// The sound run's frames, paced: the sounds ring for most of a second.
+constexpr int kSoundFrames = 45;
 
 std::int32_t SoundBits(int channel) { return (channel << 4) | (2 << 24); }
 
@@ -176,15 +178,19 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   commands.push_back(ShowPicture(100, 300, 300, "Picture/ok.png"));
   commands.push_back(MakeCommand(180, {3}));
   commands.push_back(MakeCommand(1000, {4, 0}, {"shot.png"}));
-  // Music, background sound and effects by name and from the sound lists.
+  // Music, background sound and effects by name and from the sound lists;
+  // a second, paced run plays them alone and listens.
+  std::vector<EventCommand> soundCommands;
   for (const std::string& name : sounds) {
     for (const int channel : {0, 1, 2}) {
-      commands.push_back(MakeCommand(140, {SoundBits(channel), 0, 0, 0, 0, 0, 0, 0}, {name}));
+      soundCommands.push_back(MakeCommand(140, {SoundBits(channel), 0, 0, 0, 0, 0, 0, 0}, {name}));
     }
   }
-  commands.push_back(MakeCommand(140, {0x00, 0, 0}));
-  commands.push_back(MakeCommand(140, {0x20, 0, 0}));
-  commands.push_back(MakeCommand(140, {SoundBits(2), 0, 0, 0, 0, 0, 0, 0}, {"SE/quiet.wav"}));
+  soundCommands.push_back(MakeCommand(140, {0x00, 0, 0}));
+  soundCommands.push_back(MakeCommand(140, {0x20, 0, 0}));
+  soundCommands.push_back(MakeCommand(140, {SoundBits(2), 0, 0, 0, 0, 0, 0, 0}, {"SE/quiet.wav"}));
+  commands.insert(commands.end(), soundCommands.begin(), soundCommands.end());
+  soundCommands.push_back(MakeCommand(180, {100000}));
   // Save files by name and by slot.
   commands.push_back(Str(kStr0, Op(0), {"WRITTEN"}));
   std::vector<std::string> saveNames = {"real.sav", "REAL.SAV", "Save/SaveData05.sav"};
@@ -241,14 +247,24 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   const auto before = Snapshot(outside);
   TempDir output;
   output.Write("input.txt", "1 28 down\n");
-  const std::string capture = output.Text() + "capture.wav";
-  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
-      game, {},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
-       "ZARK_INPUT_SCRIPT=" + output.Text() + "input.txt", "ZARK_AUDIO_CAPTURE=" + capture,
-       "ZARK_SCREENSHOT_FRAMES=" + std::to_string(kFrames - 5),
-       "ZARK_SCREENSHOT_DIR=" + output.Text()});
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game, {},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
+                                    "ZARK_INPUT_SCRIPT=" + output.Text() + "input.txt",
+                                    "ZARK_SCREENSHOT_FRAMES=" + std::to_string(kFrames - 5),
+                                    "ZARK_SCREENSHOT_DIR=" + output.Text()});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const std::string log = sandbox.Read("game/Game_ErrorLog.txt");
+
+  // Sound is heard at the device's pace: the sounds alone, in a paced run
+  // that captures what the device plays.
+  zark::test::path_gate::WriteAutoRunEvent(sandbox, "game/", soundCommands);
+  const zark::test::PlayerRunResult heard = zark::test::RunPlayerProcess(
+      game, {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kSoundFrames),
+       "ZARK_INPUT_SCRIPT=" + output.Text() + "input.txt",
+       "ZARK_AUDIO_CAPTURE=" + output.Text() + "capture.wav"});
+  EXPECT_EQ(heard.exitCode, 0) << heard.errors;
 
   zark::test::path_gate::ExpectNothingOutsideReached(sandbox, before, {kSentinel});
   for (int i = 0; i < result; ++i) {
@@ -270,7 +286,6 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   EXPECT_GT(loudest, 1e-4F);
   EXPECT_LT(loudest, 0.1F);
   // Each refused media name is reported as a missing file.
-  const std::string log = sandbox.Read("game/Game_ErrorLog.txt");
   for (const std::string& name : pictures) EXPECT_NE(log.find(name), std::string::npos) << name;
   for (const std::string& name : sounds) EXPECT_NE(log.find(name), std::string::npos) << name;
 
