@@ -48,7 +48,11 @@ constexpr char kSavedSecret[] = "SAVED-SECRET";
 constexpr std::uint32_t kOutsideColour = 0xFF00FF;
 constexpr std::uint32_t kInsideColour = 0x00FF00;
 constexpr int kNoKeep = 6579300;
-constexpr int kFrames = 90;
+// The run ends itself once the controls are done; downloads are waited for
+// on the wall clock, so the frame count only caps a run that hangs.
+constexpr int kFrameCap = 3000;
+// A frame after the game's own capture, well before the downloads end.
+constexpr int kShotFrame = 6;
 // The sound run's frames, paced: the sounds ring for most of a second.
 constexpr int kSoundFrames = 45;
 
@@ -241,7 +245,7 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   commands.push_back(MakeCommand(251, {0, 0, 0, 0, 1}, {"in.csv"}));
   commands.push_back(MakeCommand(251, {0, 0, 0, 1 << 12, 1}, {"ok/export.csv"}));
   commands.push_back(MakeCommand(260, {2, 0}, {server.Url("/data/ok.bin?size=100"), "dl/"}));
-  commands.push_back(MakeCommand(180, {100000}));
+  commands.push_back(MakeCommand(175));
   zark::test::path_gate::WriteAutoRunEvent(sandbox, "game/", commands);
 
   const auto before = Snapshot(outside);
@@ -249,9 +253,9 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   output.Write("input.txt", "1 28 down\n");
   const zark::test::PlayerRunResult run =
       zark::test::RunPlayerProcess(game, {},
-                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrameCap),
                                     "ZARK_INPUT_SCRIPT=" + output.Text() + "input.txt",
-                                    "ZARK_SCREENSHOT_FRAMES=" + std::to_string(kFrames - 5),
+                                    "ZARK_SCREENSHOT_FRAMES=" + std::to_string(kShotFrame),
                                     "ZARK_SCREENSHOT_DIR=" + output.Text()});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string log = sandbox.Read("game/Game_ErrorLog.txt");
@@ -274,7 +278,7 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   EXPECT_FALSE(fs::exists(game / "n.bin"));
 
   // No refused picture shows, in the game's capture or on the screen.
-  const std::string frame = "frame-" + std::to_string(kFrames - 5) + ".png";
+  const std::string frame = "frame-" + std::to_string(kShotFrame) + ".png";
   for (const std::string& bytes : {sandbox.Read("game/shot.png"), output.Read(frame)}) {
     const std::optional<DecodedImage> shot = Decode(bytes);
     ASSERT_TRUE(shot);
