@@ -19,14 +19,9 @@
 
 namespace {
 
+using zark::test::IsValidGraph;
 using zark::test::PixelColour;
 using zark::test::TempDir;
-
-bool IsValidGraph(int graph) {
-  int width = 0;
-  int height = 0;
-  return QueryGraphSize(graph, &width, &height) == 0;
-}
 
 class GraphicReloadTest : public zark::test::PlatformTest {
  protected:

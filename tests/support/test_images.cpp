@@ -34,4 +34,10 @@ std::uint32_t PixelColour(int graph, int x, int y) {
   return pixels.Row(y)[x] & 0xFFFFFFu;
 }
 
+bool IsValidGraph(int graph) {
+  int width = 0;
+  int height = 0;
+  return QueryGraphSize(graph, &width, &height) == 0;
+}
+
 }  // namespace zark::test

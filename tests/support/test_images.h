@@ -21,4 +21,7 @@ bool WriteSolidPng(const std::filesystem::path& path, int width, int height, std
 // outside it.
 std::uint32_t PixelColour(int graph, int x, int y);
 
+// Whether `graph` is a live graph: false once it was released.
+bool IsValidGraph(int graph);
+
 }  // namespace zark::test

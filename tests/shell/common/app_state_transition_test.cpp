@@ -21,6 +21,7 @@
 
 namespace {
 
+using zark::test::IsValidGraph;
 using zark::test::PixelColour;
 using zark::test::TempDir;
 
@@ -34,12 +35,6 @@ std::string gRuleName;
 
 int Red(std::uint32_t colour) { return static_cast<int>((colour >> 16) & 0xFF); }
 int Blue(std::uint32_t colour) { return static_cast<int>(colour & 0xFF); }
-
-bool IsValidGraph(int graph) {
-  int width = 0;
-  int height = 0;
-  return QueryGraphSize(graph, &width, &height) == 0;
-}
 
 class TransitionTest : public ::testing::Test {
  protected:

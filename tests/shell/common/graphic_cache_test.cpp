@@ -17,25 +17,20 @@
 
 namespace {
 
+using zark::test::IsValidGraph;
 using zark::test::PixelColour;
 using zark::test::TempDir;
 using zark::test::WritePng;
 using zark::test::WriteSolidPng;
 
-struct Report {
+struct GraphicReport {
   std::string line1, line2, line3;
   bool flush;
 };
-std::vector<Report> gReports;
+std::vector<GraphicReport> gGraphicReports;
 
-void RecordReport(std::string line1, std::string line2, std::string line3, bool flush) {
-  gReports.push_back({std::move(line1), std::move(line2), std::move(line3), flush});
-}
-
-bool IsValidGraph(int graph) {
-  int width = 0;
-  int height = 0;
-  return QueryGraphSize(graph, &width, &height) == 0;
+void RecordGraphicReport(std::string line1, std::string line2, std::string line3, bool flush) {
+  gGraphicReports.push_back({std::move(line1), std::move(line2), std::move(line3), flush});
 }
 
 // Each column of 25 pixels in its own colour, so every cell can be told apart.
@@ -51,8 +46,8 @@ class GraphicCacheTest : public zark::test::PlatformTest {
     gGameDataPath = dir_.Text() + "Data/";
     gTestPlay = 0;
     gLanguage = kLanguageJapanese;
-    gReports.clear();
-    SetErrorReportHandler(RecordReport);
+    gGraphicReports.clear();
+    SetErrorReportHandler(RecordGraphicReport);
   }
   void TearDown() override {
     (void)ReleaseAllGraphics();
@@ -85,7 +80,7 @@ TEST_F(GraphicCacheTest, LoadsEachNameOnceAndKeepsTheFirstCut) {
   // An empty name loads nothing.
   EXPECT_TRUE(LoadGraphic(1, 1, 0, ""));
   EXPECT_EQ(gGraphicIndex.size(), 1u);
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gGraphicReports.empty());
 }
 
 TEST_F(GraphicCacheTest, NamesKeepTheirLetterCase) {
@@ -144,18 +139,19 @@ TEST_F(GraphicCacheTest, CutsIntoCellsRowByRow) {
 
 TEST_F(GraphicCacheTest, MissingFileIsReportedAndTriedAgainLater) {
   EXPECT_FALSE(LoadGraphic(1, 1, 0, "late.png"));
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_EQ(gReports[0].line1, "■LoadGraphic error:以下のファイルが見つかりません");
-  EXPECT_EQ(gReports[0].line2, "■エラー:「" + gGameDataPath + "late.png」が見つかりません\n");
-  EXPECT_EQ(gReports[0].line3,
+  ASSERT_EQ(gGraphicReports.size(), 1u);
+  EXPECT_EQ(gGraphicReports[0].line1, "■LoadGraphic error:以下のファイルが見つかりません");
+  EXPECT_EQ(gGraphicReports[0].line2,
+            "■エラー:「" + gGameDataPath + "late.png」が見つかりません\n");
+  EXPECT_EQ(gGraphicReports[0].line3,
             "ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります");
-  EXPECT_TRUE(gReports[0].flush);
+  EXPECT_TRUE(gGraphicReports[0].flush);
   EXPECT_TRUE(gGraphicIndex.empty());
 
   ASSERT_TRUE(WriteSolidPng(DataFile("late.png"), 4, 4, 0xFFFFFF));
   EXPECT_TRUE(LoadGraphic(1, 1, 0, "late.png"));
   EXPECT_EQ(gGraphicIndex.size(), 1u);
-  EXPECT_EQ(gReports.size(), 1u);
+  EXPECT_EQ(gGraphicReports.size(), 1u);
 }
 
 TEST_F(GraphicCacheTest, UndecodableFilesGetTheirOwnMessages) {
@@ -179,13 +175,13 @@ TEST_F(GraphicCacheTest, UndecodableFilesGetTheirOwnMessages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gReports.clear();
+    gGraphicReports.clear();
     dir_.Write("Data/" + c.name, c.bytes);
     EXPECT_FALSE(LoadGraphic(1, 1, 0, c.name));
-    ASSERT_EQ(gReports.size(), 1u);
-    EXPECT_EQ(gReports[0].line1, c.line1);
-    EXPECT_EQ(gReports[0].line2, c.line2);
-    EXPECT_EQ(gReports[0].line3, c.line3);
+    ASSERT_EQ(gGraphicReports.size(), 1u);
+    EXPECT_EQ(gGraphicReports[0].line1, c.line1);
+    EXPECT_EQ(gGraphicReports[0].line2, c.line2);
+    EXPECT_EQ(gGraphicReports[0].line3, c.line3);
     EXPECT_FALSE(gGraphicIndex.contains(c.name));
   }
 }
@@ -193,9 +189,9 @@ TEST_F(GraphicCacheTest, UndecodableFilesGetTheirOwnMessages) {
 TEST_F(GraphicCacheTest, MessagesFollowTheLanguage) {
   gLanguage = kLanguageEnglish;
   EXPECT_FALSE(LoadGraphic(1, 1, 0, "none.png"));
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_EQ(gReports[0].line1, "LoadGraphic ERROR: Cannot find the following files");
-  EXPECT_EQ(gReports[0].line2, "ERROR: Cannot find [" + gGameDataPath + "none.png]\n");
+  ASSERT_EQ(gGraphicReports.size(), 1u);
+  EXPECT_EQ(gGraphicReports[0].line1, "LoadGraphic ERROR: Cannot find the following files");
+  EXPECT_EQ(gGraphicReports[0].line2, "ERROR: Cannot find [" + gGameDataPath + "none.png]\n");
 }
 
 TEST_F(GraphicCacheTest, ReloadWithNewHandlesCutsTheSameGrid) {
@@ -209,7 +205,7 @@ TEST_F(GraphicCacheTest, ReloadWithNewHandlesCutsTheSameGrid) {
   ASSERT_TRUE(WriteSolidPng(DataFile("a.png"), 60, 30, 0x333333));
   ASSERT_TRUE(WriteSolidPng(DataFile("b.png"), 80, 20, 0x444444));
   ASSERT_TRUE(ReLoadGraphic(1));
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gGraphicReports.empty());
   ASSERT_EQ(gGraphicHandles.size(), 2u);
   for (std::size_t entry = 0; entry < 2; ++entry) {
     const std::vector<int>& handles = gGraphicHandles[entry];
@@ -256,11 +252,11 @@ TEST_F(GraphicCacheTest, ReloadStopsAtAMissingFileInNameOrder) {
   const std::vector<std::vector<int>> before = gGraphicHandles;
   std::filesystem::remove(DataFile("b.png"));
   EXPECT_FALSE(ReLoadGraphic(1));
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_EQ(gReports[0].line1,
+  ASSERT_EQ(gGraphicReports.size(), 1u);
+  EXPECT_EQ(gGraphicReports[0].line1,
             "■ReLoadGraphic error:ファイル " + gGameDataPath + "b.png が見つかりません\nb.png");
-  EXPECT_EQ(gReports[0].line2, "ファイル読み込みエラー");
-  EXPECT_EQ(gReports[0].line3, "");
+  EXPECT_EQ(gGraphicReports[0].line2, "ファイル読み込みエラー");
+  EXPECT_EQ(gGraphicReports[0].line3, "");
   // a.png was reloaded; c.png, after the missing one, was not visited.
   EXPECT_NE(gGraphicHandles[gGraphicIndex.at("a.png")], before[gGraphicIndex.at("a.png")]);
   EXPECT_EQ(gGraphicHandles[gGraphicIndex.at("b.png")], before[gGraphicIndex.at("b.png")]);
@@ -302,28 +298,29 @@ TEST_F(GraphicCacheTest, DividedGraphicsBelongToTheCaller) {
     EXPECT_NE(LoadDividedGraphic(3, 1, nullptr, 0, "skin.png"), -1);
   }
   EXPECT_EQ(LoadDividedGraphic(2, 2, nullptr, 0, ""), -1);
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gGraphicReports.empty());
 }
 
 TEST_F(GraphicCacheTest, DividedGraphicFailuresAreReportedUnlessQuiet) {
   SetLocationTextHandler([] { return std::string("【コモン 3 行 7 】"); });
   std::vector<int> cells = {42};
   EXPECT_EQ(LoadDividedGraphic(3, 4, &cells, 1, "gone.png"), -1);
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gGraphicReports.empty());
   EXPECT_EQ(LoadDividedGraphic(3, 4, &cells, 0, "gone.png"), -1);
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_EQ(gReports[0].line1,
+  ASSERT_EQ(gGraphicReports.size(), 1u);
+  EXPECT_EQ(gGraphicReports[0].line1,
             "■ファイル " + gGameDataPath + "gone.png (分割 3,4)が見つかりません\n");
-  EXPECT_EQ(gReports[0].line2, "ファイル読み込みエラー");
-  EXPECT_EQ(gReports[0].line3, "");
+  EXPECT_EQ(gGraphicReports[0].line2, "ファイル読み込みエラー");
+  EXPECT_EQ(gGraphicReports[0].line3, "");
 
-  gReports.clear();
+  gGraphicReports.clear();
   dir_.Write("Data/bad.png", "not an image");
   EXPECT_EQ(LoadDividedGraphic(3, 4, &cells, 1, "bad.png"), -1);
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_EQ(gReports[0].line1, "【ERROR】 ファイル[ bad.png ]が正常に読み込めませんでした。");
-  EXPECT_EQ(gReports[0].line2, "");
-  EXPECT_EQ(gReports[0].line3, "【コモン 3 行 7 】");
+  ASSERT_EQ(gGraphicReports.size(), 1u);
+  EXPECT_EQ(gGraphicReports[0].line1,
+            "【ERROR】 ファイル[ bad.png ]が正常に読み込めませんでした。");
+  EXPECT_EQ(gGraphicReports[0].line2, "");
+  EXPECT_EQ(gGraphicReports[0].line3, "【コモン 3 行 7 】");
   EXPECT_EQ(cells, std::vector<int>{42});
 }
 

@@ -13,10 +13,11 @@
 
 namespace {
 
-std::vector<std::string> gReports;
+std::vector<std::string> gKeyConfigReports;
 
-void RecordReport(std::string line1, std::string line2, std::string line3, bool /*flush*/) {
-  gReports.push_back(line1 + "|" + line2 + "|" + line3);
+void RecordKeyConfigReport(std::string line1, std::string line2, std::string line3,
+                           bool /*flush*/) {
+  gKeyConfigReports.push_back(line1 + "|" + line2 + "|" + line3);
 }
 
 std::array<int, 3> KeyCodes(const InputSettings& settings) {
@@ -31,8 +32,8 @@ class KeyConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     LiveInputSettings() = InputSettings{};
-    gReports.clear();
-    SetErrorReportHandler(RecordReport);
+    gKeyConfigReports.clear();
+    SetErrorReportHandler(RecordKeyConfigReport);
     gLanguage = kLanguageJapanese;
     gTestPlay = 0;
     gInput = InputState{};
@@ -93,19 +94,20 @@ TEST_F(KeyConfigTest, OutOfRangeChangesNothingAndIsReportedInTestPlayOnly) {
   } cases[] = {{0, true}, {99, true}, {356, true}, {300, false}, {321, false}, {145, false}};
   for (int test_play : {0, 1}) {
     gTestPlay = test_play;
-    gReports.clear();
+    gKeyConfigReports.clear();
     for (const Case& c : cases) {
       SetKeyConfig(c.code, kSlotDecide, c.keyboard);
       EXPECT_EQ(KeyCodes(LiveInputSettings()), (std::array<int, 3>{144, 145, 146}));
       EXPECT_EQ(PadMasks(LiveInputSettings()), (std::array<int, 3>{0x10, 0x20, 0x40}));
     }
     if (test_play == 0) {
-      EXPECT_TRUE(gReports.empty());
+      EXPECT_TRUE(gKeyConfigReports.empty());
     } else {
       const std::string keyboard =
           "ERROR:キー設定(キーボード)で範囲外(100～355外)の値を与えました||";
       const std::string pad = "ERROR:キー設定(パッド)で範囲外(301～314外)の値を与えました||";
-      EXPECT_EQ(gReports, (std::vector<std::string>{keyboard, keyboard, keyboard, pad, pad, pad}));
+      EXPECT_EQ(gKeyConfigReports,
+                (std::vector<std::string>{keyboard, keyboard, keyboard, pad, pad, pad}));
     }
   }
   // An unknown slot changes nothing and reads 0.

@@ -15,10 +15,10 @@
 
 namespace {
 
-std::vector<std::string> gReports;
+std::vector<std::string> gReplayReports;
 
-void RecordReport(std::string line1, std::string line2, std::string line3, bool /*flush*/) {
-  gReports.push_back(line1 + "|" + line2 + "|" + line3);
+void RecordReplayReport(std::string line1, std::string line2, std::string line3, bool /*flush*/) {
+  gReplayReports.push_back(line1 + "|" + line2 + "|" + line3);
 }
 
 using Frame = std::array<std::uint8_t, 8>;  // up down left right decide cancel sub button11
@@ -48,8 +48,8 @@ class ReplayTest : public ::testing::Test {
     gLiveReplay = ReplayRecorder{};
     gReplayPlaying = 0;
     gReplayStopRequested = 0;
-    gReports.clear();
-    SetErrorReportHandler(RecordReport);
+    gReplayReports.clear();
+    SetErrorReportHandler(RecordReplayReport);
     gLanguage = kLanguageJapanese;
   }
   void TearDown() override {
@@ -100,11 +100,11 @@ TEST_F(ReplayTest, PlaybackGivesTheRecordedFramesThenEnds) {
     EXPECT_EQ(gReplayStopRequested, 0);
   }
   EXPECT_EQ(gLiveReplay.framesPlayed, static_cast<int>(frames.size()));
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gReplayReports.empty());
 
   EXPECT_EQ(Play(), FrameOf(0));
   EXPECT_EQ(gReplayStopRequested, 1);
-  EXPECT_EQ(gReports, (std::vector<std::string>{"リプレイデータが終了しました||"}));
+  EXPECT_EQ(gReplayReports, (std::vector<std::string>{"リプレイデータが終了しました||"}));
 }
 
 // Seed checks are passed before entry 10 and reported from there on; the
@@ -114,9 +114,10 @@ TEST_F(ReplayTest, SeedChecksFromTheTenthEntryOn) {
   recorder.entryCounts = {250, 251, 1, 1, 1, 1, 1, 1, 1, 1, 251, 251, 1};
   recorder.entryValues = {5, 6, 1, 2, 3, 4, 5, 6, 7, 8, 999, 12345, 9};
   for (int i = 1; i <= 8; ++i) EXPECT_EQ(Play(), FrameOf(static_cast<std::uint8_t>(i)));
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gReplayReports.empty());
   EXPECT_EQ(Play(), FrameOf(9));
-  EXPECT_EQ(gReports, (std::vector<std::string>{"乱数シードが違います 保存=999 現在=12345||"}));
+  EXPECT_EQ(gReplayReports,
+            (std::vector<std::string>{"乱数シードが違います 保存=999 現在=12345||"}));
   EXPECT_EQ(recorder.playPosition, 12);
   EXPECT_EQ(recorder.entryCounts[12], 0);  // used up
 }
