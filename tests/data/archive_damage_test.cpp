@@ -9,9 +9,8 @@
 #include "tests/data/archive_test_helpers.h"
 #include "tests/support/archive_writer.h"
 
+namespace zark::test {
 namespace {
-
-using namespace zark::test;
 
 // Entries of the archive below, in file-table order: 0 the root, 1 "F",
 // 2 "D", 3 "D/G"; directories: 0 the root, 1 "D".
@@ -263,3 +262,4 @@ TEST(ArchiveDamage, EveryTruncationAndByteChange) {
 }
 
 }  // namespace
+}  // namespace zark::test

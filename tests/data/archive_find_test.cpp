@@ -5,9 +5,8 @@
 #include "tests/data/archive_test_helpers.h"
 #include "tests/support/archive_writer.h"
 
+namespace zark::test {
 namespace {
-
-using namespace zark::test;
 
 // Every name a listing reports, "/" marking folders.
 std::string List(DataArchive& archive, std::string_view pattern) {
@@ -111,3 +110,4 @@ TEST(ArchiveFind, PatternMatching) {
 }
 
 }  // namespace
+}  // namespace zark::test

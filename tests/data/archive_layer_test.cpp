@@ -11,9 +11,8 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 
+namespace zark::test {
 namespace {
-
-using namespace zark::test;
 
 const std::string kGameDat = SampleArchiveContent(6000, 21);
 
@@ -248,3 +247,4 @@ TEST_F(ArchiveLayerTest, EndClosesEverything) {
 }
 
 }  // namespace
+}  // namespace zark::test

@@ -5,9 +5,8 @@
 #include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 
+namespace zark::test {
 namespace {
-
-using namespace zark::test;
 
 std::string ArchiveWith(std::uint16_t version, std::uint32_t flags) {
   ArchiveWriter writer;
@@ -64,3 +63,4 @@ TEST(ArchiveProbe, WithoutAnArchiveTellsWhetherItsFolderExists) {
 }
 
 }  // namespace
+}  // namespace zark::test

@@ -8,9 +8,8 @@
 #include "tests/data/archive_test_helpers.h"
 #include "tests/support/archive_writer.h"
 
+namespace zark::test {
 namespace {
-
-using namespace zark::test;
 
 struct Scheme {
   const char* name;
@@ -262,3 +261,4 @@ TEST(ArchiveReader, RecordsInUseAreRefusedAndClosedRecordsReused) {
 }
 
 }  // namespace
+}  // namespace zark::test

@@ -24,14 +24,15 @@ using zark::test::WriteCommonEventFile;
 using zark::test::WriteCommonFile;
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::string> gReports;
+std::vector<std::string> gCommonEventReports;
 
 class CommonEventFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    gReports.clear();
-    SetErrorReportHandler(
-        [](std::string line1, std::string, std::string, bool) { gReports.push_back(line1); });
+    gCommonEventReports.clear();
+    SetErrorReportHandler([](std::string line1, std::string, std::string, bool) {
+      gCommonEventReports.push_back(line1);
+    });
     gLanguage = kLanguageEnglish;
   }
   void TearDown() override {
@@ -176,7 +177,7 @@ TEST_F(CommonEventFileTest, LoadsFromTheDataFolderOrSaysItCannot) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[Read Error] Failed to read Common event deta.\n");
   EXPECT_EQ(list.size(), 3u);
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gCommonEventReports.empty());
 }
 
 TEST_F(CommonEventFileTest, ADamagedBodyIsSetAsideAndReported) {
@@ -190,8 +191,9 @@ TEST_F(CommonEventFileTest, ADamagedBodyIsSetAsideAndReported) {
   EXPECT_FALSE(loaded);
   EXPECT_EQ(dir_.Read("Data/BasicData/CommonEvent.dat"), "");
   EXPECT_EQ(dir_.Read("Data/BasicData/CommonEvent.dat.broken"), zark::test::AsText(bytes));
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_NE(gReports[0].find("CommonEvent.dat"), std::string::npos) << gReports[0];
+  ASSERT_EQ(gCommonEventReports.size(), 1u);
+  EXPECT_NE(gCommonEventReports[0].find("CommonEvent.dat"), std::string::npos)
+      << gCommonEventReports[0];
 }
 
 TEST_F(CommonEventFileTest, EnsureAndResizeKeepIdsAsIndexes) {

@@ -22,7 +22,7 @@ struct Report {
   std::string line1, line2, line3;
   bool flushSaves;
 };
-std::vector<Report> gReports;
+std::vector<Report> gDamagedFileReports;
 std::vector<int> gExitCodes;
 
 // Records what the shell would be asked to do, and leaves the services empty
@@ -30,13 +30,13 @@ std::vector<int> gExitCodes;
 class DamagedDataFile : public testing::Test {
  protected:
   void SetUp() override {
-    gReports.clear();
+    gDamagedFileReports.clear();
     gExitCodes.clear();
     DataServices services;
     services.endProgram = [](int code) { gExitCodes.push_back(code); };
     SetDataServices(services);
     SetErrorReportHandler([](std::string a, std::string b, std::string c, bool flush) {
-      gReports.push_back({a, b, c, flush});
+      gDamagedFileReports.push_back({a, b, c, flush});
     });
   }
   void TearDown() override {
@@ -100,20 +100,21 @@ TEST_F(DamagedDataFile, ReportsWithTheOldNameThenEndsWithCodeOne) {
   dir_.Write("CommonEvent.dat", "damaged");
   gLanguage = kLanguageEnglish;
   HandleDamagedDataFile(dir_.Text() + "CommonEvent.dat");
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_EQ(gReports[0].line1, "The file " + dir_.Text() +
-                                   "CommonEvent.dat may be corrupted or missing. The file has "
-                                   "been renamed.");
-  EXPECT_EQ(gReports[0].line2, "");
-  EXPECT_EQ(gReports[0].line3, "");
-  EXPECT_TRUE(gReports[0].flushSaves);
+  ASSERT_EQ(gDamagedFileReports.size(), 1u);
+  EXPECT_EQ(gDamagedFileReports[0].line1,
+            "The file " + dir_.Text() +
+                "CommonEvent.dat may be corrupted or missing. The file has "
+                "been renamed.");
+  EXPECT_EQ(gDamagedFileReports[0].line2, "");
+  EXPECT_EQ(gDamagedFileReports[0].line3, "");
+  EXPECT_TRUE(gDamagedFileReports[0].flushSaves);
   EXPECT_THAT(gExitCodes, testing::ElementsAre(1));
   EXPECT_EQ(Files(), (std::map<std::string, std::string>{{"CommonEvent.dat.broken", "damaged"}}));
 
   gLanguage = kLanguageJapanese;
   HandleDamagedDataFile("x.dat");
   EXPECT_EQ(
-      gReports.back().line1,
+      gDamagedFileReports.back().line1,
       "ファイル x.dat が改竄されたか、破損している可能性があります。\nファイル名を変更しました。");
 }
 
@@ -122,10 +123,10 @@ TEST_F(DamagedDataFile, AFailedCheckGoesThroughTheDamagedFileHandling) {
   std::vector<std::uint8_t> bytes = {1, 2, 3};
   std::uint8_t check = 6;
   EXPECT_TRUE(DescrambleDataFile(bytes, 0, 3, {}, 1, &check, dir_.Text() + "a.dat"));
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gDamagedFileReports.empty());
   check = 7;
   EXPECT_FALSE(DescrambleDataFile(bytes, 0, 3, {}, 1, &check, dir_.Text() + "a.dat"));
-  EXPECT_EQ(gReports.size(), 1u);
+  EXPECT_EQ(gDamagedFileReports.size(), 1u);
   EXPECT_THAT(gExitCodes, testing::ElementsAre(1));
   EXPECT_EQ(dir_.Read("a.dat.broken"), "damaged");
 }
@@ -135,7 +136,7 @@ TEST_F(DamagedDataFile, WithoutServicesNothingIsReportedOrEnded) {
   SetErrorReportHandler(nullptr);
   dir_.Write("a.dat", "damaged");
   HandleDamagedDataFile(dir_.Text() + "a.dat");
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gDamagedFileReports.empty());
   EXPECT_TRUE(gExitCodes.empty());
   EXPECT_EQ(dir_.Read("a.dat.broken"), "damaged");
 }

@@ -16,16 +16,16 @@ using zark::test::DefaultGameDatContents;
 using zark::test::GameDatContents;
 using zark::test::WriteGameDat;
 
-std::vector<std::string> gReports;
+std::vector<std::string> gGameDatReports;
 
 // Message boxes of a headless run are written to standard error as
 // "[caption] text" and answer at once.
 class LoadGameDatTest : public testing::Test {
  protected:
   void SetUp() override {
-    gReports.clear();
+    gGameDatReports.clear();
     SetErrorReportHandler([](std::string line1, std::string, std::string, bool flush) {
-      gReports.push_back(line1 + (flush ? " +flush" : ""));
+      gGameDatReports.push_back(line1 + (flush ? " +flush" : ""));
     });
     InitBasicInfoDefaults(info_);
     gLanguage = kLanguageEnglish;
@@ -62,7 +62,7 @@ TEST_F(LoadGameDatTest, AMissingFileIsShownOnlyWhenAskedTo) {
                        "* The version of the encrypted file and Game.exe are different.\n");
   EXPECT_EQ(Load(path, 0, boxes), 0);
   EXPECT_EQ(boxes, "");
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gGameDatReports.empty());
   EXPECT_EQ(info_.utf8, -1);
 }
 
@@ -87,7 +87,7 @@ TEST_F(LoadGameDatTest, NewerDataIsWarnedAboutAndStillRead) {
   contents.values[18] = 399;
   EXPECT_EQ(Load(Write(contents), 1, boxes), 1);
   EXPECT_EQ(boxes, "");
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gGameDatReports.empty());
 }
 
 TEST_F(LoadGameDatTest, DamageIsReportedAndNothingIsRenamed) {
@@ -101,16 +101,18 @@ TEST_F(LoadGameDatTest, DamageIsReportedAndNothingIsRenamed) {
   EXPECT_EQ(Load(path, 1, boxes), 0);
   // The version warning comes first, as the values are read before the end byte.
   EXPECT_NE(boxes.find("5.00"), std::string::npos) << boxes;
-  EXPECT_EQ(gReports, std::vector<std::string>{"Basic info data Game.dat is corrupted. +flush"});
+  EXPECT_EQ(gGameDatReports,
+            std::vector<std::string>{"Basic info data Game.dat is corrupted. +flush"});
   EXPECT_EQ(dir_.Read("Data/BasicData/Game.dat"), before);
 
   gLanguage = kLanguageJapanese;
-  gReports.clear();
+  gGameDatReports.clear();
   dir_.Write("Data/BasicData/Game.dat", "short");
   EXPECT_EQ(Load(path, 0, boxes), 0);
-  EXPECT_EQ(gReports, std::vector<std::string>{
-                          "基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み"
-                          "込めません +flush"});
+  EXPECT_EQ(gGameDatReports,
+            std::vector<std::string>{
+                "基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み"
+                "込めません +flush"});
   EXPECT_EQ(dir_.Read("Data/BasicData/Game.dat"), "short");
 }
 

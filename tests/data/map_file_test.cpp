@@ -26,7 +26,7 @@ using zark::test::SamplePage;
 using zark::test::WriteMapFile;
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<std::string> gReports;
+std::vector<std::string> gMapFileReports;
 
 constexpr const char* kDamagedBox =
     "[Map move error] Error: Map Data %s is corrupted\nor is not in the correct format.\n";
@@ -68,9 +68,9 @@ MapData Expected(MapData map) {
 class MapFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    gReports.clear();
+    gMapFileReports.clear();
     SetErrorReportHandler([](std::string line1, std::string line2, std::string line3, bool flush) {
-      gReports.push_back(line1 + "|" + line2 + "|" + line3 + (flush ? "|flush" : ""));
+      gMapFileReports.push_back(line1 + "|" + line2 + "|" + line3 + (flush ? "|flush" : ""));
     });
     gLanguage = kLanguageEnglish;
   }
@@ -231,7 +231,7 @@ TEST_F(MapFileTest, PlainMapsWithZeroKeysHaveNoClosingCheck) {
   bytes[2] ^= 0xFF;  // the check byte
   MapData read;
   EXPECT_TRUE(Read(read, bytes).ok);
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gMapFileReports.empty());
 }
 
 TEST_F(MapFileTest, LoadsTheSameMapTwice) {
@@ -323,7 +323,7 @@ TEST_F(MapFileTest, DamagedMapsAreRefused) {
     MapData map;
     EXPECT_FALSE(Read(map, Bytes(whole.begin(), whole.begin() + size)).ok) << size;
   }
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gMapFileReports.empty());
 }
 
 TEST_F(MapFileTest, ADamagedBodyIsSetAsideAndReported) {
@@ -335,8 +335,9 @@ TEST_F(MapFileTest, ADamagedBodyIsSetAsideAndReported) {
   MapData map;
   EXPECT_FALSE(Load(map, "Map.bin"));
   EXPECT_EQ(dir_.Read("Data/Map.bin.broken"), zark::test::AsText(bytes));
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_NE(gReports[0].find(dir_.Text() + "Data/Map.bin"), std::string::npos) << gReports[0];
+  ASSERT_EQ(gMapFileReports.size(), 1u);
+  EXPECT_NE(gMapFileReports[0].find(dir_.Text() + "Data/Map.bin"), std::string::npos)
+      << gMapFileReports[0];
 }
 
 TEST(ConvertChipNumber, TurnsChipNumbersIntoTileIds) {
