@@ -10,8 +10,8 @@ namespace {
 
 using BrightenedSources = DrawTest;
 
-constexpr std::uint32_t kRed = 0xFFC80000u;
-constexpr std::uint32_t kBlue = 0xFF0000C8u;
+constexpr std::uint32_t kRedSource = 0xFFC80000u;
+constexpr std::uint32_t kBlueSource = 0xFF0000C8u;
 
 // The colour under brightness (128, 255, 255): red halved, blue kept.
 std::uint32_t UnderBrightness(std::uint32_t argb) {
@@ -19,17 +19,17 @@ std::uint32_t UnderBrightness(std::uint32_t argb) {
 }
 
 TEST_F(BrightenedSources, ACopyFollowsEveryChangeOfItsGraph) {
-  const int graph = MakeGraph(2, 2, Pixels(4, kRed));
+  const int graph = MakeGraph(2, 2, Pixels(4, kRedSource));
   SetDrawBrightnessRgb(128, 255, 255);
   DrawGraphAt(0, 0, graph, 0);
-  EXPECT_EQ(BackPixel(0, 0), UnderBrightness(kRed));
+  EXPECT_EQ(BackPixel(0, 0), UnderBrightness(kRedSource));
 
   // Written through its pixels.
   PixelSpan span;
   ASSERT_TRUE(GetGraphPixels(graph, &span));
-  span.Row(0)[0] = kBlue;
+  span.Row(0)[0] = kBlueSource;
   DrawGraphAt(0, 0, graph, 0);
-  EXPECT_EQ(BackPixel(0, 0), UnderBrightness(kBlue));
+  EXPECT_EQ(BackPixel(0, 0), UnderBrightness(kBlueSource));
 
   // Drawn into.
   SetDrawTarget(graph);
@@ -45,7 +45,7 @@ TEST_F(BrightenedSources, ACopyFollowsEveryChangeOfItsGraph) {
 TEST_F(BrightenedSources, ANewGraphIsNeverDrawnFromAnOldGraphsCopy) {
   SetDrawBrightnessRgb(128, 255, 255);
   for (int round = 0; round < 20; ++round) {
-    const std::uint32_t colour = round % 2 == 0 ? kRed : kBlue;
+    const std::uint32_t colour = round % 2 == 0 ? kRedSource : kBlueSource;
     const int graph = MakeGraph(2, 2, Pixels(4, colour));
     DrawGraphAt(0, 0, graph, 0);
     ASSERT_EQ(BackPixel(0, 0), UnderBrightness(colour)) << "round " << round;

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Case {
+struct Conversion {
   int codePage;
   std::string bytes;
   std::u16string wide;
@@ -17,7 +17,7 @@ struct Case {
 
 // Texts every code page of the games' character sets holds, both ways.
 TEST(CodePage, ConvertsValidTextBothWays) {
-  const Case cases[] = {
+  const Conversion cases[] = {
       {932, "A\x93\xFA\x96\x7B\x8C\xEA\x81\x60\xB1", u"A日本語～ｱ"},
       {936, "\xD6\xD0\xCE\xC4\x80", u"中文€"},
       {949, "\xC7\xD1\xB1\xB9", u"한국"},
@@ -26,14 +26,14 @@ TEST(CodePage, ConvertsValidTextBothWays) {
       {65001, "a\xC3\xA9\xF0\x9F\x98\x80", u"aé\U0001F600"},
       {0, "\xE3\x81\x82", u"あ"},
   };
-  for (const Case& c : cases) {
+  for (const Conversion& c : cases) {
     EXPECT_EQ(MultiByteToWide(c.codePage, c.bytes), c.wide) << c.codePage;
     EXPECT_EQ(WideToMultiByte(c.codePage, c.wide), c.bytes) << c.codePage;
   }
 }
 
 TEST(CodePage, InvalidBytesBecomeReplacementCharacters) {
-  const Case cases[] = {
+  const Conversion cases[] = {
       {932, "a\x82", u"a\uFFFD"},          // lead byte cut off by the end
       {932, "\x82 b", u"\uFFFD b"},        // bad trail byte is read again
       {932, "\xFF\x93\xFA", u"\uFFFD日"},  // no such byte, then carry on
@@ -53,20 +53,20 @@ TEST(CodePage, InvalidBytesBecomeReplacementCharacters) {
       {65001, "\xE3\x81", u"\uFFFD"},
       {0, "\xC0\xAF", u"\uFFFD\uFFFD"},
   };
-  for (const Case& c : cases) {
+  for (const Conversion& c : cases) {
     EXPECT_EQ(MultiByteToWide(c.codePage, c.bytes), c.wide) << c.codePage << " " << c.bytes;
   }
 }
 
 TEST(CodePage, MissingCharactersBecomeQuestionMarks) {
-  const Case cases[] = {
+  const Conversion cases[] = {
       {932, "a?b", u"a€b"},       {936, "?", u"한"},
       {949, "?\xC7\xD1", u"ก한"}, {950, "?\xA4\xA4", u"あ中"},
       {1252, "?e", u"あe"},       {932, "?x", u"\U0001F600x"},  // one mark for a surrogate pair
       {932, "?x", u"\xD800x"},                                  // and one for a lone surrogate
       {1252, "a?", u"a\xDC00"},   {65001, "\xEF\xBF\xBD", u"\xD800"},
   };
-  for (const Case& c : cases) {
+  for (const Conversion& c : cases) {
     EXPECT_EQ(WideToMultiByte(c.codePage, c.wide), c.bytes) << c.codePage << " " << c.bytes;
   }
 }

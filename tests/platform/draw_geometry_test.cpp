@@ -12,8 +12,6 @@
 namespace zark::test {
 namespace {
 
-constexpr std::uint32_t kBlack = 0xFF000000u;
-
 // A w x h graph whose pixel (x, y) is 0xFF000000 | (y + 1) << 8 | (x + 1).
 int NumberedGraph(int width, int height) {
   Pixels p;

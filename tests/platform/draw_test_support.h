@@ -20,6 +20,9 @@ namespace zark::test {
 
 using Pixels = std::vector<std::uint32_t>;
 
+// Opaque black, as a pixel of a graph or the back screen.
+inline constexpr std::uint32_t kBlack = 0xFF000000u;
+
 inline void SetUpBackScreen(int width, int height) { BackScreen().Resize(width, height); }
 
 // A graph with an alpha channel holding `pixels` (row by row).

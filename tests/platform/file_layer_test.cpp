@@ -104,8 +104,6 @@ class FileLayerTest : public ::testing::Test {
   }
 };
 
-}  // namespace
-
 TEST_F(FileLayerTest, OpensWindowsPathsInAnyCase) {
   TempDir dir;
   dir.Write("Data/BasicData/Game.dat", "game data");
@@ -259,3 +257,5 @@ TEST_F(FileLayerTest, TableWithAnEmptySlotIsRefused) {
   EXPECT_FALSE(SetDefaultFileStreamFunctions(&broken));
   EXPECT_EQ(&CurrentFileStreamFunctions(), &GetPlainFileStreamFunctions());
 }
+
+}  // namespace

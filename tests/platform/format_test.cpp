@@ -9,14 +9,14 @@
 
 namespace {
 
-struct Case {
+struct FormatCase {
   std::string_view format;
   std::vector<FormatArg> args;
   std::string_view expected;
 };
 
-void ExpectCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void ExpectCases(const std::vector<FormatCase>& cases) {
+  for (const FormatCase& c : cases) {
     EXPECT_EQ(FormatText(c.format, c.args), c.expected) << '"' << c.format << '"';
   }
 }

@@ -16,7 +16,7 @@ namespace {
 
 using KeyboardTest = PlatformTest;
 
-void PushKey(SDL_Scancode scancode, bool down, bool repeat = false) {
+void PushKeyEvent(SDL_Scancode scancode, bool down, bool repeat = false) {
   SDL_Event event{};
   event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -114,17 +114,17 @@ TEST(KeyNumbers, EveryNumberTheGameUsesIsReachable) {
 
 TEST_F(KeyboardTest, KeyEventsFillTheTableWithOnes) {
   EXPECT_TRUE(DownEntries().empty());
-  PushKey(SDL_SCANCODE_Z, true);
-  PushKey(SDL_SCANCODE_UP, true);
+  PushKeyEvent(SDL_SCANCODE_Z, true);
+  PushKeyEvent(SDL_SCANCODE_UP, true);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(DownEntries(), (std::set<std::pair<int, int>>{{0x2C, 1}, {0xC8, 1}}));
 
-  PushKey(SDL_SCANCODE_Z, true, /*repeat=*/true);
-  PushKey(SDL_SCANCODE_UP, false);
+  PushKeyEvent(SDL_SCANCODE_Z, true, /*repeat=*/true);
+  PushKeyEvent(SDL_SCANCODE_UP, false);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(DownEntries(), (std::set<std::pair<int, int>>{{0x2C, 1}}));
 
-  PushKey(SDL_SCANCODE_Z, false);
+  PushKeyEvent(SDL_SCANCODE_Z, false);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_TRUE(DownEntries().empty());
 }
@@ -133,28 +133,28 @@ TEST_F(KeyboardTest, KeyEventsFillTheTableWithOnes) {
 // does not release the other.
 TEST_F(KeyboardTest, TwoPlacesOfOneKeyAndThePrintScreenQuery) {
   EXPECT_EQ(GetAsyncKeyState(kVirtualKeySnapshot), 0);
-  PushKey(SDL_SCANCODE_PRINTSCREEN, true);
-  PushKey(SDL_SCANCODE_SYSREQ, true);
+  PushKeyEvent(SDL_SCANCODE_PRINTSCREEN, true);
+  PushKeyEvent(SDL_SCANCODE_SYSREQ, true);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(DownEntries(), (std::set<std::pair<int, int>>{{0xB7, 1}}));
   EXPECT_EQ(GetAsyncKeyState(kVirtualKeySnapshot), 0x8000);
   EXPECT_EQ(GetAsyncKeyState(0x41), 0);  // only Print Screen is answered
 
-  PushKey(SDL_SCANCODE_SYSREQ, false);
+  PushKeyEvent(SDL_SCANCODE_SYSREQ, false);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(GetAsyncKeyState(kVirtualKeySnapshot), 0x8000);
-  PushKey(SDL_SCANCODE_PRINTSCREEN, false);
+  PushKeyEvent(SDL_SCANCODE_PRINTSCREEN, false);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(GetAsyncKeyState(kVirtualKeySnapshot), 0);
 }
 
 TEST_F(KeyboardTest, KeysWithoutANumberAndAShutdownLeaveNothingDown) {
-  PushKey(SDL_SCANCODE_UNKNOWN, true);
-  PushKey(SDL_SCANCODE_F24, true);
+  PushKeyEvent(SDL_SCANCODE_UNKNOWN, true);
+  PushKeyEvent(SDL_SCANCODE_F24, true);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_TRUE(DownEntries().empty());
 
-  PushKey(SDL_SCANCODE_A, true);
+  PushKeyEvent(SDL_SCANCODE_A, true);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_FALSE(DownEntries().empty());
   ShutDownPlatform();

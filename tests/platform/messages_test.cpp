@@ -9,14 +9,13 @@
 
 #include "platform/sdl_event_observers.h"
 #include "platform/window.h"
+#include "tests/platform/input_poll_fixture.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {
 namespace {
 
 using MessagesTest = PlatformTest;
-
-Uint32 MainWindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(GetMainWindow())); }
 
 void PushQuit() {
   SDL_Event event{};
@@ -103,15 +102,15 @@ struct HookCall {
   std::uintptr_t command;
   friend bool operator==(const HookCall&, const HookCall&) = default;
 };
-std::vector<HookCall> gHookCalls;
+std::vector<HookCall> gMessageHookCalls;
 
 std::intptr_t RecordHook(void* window, unsigned message, std::uintptr_t w, std::intptr_t) {
-  gHookCalls.push_back({window, message, w});
+  gMessageHookCalls.push_back({window, message, w});
   return 0;
 }
 
 TEST_F(MessagesTest, HookSeesMaximiseAndRestoreOnceEach) {
-  gHookCalls.clear();
+  gMessageHookCalls.clear();
   SetWindowMessageHook(RecordHook);
   SetMessageHookHandled(0);
   void* window = GetMainWindow();
@@ -119,22 +118,22 @@ TEST_F(MessagesTest, HookSeesMaximiseAndRestoreOnceEach) {
   const HookCall restore{window, kWindowMessageSysCommand, kSysCommandRestore};
 
   MaximizeMainWindow();
-  EXPECT_EQ(gHookCalls, (std::vector<HookCall>{maximize}));
+  EXPECT_EQ(gMessageHookCalls, (std::vector<HookCall>{maximize}));
   // The window system's echo of our own request is not a second maximise.
   PushWindowEvent(MainWindowId(), SDL_WINDOWEVENT_MAXIMIZED);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   RestoreMainWindow();
-  EXPECT_EQ(gHookCalls, (std::vector<HookCall>{maximize, restore}));
+  EXPECT_EQ(gMessageHookCalls, (std::vector<HookCall>{maximize, restore}));
 
   // The window system's own maximise and restore (the user's clicks).
   PushWindowEvent(MainWindowId(), SDL_WINDOWEVENT_MAXIMIZED);
   PushWindowEvent(MainWindowId(), SDL_WINDOWEVENT_RESTORED);
   EXPECT_EQ(ProcessWindowMessages(), 0);
-  EXPECT_EQ(gHookCalls, (std::vector<HookCall>{maximize, restore, maximize, restore}));
+  EXPECT_EQ(gMessageHookCalls, (std::vector<HookCall>{maximize, restore, maximize, restore}));
 
   SetWindowMessageHook(nullptr);
   MaximizeMainWindow();
-  EXPECT_EQ(gHookCalls.size(), 4u);
+  EXPECT_EQ(gMessageHookCalls.size(), 4u);
 }
 
 }  // namespace

@@ -7,23 +7,13 @@
 
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "tests/platform/input_poll_fixture.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {
 namespace {
 
 using MouseTest = PlatformTest;
-
-Uint32 MainWindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(GetMainWindow())); }
-
-void PushMotion(int x, int y) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.windowID = MainWindowId();
-  event.motion.x = x;
-  event.motion.y = y;
-  ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
 
 void PushButton(Uint8 button, bool down) {
   SDL_Event event{};
@@ -34,7 +24,7 @@ void PushButton(Uint8 button, bool down) {
   ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-void PushWheel(float notches, bool flipped = false) {
+void PushPreciseWheel(float notches, bool flipped = false) {
   SDL_Event event{};
   event.type = SDL_MOUSEWHEEL;
   event.wheel.windowID = MainWindowId();
@@ -108,25 +98,25 @@ TEST_F(MouseTest, PositionThroughTheLetterbox) {
 
 TEST_F(MouseTest, WheelCountsWholeNotchesAndClearsOnRead) {
   EXPECT_EQ(GetMouseWheelMove(), 0);
-  PushWheel(1.0F);
-  PushWheel(1.0F);
+  PushPreciseWheel(1.0F);
+  PushPreciseWheel(1.0F);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(GetMouseWheelMove(), 2);
   EXPECT_EQ(GetMouseWheelMove(), 0);
 
-  PushWheel(1.0F, /*flipped=*/true);  // a flipped report is turned back
-  PushWheel(-3.0F);
+  PushPreciseWheel(1.0F, /*flipped=*/true);  // a flipped report is turned back
+  PushPreciseWheel(-3.0F);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(GetMouseWheelMove(), -4);
 
   // A smooth wheel's parts add up; the rest waits for the next read.
-  PushWheel(0.5F);
+  PushPreciseWheel(0.5F);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(GetMouseWheelMove(), 0);
-  PushWheel(0.75F);
+  PushPreciseWheel(0.75F);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(GetMouseWheelMove(), 1);
-  PushWheel(0.75F);
+  PushPreciseWheel(0.75F);
   EXPECT_EQ(ProcessWindowMessages(), 0);
   EXPECT_EQ(GetMouseWheelMove(), 1);
 }

@@ -5,7 +5,6 @@
 namespace zark::test {
 namespace {
 
-constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kInk = 0xFF101010u;
 
 // The screen as text rows: '#' where one coat of ink landed, '.' where none,

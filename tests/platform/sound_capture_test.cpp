@@ -10,14 +10,11 @@
 
 #include "platform/sound_mixer.h"
 #include "platform/sounds.h"
+#include "tests/platform/sound_test_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"
 
 namespace {
-
-int Load(const std::string& bytes) {
-  return LoadSoundFromImageInMemory(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-}
 
 // The device pulls the mix at real-time pace (SDL's dummy driver) and the
 // capture hook writes what it played: a sound started later is heard later.
@@ -27,9 +24,10 @@ TEST(SoundCapture, TheDeviceWritesWhatItPlaysInOrder) {
   setenv("ZARK_AUDIO_CAPTURE", path.c_str(), 1);
   ASSERT_TRUE(OpenSoundOutput());
   unsetenv("ZARK_AUDIO_CAPTURE");
-  const int quiet =
-      Load(zark::test::EncodeWavFloat(1, 48000, 48000, [](int, int) { return 0.125f; }));
-  const int loud = Load(zark::test::EncodeWavFloat(1, 48000, 4800, [](int, int) { return 0.5f; }));
+  const int quiet = zark::test::LoadSoundBytes(
+      zark::test::EncodeWavFloat(1, 48000, 48000, [](int, int) { return 0.125f; }), 0);
+  const int loud = zark::test::LoadSoundBytes(
+      zark::test::EncodeWavFloat(1, 48000, 4800, [](int, int) { return 0.5f; }), 0);
   // Waits (at most ten seconds) for the device to have pulled the mix so far.
   const auto waitFor = [](auto done) {
     for (int i = 0; i < 1000 && !done(); ++i)

@@ -14,17 +14,10 @@ namespace {
 
 using zark::test::EncodeSineWithSndfile;
 using zark::test::EncodeVorbisWithComments;
+using zark::test::LoadSoundBytes;
 using zark::test::SoundCodec;
 
-int Load(const std::string& bytes, int kind) {
-  SetSoundDataKind(kind);
-  const int handle =
-      LoadSoundFromImageInMemory(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  SetSoundDataKind(0);
-  return handle;
-}
-
-double Loudness(int frames) {
+double MixLoudness(int frames) {
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);
   RenderSoundMix(out.data(), frames);
   double sum = 0;
@@ -53,14 +46,14 @@ TEST(SoundDecoders, EveryCodecDecodesToItsLength) {
     ASSERT_FALSE(bytes.empty());
     for (const int kind : {0, 2}) {
       SCOPED_TRACE(kind);
-      const int sound = Load(bytes, kind);
+      const int sound = LoadSoundBytes(bytes, kind);
       ASSERT_GT(sound, 0);
       EXPECT_EQ(GetSoundFrequency(sound), c.rate);
       EXPECT_NEAR(static_cast<double>(GetSoundTotalSamples(sound)), c.rate,
                   static_cast<double>(c.padding));
       ASSERT_EQ(StartSoundPlayback(sound, 1, 1), 0);
       // A 0.5 sine has an RMS near 0.35.
-      EXPECT_GT(Loudness(24000), 0.2);
+      EXPECT_GT(MixLoudness(24000), 0.2);
       (void)ReleaseLibraryHandle(sound);
     }
   }
@@ -72,8 +65,8 @@ TEST(SoundDecoders, DamagedBytesAreRefused) {
   for (const std::string& bytes :
        {wav.substr(0, 30), vorbis.substr(0, 60), std::string("OggS\x00\x02", 6),
         std::string("\xFF\xFB\x90\x00", 4), std::string("ID3")}) {
-    EXPECT_EQ(Load(bytes, 0), -1);
-    EXPECT_EQ(Load(bytes, 2), -1);
+    EXPECT_EQ(LoadSoundBytes(bytes, 0), -1);
+    EXPECT_EQ(LoadSoundBytes(bytes, 2), -1);
   }
 }
 
@@ -81,7 +74,7 @@ TEST(SoundDecoders, VorbisCommentsSetTheLoop) {
   const std::string bytes =
       EncodeVorbisWithComments(44100, 200000, {"TITLE=x", "LOOPSTART=44100", "LOOPLENGTH=88200"});
   ASSERT_FALSE(bytes.empty());
-  const int sound = Load(bytes, 2);
+  const int sound = LoadSoundBytes(bytes, 2);
   ASSERT_GT(sound, 0);
   std::int64_t start = 0;
   std::int64_t end = 0;

@@ -7,22 +7,16 @@
 #include "platform/graphs.h"
 #include "platform/sound_mixer.h"
 #include "platform/sounds.h"
+#include "tests/platform/sound_test_files.h"
 #include "tests/support/wav_writer.h"
 
 namespace {
 
 using zark::test::EncodeRampWav;
 using zark::test::EncodeWavFloat;
+using zark::test::LoadSoundBytes;
 
-int Load(const std::string& bytes, int kind) {
-  SetSoundDataKind(kind);
-  const int handle =
-      LoadSoundFromImageInMemory(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  SetSoundDataKind(0);
-  return handle;
-}
-
-std::vector<float> Render(int frames) {
+std::vector<float> RenderMix(int frames) {
   std::vector<float> out(static_cast<std::size_t>(frames) * 2);
   RenderSoundMix(out.data(), frames);
   return out;
@@ -55,7 +49,7 @@ TEST_F(SoundMixerTest, LoopsContinueAtTheLoopStartSampleExactly) {
   const std::string ramp = EncodeRampWav(48000, 12000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const int sound = Load(ramp, c.kind);
+    const int sound = LoadSoundBytes(ramp, c.kind);
     ASSERT_GT(sound, 0);
     if (c.inMilliseconds) {
       ASSERT_EQ(SetSoundLoopPositionMs(20, sound), 0);
@@ -65,7 +59,7 @@ TEST_F(SoundMixerTest, LoopsContinueAtTheLoopStartSampleExactly) {
     ASSERT_EQ(SetSoundLoopEndSamples(c.end, sound), 0);
     ASSERT_EQ(StartSoundPlayback(sound, 3, 1), 0);
     const int length = static_cast<int>(c.end + 2 * (c.end - c.start) + 10);
-    const std::vector<float> out = Render(length);
+    const std::vector<float> out = RenderMix(length);
     const std::int64_t period = c.end - c.start;
     for (int k = 0; k < length; ++k) {
       const std::int64_t expected = k < c.end ? k : c.start + (k - c.end) % period;
@@ -85,11 +79,11 @@ TEST_F(SoundMixerTest, RateAndSpeedGiveTheExpectedLength) {
     int expectedFrames;
   };
   for (const Case c : {Case{-1, 48000}, Case{44100 * 150 / 100, 32000}}) {
-    const int sound = Load(tone, 0);
+    const int sound = LoadSoundBytes(tone, 0);
     ASSERT_EQ(GetSoundFrequency(sound), 44100);
     ASSERT_EQ(SetSoundFrequency(c.frequency, sound), 0);
     ASSERT_EQ(StartSoundPlayback(sound, 1, 1), 0);
-    const std::vector<float> out = Render(60000);
+    const std::vector<float> out = RenderMix(60000);
     int heard = 0;
     while (heard < 60000 && out[2 * heard] != 0.0f) ++heard;
     EXPECT_NEAR(heard, c.expectedFrames, 1) << c.frequency;
@@ -110,60 +104,60 @@ TEST_F(SoundMixerTest, VolumeCurveAndRampLandExactly) {
                         {510, 4.0f}, {900, 4.0f}};
   for (const Case c : cases) {
     SCOPED_TRACE(c.volume);
-    const int sound = Load(level, 0);
+    const int sound = LoadSoundBytes(level, 0);
     ASSERT_EQ(StartSoundPlayback(sound, 3, 1), 0);
-    (void)Render(10);
+    (void)RenderMix(10);
     ASSERT_EQ(SetSoundVolume(c.volume, sound), 0);
     EXPECT_EQ(GetSoundVolume(sound), c.volume);
-    const std::vector<float> out = Render(300);
+    const std::vector<float> out = RenderMix(300);
     // Output frame k of the ramp carries k steps of it.
     EXPECT_NEAR(out[2 * 127], 0.2f * (1.0f + (c.gain - 1.0f) * 127 / 256), 1e-5);
     EXPECT_FLOAT_EQ(out[2 * 299], 0.2f * c.gain);
     (void)ReleaseLibraryHandle(sound);
   }
   // A fresh start takes its volume at once, with no ramp.
-  const int sound = Load(level, 0);
+  const int sound = LoadSoundBytes(level, 0);
   ASSERT_EQ(SetSoundVolume(128, sound), 0);
   ASSERT_EQ(StartSoundPlayback(sound, 1, 1), 0);
-  EXPECT_FLOAT_EQ(Render(1)[0], 0.2f * (128.0f / 255) * (128.0f / 255));
+  EXPECT_FLOAT_EQ(RenderMix(1)[0], 0.2f * (128.0f / 255) * (128.0f / 255));
 }
 
 TEST_F(SoundMixerTest, MixIsClippedOnceAtFullScale) {
   const std::string level =
       EncodeWavFloat(2, 48000, 4800, [](int, int c) { return c == 0 ? 0.6f : -0.6f; });
-  const int a = Load(level, 0);
+  const int a = LoadSoundBytes(level, 0);
   const int b = DuplicateSound(a);
   ASSERT_GT(b, 0);
   ASSERT_EQ(StartSoundPlayback(a, 1, 1), 0);
   ASSERT_EQ(StartSoundPlayback(b, 1, 1), 0);
-  const std::vector<float> out = Render(4);
+  const std::vector<float> out = RenderMix(4);
   EXPECT_EQ(out[0], 1.0f);
   EXPECT_EQ(out[1], -1.0f);
 }
 
 TEST_F(SoundMixerTest, OncePlayedSoundEndsAndCanStartAgain) {
-  const int sound = Load(EncodeRampWav(48000, 500), 0);
+  const int sound = LoadSoundBytes(EncodeRampWav(48000, 500), 0);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
   ASSERT_EQ(StartSoundPlayback(sound, 1, 1), 0);
   EXPECT_EQ(IsSoundPlaying(sound), 1);
-  (void)Render(499);
+  (void)RenderMix(499);
   EXPECT_EQ(IsSoundPlaying(sound), 1);
-  (void)Render(2);
+  (void)RenderMix(2);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
-  EXPECT_EQ(Render(10)[0], 0.0f);
+  EXPECT_EQ(RenderMix(10)[0], 0.0f);
   ASSERT_EQ(StartSoundPlayback(sound, 1, 1), 0);
-  EXPECT_EQ(Render(1)[0], 0.0f);
-  EXPECT_EQ(Render(1)[0], Ramp(1));
+  EXPECT_EQ(RenderMix(1)[0], 0.0f);
+  EXPECT_EQ(RenderMix(1)[0], Ramp(1));
 }
 
 TEST_F(SoundMixerTest, PositionStartsHaltsAndBadHandlesAreRefused) {
-  const int sound = Load(EncodeRampWav(48000, 48000), 2);
+  const int sound = LoadSoundBytes(EncodeRampWav(48000, 48000), 2);
   ASSERT_EQ(SetSoundPositionMs(500, sound), 0);
   ASSERT_EQ(StartSoundPlayback(sound, 1, 0), 0);
-  EXPECT_EQ(Render(1)[0], Ramp(24000));
+  EXPECT_EQ(RenderMix(1)[0], Ramp(24000));
   ASSERT_EQ(HaltSound(sound), 0);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
-  EXPECT_EQ(Render(1)[0], 0.0f);
+  EXPECT_EQ(RenderMix(1)[0], 0.0f);
   EXPECT_EQ(GetSoundTotalSamples(sound), 48000);
   EXPECT_EQ(CountSoundHandles(), 1);
   EXPECT_EQ(ReleaseLibraryHandle(sound), 0);

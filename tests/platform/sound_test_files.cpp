@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/sounds.h"
 #include "tests/support/temp_dir.h"
 
 namespace zark::test {
@@ -110,6 +111,14 @@ std::string EncodeVorbisWithComments(int rate, int frames,
   vorbis_comment_clear(&tags);
   vorbis_info_clear(&info);
   return out;
+}
+
+int LoadSoundBytes(const std::string& bytes, int kind) {
+  SetSoundDataKind(kind);
+  const int handle =
+      LoadSoundFromImageInMemory(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  SetSoundDataKind(0);
+  return handle;
 }
 
 }  // namespace zark::test

@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int kWidth = 96;
-constexpr int kHeight = 64;
-constexpr std::uint32_t kBlack = 0xFF000000;
-
 class TextDrawing : public ::testing::Test {
  protected:
+  static constexpr int kWidth = 96;
+  static constexpr int kHeight = 64;
+  static constexpr std::uint32_t kBlack = 0xFF000000;
+
   void SetUp() override {
     ResetFontSystem();
     graph_ = CreateDrawableGraph(kWidth, kHeight, 0);
