@@ -12,9 +12,6 @@
 namespace zark::test {
 namespace {
 
-constexpr int kKeepColour = 0x1000000;
-constexpr int kK = -1000000;
-
 class PictureEffectsTest : public PictureTest {
  protected:
   void SetUp() override {
@@ -218,8 +215,8 @@ TEST_F(PictureEffectsTest, QueriesReadEachKindOfPicture) {
   EXPECT_EQ(PictureTextByNumber(3), "x");
   EXPECT_EQ(PictureTextByNumber(4), "<<NotFound>>");
   // Corner mode: the corners and their average position.
-  MovePicturesPattern(1, 1, 0, 0, 20, 0, 0, 10, 20, 10, kK, kK, 15, 0, kK, kK, kK, kKeepColour, 0,
-                      0);
+  MovePicturesPattern(1, 1, 0, 0, 20, 0, 0, 10, 20, 10, kKeep, kKeep, 15, 0, kKeep, kKeep, kKeep,
+                      kKeepColour, 0, 0);
   EXPECT_EQ(ReadPictureState(1, 0), 10);
   EXPECT_EQ(ReadPictureState(1, 1), 5);
   EXPECT_EQ(ReadPictureState(1, 15), 20);
@@ -240,11 +237,11 @@ TEST_F(PictureEffectsTest, TheMouseTestOnUprightTurnedAndCornerPictures) {
   };
   probe(1, {{20, 20, 1}, {16, 18, 1}, {24, 22, 1}, {25, 20, 0}, {20, 23, 0}});
   // Turned a quarter: now 4 wide and 8 high about the centre.
-  MovePictures(1, 1, 20, 20, kK, kK, 15, 0, kK, kK, 900, kKeepColour, 0, 0);
+  MovePictures(1, 1, 20, 20, kKeep, kKeep, 15, 0, kKeep, kKeep, 900, kKeepColour, 0, 0);
   probe(1, {{20, 20, 1}, {20, 23, 1}, {23, 20, 0}, {20, 26, 0}});
   // Corner mode on a quadrilateral.
-  MovePicturesPattern(1, 1, 0, 0, 30, 0, 0, 30, 30, 30, kK, kK, 15, 0, kK, kK, kK, kKeepColour, 0,
-                      0);
+  MovePicturesPattern(1, 1, 0, 0, 30, 0, 0, 30, 30, 30, kKeep, kKeep, 15, 0, kKeep, kKeep, kKeep,
+                      kKeepColour, 0, 0);
   probe(1, {{15, 15, 1}, {0, 0, 1}, {31, 15, 0}, {15, 40, 0}});
   // An erased picture is never under the mouse.
   ErasePictures(1, 1, 0, 0, kKeepColour);

@@ -27,6 +27,18 @@ namespace zark::test {
 
 inline std::vector<std::string> gPictureReports;
 
+// The argument that leaves a picture's value as it is, and the colour
+// argument that leaves its colour.
+inline constexpr int kKeep = -1000000;
+inline constexpr int kKeepColour = 0x1000000;
+
+// The numbers of the list's pictures, in list order.
+inline std::vector<int> PictureNumbers(const PictureList& list) {
+  std::vector<int> numbers;
+  for (const Picture& p : list.pictures) numbers.push_back(p.number);
+  return numbers;
+}
+
 class PictureTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 64;

@@ -8,13 +8,11 @@
 namespace zark::test {
 namespace {
 
-constexpr int kKeepColour = 0x1000000;
-constexpr int kK = -1000000;
-
-void Move(int number, int x, int y, int duration, int delay = 0, int relative = 0, int zoomX = kK,
-          int zoomY = kK, int opacity = kK, int angle = kK, int colour = kKeepColour) {
-  MovePictures(number, number, x, y, kK, opacity, 15, duration, zoomX, zoomY, angle, colour, delay,
-               relative);
+void Move(int number, int x, int y, int duration, int delay = 0, int relative = 0,
+          int zoomX = kKeep, int zoomY = kKeep, int opacity = kKeep, int angle = kKeep,
+          int colour = kKeepColour) {
+  MovePictures(number, number, x, y, kKeep, opacity, 15, duration, zoomX, zoomY, angle, colour,
+               delay, relative);
 }
 
 class PictureMotionTest : public PictureTest {
@@ -30,13 +28,13 @@ class PictureMotionTest : public PictureTest {
 
 TEST_F(PictureMotionTest, AMoveTweensFromTheTargetsOrFromTheRunningTween) {
   Show(1, "a.png", 0, 0);
-  Move(1, 100, 50, 10, 0, 0, kK, kK, 255, 900, 6579300 + 100 * 65536);  // red 200 %
+  Move(1, 100, 50, 10, 0, 0, kKeep, kKeep, 255, 900, 6579300 + 100 * 65536);  // red 200 %
   EXPECT_EQ(ReadPictureState(1, 0), 0);
   Frames(5);
   EXPECT_EQ(ReadPictureState(1, 0), 50);
   EXPECT_EQ(ReadPictureState(1, 6), 450);
   // A new move starts where the picture is now, angle and colour included.
-  Move(1, 0, 0, 10, 0, 0, kK, kK, kK, 0, 6579300);
+  Move(1, 0, 0, 10, 0, 0, kKeep, kKeep, kKeep, 0, 6579300);
   const Picture& p = *Find(1);
   // The timer ticks once more first: 4 of 10 frames left.
   EXPECT_EQ(p.xFrom, 60.0);
@@ -52,7 +50,7 @@ TEST_F(PictureMotionTest, AMoveTweensFromTheTargetsOrFromTheRunningTween) {
 
 TEST_F(PictureMotionTest, ZoomChangesOnlyWhenBothAreGiven) {
   Show(1, "a.png", 0, 0);
-  Move(1, 0, 0, 0, 0, 0, 150, kK);
+  Move(1, 0, 0, 0, 0, 0, 150, kKeep);
   EXPECT_EQ(Find(1)->zoomX, 100.0);
   EXPECT_EQ(Find(1)->zoomY, 100.0);
   Move(1, 0, 0, 0, 0, 0, 150, 120);
@@ -76,8 +74,8 @@ TEST_F(PictureMotionTest, ACornerMoveEntersCornerModeFromEachAnchor) {
     SCOPED_TRACE(c.anchor);
     gPictureList.Reset(true);
     Show(1, "a.png", 40, 20, 1, 1, c.anchor);
-    MovePicturesPattern(1, 1, 0, 0, 0, 0, 0, 0, 0, 0, kK, kK, 15, 10, kK, kK, kK, kKeepColour, 0,
-                        1);
+    MovePicturesPattern(1, 1, 0, 0, 0, 0, 0, 0, 0, 0, kKeep, kKeep, 15, 10, kKeep, kKeep, kKeep,
+                        kKeepColour, 0, 1);
     const Picture& p = *Find(1);
     EXPECT_EQ(p.cornerMode, 1);
     EXPECT_EQ(p.cornerXFrom[0], c.left);
@@ -90,8 +88,8 @@ TEST_F(PictureMotionTest, ACornerMoveEntersCornerModeFromEachAnchor) {
 
 TEST_F(PictureMotionTest, ACornerMoveOnAStringMovesItsAnchorToTheFirstPoint) {
   ShowTextPictures(2, 2, "ab", 0, 0, 1, 255, 0, 0, 100, 100, 0, 0, kKeepColour, 0, 0);
-  MovePicturesPattern(2, 2, 30, 40, 90, 40, 30, 90, 90, 90, kK, kK, 15, 0, kK, kK, kK, kKeepColour,
-                      0, 0);
+  MovePicturesPattern(2, 2, 30, 40, 90, 40, 30, 90, 90, 90, kKeep, kKeep, 15, 0, kKeep, kKeep,
+                      kKeep, kKeepColour, 0, 0);
   EXPECT_EQ(Find(2)->cornerMode, 0);
   EXPECT_EQ(Find(2)->x, 30.0);
   EXPECT_EQ(Find(2)->y, 40.0);
@@ -186,7 +184,8 @@ TEST_F(PictureMotionTest, TheListWalkRemovesErasedRunsAndUpdatesEveryRecordOnce)
 
 TEST_F(PictureMotionTest, ARangeOfBillionsCostsOnlyTheRecordsInIt) {
   Show(5, "a.png", 0, 0);
-  MovePictures(-2000000000, 2000000000, 9, 0, kK, kK, 15, 0, kK, kK, kK, kKeepColour, 0, 0);
+  MovePictures(-2000000000, 2000000000, 9, 0, kKeep, kKeep, 15, 0, kKeep, kKeep, kKeep, kKeepColour,
+               0, 0);
   ErasePictures(-2000000000, 2000000000, 0, 0, kKeepColour);
   ClearPictureDelays(-2000000000, 2000000000);
   EXPECT_EQ(Find(5)->x, 9.0);

@@ -18,6 +18,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using zark::test::PictureNumbers;
 using zark::test::WriteInBothSavePasses;
 using zark::test::WritePictureSavePart;
 
@@ -205,12 +206,6 @@ ReadResult Read(const Bytes& bytes, std::int16_t version,
   return result;
 }
 
-std::vector<int> Numbers(const PictureList& list) {
-  std::vector<int> numbers;
-  for (const Picture& p : list.pictures) numbers.push_back(p.number);
-  return numbers;
-}
-
 TEST(PictureSaveTest, EveryKindOfPictureRoundTripsByteForByte) {
   const PictureList list =
       ListOf({FilePicture(-100000, 1), StringPicture(-5, 2), ShapePicture(0, 3),
@@ -220,7 +215,7 @@ TEST(PictureSaveTest, EveryKindOfPictureRoundTripsByteForByte) {
   EXPECT_EQ(first, WritePictureSavePart(list.pictures, kCurrentVersion));
   const ReadResult read = Read(first, kCurrentVersion);
   ASSERT_TRUE(read.ok);
-  EXPECT_EQ(Numbers(read.list), (std::vector<int>{-100000, -5, 0, 7, 99999, 100000}));
+  EXPECT_EQ(PictureNumbers(read.list), (std::vector<int>{-100000, -5, 0, 7, 99999, 100000}));
   EXPECT_EQ(Written(read.list), first);
   // The cached form loads nothing: no image, still hidden.
   for (const Picture& p : read.list.pictures) {
@@ -247,7 +242,7 @@ TEST(PictureSaveTest, ErasedCaptureAndSourcelessPicturesAreDropped) {
   const PictureList list = ListOf({FilePicture(1, 0), erased, capture, sourceless, emptyText});
   const ReadResult read = Read(Written(list), kCurrentVersion);
   ASSERT_TRUE(read.ok);
-  EXPECT_EQ(Numbers(read.list), (std::vector<int>{1, 5}));
+  EXPECT_EQ(PictureNumbers(read.list), (std::vector<int>{1, 5}));
   EXPECT_EQ(Written(read.list), Written(ListOf({FilePicture(1, 0), emptyText})));
 }
 
@@ -367,7 +362,7 @@ TEST(PictureSaveTest, TheListReadKeepsItsOrderAndTheFirstRecordOfANumber) {
       {firstFive, FilePicture(3, 3), secondFive, FilePicture(-1, 4)}, kCurrentVersion);
   const ReadResult read = Read(bytes, kCurrentVersion);
   ASSERT_TRUE(read.ok);
-  EXPECT_EQ(Numbers(read.list), (std::vector<int>{-1, 3, 5}));
+  EXPECT_EQ(PictureNumbers(read.list), (std::vector<int>{-1, 3, 5}));
   EXPECT_EQ(read.list.pictures[2].x, firstFive.x);
   EXPECT_EQ(read.list.count, 3);
 }
@@ -480,7 +475,7 @@ TEST_F(PictureSaveLiveTest, TheLiveFormLoadsImagesMeasuresTextsAndAppliesFilters
 
   const ReadResult live = Read(bytes, kCurrentVersion, PictureReadForm::kLive, &gPictureList);
   ASSERT_TRUE(live.ok);
-  EXPECT_EQ(Numbers(gPictureList), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(PictureNumbers(gPictureList), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   const Picture* p = Find(1);
   EXPECT_EQ(p->hidden, 0);
   EXPECT_NE(p->image, 0);

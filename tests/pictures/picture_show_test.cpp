@@ -10,9 +10,10 @@
 namespace {
 
 using zark::test::gPictureReports;
+using zark::test::kKeep;
+using zark::test::PictureNumbers;
 using zark::test::PictureTest;
 
-constexpr int kKeep = -1000000;
 constexpr int kNoColour = 6579300;
 
 void ShowText(int from, int to, const std::string& text, int x = 0, int y = 0, int duration = 0,
@@ -20,17 +21,11 @@ void ShowText(int from, int to, const std::string& text, int x = 0, int y = 0, i
   ShowTextPictures(from, to, text, x, y, 1, 255, 0, duration, 100, 100, 0, 0, kNoColour, delay, 0);
 }
 
-std::vector<int> Numbers() {
-  std::vector<int> numbers;
-  for (const Picture& p : gPictureList.pictures) numbers.push_back(p.number);
-  return numbers;
-}
-
 TEST_F(PictureTest, AnEmptyRangeCreatesNothingButRebuildsTheKeys) {
   ShowText(1, 3, "a");
   gPictureList.pictures.pop_back();
   ShowText(5, 4, "b");
-  EXPECT_EQ(Numbers(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(PictureNumbers(gPictureList), (std::vector<int>{1, 2}));
   EXPECT_EQ(gPictureList.count, 2);
 }
 
@@ -40,7 +35,7 @@ TEST_F(PictureTest, ARangeInsertsAroundAKeptRecord) {
   Find(6)->filters = {{1, 0, 0, 0, 0}};
   ShowText(0, 0, "z");
   ShowText(5, 7, "b");
-  EXPECT_EQ(Numbers(), (std::vector<int>{0, 5, 6, 7}));
+  EXPECT_EQ(PictureNumbers(gPictureList), (std::vector<int>{0, 5, 6, 7}));
   EXPECT_EQ(Find(6)->flashColour, 123);
   EXPECT_EQ(Find(6)->filters.size(), 1u);
   EXPECT_EQ(Find(7)->textDrawer.sourceText, "b");

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kMaskWidth = 160;
+constexpr int kMaskHeight = 120;
 
 std::vector<std::string> gReports;
 
@@ -27,17 +27,17 @@ void RecordReport(std::string line1, std::string line2, std::string, bool) {
 std::vector<std::uint8_t> MaskBytes() {
   (void)EnableMaskScreen(1);
   std::vector<std::uint8_t> bytes;
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = 0; y < kMaskHeight; ++y) {
     const std::uint8_t* row = MaskRowForDrawing(y);
     if (row == nullptr) return {};
-    bytes.insert(bytes.end(), row, row + kWidth);
+    bytes.insert(bytes.end(), row, row + kMaskWidth);
   }
   (void)EnableMaskScreen(0);
   return bytes;
 }
 
 std::uint8_t CoverageAt(const std::vector<std::uint8_t>& bytes, int x, int y) {
-  return bytes[static_cast<std::size_t>(y) * kWidth + x];
+  return bytes[static_cast<std::size_t>(y) * kMaskWidth + x];
 }
 
 class MaskLayerTest : public testing::Test {
@@ -45,7 +45,7 @@ class MaskLayerTest : public testing::Test {
   void SetUp() override {
     gReports.clear();
     SetErrorReportHandler(RecordReport);
-    ASSERT_EQ(SetMaskScreenSize(kWidth, kHeight), 0);
+    ASSERT_EQ(SetMaskScreenSize(kMaskWidth, kMaskHeight), 0);
     gGameDataPath = dir_.Text();
     gWindowScale = 1;
     // White masks fully; a 100 x 80 and a 4 x 2 image.
@@ -157,7 +157,7 @@ TEST_F(MaskLayerTest, ClearKeepsTheLayerActiveAndEmpty) {
   EXPECT_EQ(gMaskLayer.Operations[0].value, 0);
   const std::vector<std::uint8_t> bytes = MaskBytes();
   EXPECT_EQ(CoverageAt(bytes, 0, 0), 255);
-  EXPECT_EQ(CoverageAt(bytes, kWidth - 1, kHeight - 1), 255);
+  EXPECT_EQ(CoverageAt(bytes, kMaskWidth - 1, kMaskHeight - 1), 255);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 namespace zark::test {
 namespace {
 
-// "■" fills most of its 24-pixel cell in IPAGothic.
-constexpr const char* kBlock = "■";
 constexpr int kTextX = 20;
 constexpr int kTextY = 100;
 

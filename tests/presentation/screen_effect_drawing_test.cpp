@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kScreenWidth = 320;
+constexpr int kScreenHeight = 240;
 
 struct Rgb {
   int r, g, b;
@@ -40,19 +40,19 @@ void ExpectNear(const Rgb& actual, const Rgb& expected, const char* what) {
 }
 
 void Fill(Rgb c) {
-  (void)DrawRectangleShape(0, 0, kWidth, kHeight, MakeColorValue(c.r, c.g, c.b), 1);
+  (void)DrawRectangleShape(0, 0, kScreenWidth, kScreenHeight, MakeColorValue(c.r, c.g, c.b), 1);
 }
 
 class ScreenEffectDrawingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = {gScreenWidth, gScreenHeight, gFramePeriod};
-    gScreenWidth = kWidth;
-    gScreenHeight = kHeight;
+    gScreenWidth = kScreenWidth;
+    gScreenHeight = kScreenHeight;
     gFramePeriod = 1;
     (void)DeleteAllGraphs(0);
     (void)DeleteAllSoftImages();
-    BackScreen().Resize(kWidth, kHeight);
+    BackScreen().Resize(kScreenWidth, kScreenHeight);
     Neutral();
     gGameSystem = GameSystemState{};
   }
@@ -73,7 +73,7 @@ class ScreenEffectDrawingTest : public ::testing::Test {
   }
   // The tone passes of a frame around a scene of one grey image.
   static void DrawTonedScene(GameSystemState& s) {
-    const int scene = CreateDrawableGraph(kWidth, kHeight, 0);
+    const int scene = CreateDrawableGraph(kScreenWidth, kScreenHeight, 0);
     Neutral();
     (void)SetDrawTarget(scene);
     Fill({200, 200, 200});
@@ -98,7 +98,8 @@ TEST_F(ScreenEffectDrawingTest, DarkeningToneDimsTheSceneWithoutABox) {
   EXPECT_EQ(brightness.blue, 255);
   DrawTonedScene(gGameSystem);
   ExpectNear(PixelOf(kBackScreen, 0, 0), {0, 200, 200}, "corner");
-  ExpectNear(PixelOf(kBackScreen, kWidth - 1, kHeight - 1), {0, 200, 200}, "far corner");
+  ExpectNear(PixelOf(kBackScreen, kScreenWidth - 1, kScreenHeight - 1), {0, 200, 200},
+             "far corner");
   EXPECT_EQ(CurrentDrawState().brightness.r, 255);  // the reset pass
 }
 
@@ -191,15 +192,16 @@ TEST_F(ScreenEffectDrawingTest, BlurSoftensAnEdge) {
   gGameSystem.SetScreenFilter(3, 20, 0, 0, 0);
   gGameSystem.ApplyScreenFilters(0);
   (void)EraseDrawTarget();
-  (void)DrawRectangleShape(kWidth / 2, 0, kWidth, kHeight, MakeColorValue(255, 255, 255), 1);
+  (void)DrawRectangleShape(kScreenWidth / 2, 0, kScreenWidth, kScreenHeight,
+                           MakeColorValue(255, 255, 255), 1);
   gGameSystem.ApplyScreenFilters(1);
   gGameSystem.ApplyScreenFilters(2);
-  const Rgb left = PixelOf(kBackScreen, kWidth / 2 - 1, 100);
-  const Rgb right = PixelOf(kBackScreen, kWidth / 2, 100);
+  const Rgb left = PixelOf(kBackScreen, kScreenWidth / 2 - 1, 100);
+  const Rgb right = PixelOf(kBackScreen, kScreenWidth / 2, 100);
   EXPECT_GT(left.r, 60);
   EXPECT_LT(right.r, 195);
   ExpectNear(PixelOf(kBackScreen, 0, 100), {0, 0, 0}, "far left");
-  ExpectNear(PixelOf(kBackScreen, kWidth - 1, 100), {255, 255, 255}, "far right");
+  ExpectNear(PixelOf(kBackScreen, kScreenWidth - 1, 100), {255, 255, 255}, "far right");
 }
 
 TEST_F(ScreenEffectDrawingTest, FilterTypesWithoutValuesStillSwitchTheFiltersOn) {

@@ -7,10 +7,10 @@
 
 namespace {
 
-using Rgb = std::array<std::int16_t, 3>;
+using ToneRgb = std::array<std::int16_t, 3>;
 
 struct ToneFrame {
-  Rgb current;
+  ToneRgb current;
   int remaining;
 };
 
@@ -30,11 +30,11 @@ TEST(ScreenToneTest, FramesZeroShowsTheStartOnceThenTheTarget) {
   EXPECT_EQ(tone.Remaining, 1);
   EXPECT_EQ(tone.Total, 1);
   const auto frames = AdvanceTone(tone, 3);
-  EXPECT_EQ(frames[0].current, (Rgb{10, 20, 30}));
+  EXPECT_EQ(frames[0].current, (ToneRgb{10, 20, 30}));
   EXPECT_EQ(frames[0].remaining, 0);
-  EXPECT_EQ(frames[1].current, (Rgb{-255, 0, 100}));
+  EXPECT_EQ(frames[1].current, (ToneRgb{-255, 0, 100}));
   EXPECT_EQ(frames[1].remaining, -1);
-  EXPECT_EQ(frames[2].current, (Rgb{-255, 0, 100}));  // idle keeps the tint
+  EXPECT_EQ(frames[2].current, (ToneRgb{-255, 0, 100}));  // idle keeps the tint
   EXPECT_EQ(frames[2].remaining, -1);
 }
 
@@ -42,14 +42,14 @@ TEST(ScreenToneTest, TenFramesMoveFromStartToTargetInElevenSteps) {
   ScreenTone tone;
   tone.Begin(-255, 0, 110, 10);
   const auto frames = AdvanceTone(tone, 13);
-  EXPECT_EQ(frames[0].current, (Rgb{0, 0, 0}));
-  EXPECT_EQ(frames[1].current, (Rgb{-24, 0, 10}));  // 10 of 11 left
-  EXPECT_EQ(frames[2].current, (Rgb{-47, 0, 20}));
-  EXPECT_EQ(frames[10].current, (Rgb{-232, 0, 100}));
+  EXPECT_EQ(frames[0].current, (ToneRgb{0, 0, 0}));
+  EXPECT_EQ(frames[1].current, (ToneRgb{-24, 0, 10}));  // 10 of 11 left
+  EXPECT_EQ(frames[2].current, (ToneRgb{-47, 0, 20}));
+  EXPECT_EQ(frames[10].current, (ToneRgb{-232, 0, 100}));
   EXPECT_EQ(frames[10].remaining, 0);
-  EXPECT_EQ(frames[11].current, (Rgb{-255, 0, 110}));
+  EXPECT_EQ(frames[11].current, (ToneRgb{-255, 0, 110}));
   EXPECT_EQ(frames[11].remaining, -1);
-  EXPECT_EQ(frames[12].current, (Rgb{-255, 0, 110}));
+  EXPECT_EQ(frames[12].current, (ToneRgb{-255, 0, 110}));
 }
 
 TEST(ScreenToneTest, ARestartContinuesFromTheColourShown) {
@@ -69,7 +69,7 @@ TEST(ScreenToneTest, AFramePeriodOfTwoHalvesTheSteps) {
   std::vector<int> remaining;
   for (const ToneFrame& f : AdvanceTone(tone, 8, 2)) remaining.push_back(f.remaining);
   EXPECT_EQ(remaining, (std::vector<int>{9, 7, 5, 3, 1, 0, -1, -1}));
-  EXPECT_EQ(tone.Current, (Rgb{100, 100, 100}));
+  EXPECT_EQ(tone.Current, (ToneRgb{100, 100, 100}));
 }
 
 TEST(ScreenToneTest, FrameCountsAndComponentsAreClampedAtTheStart) {
@@ -88,7 +88,7 @@ TEST(ScreenToneTest, FrameCountsAndComponentsAreClampedAtTheStart) {
   }
   ScreenTone tone;
   tone.Begin(-1000, 1000, 5, 0);
-  EXPECT_EQ(tone.Target, (Rgb{-255, 255, 5}));
+  EXPECT_EQ(tone.Target, (ToneRgb{-255, 255, 5}));
 }
 
 TEST(ScreenToneTest, ADamagedTotalNeitherDividesByZeroNorOverflows) {
@@ -98,7 +98,7 @@ TEST(ScreenToneTest, ADamagedTotalNeitherDividesByZeroNorOverflows) {
   tone.Remaining = 32767;
   tone.Total = 0;
   tone.Advance(1);
-  EXPECT_EQ(tone.Current, (Rgb{32767, -32768, 0}));
+  EXPECT_EQ(tone.Current, (ToneRgb{32767, -32768, 0}));
   ScreenFlash flash;
   flash.Remaining = 5;
   flash.Total = 0;
@@ -110,7 +110,7 @@ TEST(ScreenToneTest, ADamagedTotalNeitherDividesByZeroNorOverflows) {
 TEST(ScreenFlashTest, TenFramesStartAt231AndFramesZeroDrawsNothing) {
   ScreenFlash flash;
   flash.Begin(-255, 0, 100, 10);
-  EXPECT_EQ(flash.Colour, (Rgb{0, 255, 355}));
+  EXPECT_EQ(flash.Colour, (ToneRgb{0, 255, 355}));
   flash.Advance(1);
   EXPECT_EQ(flash.Alpha(), 231);
   for (int i = 0; i < 9; ++i) flash.Advance(1);
@@ -136,7 +136,7 @@ TEST(ScreenFlashTest, TenFramesStartAt231AndFramesZeroDrawsNothing) {
 
 TEST(ToneBrightnessTest, DarkeningChannelsGiveBrightnessAndLightChannelsABox) {
   struct Case {
-    Rgb tone;
+    ToneRgb tone;
     std::array<int, 3> brightness;
     bool onlyBrightens;
     bool addsLight;

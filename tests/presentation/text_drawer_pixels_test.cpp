@@ -14,9 +14,6 @@ namespace {
 
 using TextPixelsTest = TextDrawerTest;
 
-// "■" fills most of its cell in IPAGothic.
-constexpr const char* kBlock = "■";
-
 TEST_F(TextPixelsTest, AColourCodeSetsTheInk) {
   TextDrawer drawer = Drawer(std::string("■\\c[1]") + kBlock + "\\c[99]" + kBlock);
   DrawAll(drawer, 100, 100);

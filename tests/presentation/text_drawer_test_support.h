@@ -32,6 +32,9 @@ inline constexpr std::uint32_t kRed = 0xFF0000;
 inline constexpr std::uint32_t kGreen = 0x00FF00;
 inline constexpr std::uint32_t kBlue = 0x0000FF;
 
+// "■" fills most of its 24-pixel cell in IPAGothic.
+inline constexpr const char* kBlock = "■";
+
 class TextDrawerTest : public PlatformTest {
  protected:
   void SetUp() override {

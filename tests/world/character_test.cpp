@@ -11,17 +11,17 @@
 namespace zark::test {
 namespace {
 
-std::vector<std::string> gReports;
+std::vector<std::string> gCharacterReports;
 
 void CaptureReport(std::string line1, std::string line2, std::string /*line3*/, bool /*flush*/) {
-  gReports.push_back(line1 + "\n" + line2);
+  gCharacterReports.push_back(line1 + "\n" + line2);
 }
 
 class CharacterTest : public WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
-    gReports.clear();
+    gCharacterReports.clear();
     SetErrorReportHandler(CaptureReport);
   }
   void TearDown() override {
@@ -94,9 +94,9 @@ TEST_F(CharacterTest, SetPositionReportsAndClampsOntoTheMap) {
   c.slideX = 5;
   c.savedDirection = 6;
   c.SetPosition(25, 3, false);
-  ASSERT_EQ(gReports.size(), 1u);
-  EXPECT_NE(gReports[0].find("[19,14]"), std::string::npos) << gReports[0];
-  EXPECT_NE(gReports[0].find("25"), std::string::npos);
+  ASSERT_EQ(gCharacterReports.size(), 1u);
+  EXPECT_NE(gCharacterReports[0].find("[19,14]"), std::string::npos) << gCharacterReports[0];
+  EXPECT_NE(gCharacterReports[0].find("25"), std::string::npos);
   EXPECT_EQ(c.x, 38);
   EXPECT_EQ(c.y, 6);
   EXPECT_EQ(c.pixelX, 38 * 64);
@@ -106,18 +106,18 @@ TEST_F(CharacterTest, SetPositionReportsAndClampsOntoTheMap) {
   c.SetPosition(45, 31, true);
   EXPECT_EQ(c.x, 38);
   EXPECT_EQ(c.y, 28);
-  EXPECT_EQ(gReports.size(), 2u);
+  EXPECT_EQ(gCharacterReports.size(), 2u);
   c.SetPosition(39, 29, true);
   EXPECT_EQ(c.x, 39);
   EXPECT_EQ(c.y, 29);
-  EXPECT_EQ(gReports.size(), 2u) << "the map's last half tile is on the map";
+  EXPECT_EQ(gCharacterReports.size(), 2u) << "the map's last half tile is on the map";
 }
 
 TEST_F(CharacterTest, SetPositionOnAMapWithoutCells) {
   MakeMap(0, 0);
   Game_Character c;
   c.SetPosition(3, 2, false);
-  EXPECT_EQ(gReports.size(), 1u);
+  EXPECT_EQ(gCharacterReports.size(), 1u);
   EXPECT_EQ(c.x, 0);
   EXPECT_EQ(c.y, 0);
 }

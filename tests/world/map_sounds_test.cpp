@@ -26,7 +26,7 @@ namespace {
 
 using zark::test::MapSettingsEntry;
 
-std::vector<std::string> gReports;
+std::vector<std::string> gSoundReports;
 
 class MapSoundsTest : public zark::test::WorldTest {
  protected:
@@ -69,9 +69,10 @@ class MapSoundsTest : public zark::test::WorldTest {
     (void)DeleteAllSounds(0);
     RestoreSoundManager(SoundManager{});
     gSoundManager.PrepareSlots();
-    gReports.clear();
-    SetErrorReportHandler(
-        [](std::string a, std::string b, std::string, bool) { gReports.push_back(a + "|" + b); });
+    gSoundReports.clear();
+    SetErrorReportHandler([](std::string a, std::string b, std::string, bool) {
+      gSoundReports.push_back(a + "|" + b);
+    });
   }
   void TearDown() override {
     SetErrorReportHandler(nullptr);
@@ -120,7 +121,7 @@ TEST_F(MapSoundsTest, EntriesPlayAtTheirVolumeFromTheNextUpdate) {
   Enter(0);
   UpdateSoundFades();
   EXPECT_EQ(GetSoundVolume(gSoundManager.currentBgs), 250);
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gSoundReports.empty());
 }
 
 // -3 plays the file named by the text through a spare entry; the volume line
@@ -146,7 +147,7 @@ TEST_F(MapSoundsTest, FilesNamedByTextPlayThroughSpareEntries) {
   EXPECT_EQ(IsSoundPlaying(music), 1);
   EXPECT_EQ(IsSoundPlaying(sound), 1);
   EXPECT_EQ(GetSoundVolume(sound), 75);
-  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(gSoundReports.empty());
 }
 
 // -2 keeps what plays; -1 stops it.
