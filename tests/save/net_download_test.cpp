@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zark::test::HttpTestServer;
+using zark::test::PathsBelow;
 
 std::vector<std::vector<std::string>> gReports;
 std::vector<std::pair<int, std::string>> gStored;
@@ -41,15 +42,6 @@ std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 251);
   return bytes;
-}
-
-// Every path below `root`, relative to it.
-std::set<std::string> Tree(const fs::path& root) {
-  std::set<std::string> paths;
-  for (const auto& item : fs::recursive_directory_iterator(root)) {
-    paths.insert(item.path().lexically_relative(root).generic_string());
-  }
-  return paths;
 }
 
 class NetDownloadTest : public testing::Test {
@@ -144,7 +136,7 @@ TEST_F(NetDownloadTest, FilesArriveWholeIntoFoldersAndFiles) {
     EXPECT_EQ(gNetDownload.Status, 1);
   }
   // No temporary file stays behind.
-  for (const std::string& path : Tree(Game())) {
+  for (const std::string& path : PathsBelow(Game())) {
     EXPECT_EQ(path.find("_tmp"), std::string::npos) << path;
     EXPECT_EQ(path.find(".tmp-"), std::string::npos) << path;
   }
@@ -191,7 +183,7 @@ TEST_F(NetDownloadTest, FailuresKeepTheOldFileAndReportAsThePartSays) {
       EXPECT_NE(gReports[0][0].find("t.bin"), std::string::npos);
       EXPECT_NE(gReports[0][0].find("途中中断"), std::string::npos);
     }
-    EXPECT_EQ(Tree(Game()), (std::set<std::string>{"t.bin"}));
+    EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"t.bin"}));
   }
   // Nothing listens on a closed port: a silent failure.
   gReports.clear();
@@ -207,7 +199,7 @@ TEST_F(NetDownloadTest, ATargetThatCannotBeReplacedIsReportedWithItsPath) {
   ASSERT_EQ(gReports.size(), 1u);
   EXPECT_NE(gReports[0][0].find("読み取り専用"), std::string::npos);
   EXPECT_EQ(gReports[0][1], gGameFolder + "taken.bin");
-  EXPECT_EQ(Tree(Game()), (std::set<std::string>{"taken.bin"}));
+  EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"taken.bin"}));
 }
 
 TEST_F(NetDownloadTest, ABodyIsNeverKeptBeyondItsLength) {
@@ -256,7 +248,7 @@ TEST_F(NetDownloadTest, TextGoesToTheStringVariableConvertedOnTheMainThread) {
   ClearTextCompilerServices();
   ASSERT_EQ(gStored.size(), 1u);
   EXPECT_EQ(gStored[0].second, "表42");
-  EXPECT_TRUE(Tree(Game()).empty());
+  EXPECT_TRUE(PathsBelow(Game()).empty());
 
   // Kept as a file and given to the variable unconverted.
   gStored.clear();
@@ -283,7 +275,7 @@ TEST_F(NetDownloadTest, OneDownloadAtATimeAndAbortLeavesNothing) {
   EXPECT_EQ(gNetDownload.Busy, 0);
   EXPECT_EQ(wait, 0);
   EXPECT_EQ(gNetDownload.Shown[5], -1);
-  EXPECT_TRUE(Tree(Game()).empty());
+  EXPECT_TRUE(PathsBelow(Game()).empty());
   EXPECT_TRUE(gReports.empty());
   // The next download starts as usual.
   EXPECT_TRUE(Fetch(server_->Url("/data/o.bin?size=10"), ""));
@@ -335,7 +327,7 @@ TEST_F(NetDownloadTest, NamesAndDestinationsThatLeaveTheFolderAreRefused) {
     EXPECT_EQ(gReports.size(), 1u);
   }
   EXPECT_TRUE(fs::is_empty(dir_.Path() / "elsewhere"));
-  EXPECT_EQ(Tree(Game()), (std::set<std::string>{"out"}));
+  EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"out"}));
 }
 
 TEST_F(NetDownloadTest, ZipResponsesAreUnpackedAndBadOnesReported) {

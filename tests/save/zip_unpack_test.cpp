@@ -13,18 +13,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zark::test::PathsBelow;
 using zark::test::ZipFixtureEntry;
 
 constexpr std::string_view kJapanese = "jpn_jpn.932";
-
-// Every path below `root`, relative to it.
-std::set<std::string> Tree(const fs::path& root) {
-  std::set<std::string> paths;
-  for (const auto& item : fs::recursive_directory_iterator(root)) {
-    paths.insert(item.path().lexically_relative(root).generic_string());
-  }
-  return paths;
-}
 
 class ZipUnpackTest : public testing::Test {
  protected:
@@ -42,7 +34,7 @@ class ZipUnpackTest : public testing::Test {
 
   // Nothing but the archive and the game folder's own tree exists.
   void ExpectNothingOutside() const {
-    for (const std::string& path : Tree(dir_.Path())) {
+    for (const std::string& path : PathsBelow(dir_.Path())) {
       EXPECT_TRUE(path == "in.zip" || path == "game" || path.rfind("game/", 0) == 0 ||
                   path.rfind("elsewhere", 0) == 0)
           << path;
@@ -60,8 +52,8 @@ TEST_F(ZipUnpackTest, FoldersAndFilesAreMadeWithOrWithoutFolderEntries) {
                                          {"./dot/d.txt", "dot"}});
   EXPECT_TRUE(result.Complete()) << result.badEntry << ": " << result.reason;
   EXPECT_EQ(result.filesWritten, 4);
-  EXPECT_EQ(Tree(Game()), (std::set<std::string>{"a", "a/b.txt", "x", "x/y", "x/y/z.txt", "w",
-                                                 "w/v.txt", "dot", "dot/d.txt"}));
+  EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"a", "a/b.txt", "x", "x/y", "x/y/z.txt", "w",
+                                                       "w/v.txt", "dot", "dot/d.txt"}));
   EXPECT_EQ(dir_.Read("game/x/y/z.txt"), "zed");
   EXPECT_EQ(dir_.Read("game/w/v.txt"), "backslash");
 }
@@ -106,7 +98,7 @@ TEST_F(ZipUnpackTest, UnsafeEntriesAreRefusedAndTheWalkGoesOn) {
     ExpectNothingOutside();
     fs::remove(Game() / "good.txt");
   }
-  EXPECT_EQ(Tree(Game()), (std::set<std::string>{"out"}));
+  EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"out"}));
 }
 
 TEST_F(ZipUnpackTest, ADamagedEntryKeepsTheOldFileAndLeavesNoTemporary) {
@@ -119,7 +111,7 @@ TEST_F(ZipUnpackTest, ADamagedEntryKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(result.reason, "damaged data");
   EXPECT_EQ(dir_.Read("game/keep.txt"), "old");
   EXPECT_EQ(dir_.Read("game/replace.txt"), "new");
-  EXPECT_EQ(Tree(Game()), (std::set<std::string>{"keep.txt", "replace.txt"}));
+  EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"keep.txt", "replace.txt"}));
 }
 
 TEST_F(ZipUnpackTest, ATruncatedArchiveNeverCountsAsUnpacked) {
@@ -134,12 +126,12 @@ TEST_F(ZipUnpackTest, ATruncatedArchiveNeverCountsAsUnpacked) {
     // Only an archive whose entries all survived (the cut fell in the end
     // record's last bytes) counts as unpacked; whatever was written is whole.
     if (result.Complete()) {
-      EXPECT_EQ(Tree(Game()), (std::set<std::string>{"a.txt", "b.txt"}));
+      EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"a.txt", "b.txt"}));
     }
     if (cut < zip.size() - 22) {
       EXPECT_FALSE(result.Complete());
     }
-    for (const std::string& path : Tree(Game())) {
+    for (const std::string& path : PathsBelow(Game())) {
       EXPECT_TRUE((path == "a.txt" && dir_.Read("game/a.txt") == a) ||
                   (path == "b.txt" && dir_.Read("game/b.txt") == "b"))
           << path;

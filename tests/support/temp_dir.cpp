@@ -35,6 +35,14 @@ std::string TempDir::Read(std::string_view relative) const {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::set<std::string> PathsBelow(const std::filesystem::path& root) {
+  std::set<std::string> paths;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+    paths.insert(item.path().lexically_relative(root).generic_string());
+  }
+  return paths;
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir)
     : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir);

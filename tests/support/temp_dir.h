@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Every file and folder below `root`, by its path relative to it.
+std::set<std::string> PathsBelow(const std::filesystem::path& root);
 
 // Makes the process's current folder `dir` while the object lives.
 class ScopedCurrentDir {
