@@ -61,6 +61,5 @@ inline EventCommand At(std::uint8_t indent, std::int32_t code, std::vector<std::
                        std::vector<std::string> texts = {}) {
   return MakeCommand(code, std::move(args), std::move(texts), indent);
 }
-inline EventCommand End() { return MakeCommand(-1); }
 
 }  // namespace zark::test

@@ -6,10 +6,7 @@
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 
-namespace {
-
-using zark::test::InterpreterTest;
-using zark::test::MakeCommand;
+namespace zark::test::common_event_runners {
 
 // Argument 1 of every note command run, in order.
 std::vector<std::int32_t> gNoted;
@@ -28,9 +25,6 @@ bool Message(EventInterpreter& in) {
 
 EventCommand NoteCommand(std::int32_t value) { return MakeCommand(106, {value}); }
 EventCommand MessageCommand() { return MakeCommand(101, {0}, {"text"}); }
-EventCommand End() { return MakeCommand(-1); }
-
-constexpr std::int32_t kVariable0 = 2000000;
 
 class CommonEventRunnerTest : public InterpreterTest {
  protected:
@@ -52,7 +46,7 @@ class CommonEventRunnerTest : public InterpreterTest {
                        std::vector<EventCommand> commands) {
     CommonEvent& event = gCommonEvents[static_cast<std::size_t>(n)];
     event.trigger = static_cast<std::uint8_t>(compare << 4 | start);
-    event.conditionVariable = kVariable0;
+    event.conditionVariable = kVar0;
     event.compareValue = value;
     event.commands = std::move(commands);
   }
@@ -76,7 +70,7 @@ TEST_F(CommonEventRunnerTest, AConditionalRunnerStoppedMidWaitStartsAgainFromThe
   CommonEventRunner stopped(0);
   EXPECT_FALSE(stopped.interpreter) << "variable 0 is not above 0";
 
-  AssignVariable(gVariableStore, kVariable0, 1);
+  AssignVariable(gVariableStore, kVar0, 1);
   CommonEventRunner runner(0);
   ASSERT_TRUE(runner.interpreter);
   EXPECT_EQ(runner.interpreter->parallelFlag, 1);
@@ -93,7 +87,7 @@ TEST_F(CommonEventRunnerTest, AConditionalRunnerStoppedMidWaitStartsAgainFromThe
   EXPECT_EQ(runner.interpreter.get(), running);
   EXPECT_EQ(running->waitWindow, 1);
 
-  AssignVariable(gVariableStore, kVariable0, 0);
+  AssignVariable(gVariableStore, kVar0, 0);
   UpdateCommonEventRunner(runner);
   EXPECT_FALSE(runner.interpreter);
   // The window no longer names the stopped interpreter.
@@ -102,7 +96,7 @@ TEST_F(CommonEventRunnerTest, AConditionalRunnerStoppedMidWaitStartsAgainFromThe
   Step(runner);
   EXPECT_EQ(gNoted, (std::vector<std::int32_t>{1}));
 
-  AssignVariable(gVariableStore, kVariable0, 5);
+  AssignVariable(gVariableStore, kVar0, 5);
   UpdateCommonEventRunner(runner);
   Step(runner);
   EXPECT_EQ(gNoted, (std::vector<std::int32_t>{1, 1}));
@@ -128,7 +122,7 @@ TEST_F(CommonEventRunnerTest, StartKindsAndMissingEvents) {
     int start;
     bool armed;
   };
-  AssignVariable(gVariableStore, kVariable0, 1);
+  AssignVariable(gVariableStore, kVar0, 1);
   for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true},
                         Case{4, false}, Case{15, false}}) {
     SetEvent(0, c.start, 0, 0, {End()});
@@ -190,7 +184,7 @@ TEST_F(CommonEventRunnerTest, TheRefreshTestsTheConditionsAgain) {
   LoadMapRunners();
   ASSERT_EQ(gMapState.parallelCommonEvents.size(), 1u);
   EXPECT_FALSE(gMapState.parallelCommonEvents[0].interpreter);
-  AssignVariable(gVariableStore, kVariable0, 3);
+  AssignVariable(gVariableStore, kVar0, 3);
   gMapState.refreshEvents = 1;
   InitInterpreter(gMainInterpreter, true);
   RunInterpreterFrame(gMainInterpreter);
@@ -216,12 +210,12 @@ TEST_F(CommonEventRunnerTest, TheFirstAutoRunEventWhoseConditionHoldsWins) {
   SetEvent(1, 1, 2, 1, runs(11));
   SetEvent(2, 1, 1, 0, runs(12));
   SetEvent(3, 1, 1, 0, runs(13));
-  AssignVariable(gVariableStore, kVariable0, 1);
+  AssignVariable(gVariableStore, kVar0, 1);
   InitInterpreter(gMainInterpreter, true);
   ASSERT_EQ(gMainInterpreter.autoRunEvents.size(), 3u);
   // Each run ends and the next idle frame picks the same event again.
   EXPECT_EQ(frames(6), (std::vector<std::int32_t>(6, 11)));
-  AssignVariable(gVariableStore, kVariable0, 2);
+  AssignVariable(gVariableStore, kVar0, 2);
   EXPECT_EQ(frames(4), (std::vector<std::int32_t>(4, 12)));
   EXPECT_EQ(gMainInterpreter.commonEventId, 2);
 }
@@ -257,7 +251,7 @@ TEST_F(CommonEventRunnerTest, PageConditions) {
   AssignVariable(gVariableStore, 1000073, 5);
   AssignVariable(gVariableStore, 1000053, 1);
   AssignVariable(gVariableStore, 1000071, 5);
-  AssignVariable(gVariableStore, kVariable0, 5);
+  AssignVariable(gVariableStore, kVar0, 5);
   struct Condition {
     std::uint8_t compare;
     std::int32_t variable;
@@ -272,18 +266,16 @@ TEST_F(CommonEventRunnerTest, PageConditions) {
       {"nothing in use", {}, true},
       {"absolute self id of event 5 reads event 7's", {{0x21, 1000053, 5}}, true},
       {"relative self id", {{0x21, 1100003, 5}}, true},
-      {"a value in the relative self form is this event's", {{0x21, kVariable0, 1100001}}, true},
-      {"a value in the absolute self form is not rebased", {{0x21, kVariable0, 1000053}}, false},
-      {"first unused ends the test", {{0x20, kVariable0, 99}, {0x21, kVariable0, 99}}, true},
-      {"a later unused ends the test",
-       {{0x21, kVariable0, 5}, {0x20, 0, 0}, {0x21, kVariable0, 9}},
-       true},
-      {"all used must hold", {{0x21, kVariable0, 5}, {0x01, kVariable0, 9}}, false},
-      {"kind 6 with mask 0", {{0x61, kVariable0, 0}}, true},
-      {"kind 6 with mask 5", {{0x61, kVariable0, 5}}, true},
-      {"kind 6 with mask 6", {{0x61, kVariable0, 6}}, false},
-      {"kind above 6 fails", {{0x71, kVariable0, 5}}, false},
-      {"literal compare", {{0x41, kVariable0, 6}}, true},
+      {"a value in the relative self form is this event's", {{0x21, kVar0, 1100001}}, true},
+      {"a value in the absolute self form is not rebased", {{0x21, kVar0, 1000053}}, false},
+      {"first unused ends the test", {{0x20, kVar0, 99}, {0x21, kVar0, 99}}, true},
+      {"a later unused ends the test", {{0x21, kVar0, 5}, {0x20, 0, 0}, {0x21, kVar0, 9}}, true},
+      {"all used must hold", {{0x21, kVar0, 5}, {0x01, kVar0, 9}}, false},
+      {"kind 6 with mask 0", {{0x61, kVar0, 0}}, true},
+      {"kind 6 with mask 5", {{0x61, kVar0, 5}}, true},
+      {"kind 6 with mask 6", {{0x61, kVar0, 6}}, false},
+      {"kind above 6 fails", {{0x71, kVar0, 5}}, false},
+      {"literal compare", {{0x41, kVar0, 6}}, true},
   };
   for (const Case& c : cases) {
     EventPageCondition condition;
@@ -298,14 +290,14 @@ TEST_F(CommonEventRunnerTest, PageConditions) {
   // Kind 6 with mask 5 over several variables.
   for (const auto& [variable, holds] : std::vector<std::pair<std::int32_t, bool>>{
            {5, true}, {7, true}, {13, true}, {-1, true}, {4, false}, {1, false}}) {
-    AssignVariable(gVariableStore, kVariable0, variable);
+    AssignVariable(gVariableStore, kVar0, variable);
     EventPageCondition condition;
     condition.compareBytes = {0x61, 0, 0, 0};
-    condition.variables[0] = kVariable0;
+    condition.variables[0] = kVar0;
     condition.values[0] = 5;
     EXPECT_EQ(CheckEventPageConditions(condition, 7), holds) << variable;
   }
   EXPECT_TRUE(zark::test::gInterpreterReports.empty());
 }
 
-}  // namespace
+}  // namespace zark::test::common_event_runners

@@ -12,10 +12,10 @@ namespace {
 using zark::test::At;
 using zark::test::CommandListTest;
 using zark::test::End;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
 using zark::test::Note;
 
-constexpr std::int32_t kVar0 = 2000000;
 constexpr std::int32_t kVar1 = 2000001;
 constexpr std::int32_t kLiteralRight = 16;
 

@@ -15,18 +15,18 @@ namespace {
 
 using zark::test::gInterpreterReports;
 using zark::test::InterpreterTest;
+using zark::test::kStr0;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
 using zark::test::MakeMemoryDatabase;
 
-constexpr std::int32_t kVar0 = 2000000;
-constexpr std::int32_t kStr0 = 3000000;
 constexpr std::int32_t kRead = 1 << 12;
 constexpr std::int32_t kTypeByName = 1 << 16;
 constexpr std::int32_t kDataByName = 1 << 17;
 constexpr std::int32_t kFieldByName = 1 << 18;
 
 std::int32_t Code(std::int32_t db) { return db << 8; }
-std::int32_t Op(std::int32_t op) { return op << 4; }
+std::int32_t DbOp(std::int32_t op) { return op << 4; }
 
 class DatabaseCommandsTest : public InterpreterTest {
  protected:
@@ -93,21 +93,21 @@ TEST_F(DatabaseCommandsTest, IntegerOperatorsWriteTheVariableDatabaseCell) {
     gVariableDatabase.WriteDatabaseInt(1, 2, 0, c.cell);
     AssignVariable(gVariableStore, kVar0, c.source);
     // Operand 2000000 names the source variable.
-    Run({Db(1, 2, 0, Op(c.op), kVar0)});
+    Run({Db(1, 2, 0, DbOp(c.op), kVar0)});
     EXPECT_EQ(gVariableDatabase.ReadDatabaseInt(1, 2, 0), c.expected) << c.op << " " << c.cell;
   }
   EXPECT_TRUE(gInterpreterReports.empty());
 }
 
 TEST_F(DatabaseCommandsTest, AWriteNamingAnotherDatabaseStillWritesTheVariableDatabase) {
-  Run({Db(1, 2, 0, Code(2) | Op(1), 5)});
+  Run({Db(1, 2, 0, Code(2) | DbOp(1), 5)});
   EXPECT_EQ(gVariableDatabase.ReadDatabaseInt(1, 2, 0), 1007);
   EXPECT_EQ(gUserDatabase.ReadDatabaseInt(1, 2, 0), 1002);
 }
 
 TEST_F(DatabaseCommandsTest, TextCellsTakeTextsAndRefuseNumbers) {
   AssignStringVariable(gVariableStore, kStr0, "abc");
-  Run({Db(0, 1, 1, 0, kStr0), Db(0, 2, 1, Op(1), kStr0)});
+  Run({Db(0, 1, 1, 0, kStr0), Db(0, 2, 1, DbOp(1), kStr0)});
   EXPECT_EQ(gVariableDatabase.ReadDatabaseString(0, 1, 1), "abc");
   EXPECT_EQ(gVariableDatabase.ReadDatabaseString(0, 2, 1), "t0d2abc");
   // Literal text of string 0, compiled.
@@ -133,7 +133,7 @@ TEST_F(DatabaseCommandsTest, ReadsByNumberAndByNameFromEachDatabase) {
   Run({Db(0, 0, 0, kRead | Code(2) | kTypeByName | kDataByName | kFieldByName, kVar0,
           {"", "Foes", "ghost", "number"})});
   EXPECT_EQ(Var(kVar0), 1002);
-  Run({Db(1, 1, 1, kRead | Code(0), kStr0), Db(1, 0, 1, kRead | Op(1), kStr0)});
+  Run({Db(1, 1, 1, kRead | Code(0), kStr0), Db(1, 0, 1, kRead | DbOp(1), kStr0)});
   EXPECT_EQ(Str(kStr0), "t1d1t1d0");
 }
 
@@ -176,7 +176,7 @@ TEST_F(DatabaseCommandsTest, NamesAndNumbersOfTypesEntriesAndFields) {
   Run({Db(1, 2, -3, kRead | Code(2), kStr0)});
   EXPECT_EQ(Str(kStr0), "ghost");
   AssignVariable(gVariableStore, kVar0, 10);
-  Run({Db(0, -3, -3, kRead | Code(2) | kTypeByName | Op(1), kVar0, {"", "Foes", "", ""})});
+  Run({Db(0, -3, -3, kRead | Code(2) | kTypeByName | DbOp(1), kVar0, {"", "Foes", "", ""})});
   EXPECT_EQ(Var(kVar0), 11);
   Run({Db(1, 0, -3, kRead | Code(2) | kDataByName, kVar0, {"", "", "bat", ""})});
   EXPECT_EQ(Var(kVar0), 1);

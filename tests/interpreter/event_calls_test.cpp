@@ -11,11 +11,7 @@
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
-
-using zark::test::gInterpreterReports;
-using zark::test::InterpreterTest;
-using zark::test::MakeCommand;
+namespace zark::test::event_calls {
 
 // (common event id, argument 1) of every note, in order.
 std::vector<std::pair<std::int32_t, std::int32_t>> gNoted;
@@ -42,7 +38,6 @@ EventCommand StoreCommand(std::int32_t id, std::int32_t value) {
 EventCommand StoreText(std::int32_t id, std::string text) {
   return MakeCommand(1000, {id, -1}, {std::move(text)});
 }
-EventCommand End() { return MakeCommand(-1); }
 
 // The stand-in map's events: pages by id, the active page (-1 none).
 struct Pages {
@@ -314,4 +309,4 @@ TEST_F(EventCallsTest, CallsByNameAndCommonFilesReadOnce) {
   EXPECT_EQ(gCommonEvents.size(), 5u);
 }
 
-}  // namespace
+}  // namespace zark::test::event_calls

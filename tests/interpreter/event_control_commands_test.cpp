@@ -7,11 +7,11 @@
 
 namespace {
 
+using zark::test::End;
 using zark::test::gFakeWorld;
 using zark::test::InterpreterTest;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
-
-constexpr std::int32_t kVar = 2000000;
 
 struct Erase {
   const Game_Character* who;
@@ -59,7 +59,6 @@ class EventControlTest : public InterpreterTest {
   }
 };
 
-EventCommand End() { return MakeCommand(-1); }
 // A command that leaves a mark: wait for moves sets waitMoves.
 EventCommand Mark() { return MakeCommand(202); }
 
@@ -67,8 +66,8 @@ EventCommand Mark() { return MakeCommand(202); }
 // goes on with its next command in the next frame. A target that names no
 // event, also through a variable holding -1, erases nothing.
 TEST_F(EventControlTest, ErasingAnotherEventGoesOnNextFrame) {
-  AssignVariable(gVariableStore, kVar, -1);
-  AssignVariable(gVariableStore, kVar + 1, 5);
+  AssignVariable(gVariableStore, kVar0, -1);
+  AssignVariable(gVariableStore, kVar0 + 1, 5);
   struct Case {
     std::int32_t target;
     std::int32_t frames;
@@ -76,8 +75,8 @@ TEST_F(EventControlTest, ErasingAnotherEventGoesOnNextFrame) {
   };
   const Case cases[] = {
       {5, 30, {{&gFakeWorld.events[5], 30}}},
-      {kVar + 1, -7, {{&gFakeWorld.events[5], 0}}},
-      {kVar, 30, {}},
+      {kVar0 + 1, -7, {{&gFakeWorld.events[5], 0}}},
+      {kVar0, 30, {}},
       {9, 30, {}},
   };
   for (const Case& c : cases) {

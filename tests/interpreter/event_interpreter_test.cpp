@@ -7,11 +7,7 @@
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 
-namespace {
-
-using zark::test::gFakeWorld;
-using zark::test::InterpreterTest;
-using zark::test::MakeCommand;
+namespace zark::test::event_interpreter {
 
 // What the stand-ins saw: (frame, argument 1).
 std::vector<std::pair<int, std::int32_t>> gLog;
@@ -91,7 +87,6 @@ class EventInterpreterTest : public InterpreterTest {
 EventCommand Note(std::int32_t value, std::uint8_t indent = 0) {
   return MakeCommand(106, {value}, {}, indent);
 }
-EventCommand End() { return MakeCommand(-1); }
 
 TEST_F(EventInterpreterTest, ARunEndsWithPcMinusOne) {
   EventInterpreter in;
@@ -464,9 +459,9 @@ TEST_F(EventInterpreterTest, SkipToBranchEndAndCharacterOperands) {
   EXPECT_EQ(ResolveCharacterOperand(in, -1), nullptr);
 }
 
-}  // namespace
+}  // namespace zark::test::event_interpreter
 
-namespace {
+namespace zark::test::event_interpreter {
 
 TEST_F(EventInterpreterTest, WindowsReleaseTheWaiterAndDeliverTheChoice) {
   EventInterpreter in;
@@ -484,9 +479,9 @@ TEST_F(EventInterpreterTest, WindowsReleaseTheWaiterAndDeliverTheChoice) {
   EXPECT_EQ(in.branchMarks[3], 4);
 }
 
-}  // namespace
+}  // namespace zark::test::event_interpreter
 
-namespace {
+namespace zark::test::event_interpreter {
 
 bool StopInterpreters(EventInterpreter&) {
   gStopInterpreters = 1;
@@ -534,4 +529,4 @@ TEST_F(EventInterpreterTest, ADatabaseErrorIsReportedOnceWithTheCommand) {
   EXPECT_EQ(gDatabaseAccessError, 0);
 }
 
-}  // namespace
+}  // namespace zark::test::event_interpreter

@@ -3,9 +3,8 @@
 #include "data/database_name_index.h"
 #include "tests/interpreter/fast_form_fixture.h"
 
+namespace zark::test::fast_form {
 namespace {
-
-using namespace zark::test::fast_form;
 
 class FastFormDataTest : public FastFormTest {
  protected:
@@ -155,3 +154,4 @@ TEST_F(FastFormDataTest, LabelJumpData) {
 }
 
 }  // namespace
+}  // namespace zark::test::fast_form

@@ -6,9 +6,8 @@
 #include "data/database_name_index.h"
 #include "tests/interpreter/fast_form_fixture.h"
 
+namespace zark::test::fast_form {
 namespace {
-
-using namespace zark::test::fast_form;
 
 TEST_F(FastFormTest, CommentRunsAndDebugTexts) {
   const auto list = Compiled({C(103), C(103), C(106, {0}, 0, {"note"}), T(1), C(103), T(2),
@@ -434,3 +433,4 @@ TEST_F(FastFormTest, CellsFollowTheStoreAndCopies) {
 }
 
 }  // namespace
+}  // namespace zark::test::fast_form

@@ -26,6 +26,7 @@
 #include "shell/common/game_setup.h"
 #include "shell/common/input_state.h"
 #include "shell/common/text_encoding.h"
+#include "tests/support/event_writer.h"
 #include "world/map_state.h"
 
 namespace zark::test {
@@ -134,6 +135,13 @@ inline Database MakeMemoryDatabase(std::int32_t kind, const std::vector<int>& co
   }
   return database;
 }
+
+// The ids of integer variable 0 and string variable 0, as commands name them.
+inline constexpr std::int32_t kVar0 = 2000000;
+inline constexpr std::int32_t kStr0 = 3000000;
+
+// The end of a command list.
+inline EventCommand End() { return MakeCommand(-1); }
 
 // Sizes of the normal variables and spare groups 1-9 in the fixture.
 inline constexpr std::array<int, 10> kGroupSizes = {10, 2, 2, 2, 2, 2, 2, 2, 2, 3};

@@ -12,9 +12,8 @@
 namespace {
 
 using zark::test::InterpreterTest;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
-
-constexpr std::int32_t kTarget = 2000000;
 
 class KeyInputTest : public InterpreterTest {
  protected:
@@ -30,7 +29,7 @@ class KeyInputTest : public InterpreterTest {
   static std::int32_t ReadOnce(std::int32_t options, std::int32_t operand = 0) {
     gVariableStore.variableGroups[0][0] = 12345;
     EventInterpreter in;
-    Start(in, {MakeCommand(123, {kTarget, options, operand}), MakeCommand(-1)});
+    Start(in, {MakeCommand(123, {kVar0, options, operand}), MakeCommand(-1)});
     Frame(in);
     return gVariableStore.variableGroups[0][0];
   }
@@ -112,7 +111,7 @@ TEST_F(KeyInputTest, KeyboardAndPadQueriesWithoutWait) {
 TEST_F(KeyInputTest, AKeyboardWaitTakesOnlyAKeyPressedAfterTheCommand) {
   EventInterpreter in;
   gInput.keys[44] = 1;  // went down in the frame of the command
-  Start(in, {MakeCommand(123, {kTarget, Kind(1, 0) | 0x80}), MakeCommand(-1)});
+  Start(in, {MakeCommand(123, {kVar0, Kind(1, 0) | 0x80}), MakeCommand(-1)});
   Frame(in);
   EXPECT_EQ(in.keyWait, 1);
   for (int frame = 0; frame < 3; ++frame) {
@@ -135,7 +134,7 @@ TEST_F(KeyInputTest, AKeyboardWaitTakesOnlyAKeyPressedAfterTheCommand) {
 TEST_F(KeyInputTest, AButtonWaitStoresNothingUntilPressed) {
   EventInterpreter in;
   gVariableStore.variableGroups[0][0] = 7;
-  Start(in, {MakeCommand(123, {kTarget, Kind(0, 0) | 0x90}), MakeCommand(-1)});
+  Start(in, {MakeCommand(123, {kVar0, Kind(0, 0) | 0x90}), MakeCommand(-1)});
   Frame(in);
   gInput.decide = 1;  // held, not newly pressed
   Frame(in);
@@ -228,7 +227,7 @@ TEST_F(PolledKeyInputTest, AKeyboardWaitOverInjectedKeys) {
   EventInterpreter in;
   ASSERT_TRUE(InjectKeyEvent(44, true));
   Poll();
-  Start(in, {MakeCommand(123, {kTarget, Kind(1, 0) | 0x80}), MakeCommand(-1)});
+  Start(in, {MakeCommand(123, {kVar0, Kind(1, 0) | 0x80}), MakeCommand(-1)});
   Frame(in);
   Poll();
   Frame(in);

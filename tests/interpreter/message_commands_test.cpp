@@ -18,8 +18,7 @@
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/event_writer.h"
 
-namespace zark::test {
-namespace {
+namespace zark::test::message_commands {
 
 std::vector<std::int32_t> gNotes;
 
@@ -36,7 +35,6 @@ EventCommand Choices(std::int32_t options, std::vector<std::string> texts,
 }
 EventCommand NoteOf(std::int32_t value) { return MakeCommand(1000, {value}); }
 EventCommand DebugText(std::string text) { return MakeCommand(106, {}, {std::move(text)}); }
-EventCommand End() { return MakeCommand(-1); }
 
 class MessageCommandTest : public InterpreterTest {
  protected:
@@ -433,5 +431,4 @@ TEST_F(DebugTextTest, ClearEmptiesTheOpenWindowOnly) {
   EXPECT_EQ(gDebugWindowDirty, 1);
 }
 
-}  // namespace
-}  // namespace zark::test
+}  // namespace zark::test::message_commands

@@ -21,7 +21,6 @@
 namespace zark::test {
 namespace {
 
-constexpr std::int32_t kVar = kIntegerVariableFirst;
 constexpr std::int32_t kString = kStringVariableFirst;
 
 struct Call {
@@ -111,9 +110,9 @@ TEST_F(SaveDataCommandTest, ALiteralSlotSavesAfterTheFlush) {
 }
 
 TEST_F(SaveDataCommandTest, AVariableSlotAndAStringPath) {
-  AssignVariable(gVariableStore, kVar + 2, 6);
+  AssignVariable(gVariableStore, kVar0 + 2, 6);
   SetString(1, "Save/\x01\x02\x01slot\\\\\\\\a.sav");
-  EXPECT_TRUE(Run(in, 220, {0, kVar + 2}));
+  EXPECT_TRUE(Run(in, 220, {0, kVar0 + 2}));
   EXPECT_TRUE(Run(in, 220, {0, kString + 1}));
   ASSERT_EQ(gCalls.size(), 4U);
   EXPECT_EQ(gCalls[1], (Call{"save", 6, "Save/SaveData"}));
@@ -194,26 +193,26 @@ TEST_F(SaveDataCommandTest, AFailedLoadGoesOnUnchanged) {
 }
 
 TEST_F(SaveDataCommandTest, SingleVariablesByIdOrOperand) {
-  AssignVariable(gVariableStore, kVar + 1, 4);
-  AssignVariable(gVariableStore, kVar + 3, 9);
+  AssignVariable(gVariableStore, kVar0 + 1, 4);
+  AssignVariable(gVariableStore, kVar0 + 3, 9);
   SetString(2, "hello");
   // Read a number into variable 0, the id given raw, then by operand.
-  EXPECT_TRUE(Run(in, 221, {kVar, 1, kVar + 7}));
-  EXPECT_TRUE(Run(in, 221, {kVar + 5, kVar + 1, kVar + 3, 1}));
+  EXPECT_TRUE(Run(in, 221, {kVar0, 1, kVar0 + 7}));
+  EXPECT_TRUE(Run(in, 221, {kVar0 + 5, kVar0 + 1, kVar0 + 3, 1}));
   // Read a text, write a number and a text.
   EXPECT_TRUE(Run(in, 221, {kString + 3, 2, kString + 1}));
-  EXPECT_TRUE(Run(in, 222, {kVar + 3, 1, kVar + 8}));
+  EXPECT_TRUE(Run(in, 222, {kVar0 + 3, 1, kVar0 + 8}));
   EXPECT_TRUE(Run(in, 222, {kString + 2, 1, kString + 4, 0}));
   const std::vector<Call> expected = {
-      {"read", 1, "Save/SaveData", kVar + 7},
+      {"read", 1, "Save/SaveData", kVar0 + 7},
       {"read", 4, "Save/SaveData", 9},
       {"readText", 2, "Save/SaveData", kString + 1},
-      {"write", 1, "Save/SaveData", kVar + 8, 9},
+      {"write", 1, "Save/SaveData", kVar0 + 8, 9},
       {"writeText", 1, "Save/SaveData", kString + 4, 0, "hello"},
   };
   EXPECT_EQ(gCalls, expected);
-  EXPECT_EQ(ReadVariable(gVariableStore, kVar), 77);
-  EXPECT_EQ(ReadVariable(gVariableStore, kVar + 5), 77);
+  EXPECT_EQ(ReadVariable(gVariableStore, kVar0), 77);
+  EXPECT_EQ(ReadVariable(gVariableStore, kVar0 + 5), 77);
   EXPECT_EQ(ReadStringVariable(gVariableStore, kString + 3), "saved text");
 }
 

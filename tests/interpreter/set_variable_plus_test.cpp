@@ -12,11 +12,10 @@ namespace {
 using zark::test::CommandListTest;
 using zark::test::End;
 using zark::test::gFakeWorld;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
 
-constexpr std::int32_t kVar0 = 2000000;
-
-std::int32_t Flags(std::int32_t source, std::int32_t kind = 0, std::int32_t bits = 0) {
+std::int32_t PlusFlags(std::int32_t source, std::int32_t kind = 0, std::int32_t bits = 0) {
   return bits | (kind << 8) | (source << 12);
 }
 
@@ -89,17 +88,17 @@ TEST_F(SetVariablePlusTest, CharacterFields) {
   const Case cases[] = {{0, 9}, {1, 2},   {2, 18},   {3, 5},    {4, 12},   {5, 8},
                         {8, 3}, {9, 109}, {10, 110}, {16, 116}, {22, 122}, {23, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(Plus(Flags(1), -2, c.field), c.expected) << c.field;
+    EXPECT_EQ(Plus(PlusFlags(1), -2, c.field), c.expected) << c.field;
   }
   gPlayer.shadowNumbers.clear();
-  EXPECT_EQ(Plus(Flags(1), -2, 8), -1);
+  EXPECT_EQ(Plus(PlusFlags(1), -2, 8), -1);
   // A character that is not there gives -1.
-  EXPECT_EQ(Plus(Flags(1), 77, 0), -1);
+  EXPECT_EQ(Plus(PlusFlags(1), 77, 0), -1);
   // A map of width 0 leaves the positions unwrapped.
   gSources.width = 0;
   gPlayer.x = 7;
-  EXPECT_EQ(Plus(Flags(1), -2, 0), 3);
-  EXPECT_EQ(Plus(Flags(1), -2, 2), 7);
+  EXPECT_EQ(Plus(PlusFlags(1), -2, 0), 3);
+  EXPECT_EQ(Plus(PlusFlags(1), -2, 2), 7);
 }
 
 TEST_F(SetVariablePlusTest, OnScreenField) {
@@ -115,42 +114,43 @@ TEST_F(SetVariablePlusTest, OnScreenField) {
   for (const Case& c : cases) {
     gSources.screenX = c.screenX;
     gSources.screenY = c.screenY;
-    EXPECT_EQ(Plus(Flags(1), -2, 11), c.expected) << c.screenX << "," << c.screenY;
+    EXPECT_EQ(Plus(PlusFlags(1), -2, 11), c.expected) << c.screenX << "," << c.screenY;
   }
   // Positions wrap by the map's size in pixels.
   gSources.width = 10;
   gSources.screenX = 160 * 3 + 4;
   gSources.screenY = 0;
-  EXPECT_EQ(Plus(Flags(1), -2, 11), 1);
+  EXPECT_EQ(Plus(PlusFlags(1), -2, 11), 1);
 }
 
 TEST_F(SetVariablePlusTest, PositionsAndTheOneTimeWarning) {
   InstallSources();
   // Query 3 at tile (4, 2); with bit 5 in half tiles.
-  EXPECT_EQ(Plus(Flags(2) | (3 << 16), 4, 2), 3420);
-  EXPECT_TRUE(Reports([&] { EXPECT_EQ(Plus(Flags(2, 0, 32) | (3 << 16), 4, 2), 3421); }).empty());
+  EXPECT_EQ(Plus(PlusFlags(2) | (3 << 16), 4, 2), 3420);
+  EXPECT_TRUE(
+      Reports([&] { EXPECT_EQ(Plus(PlusFlags(2, 0, 32) | (3 << 16), 4, 2), 3421); }).empty());
   gTestPlay = 1;
-  auto reports = Reports([&] { Plus(Flags(2), 10, 0); });
+  auto reports = Reports([&] { Plus(PlusFlags(2), 10, 0); });
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].line2, "指定した位置 X 10 Y 0  （マップ限界 X 10  Y 8）");
-  EXPECT_TRUE(Reports([&] { Plus(Flags(2), -1, 0); }).empty());
+  EXPECT_TRUE(Reports([&] { Plus(PlusFlags(2), -1, 0); }).empty());
   // Half tiles double the limits; older data and the stop setting show nothing.
   gOffMapWarningShown = false;
-  EXPECT_TRUE(Reports([&] { Plus(Flags(2, 0, 32), 19, 15); }).empty());
+  EXPECT_TRUE(Reports([&] { Plus(PlusFlags(2, 0, 32), 19, 15); }).empty());
   gStopOnErrorPosition = 1;
-  EXPECT_TRUE(Reports([&] { Plus(Flags(2), 10, 0); }).empty());
+  EXPECT_TRUE(Reports([&] { Plus(PlusFlags(2), 10, 0); }).empty());
   gStopOnErrorPosition = 0;
   gBasicInfo.values[kValueDataVersion] = 229;
-  EXPECT_TRUE(Reports([&] { Plus(Flags(2), 10, 0); }).empty());
+  EXPECT_TRUE(Reports([&] { Plus(PlusFlags(2), 10, 0); }).empty());
 }
 
 TEST_F(SetVariablePlusTest, LeastSourcesGiveZeroOrMinusOne) {
-  EXPECT_EQ(Plus(Flags(2) | (1 << 16), 1, 1), -1);
-  EXPECT_EQ(Plus(Flags(2) | (11 << 16), 1, 1), -1);
-  EXPECT_EQ(Plus(Flags(2) | (5 << 16), 1, 1), 0);
-  EXPECT_EQ(Plus(Flags(3), 3), 0);
-  EXPECT_EQ(Plus(Flags(3), 13), -1);
-  EXPECT_EQ(Plus(Flags(4), 1, 2), 0);
+  EXPECT_EQ(Plus(PlusFlags(2) | (1 << 16), 1, 1), -1);
+  EXPECT_EQ(Plus(PlusFlags(2) | (11 << 16), 1, 1), -1);
+  EXPECT_EQ(Plus(PlusFlags(2) | (5 << 16), 1, 1), 0);
+  EXPECT_EQ(Plus(PlusFlags(3), 3), 0);
+  EXPECT_EQ(Plus(PlusFlags(3), 13), -1);
+  EXPECT_EQ(Plus(PlusFlags(4), 1, 2), 0);
 }
 
 TEST_F(SetVariablePlusTest, MapValuesFromTheMapState) {
@@ -158,17 +158,17 @@ TEST_F(SetVariablePlusTest, MapValuesFromTheMapState) {
   gMapState.mapData.header.height = 9;
   gMapState.mapData.header.tileSetId = 3;
   gMapState.events.resize(4);
-  EXPECT_EQ(Plus(Flags(3), 15), 12);
-  EXPECT_EQ(Plus(Flags(3), 16), 9);
-  EXPECT_EQ(Plus(Flags(3), 25), 3);
-  EXPECT_EQ(Plus(Flags(3), 26), 4);
+  EXPECT_EQ(Plus(PlusFlags(3), 15), 12);
+  EXPECT_EQ(Plus(PlusFlags(3), 16), 9);
+  EXPECT_EQ(Plus(PlusFlags(3), 25), 3);
+  EXPECT_EQ(Plus(PlusFlags(3), 26), 4);
   gPlayer.characterId = 77;
   gPlayer.x = -4;
-  EXPECT_EQ(Plus(Flags(1), -2, 10), 77);
-  EXPECT_EQ(Plus(Flags(1), -2, 0), 10);
+  EXPECT_EQ(Plus(PlusFlags(1), -2, 10), 77);
+  EXPECT_EQ(Plus(PlusFlags(1), -2, 0), 10);
   // Without a sprite the slides read 0.
   gPlayer.slideX = 5;
-  EXPECT_EQ(Plus(Flags(1), -2, 21), 0);
+  EXPECT_EQ(Plus(PlusFlags(1), -2, 21), 0);
 }
 
 TEST_F(SetVariablePlusTest, PositionQueriesOfTheMapState) {
@@ -204,7 +204,7 @@ TEST_F(SetVariablePlusTest, PositionQueriesOfTheMapState) {
                         {17, false, 2, 1, 0}, {18, false, 2, 1, 5}, {19, false, 0, 0, -1},
                         {20, false, 2, 1, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(Plus(Flags(2, 0, c.half ? 32 : 0) | (c.query << 16), c.x, c.y), c.expected)
+    EXPECT_EQ(Plus(PlusFlags(2, 0, c.half ? 32 : 0) | (c.query << 16), c.x, c.y), c.expected)
         << c.query << " " << c.half << " " << c.x << "," << c.y;
   }
 }
@@ -228,19 +228,19 @@ TEST_F(SetVariablePlusTest, OtherValues) {
   const Case cases[] = {{0, 7},  {1, 3},   {2, -1}, {7, 2},  {8, 1},   {9, 0},   {10, -120},
                         {11, 4}, {12, -6}, {14, 4}, {17, 2}, {20, 33}, {21, 44}, {27, 0}};
   for (const Case& c : cases) {
-    in.ownCommands = {MakeCommand(124, {kVar0, Flags(3), c.number, 0}), End()};
+    in.ownCommands = {MakeCommand(124, {kVar0, PlusFlags(3), c.number, 0}), End()};
     StartInterpreter(in, CommandListRef::Own(), 4, 2);
     gCommandStepCount = 0;
     RunInterpreterFrame(in);
     EXPECT_EQ(Variable(0), c.expected) << c.number;
   }
   // Memory figures in MiB.
-  EXPECT_GT(Plus(Flags(3), 22), 0);
-  EXPECT_GT(Plus(Flags(3), 23), 0);
+  EXPECT_GT(Plus(PlusFlags(3), 22), 0);
+  EXPECT_GT(Plus(PlusFlags(3), 23), 0);
   // A pending transfer (which holds the frames) gives its target map.
   gAppState.transferPending = 1;
   gAppState.transferMapId = 9;
-  const EventCommand command = MakeCommand(124, {kVar0, Flags(3), 0, 0});
+  const EventCommand command = MakeCommand(124, {kVar0, PlusFlags(3), 0, 0});
   in.currentCommand = &command;
   EXPECT_TRUE(CmdSetVariablePlus(in));
   EXPECT_EQ(Variable(0), 9);
@@ -250,38 +250,38 @@ TEST_F(SetVariablePlusTest, LanguageByOption) {
   const std::int32_t expected[] = {1, 1, 6, 5, 4, 2, 3, 0, 0, 0, 5};
   for (int option = 0; option <= 10; ++option) {
     gBasicInfo.options[kOptionLanguage] = static_cast<std::int8_t>(option);
-    EXPECT_EQ(Plus(Flags(3), 24), expected[option]) << option;
+    EXPECT_EQ(Plus(PlusFlags(3), 24), expected[option]) << option;
   }
   for (const int option : {11, 99, -1}) {
     gBasicInfo.options[kOptionLanguage] = static_cast<std::int8_t>(option);
-    EXPECT_EQ(Plus(Flags(3), 24), 0) << option;
+    EXPECT_EQ(Plus(PlusFlags(3), 24), 0) << option;
   }
   gBasicInfo.options[kOptionLanguage] = 0;
 }
 
 TEST_F(SetVariablePlusTest, RunningMainInterpreterChild) {
-  EXPECT_EQ(Plus(Flags(3), 18), -1);
-  EXPECT_EQ(Plus(Flags(3), 19), -1);
+  EXPECT_EQ(Plus(PlusFlags(3), 18), -1);
+  EXPECT_EQ(Plus(PlusFlags(3), 19), -1);
   gMainInterpreter.ownCommands = {End()};
   StartInterpreter(gMainInterpreter, CommandListRef::Own(), 6, -1);
   gMainInterpreter.pc = 0;
-  EXPECT_EQ(Plus(Flags(3), 18), 6);
+  EXPECT_EQ(Plus(PlusFlags(3), 18), 6);
   EventInterpreter child;
   child.commonEventId = 2;
   child.pc = 5;
   gMainInterpreter.children.push_back(child);
-  EXPECT_EQ(Plus(Flags(3), 18), 500002);
-  EXPECT_EQ(Plus(Flags(3), 19), 5);
+  EXPECT_EQ(Plus(PlusFlags(3), 18), 500002);
+  EXPECT_EQ(Plus(PlusFlags(3), 19), 5);
 }
 
 TEST_F(SetVariablePlusTest, TargetsAndAssignmentKinds) {
   InstallSources();
   // Indirect: a plain number names a normal variable.
   SetVariable(1, 5);
-  Run({MakeCommand(124, {2000001, Flags(4, 0, 16), 3, 4}), End()});
+  Run({MakeCommand(124, {2000001, PlusFlags(4, 0, 16), 3, 4}), End()});
   EXPECT_EQ(Variable(5), 34);
   SetVariable(1, 2000006);
-  Run({MakeCommand(124, {2000001, Flags(4, 0, 16), 3, 4}), End()});
+  Run({MakeCommand(124, {2000001, PlusFlags(4, 0, 16), 3, 4}), End()});
   EXPECT_EQ(Variable(6), 34);
   struct Case {
     std::int32_t t, kind, bits, expected;
@@ -295,12 +295,12 @@ TEST_F(SetVariablePlusTest, TargetsAndAssignmentKinds) {
                         {999990, 1, 1, 999999}};
   for (const Case& c : cases) {
     SetVariable(0, c.t);
-    EXPECT_EQ(Plus(Flags(4, c.kind, c.bits), 3, 4), c.expected) << c.kind;
+    EXPECT_EQ(Plus(PlusFlags(4, c.kind, c.bits), 3, 4), c.expected) << c.kind;
   }
   // Source kinds other than 1 to 4 store nothing.
   SetVariable(0, 10);
-  EXPECT_EQ(Plus(Flags(5), 3, 4), 10);
-  EXPECT_EQ(Plus(Flags(0), 3, 4), 10);
+  EXPECT_EQ(Plus(PlusFlags(5), 3, 4), 10);
+  EXPECT_EQ(Plus(PlusFlags(0), 3, 4), 10);
 }
 
 }  // namespace

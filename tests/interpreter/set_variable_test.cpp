@@ -10,9 +10,9 @@ namespace {
 
 using zark::test::CommandListTest;
 using zark::test::End;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
 
-constexpr std::int32_t kVar0 = 2000000;
 constexpr std::int32_t kLiteralA = 1 << 2;
 constexpr std::int32_t kLiteralB = 1 << 3;
 constexpr std::int32_t kLiterals = kLiteralA | kLiteralB;
@@ -21,9 +21,9 @@ constexpr std::int32_t kReal = 2;
 constexpr std::int32_t kIndirectTarget = 1 << 4;
 constexpr std::int32_t kIndirectA = 1 << 5;
 constexpr std::int32_t kIndirectB = 1 << 6;
-constexpr std::int32_t kRange = 1 << 16;
+constexpr std::int32_t kTargetRange = 1 << 16;
 
-std::int32_t Flags(std::int32_t op, std::int32_t kind, std::int32_t bits = kLiterals) {
+std::int32_t OperationFlags(std::int32_t op, std::int32_t kind, std::int32_t bits = kLiterals) {
   return bits | (kind << 8) | (op << 12);
 }
 
@@ -33,7 +33,7 @@ class SetVariableTest : public CommandListTest {
   std::int32_t Calculate(std::int32_t t, std::int32_t a, std::int32_t b, std::int32_t op,
                          std::int32_t kind, std::int32_t bits = kLiterals) {
     SetVariable(0, t);
-    Run({MakeCommand(121, {kVar0, a, b, Flags(op, kind, bits)}), End()});
+    Run({MakeCommand(121, {kVar0, a, b, OperationFlags(op, kind, bits)}), End()});
     return Variable(0);
   }
 };
@@ -155,14 +155,15 @@ TEST_F(SetVariableTest, OperandsThroughVariablesAndTexts) {
   SetVariable(2, 2000001);
   AssignStringVariable(gVariableStore, 3000000, "12abc");
   // A from a variable, B from the leading digits of a text.
-  Run({MakeCommand(121, {kVar0, 2000001, 3000000, Flags(0, 0, 0)}), End()});
+  Run({MakeCommand(121, {kVar0, 2000001, 3000000, OperationFlags(0, 0, 0)}), End()});
   EXPECT_EQ(Variable(0), 32);
   // Indirect A: the value of variable 2 names variable 1.
-  Run({MakeCommand(121, {kVar0, 2000002, 0, Flags(0, 0, kIndirectA | kLiteralB)}), End()});
+  Run({MakeCommand(121, {kVar0, 2000002, 0, OperationFlags(0, 0, kIndirectA | kLiteralB)}), End()});
   EXPECT_EQ(Variable(0), 20);
   // Indirect target: variable 3 holds the id of variable 4.
   SetVariable(3, 2000004);
-  Run({MakeCommand(121, {2000003, 9, 0, Flags(0, 0, kLiterals | kIndirectTarget)}), End()});
+  Run({MakeCommand(121, {2000003, 9, 0, OperationFlags(0, 0, kLiterals | kIndirectTarget)}),
+       End()});
   EXPECT_EQ(Variable(4), 9);
   EXPECT_EQ(Variable(3), 2000004);
 }
@@ -185,7 +186,7 @@ TEST_F(SetVariableTest, ReportsEndTheCommand) {
   for (const Case& c : cases) {
     SetVariable(0, 11);
     const auto reports = Reports([&] {
-      Run({MakeCommand(121, {2000003, c.a, c.b, Flags(0, 0, c.bits)}), End()});
+      Run({MakeCommand(121, {2000003, c.a, c.b, OperationFlags(0, 0, c.bits)}), End()});
     });
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].line1, c.line1);
@@ -195,26 +196,29 @@ TEST_F(SetVariableTest, ReportsEndTheCommand) {
 }
 
 TEST_F(SetVariableTest, RangesAndDatabaseTargets) {
-  Run({MakeCommand(121, {kVar0, 4, 0, Flags(0, 0, kLiterals | kRange), 3}), End()});
+  Run({MakeCommand(121, {kVar0, 4, 0, OperationFlags(0, 0, kLiterals | kTargetRange), 3}), End()});
   for (int n = 0; n < 4; ++n) EXPECT_EQ(Variable(n), 4) << n;
   EXPECT_EQ(Variable(4), 0);
   // String targets in a range are left alone.
   AssignStringVariable(gVariableStore, 3000001, "keep");
-  Run({MakeCommand(121, {3000000, 3000001, 0, Flags(0, 0, kRange), 2}), End()});
+  Run({MakeCommand(121, {3000000, 3000001, 0, OperationFlags(0, 0, kTargetRange), 2}), End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "keep");
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000000), "");
   // A range runs over at most a million ids (every string variable): this
   // one ends in the numbers past them instead of running two billion passes.
   gVariableStore.stringVariables.assign(1, "kept");
-  Run({MakeCommand(121, {3000001, 1, 0, Flags(0, 0, kLiterals | kRange), INT_MAX}), End()});
+  Run({MakeCommand(121, {3000001, 1, 0, OperationFlags(0, 0, kLiterals | kTargetRange), INT_MAX}),
+       End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000000), "kept");
   // A range that would leave the 32-bit ids stops there.
   (void)Reports([&] {
-    Run({MakeCommand(121, {INT_MAX - 1, 1, 0, Flags(0, 0, kLiterals | kRange), 10}), End()});
+    Run({MakeCommand(121, {INT_MAX - 1, 1, 0, OperationFlags(0, 0, kLiterals | kTargetRange), 10}),
+         End()});
   });
   // A cell of the variable database by type, data and field operands.
   SetVariable(5, 2);
-  Run({MakeCommand(121, {kVariableDatabaseFirst, 77, 0, Flags(0, 0), 1, 2000005, 0}), End()});
+  Run({MakeCommand(121, {kVariableDatabaseFirst, 77, 0, OperationFlags(0, 0), 1, 2000005, 0}),
+       End()});
   EXPECT_EQ(ReadVariable(gVariableStore, kVariableDatabaseFirst + 1 * 1000000 + 2 * 100), 77);
 }
 
@@ -223,21 +227,21 @@ TEST_F(SetVariableTest, StringPath) {
   AssignStringVariable(gVariableStore, 3000003, "cd");
   AssignStringVariable(gVariableStore, 3000001, "old");
   // Join, compiled after joining.
-  Run({MakeCommand(121, {3000001, 3000002, 3000003, Flags(0, 0, 0)}), End()});
+  Run({MakeCommand(121, {3000001, 3000002, 3000003, OperationFlags(0, 0, 0)}), End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "ab0cd");
   // += appends; an empty text leaves it.
-  Run({MakeCommand(121, {3000001, 3000003, 0, Flags(0, 1, 0)}), End()});
+  Run({MakeCommand(121, {3000001, 3000003, 0, OperationFlags(0, 1, 0)}), End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "ab0cdcd");
-  Run({MakeCommand(121, {3000001, 3000009, 0, Flags(0, 1, 0)}), End()});
+  Run({MakeCommand(121, {3000001, 3000009, 0, OperationFlags(0, 1, 0)}), End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "ab0cdcd");
   // Operators other than 0 take A alone.
-  Run({MakeCommand(121, {3000001, 3000003, 3000002, Flags(1, 0, 0)}), End()});
+  Run({MakeCommand(121, {3000001, 3000003, 3000002, OperationFlags(1, 0, 0)}), End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "cd");
   // A number for A, or A marked literal: E4 and nothing stored.
   for (const std::int32_t bits : {0, kLiteralA}) {
     const std::int32_t a = bits == 0 ? kVar0 : 3000003;
     const auto reports = Reports([&] {
-      Run({MakeCommand(121, {3000001, a, 0, Flags(0, 0, bits)}), End()});
+      Run({MakeCommand(121, {3000001, a, 0, OperationFlags(0, 0, bits)}), End()});
     });
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].line1,
@@ -280,7 +284,7 @@ TEST_F(SetVariableTest, CompiledFormsWrapWithoutClamps) {
   EXPECT_EQ(target, 907);
   // Zero-filled data runs the argument path, which clamps.
   SetVariable(0, 2000000000);
-  EventCommand command = MakeCommand(121, {kVar0, 5, 0, Flags(0, 1)});
+  EventCommand command = MakeCommand(121, {kVar0, 5, 0, OperationFlags(0, 1)});
   command.fastParameters = {0, 0, 0, 0, 0, 0, 0, 0};
   command.resolvedCells = {nullptr, nullptr, nullptr};
   Run({command, End()});

@@ -18,10 +18,9 @@
 namespace {
 
 using zark::test::InterpreterTest;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
 using zark::test::SoundListEntry;
-
-constexpr std::int32_t kVar = 2000000;
 
 // Argument 1 of the sound command.
 std::int32_t Bits(int operation, int channel, int number, int source = 0) {
@@ -97,8 +96,8 @@ TEST_F(SoundCommandTest, MusicPlaysFadesAndStops) {
   EXPECT_EQ(GetSoundVolume(first), 100);
   EXPECT_EQ(IsSoundPlaying(first), 1);
 
-  AssignVariable(gVariableStore, kVar, 0);
-  Sound({Bits(0, 0, 0, 1), 0, kVar});
+  AssignVariable(gVariableStore, kVar0, 0);
+  Sound({Bits(0, 0, 0, 1), 0, kVar0});
   EXPECT_EQ(gGameSystem.RequestedBgmId, 0);
   Frames(2);
   EXPECT_EQ(GetSoundVolume(gSoundManager.currentBgm), 250);
@@ -110,8 +109,8 @@ TEST_F(SoundCommandTest, MusicPlaysFadesAndStops) {
 
   Sound({Bits(0, 1, 0), 0, 0});
   EXPECT_NE(gSoundManager.currentBgs, 0);
-  AssignVariable(gVariableStore, kVar, -1);
-  Sound({Bits(0, 1, 0, 1), 0, kVar});
+  AssignVariable(gVariableStore, kVar0, -1);
+  Sound({Bits(0, 1, 0, 1), 0, kVar0});
   EXPECT_EQ(gGameSystem.RequestedBgsId, -1);
   EXPECT_EQ(gSoundManager.currentBgs, 0);
 }
@@ -166,8 +165,8 @@ TEST_F(SoundCommandTest, LoadReleaseAndFree) {
   Sound({Bits(2, 0, 0), 0, 0});
   EXPECT_NE(Loaded(0, 0), 0) << "the playing music stays";
   // An operand of -1 releases nothing.
-  AssignVariable(gVariableStore, kVar, -1);
-  Sound({Bits(2, 2, 0, 1), 0, kVar});
+  AssignVariable(gVariableStore, kVar0, -1);
+  Sound({Bits(2, 2, 0, 1), 0, kVar0});
   EXPECT_NE(Loaded(2, 0), 0);
 
   Sound({Bits(1, 1, 0), 0, 0});

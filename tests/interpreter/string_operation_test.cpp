@@ -25,10 +25,10 @@ namespace {
 
 using zark::test::gInterpreterReports;
 using zark::test::InterpreterTest;
+using zark::test::kStr0;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
 
-constexpr std::int32_t kVar0 = 2000000;
-constexpr std::int32_t kStr0 = 3000000;
 constexpr std::int32_t kStr1 = 3000001;
 constexpr std::int32_t kStr2 = 3000002;
 

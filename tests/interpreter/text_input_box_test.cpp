@@ -16,10 +16,10 @@
 namespace {
 
 using zark::test::InterpreterTest;
+using zark::test::kStr0;
 using zark::test::MakeCommand;
 
 constexpr int kKeyEnter = 0x1C;
-constexpr std::int32_t kTarget = 3000000;
 
 bool OpenBox(EventInterpreter& in) { return SetUpTextInputBox(in, *in.currentCommand); }
 
@@ -59,7 +59,7 @@ class TextInputBoxTest : public InterpreterTest {
 TEST_F(TextInputBoxTest, TypedTextIsStoredAfterTheBaseWithBackslashesCompiled) {
   gVariableStore.stringVariables = {"pre"};
   EventInterpreter in;
-  in.ownCommands = {MakeCommand(122, {kTarget, 0x1100, 20}), MakeCommand(-1)};
+  in.ownCommands = {MakeCommand(122, {kStr0, 0x1100, 20}), MakeCommand(-1)};
   StartInterpreter(in, CommandListRef::Own(), -1, -1);
   Frame(in);
   ASSERT_NE(in.textInputHandle, 0);
@@ -96,7 +96,7 @@ TEST_F(TextInputBoxTest, TheLimitWidensForOlderDataAndStaysWithinBounds) {
     gBasicInfo.utf8 = 1;
     gAppState.textInputOpen = 0;
     EventInterpreter in;
-    in.ownCommands = {MakeCommand(122, {kTarget, 0, c.asked}), MakeCommand(-1)};
+    in.ownCommands = {MakeCommand(122, {kStr0, 0, c.asked}), MakeCommand(-1)};
     StartInterpreter(in, CommandListRef::Own(), -1, -1);
     Frame(in);
     ASSERT_NE(in.textInputHandle, 0);
@@ -109,7 +109,7 @@ TEST_F(TextInputBoxTest, TheBoxIsDrawnAtTheEntryPlace) {
   gGameSystem.KeyEntryX = 40;
   gGameSystem.KeyEntryY = 30;
   EventInterpreter in;
-  in.ownCommands = {MakeCommand(122, {kTarget, 0x2000, 20}), MakeCommand(-1)};
+  in.ownCommands = {MakeCommand(122, {kStr0, 0x2000, 20}), MakeCommand(-1)};
   gVariableStore.stringVariables = {"M"};
   StartInterpreter(in, CommandListRef::Own(), -1, -1);
   Frame(in);
@@ -147,7 +147,7 @@ TEST_F(TextInputBoxTest, MapEventsAndRunnersDrawTheBoxOfTheirInterpreter) {
   gVariableStore.stringVariables = {"M"};
   const auto open = [](EventInterpreter& in) {
     gAppState.textInputOpen = 0;  // one box at a time: the test opens a second
-    in.ownCommands = {MakeCommand(122, {kTarget, 0x2000, 20}), MakeCommand(-1)};
+    in.ownCommands = {MakeCommand(122, {kStr0, 0x2000, 20}), MakeCommand(-1)};
     StartInterpreter(in, CommandListRef::Own(), -1, -1);
     Frame(in);
     ASSERT_NE(in.textInputHandle, 0);

@@ -9,9 +9,8 @@ namespace {
 
 using zark::test::gFakeWorld;
 using zark::test::InterpreterTest;
+using zark::test::kVar0;
 using zark::test::MakeCommand;
-
-constexpr std::int32_t kVar = 2000000;
 
 class TransferCommandTest : public InterpreterTest {
  protected:
@@ -24,7 +23,7 @@ class TransferCommandTest : public InterpreterTest {
     locations.fieldCodes = {1000, 1001, 1002};
     locations.records.clear();
     locations.records.push_back({{4, 5, 6}, {}});
-    locations.records.push_back({{kVar + 4, 2, 3}, {}});
+    locations.records.push_back({{kVar0 + 4, 2, 3}, {}});
     gSystemDatabase.types[7] = locations;
     gFakeWorld.events[3].direction = 4;
     gFakeWorld.events[8];
@@ -52,21 +51,21 @@ TEST_F(TransferCommandTest, APlayerTransferLeavesItsRequestInHalfTiles) {
       {{-1, 3, 4, 7, 0}, 7, 6, 8},
       {{-1, 3, 4, 7, 1}, 7, 3, 4},
       // Variables give the place and the map.
-      {{-1, kVar + 1, kVar + 2, kVar + 3}, 9, 10, 12},
+      {{-1, kVar0 + 1, kVar0 + 2, kVar0 + 3}, 9, 10, 12},
       // The player named through a variable stays on the current map.
-      {{kVar, 3, 4, 7}, 1, 6, 8},
+      {{kVar0, 3, 4, 7}, 1, 6, 8},
       // Location 0 and location 1, whose map cell names a variable.
       {{-10001, 0, 0, 0}, 4, 10, 12},
       {{-10001, 1, 0, 0}, 11, 4, 6},
       // A huge position stays in range for the placement to report.
-      {{-1, kVar + 5, 0, 0}, 0, 2147483647, 0},
+      {{-1, kVar0 + 5, 0, 0}, 0, 2147483647, 0},
   };
-  AssignVariable(gVariableStore, kVar, -2);
-  AssignVariable(gVariableStore, kVar + 1, 5);
-  AssignVariable(gVariableStore, kVar + 2, 6);
-  AssignVariable(gVariableStore, kVar + 3, 9);
-  AssignVariable(gVariableStore, kVar + 4, 11);
-  AssignVariable(gVariableStore, kVar + 5, 2000000000);
+  AssignVariable(gVariableStore, kVar0, -2);
+  AssignVariable(gVariableStore, kVar0 + 1, 5);
+  AssignVariable(gVariableStore, kVar0 + 2, 6);
+  AssignVariable(gVariableStore, kVar0 + 3, 9);
+  AssignVariable(gVariableStore, kVar0 + 4, 11);
+  AssignVariable(gVariableStore, kVar0 + 5, 2000000000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1] + c.args[2]);
     gAppState.transferPending = 0;
@@ -89,18 +88,18 @@ TEST_F(TransferCommandTest, CharactersArePlacedAtOnce) {
     int x;
     int y;
   };
-  AssignVariable(gVariableStore, kVar, 8);
+  AssignVariable(gVariableStore, kVar0, 8);
   const Case cases[] = {
       {{-2, 3, 4, 0}, &gFakeWorld.events[3], 6, 8},
       {{-2, 3, 4, 0, 1}, &gFakeWorld.events[3], 3, 4},
       {{8, 2, 1, 0}, &gFakeWorld.events[8], 4, 2},
-      {{kVar, 2, 1, 0}, &gFakeWorld.events[8], 4, 2},
+      {{kVar0, 2, 1, 0}, &gFakeWorld.events[8], 4, 2},
       {{-3, 1, 1, 0}, &gFakeWorld.followers[0], 2, 2},
       {{-4, 5, 7, 0, 1}, &gFakeWorld.followers[1], 5, 7},
       // Through an operand -1 is the event itself.
-      {{kVar + 1, 9, 9, 0}, &gFakeWorld.events[3], 18, 18},
+      {{kVar0 + 1, 9, 9, 0}, &gFakeWorld.events[3], 18, 18},
   };
-  AssignVariable(gVariableStore, kVar + 1, -1);
+  AssignVariable(gVariableStore, kVar0 + 1, -1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
     EventInterpreter in;
@@ -116,9 +115,9 @@ TEST_F(TransferCommandTest, CharactersArePlacedAtOnce) {
 }
 
 TEST_F(TransferCommandTest, NothingToMoveDoesNothing) {
-  AssignVariable(gVariableStore, kVar, -1000);
-  AssignVariable(gVariableStore, kVar + 1, -8);
-  for (const std::int32_t who : {kVar, kVar + 1, 5, -2, -1000, -5}) {
+  AssignVariable(gVariableStore, kVar0, -1000);
+  AssignVariable(gVariableStore, kVar0 + 1, -8);
+  for (const std::int32_t who : {kVar0, kVar0 + 1, 5, -2, -1000, -5}) {
     SCOPED_TRACE(who);
     EventInterpreter in;  // no event of its own
     const auto reports = Reports([&] {
