@@ -23,14 +23,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
+namespace zark::test::demo::ending_run {
 
-using namespace zark::test::demo;
-using namespace zark::test::demo::keys;
-
-using zark::test::MakeCommand;
-using zark::test::PixelColour;
-using zark::test::TempDir;
+using namespace keys;
 
 // A key held from one frame to another (a tap when `to` is `from` + 1).
 struct Press {
@@ -86,10 +81,8 @@ constexpr int kTitleAgain = 1700;
 constexpr int kAfterEnd = 1790;
 constexpr int kFrameLimit = 2400;
 
-// A message's first and second lines; the title's choice window.
-constexpr Rect kMessageLine = {0, 300, 640, 330};
+// A message's second line.
 constexpr Rect kSecondLine = {0, 332, 640, 358};
-constexpr Rect kTitleChoice = {280, 180, 360, 264};
 
 const std::vector<int> kShots = {kLampMessage, kEnding, kTitleAgain};
 const std::vector<int> kStates = {kCatFound, kLighthouse, kLampMessage,
@@ -294,4 +287,4 @@ TEST(DemoEndingRunTest, LightingTheLampFirstEndsTheGameWhereTheCatIsFound) {
   EXPECT_EQ(play.states.at(kEnded), "");
 }
 
-}  // namespace
+}  // namespace zark::test::demo::ending_run

@@ -26,12 +26,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
-
-using namespace zark::test::demo;
-
-using zark::test::PixelColour;
-using zark::test::TempDir;
+namespace zark::test::demo::play_run {
 
 // The script: Enter takes New game, closes the name prompt and keeps the
 // name; Down moves the choice cursor (the choices show with the greeting),
@@ -49,16 +44,6 @@ constexpr int kBefore = 130;
 constexpr int kChoosing = 205;
 constexpr int kGullShown = 216;
 constexpr int kArrived = 350;
-
-// The choice window, centred on the screen.
-constexpr Rect kChoiceWindow = {240, 176, 400, 240};
-// The gull's body where it shows, (40, 120), and where it glides to, (480, 60).
-constexpr Rect kGullStart = {62, 142, 82, 150};
-constexpr Rect kGullTarget = {502, 82, 522, 90};
-// The message's first line.
-constexpr Rect kMessageLine = {0, 300, 640, 330};
-// Grass to the right of the road, away from the windows and the gull.
-constexpr Rect kGrass = {400, 140, 440, 180};
 
 struct PlayRun {
   zark::test::PlayerRunResult player;
@@ -114,8 +99,8 @@ TEST(DemoPlayRunTest, TheOpeningAsksShowsTheGullUnderTheToneAndAnswers) {
   const int arrived = run.frames.at(kArrived);
 
   // The choice window stands in the middle while the player chooses.
-  EXPECT_LT(Share(before, kChoiceWindow, WindowBlue), 5);
-  EXPECT_GT(Share(choosing, kChoiceWindow, WindowBlue), 50);
+  EXPECT_LT(Share(before, kOpeningChoice, WindowBlue), 5);
+  EXPECT_GT(Share(choosing, kOpeningChoice, WindowBlue), 50);
 
   // The gull shows at its start and glides to its target.
   EXPECT_LT(Share(before, kGullStart, Whitish), 10);
@@ -253,4 +238,4 @@ TEST(DemoPlayRunTest, TheLighthouseKeeperPacesHisRoute) {
   EXPECT_LT(last, most);
 }
 
-}  // namespace
+}  // namespace zark::test::demo::play_run

@@ -22,13 +22,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
+namespace zark::test::demo::playthrough_run {
 
-using namespace zark::test::demo;
-using namespace zark::test::demo::keys;
-
-using zark::test::PixelColour;
-using zark::test::TempDir;
+using namespace keys;
 
 // The first process's frames: the cursor moves down and back on the title
 // and New game is taken; the name prompt is closed, "Mira" erased and "Ren"
@@ -69,18 +65,8 @@ constexpr int kLoadLast = 54;
 constexpr int kLoaded = 60;
 constexpr int kSecondFrames = 120;
 
-// The title's choice window, centred; the opening's wider one.
-constexpr Rect kTitleChoice = {280, 180, 360, 264};
-constexpr Rect kOpeningChoice = {240, 176, 400, 240};
 // The name-entry box's line, over the sea.
 constexpr Rect kNameBox = {100, 395, 400, 425};
-// A message's first line.
-constexpr Rect kMessageLine = {0, 300, 640, 330};
-// The gull's body where it shows, (40, 120), and where it glides to.
-constexpr Rect kGullStart = {62, 142, 82, 150};
-constexpr Rect kGullTarget = {502, 82, 522, 90};
-// Grass right of the road, away from the windows and the gull.
-constexpr Rect kGrass = {400, 140, 440, 180};
 // The left house's roof on the harbour map.
 constexpr Rect kRoof = {70, 70, 186, 90};
 
@@ -449,4 +435,4 @@ TEST(DemoPlaythroughRunTest, TitleLoadWithoutASaveSaysSoAndEndEnds) {
   EXPECT_LT(run.seconds, 6.0);
 }
 
-}  // namespace
+}  // namespace zark::test::demo::playthrough_run

@@ -15,12 +15,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
-
-using zark::test::demo::CopyDemoData;
-
-using zark::test::PixelColour;
-using zark::test::TempDir;
+namespace zark::test::demo::run {
 
 constexpr int kFrames = 60;
 constexpr int kScreenWidth = 640;
@@ -136,4 +131,4 @@ TEST(DemoRunTest, LoadingScreenShowsTheTitlePicture) {
   (void)ReleaseLibraryHandle(title);
 }
 
-}  // namespace
+}  // namespace zark::test::demo::run

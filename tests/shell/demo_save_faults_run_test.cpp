@@ -20,13 +20,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
+namespace zark::test::demo::save_faults_run {
 
-using namespace zark::test::demo;
-using namespace zark::test::demo::keys;
-
-using zark::test::MakeCommand;
-using zark::test::TempDir;
+using namespace keys;
 
 std::string Taps(const std::vector<std::pair<int, int>>& taps) {
   std::string script;
@@ -206,4 +202,4 @@ TEST(DemoSaveFaultsRunTest, ASaveOfALongTextAndAHundredPicturesLoadsAgain) {
   (void)ReleaseLibraryHandle(loaded);
 }
 
-}  // namespace
+}  // namespace zark::test::demo::save_faults_run

@@ -34,6 +34,17 @@ struct Rect {
   int y1;
 };
 
+// Regions of the demo's screens that several runs look at: the title's
+// choice window, centred, and the opening's wider one; a message's first
+// line; the gull's body where it shows, (40, 120), and where it glides to,
+// (480, 60); grass right of the road, away from the windows and the gull.
+inline constexpr Rect kTitleChoice = {280, 180, 360, 264};
+inline constexpr Rect kOpeningChoice = {240, 176, 400, 240};
+inline constexpr Rect kMessageLine = {0, 300, 640, 330};
+inline constexpr Rect kGullStart = {62, 142, 82, 150};
+inline constexpr Rect kGullTarget = {502, 82, 522, 90};
+inline constexpr Rect kGrass = {400, 140, 440, 180};
+
 // The demo's data, as make-demo-game wrote it into `folder` of the build
 // ("demo-game" plain, "demo-game-archived" as "Data.zark"), into `game`.
 // Only the data: what a play of the build's copy wrote beside it

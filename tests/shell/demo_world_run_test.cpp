@@ -23,14 +23,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
+namespace zark::test::demo::world_run {
 
-using namespace zark::test::demo;
-using namespace zark::test::demo::keys;
-
-using zark::test::MakeCommand;
-using zark::test::PixelColour;
-using zark::test::TempDir;
+using namespace keys;
 
 // Checkpoints: the iris opening on the quay, the quay after it, the flash, the festival's name and
 // the lantern arrived, the message typed out, the night under the colour
@@ -314,4 +309,4 @@ TEST(DemoWorldRunTest, TheFollowersWalkBehindThePlayerUnderTheDriftingMist) {
   EXPECT_GT(moved, 500);
 }
 
-}  // namespace
+}  // namespace zark::test::demo::world_run

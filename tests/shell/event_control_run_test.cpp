@@ -12,9 +12,7 @@
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
-
-using zark::test::MakeCommand;
+namespace zark::test::event_control_run {
 
 // The least game with one common event that runs by itself while normal
 // variable 0 is 0.
@@ -113,4 +111,4 @@ TEST(EventControlRunTest, TheRestartCommandStartsTheProgramAgain) {
   EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace zark::test::event_control_run

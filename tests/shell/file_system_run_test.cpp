@@ -17,9 +17,7 @@
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
-
-using zark::test::MakeCommand;
+namespace zark::test::file_system_run {
 
 // A game (the least one unless given) whose only common event runs by
 // itself while normal variable 0 is 0.
@@ -97,4 +95,4 @@ TEST(FileSystemRunTest, TheRestartSubCommandStartsTheProgramAgain) {
   EXPECT_EQ(game.Read("restarted.txt"), "a b\n");
 }
 
-}  // namespace
+}  // namespace zark::test::file_system_run

@@ -18,10 +18,7 @@
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
-
-using zark::test::MakeCommand;
-using zark::test::TempDir;
+namespace zark::test::input_settings_run {
 
 constexpr std::int32_t kVariable1 = 2000001;
 constexpr std::int32_t kVariable2 = 2000002;
@@ -253,4 +250,4 @@ TEST(InputSettingsRunTest, AReturnToTheTitleRestoresTheDefaultInputSettings) {
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
 }
 
-}  // namespace
+}  // namespace zark::test::input_settings_run

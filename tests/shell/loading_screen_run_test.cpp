@@ -16,10 +16,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
-
-using zark::test::PixelColour;
-using zark::test::TempDir;
+namespace zark::test::loading_screen_run {
 
 constexpr std::uint32_t kBaseColour = 0x3060A0;
 constexpr std::uint32_t kGaugeColour = 0xF0F000;
@@ -137,4 +134,4 @@ TEST(LoadingScreenRunTest, TitleRestartBuildsTheGameAgain) {
   EXPECT_NE(std::find(second, gauge.end(), kGaugeWidth), gauge.end());
 }
 
-}  // namespace
+}  // namespace zark::test::loading_screen_run

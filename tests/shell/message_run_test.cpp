@@ -20,11 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
-
-using zark::test::MakeCommand;
-using zark::test::PixelColour;
-using zark::test::TempDir;
+namespace zark::test::message_run {
 
 constexpr std::uint32_t kInk = 0xFFFFFF;
 constexpr std::uint32_t kFrameColour = 0x3060C0;
@@ -207,4 +203,4 @@ TEST(MessageRunTest, TheDemoOpeningShowsItsMessageAfterTheWait) {
   EXPECT_TRUE(newInk);
 }
 
-}  // namespace
+}  // namespace zark::test::message_run

@@ -28,11 +28,9 @@
 #include "tests/support/wav_writer.h"
 #include "tests/support/zip_writer.h"
 
-namespace {
+namespace zark::test::path_gate_data_run {
 
 namespace fs = std::filesystem;
-using zark::test::MakeCommand;
-using zark::test::TempDir;
 using zark::test::path_gate::kSentinel;
 using zark::test::path_gate::kStr0;
 using zark::test::path_gate::kStr1;
@@ -305,4 +303,4 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   EXPECT_TRUE(fs::is_symlink(game / "t.bin_tmp"));
 }
 
-}  // namespace
+}  // namespace zark::test::path_gate_data_run

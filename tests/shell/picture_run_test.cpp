@@ -18,11 +18,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
-namespace {
-
-using zark::test::MakeCommand;
-using zark::test::PixelColour;
-using zark::test::TempDir;
+namespace zark::test::picture_run {
 
 constexpr int kFrames = 110;
 constexpr int kNoKeep = 6579300;
@@ -134,4 +130,4 @@ TEST(PictureRunTest, AToneTintsTheMapSceneAndATransitionCrossFades) {
   EXPECT_LE(gone - fading, 20);
 }
 
-}  // namespace
+}  // namespace zark::test::picture_run

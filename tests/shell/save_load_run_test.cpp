@@ -19,10 +19,7 @@
 #include "tests/support/save_part_writer.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
-
-using zark::test::MakeCommand;
-using zark::test::TempDir;
+namespace zark::test::save_load_run {
 
 constexpr std::int32_t kVariable0 = 2000000;
 constexpr std::int32_t kVariable2 = 2000002;
@@ -183,4 +180,4 @@ TEST(SaveLoadRunTest, ASaveWithoutAVariableDatabaseIsReportedAndEndsTheGame) {
       << "not damaged";
 }
 
-}  // namespace
+}  // namespace zark::test::save_load_run

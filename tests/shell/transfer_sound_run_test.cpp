@@ -20,10 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"
 
-namespace {
-
-using zark::test::MakeCommand;
-using zark::test::TempDir;
+namespace zark::test::transfer_sound_run {
 
 constexpr const char* kGameIni =
     "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\nFrameSkip=0\r\n";
@@ -126,4 +123,4 @@ TEST(TransferSoundRunTest, MusicFadesInAndADelayedEffectFollows) {
   EXPECT_NEAR(loudest, 0.5f * (250.f / 255.f) * (250.f / 255.f), 0.01f);
 }
 
-}  // namespace
+}  // namespace zark::test::transfer_sound_run
