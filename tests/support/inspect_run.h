@@ -16,4 +16,7 @@ struct ToolRun {
 
 ToolRun RunInspect(const TempDir& dir, const std::string& words);
 
+// U+FFFD in UTF-8: what a dump shows for bytes that are no character.
+inline const std::string kReplacement = "\xEF\xBF\xBD";
+
 }  // namespace zark::test

@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kPlain = ZARK_BINARY_DIR "/demo-game";
+const std::string kDemoGame = ZARK_BINARY_DIR "/demo-game";
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -59,7 +59,7 @@ const zark::demo::DemoMap& Quay() {
 TEST(DemoWorld, TheQuayReadsBackAsWritten) {
   MapData read;
   const DataFileReadResult result =
-      ReadMapBytes(read, ReadBytes(kPlain + "/Data/" + Quay().file), Quay().file);
+      ReadMapBytes(read, ReadBytes(kDemoGame + "/Data/" + Quay().file), Quay().file);
   ASSERT_TRUE(result.ok) << result.failure;
   const MapData& written = Quay().contents.map;
   EXPECT_EQ(read.header, written.header);

@@ -10,13 +10,8 @@
 #include "tests/support/inspect_run.h"
 #include "tests/support/temp_dir.h"
 
+namespace zark::test {
 namespace {
-
-using namespace zark::test;
-
-zark::test::ToolRun Inspect(const zark::test::TempDir& dir, const std::string& words) {
-  return zark::test::RunInspect(dir, words);
-}
 
 const std::string kBig = SampleArchiveContent(40000, 3);
 
@@ -35,7 +30,7 @@ ArchiveWriter KindElevenArchive() {
 TEST(InspectArchive, ListsWithTheKindsOwnKeyText) {
   TempDir dir;
   dir.Write("Data.zark", KindElevenArchive().Build());
-  const ToolRun run = Inspect(dir, "list '" + dir.Text() + "Data.zark'");
+  const ToolRun run = RunInspect(dir, "list '" + dir.Text() + "Data.zark'");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.rfind("archive version 8, key scheme 300 (kind 11)\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("BasicData/\t-\tfolder\n"), std::string::npos) << run.out;
@@ -48,7 +43,8 @@ TEST(InspectArchive, ListsWithTheKindsOwnKeyText) {
 TEST(InspectArchive, ExtractsEveryFileByteForByte) {
   TempDir dir;
   dir.Write("Data.zark", KindElevenArchive().Build());
-  const ToolRun run = Inspect(dir, "extract '" + dir.Text() + "Data.zark' '" + dir.Text() + "out'");
+  const ToolRun run =
+      RunInspect(dir, "extract '" + dir.Text() + "Data.zark' '" + dir.Text() + "out'");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(dir.Read("out/BasicData/Game.dat"), kBig);
   EXPECT_EQ(dir.Read("out/Picture/a/b.png"), "picture");
@@ -63,10 +59,10 @@ TEST(InspectArchive, OtherKeyTextsNeedTheKeyOption) {
   ArchiveWriter writer(options);
   writer.AddFile("f.txt", "text", ArchiveCoding::kLzHuffman);
   dir.Write("Data.zark", writer.Build());
-  ToolRun run = Inspect(dir, "list '" + dir.Text() + "Data.zark'");
+  ToolRun run = RunInspect(dir, "list '" + dir.Text() + "Data.zark'");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("its key text is wrong"), std::string::npos) << run.err;
-  run = Inspect(dir, "list '" + dir.Text() + "Data.zark' --key 'a key of this game'");
+  run = RunInspect(dir, "list '" + dir.Text() + "Data.zark' --key 'a key of this game'");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("f.txt\t4\t"), std::string::npos);
 }
@@ -80,7 +76,8 @@ TEST(InspectArchive, NamesDamageAndExtractsTheRest) {
   writer.AddFile("../escaped.txt", "out");
   writer.AddFile("back\\slash.txt", "out");
   dir.Write("Data.zark", writer.Build());
-  const ToolRun run = Inspect(dir, "extract '" + dir.Text() + "Data.zark' '" + dir.Text() + "out'");
+  const ToolRun run =
+      RunInspect(dir, "extract '" + dir.Text() + "Data.zark' '" + dir.Text() + "out'");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("cannot extract broken.bin: the file's coded data are damaged"),
             std::string::npos)
@@ -99,17 +96,18 @@ TEST(InspectArchive, SaysWhatItCannotRead) {
   writer.TamperHeader([](ArchiveHeader& header) { header.version = 9; });
   dir.Write("Old.zark", writer.Build());
   dir.Write("Text.zark", "not an archive");
-  ToolRun run = Inspect(dir, "list '" + dir.Text() + "Old.zark'");
+  ToolRun run = RunInspect(dir, "list '" + dir.Text() + "Old.zark'");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, "archive version 9\n");
   EXPECT_NE(run.err.find("version 9 cannot be read"), std::string::npos) << run.err;
-  run = Inspect(dir, "list '" + dir.Text() + "Text.zark'");
+  run = RunInspect(dir, "list '" + dir.Text() + "Text.zark'");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("not an archive"), std::string::npos) << run.err;
-  run = Inspect(dir, "list '" + dir.Text() + "Missing.zark'");
+  run = RunInspect(dir, "list '" + dir.Text() + "Missing.zark'");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(Inspect(dir, "list").exitCode, 2);
-  EXPECT_EQ(Inspect(dir, "extract a").exitCode, 2);
+  EXPECT_EQ(RunInspect(dir, "list").exitCode, 2);
+  EXPECT_EQ(RunInspect(dir, "extract a").exitCode, 2);
 }
 
 }  // namespace
+}  // namespace zark::test

@@ -11,13 +11,10 @@
 
 namespace {
 
+using zark::test::RunInspect;
 using zark::test::ToolRun;
 
 using zark::test::TempDir;
-
-zark::test::ToolRun Inspect(const zark::test::TempDir& dir, const std::string& words) {
-  return zark::test::RunInspect(dir, words);
-}
 
 bool Has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -31,7 +28,8 @@ TEST(InspectDumpDatabase, DumpsTypesFieldsNamesAndEveryCellAsJson) {
       dir, "", "BasicData/CDataBase", contents,
       zark::test::DatabaseDatHeader(DataFileForm::kProtected, false, {9}));
   for (const char* file : {"CDataBase.dat", "CDataBase.project"}) {
-    const ToolRun run = Inspect(dir, "dump '" + dir.Text() + "Data/BasicData/" + file + "' --json");
+    const ToolRun run =
+        RunInspect(dir, "dump '" + dir.Text() + "Data/BasicData/" + file + "' --json");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string& out = run.out;
     EXPECT_TRUE(Has(out, "{\"files\":[{\"kind\":\"variable database\",\"path\":")) << out;
@@ -55,13 +53,14 @@ TEST(InspectDumpDatabase, SaysWhatItCouldNotRead) {
   zark::test::DatabaseContents contents = zark::test::MakeDatabase(1, 1, 1);
   contents.formatByte = 0x11;
   zark::test::WriteDatabaseFiles(dir, "", "BasicData/DataBase", contents);
-  const ToolRun bad = Inspect(dir, "dump '" + dir.Text() + "Data/BasicData/DataBase.dat'");
+  const ToolRun bad = RunInspect(dir, "dump '" + dir.Text() + "Data/BasicData/DataBase.dat'");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_TRUE(Has(bad.err, "format byte 0x11")) << bad.err;
   zark::test::WriteDatabaseFiles(dir, "", "BasicData/SysDataBase",
                                  zark::test::MakeDatabase(1, 1, 1));
   std::remove((dir.Text() + "Data/BasicData/SysDataBase.project").c_str());
-  const ToolRun missing = Inspect(dir, "dump '" + dir.Text() + "Data/BasicData/SysDataBase.dat'");
+  const ToolRun missing =
+      RunInspect(dir, "dump '" + dir.Text() + "Data/BasicData/SysDataBase.dat'");
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(Has(missing.err, "SysDataBase.project cannot be opened")) << missing.err;
 }

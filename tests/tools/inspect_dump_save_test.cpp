@@ -18,11 +18,10 @@
 
 namespace {
 
+using zark::test::kReplacement;
 using zark::test::SaveFileSpec;
 using zark::test::TempDir;
 using zark::test::ToolRun;
-
-const std::string kReplacement = "\xEF\xBF\xBD";
 
 // The seven parts, each by the tests' own writer, in the form of `version`;
 // `texts` are the string variables, stored as given, and the last of them is
@@ -82,7 +81,7 @@ std::string SaveFile(SaveFileSpec spec, const std::vector<std::string>& texts = 
   return zark::test::AsText(zark::test::WriteSaveFileBytes(spec));
 }
 
-ToolRun Dump(const TempDir& dir, const std::string& relative, const std::string& options = "") {
+ToolRun DumpSave(const TempDir& dir, const std::string& relative, const std::string& options = "") {
   return zark::test::RunInspect(dir, "dump '" + dir.Text() + relative + "'" + options);
 }
 
@@ -102,7 +101,7 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 TEST(InspectDumpSave, ShowsTheHeaderAndEveryPartByTheLoadersNames) {
   TempDir dir;
   dir.Write("Save/SaveData01.sav", SaveFile({}));
-  const ToolRun run = Dump(dir, "Save/SaveData01.sav", " --json");
+  const ToolRun run = DumpSave(dir, "Save/SaveData01.sav", " --json");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string& out = run.out;
@@ -132,7 +131,7 @@ TEST(InspectDumpSave, ShowsTheHeaderAndEveryPartByTheLoadersNames) {
       "\"replay\":{\"entryCounts\":[3],\"entryValues\":[17]}}]}\n"};
   for (const std::string& value : values) EXPECT_TRUE(Holds(out, value)) << value << "\n" << out;
 
-  const ToolRun text = Dump(dir, "Save/SaveData01.sav");
+  const ToolRun text = DumpSave(dir, "Save/SaveData01.sav");
   ASSERT_EQ(text.exitCode, 0) << text.err;
   EXPECT_TRUE(Holds(text.out, "save (" + dir.Text() +
                                   "Save/SaveData01.sav)\n  header:\n"
@@ -183,7 +182,7 @@ TEST(InspectDumpSave, ShowsStoredTextsDecodedWithTheBytesThatAreNotValid) {
     dir.Write("game/Data/BasicData/Game.dat", zark::test::AsText(zark::test::WriteGameDat(game)));
     dir.Write("game/Save/SaveData02.sav", SaveFile(c.spec, c.texts));
 
-    const ToolRun json = Dump(dir, "game/Save/SaveData02.sav", " --json");
+    const ToolRun json = DumpSave(dir, "game/Save/SaveData02.sav", " --json");
     ASSERT_EQ(json.exitCode, 0) << c.name << ": " << json.err;
     EXPECT_TRUE(Holds(json.out, c.json)) << c.name << "\n" << json.out;
     EXPECT_TRUE(Holds(json.out, "\"version\":" + std::to_string(c.spec.version) + "}")) << c.name;
@@ -191,7 +190,7 @@ TEST(InspectDumpSave, ShowsStoredTextsDecodedWithTheBytesThatAreNotValid) {
     EXPECT_TRUE(Holds(json.out, "\"textDrawer.sourceTextBytes\":\"" + c.lastBytes + "\""))
         << c.name;
     EXPECT_TRUE(Holds(json.out, "\"stringsBytes\":[\"" + c.lastBytes + "\"]")) << c.name;
-    const ToolRun text = Dump(dir, "game/Save/SaveData02.sav");
+    const ToolRun text = DumpSave(dir, "game/Save/SaveData02.sav");
     ASSERT_EQ(text.exitCode, 0) << c.name << ": " << text.err;
     EXPECT_TRUE(Holds(text.out, "    stringVariables: " + c.text + "\n")) << c.name << text.out;
   }
@@ -250,7 +249,7 @@ TEST(InspectDumpSave, ReportsADamagedSaveAndLeavesItAsItWas) {
   for (const Case& c : cases) {
     TempDir dir;
     dir.Write("Save/SaveData01.sav", c.file);
-    const ToolRun run = Dump(dir, "Save/SaveData01.sav", " --json");
+    const ToolRun run = DumpSave(dir, "Save/SaveData01.sav", " --json");
     EXPECT_EQ(run.exitCode, c.exitCode) << c.name << ": " << run.err;
     if (c.exitCode == 0) {
       EXPECT_EQ(run.err, "") << c.name;

@@ -14,6 +14,7 @@
 
 namespace {
 
+using zark::test::RunInspect;
 using zark::test::ToolRun;
 
 using zark::test::DefaultGameDatContents;
@@ -21,10 +22,6 @@ using zark::test::GameDatContents;
 using zark::test::TempDir;
 
 // Runs zark-inspect with the words (each quoted as it is) and collects its output.
-zark::test::ToolRun Inspect(const zark::test::TempDir& dir, const std::string& words) {
-  return zark::test::RunInspect(dir, words);
-}
-
 GameDatContents SampleGame() {
   GameDatContents contents = DefaultGameDatContents();
   contents.texts[0] = "Quest \"One\"";
@@ -51,7 +48,7 @@ TEST(InspectDump, DumpsTheBasicInformationOfAGameFolderAsJson) {
     dir.Write("game/Data/BasicData/Game.dat",
               zark::test::AsText(zark::test::WriteGameDat(
                   SampleGame(), zark::test::GameDatHeader(DataFileForm::kScrambled, utf8))));
-    const ToolRun run = Inspect(dir, "dump '" + dir.Text() + "game' --json");
+    const ToolRun run = RunInspect(dir, "dump '" + dir.Text() + "game' --json");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string& out = run.out;
@@ -78,7 +75,7 @@ TEST(InspectDump, DumpsTheBasicInformationOfAGameFolderAsJson) {
 TEST(InspectDump, DumpsOneFileAsText) {
   TempDir dir;
   dir.Write("Game.dat", zark::test::AsText(zark::test::WriteGameDat(SampleGame())));
-  const ToolRun run = Inspect(dir, "dump '" + dir.Text() + "Game.dat'");
+  const ToolRun run = RunInspect(dir, "dump '" + dir.Text() + "Game.dat'");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("Game.dat (" + dir.Text() + "Game.dat)\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("   0 tile unit: 16\n"), std::string::npos) << run.out;
@@ -110,7 +107,7 @@ TEST(InspectDump, SaysWhatItCouldNotRead) {
   };
   std::filesystem::create_directories(dir.Path() / "empty");
   for (const Case& c : cases) {
-    const ToolRun run = Inspect(dir, c.words);
+    const ToolRun run = RunInspect(dir, c.words);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.words;
     EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
   }

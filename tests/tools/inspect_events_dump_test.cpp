@@ -13,14 +13,11 @@
 
 namespace {
 
+using zark::test::RunInspect;
 using zark::test::ToolRun;
 
 using zark::test::MakeCommand;
 using zark::test::TempDir;
-
-zark::test::ToolRun Inspect(const zark::test::TempDir& dir, const std::string& words) {
-  return zark::test::RunInspect(dir, words);
-}
 
 EventCommand MoveCommandWithRoute() {
   EventCommand move = MakeCommand(201, {-1, 0}, {}, 2);
@@ -35,7 +32,7 @@ EventCommand MoveCommandWithRoute() {
   return move;
 }
 
-constexpr const char* kRouteJson =
+constexpr const char* kMoveRouteJson =
     "\"route\":{\"moveKind\":1,\"animationSpeed\":4,\"moveSpeed\":5,\"moveFrequency\":6,"
     "\"options\":129,\"routeFlags\":5,\"commands\":[{\"code\":12,\"arguments\":[3,-4],"
     "\"text\":\"step.ogg\"}]}";
@@ -58,7 +55,7 @@ TEST(InspectEventsDump, DumpsAMapAsJson) {
   contents.map.events = {event, first};
   dir.Write("Map001.bin", zark::test::AsText(zark::test::WriteMapFile(contents)));
 
-  const ToolRun run = Inspect(dir, "dump '" + dir.Text() + "Map001.bin' --json");
+  const ToolRun run = RunInspect(dir, "dump '" + dir.Text() + "Map001.bin' --json");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::string& out = run.out;
@@ -74,7 +71,7 @@ TEST(InspectEventsDump, DumpsAMapAsJson) {
            "{\"line\":0,\"code\":101,\"indent\":1,\"integers\":[],\"texts\":[\"Halt!\","
            "\"second\"]}",
            std::string("{\"line\":1,\"code\":201,\"indent\":2,\"integers\":[-1,0],\"texts\":[],") +
-               kRouteJson + "}",
+               kMoveRouteJson + "}",
            "{\"line\":2,\"code\":-1,\"indent\":0,\"integers\":[],\"texts\":[]}]",
        }) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
@@ -95,7 +92,7 @@ TEST(InspectEventsDump, DumpsCommonEventsAsJson) {
   dir.Write("extra.common", zark::test::AsText(zark::test::WriteCommonFile(contents.events)));
 
   for (const char* file : {"game/Data/BasicData/CommonEvent.dat", "extra.common"}) {
-    const ToolRun run = Inspect(dir, "dump '" + dir.Text() + file + "' --json");
+    const ToolRun run = RunInspect(dir, "dump '" + dir.Text() + file + "' --json");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::string& out = run.out;
     for (const std::string& expected : std::vector<std::string>{
@@ -104,7 +101,7 @@ TEST(InspectEventsDump, DumpsCommonEventsAsJson) {
                          "2000001,\"compareValue\":-7,\"returnSlot\":1,"),
              std::string("{\"line\":0,\"code\":121,\"indent\":0,\"integers\":[2000000,1,0],"
                          "\"texts\":[]}"),
-             std::string("\"integers\":[-1,0],\"texts\":[],") + kRouteJson,
+             std::string("\"integers\":[-1,0],\"texts\":[],") + kMoveRouteJson,
              std::string("\"slotTexts\":[{\"slot\":0,\"text\":\"slot zero\"},{\"slot\":99,"
                          "\"text\":\"slot 1\"}]"),
          }) {
@@ -126,7 +123,7 @@ TEST(InspectEventsDump, DumpsTileSetsAndWholeFoldersAsText) {
   dir.Write("game/Data/BasicData/CommonEvent.dat",
             zark::test::AsText(zark::test::WriteCommonEventFile({})));
 
-  const ToolRun run = Inspect(dir, "dump '" + dir.Text() + "game'");
+  const ToolRun run = RunInspect(dir, "dump '" + dir.Text() + "game'");
   EXPECT_EQ(run.exitCode, 1);  // no Game.dat
   EXPECT_NE(run.err.find("Game.dat: the file cannot be opened"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("CommonEvent.dat (" + dir.Text() +
@@ -146,7 +143,7 @@ TEST(InspectEventsDump, SaysWhatItCouldNotRead) {
   zark::test::MapFileContents contents;
   contents.versionByte = 'x';
   dir.Write("bad_map.bin", zark::test::AsText(zark::test::WriteMapFile(contents)));
-  const ToolRun run = Inspect(dir, "dump '" + dir.Text() + "bad_map.bin' --json");
+  const ToolRun run = RunInspect(dir, "dump '" + dir.Text() + "bad_map.bin' --json");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "zark-inspect: cannot read " + dir.Text() +
                          "bad_map.bin: the version byte is 0x78, not 'e' or 'f'\n");
@@ -154,7 +151,7 @@ TEST(InspectEventsDump, SaysWhatItCouldNotRead) {
   zark::test::StoredCommonEvent marked = zark::test::SampleCommonEvent(0, "marked");
   marked.markers = {0x90, 0x97};
   dir.Write("warned.common", zark::test::AsText(zark::test::WriteCommonFile({marked})));
-  const ToolRun warned = Inspect(dir, "dump '" + dir.Text() + "warned.common'");
+  const ToolRun warned = RunInspect(dir, "dump '" + dir.Text() + "warned.common'");
   EXPECT_EQ(warned.exitCode, 0);
   EXPECT_EQ(warned.err.rfind("[", 0), 0u) << warned.err;  // the reader's warning box
 }

@@ -19,6 +19,7 @@
 
 namespace {
 
+using zark::test::kReplacement;
 using zark::test::MakeCommand;
 using zark::test::TempDir;
 using zark::test::TextStorage;
@@ -31,7 +32,6 @@ const std::string kRouteText = "SE/効果音_ｶﾀｶﾅ_表示.ogg";
 // A lone byte no character starts with, a lead byte before a byte that cannot
 // trail it, and a lead byte cut off by the end.
 const std::string kInvalidRouteText = "bad\x80\x82.ogg\x81";
-const std::string kReplacement = "\xEF\xBF\xBD";
 
 MoveRoute RouteWithTexts(const std::vector<std::string>& storedTexts) {
   MoveRoute route;
