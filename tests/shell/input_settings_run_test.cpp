@@ -14,7 +14,6 @@
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
-#include "tests/support/map_settings_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,10 +105,7 @@ int VariableOf(const std::string& state, int index) {
 // The least game with ten normal variables.
 void WriteGame(const TempDir& game) {
   zark::test::WriteLeastGame(game);
-  zark::test::DatabaseContents system = zark::test::MakeDatabase(24, 3, 1);
-  zark::test::MapSettingsEntry mapZero;
-  mapZero.file = "MapData/Map000.mps";
-  system.types[0] = zark::test::MakeMapSettingsType({mapZero});
+  zark::test::DatabaseContents system = zark::test::LeastSystemDatabase(24);
   system.types[14] = zark::test::MakeDatabaseType("normal variables", 10, 10);
   zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
 }

@@ -15,7 +15,6 @@
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
-#include "tests/support/map_settings_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
@@ -48,11 +47,7 @@ zark::test::DatabaseTypeContents Retyped(zark::test::DatabaseTypeContents type,
 // The least game with window images (type 10) and text colours (type 12).
 void WriteWindowGame(const TempDir& game) {
   zark::test::WriteLeastGame(game);
-  zark::test::DatabaseContents system = zark::test::MakeDatabase(13, 3, 1);
-  // Type 0 names the least game's map 0, as the least game's own database does.
-  zark::test::MapSettingsEntry mapZero;
-  mapZero.file = "MapData/Map000.mps";
-  system.types[0] = zark::test::MakeMapSettingsType({mapZero});
+  zark::test::DatabaseContents system = zark::test::LeastSystemDatabase(13);
   system.types[10] = Retyped(zark::test::MakeDatabaseType("Window images", 2, 0), {2000, 1000},
                              {{{1}, {"pause.png"}}, {{1}, {"frame.png"}}, {{1}, {"cursor.png"}}});
   system.types[12] = Retyped(zark::test::MakeDatabaseType("Colours", 3, 0), {1000, 1001, 1002},

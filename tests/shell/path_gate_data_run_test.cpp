@@ -20,7 +20,6 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/least_game.h"
-#include "tests/support/map_settings_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/sound_list_writer.h"
 #include "tests/support/temp_dir.h"
@@ -67,10 +66,7 @@ void WriteGame(const TempDir& sandbox) {
   sandbox.Write("game/Game.ini",
                 "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\n"
                 "FrameSkip=0\r\nProxy=NO\r\n");
-  zark::test::DatabaseContents system = zark::test::MakeDatabase(24, 3, 1);
-  zark::test::MapSettingsEntry mapZero;
-  mapZero.file = "MapData/Map000.mps";
-  system.types[0] = zark::test::MakeMapSettingsType({mapZero});
+  zark::test::DatabaseContents system = zark::test::LeastSystemDatabase(24);
   system.types[1] = zark::test::MakeSoundListType({{"BGM/evil.wav", 0, 0, 0}});
   system.types[3] = zark::test::MakeSoundListType({{"SE/evil.wav", 0, 0, 0}});
   system.types[14] = zark::test::MakeDatabaseType("normal variables", 10, 10);

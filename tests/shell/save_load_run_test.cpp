@@ -12,7 +12,6 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_save_part_writer.h"
-#include "tests/support/map_settings_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_file_writer.h"
@@ -29,10 +28,7 @@ constexpr std::int32_t kAssignLiterals = 4 | 8;
 // The least game with ten normal variables.
 void WriteGame(const TempDir& game) {
   zark::test::WriteLeastGame(game);
-  zark::test::DatabaseContents system = zark::test::MakeDatabase(24, 3, 1);
-  zark::test::MapSettingsEntry mapZero;
-  mapZero.file = "MapData/Map000.mps";
-  system.types[0] = zark::test::MakeMapSettingsType({mapZero});
+  zark::test::DatabaseContents system = zark::test::LeastSystemDatabase(24);
   system.types[14] = zark::test::MakeDatabaseType("normal variables", 10, 10);
   zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
 }

@@ -11,16 +11,20 @@
 
 namespace zark::test {
 
+DatabaseContents LeastSystemDatabase(int types) {
+  DatabaseContents system = MakeDatabase(types, 3, 1);
+  MapSettingsEntry mapZero;
+  mapZero.file = "MapData/Map000.mps";
+  system.types[0] = MakeMapSettingsType({mapZero});
+  return system;
+}
+
 void WriteLeastGame(const TempDir& dir, std::string_view folder) {
   const std::string base(folder);
   dir.Write(base + "Data/BasicData/Game.dat", AsText(WriteGameDat(DefaultGameDatContents())));
   // The system database reaches type 7 (the start location: map, x, y);
   // type 0 names map 0's file, a plain map on the one tileset.
-  DatabaseContents system = MakeDatabase(8, 3, 1);
-  MapSettingsEntry mapZero;
-  mapZero.file = "MapData/Map000.mps";
-  system.types[0] = MakeMapSettingsType({mapZero});
-  WriteDatabaseFiles(dir, base, "BasicData/SysDataBase", system);
+  WriteDatabaseFiles(dir, base, "BasicData/SysDataBase", LeastSystemDatabase(8));
   WriteDatabaseFiles(dir, base, "BasicData/DataBase", MakeDatabase(1, 1, 1));
   WriteDatabaseFiles(dir, base, "BasicData/CDataBase", MakeDatabase(1, 1, 1));
   dir.Write(base + "Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile({})));

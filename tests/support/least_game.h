@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "tests/support/database_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace zark::test {
@@ -13,5 +14,9 @@ namespace zark::test {
 // Writes the least game below `folder` ("" for the TempDir itself, else a
 // relative folder ending in "/").
 void WriteLeastGame(const TempDir& dir, std::string_view folder = "");
+
+// The least game's system database with `types` types (8 or more): type 0
+// names map 0's file. A test that needs more types starts from this one.
+DatabaseContents LeastSystemDatabase(int types);
 
 }  // namespace zark::test
