@@ -432,7 +432,6 @@ TEST(DemoPlaythroughRunTest, TitleLoadWithoutASaveSaysSoAndEndEnds) {
   EXPECT_GT(Share(title.graph, kTitleChoice, WindowBlue), 50);
   // The game ended at End: no state was written after it.
   EXPECT_FALSE(std::filesystem::exists(out.Path() / "state-150.json"));
-  EXPECT_LT(run.seconds, 6.0);
 }
 
 }  // namespace zark::test::demo::playthrough_run

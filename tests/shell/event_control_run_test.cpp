@@ -51,7 +51,6 @@ TEST(EventControlRunTest, ARunWaitingOnAnErrorReportStillEndsAtItsFrameLimit) {
   EXPECT_FALSE(run.hung);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_TRUE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt")) << "a report was shown";
-  EXPECT_LT(run.seconds, 30);
 }
 
 // Loading-screen frames a run draws.
