@@ -5,13 +5,11 @@
 # than once per test, and the tests of a suite that share one run of the
 # player make it once. The suites are listed from the built program when
 # ctest starts, so new tests need no step of their own.
-#   zark_add_suite_tests(<target> <layer> [SERIAL <suite>...])
-# SERIAL suites run with nothing beside them (ctest's RUN_SERIAL).
+#   zark_add_suite_tests(<target> <layer>)
 
 set(ZARK_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ZarkSuiteTestsList.cmake)
 
 function(zark_add_suite_tests target layer)
-  cmake_parse_arguments(ARG "" "" "SERIAL" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   set(tests_file "${base}_tests.cmake")
   string(CONCAT content
@@ -21,7 +19,7 @@ function(zark_add_suite_tests target layer)
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include(\"${ZARK_SUITE_TESTS_SCRIPT}\")\n"
     "    zark_write_suite_tests(\"$<TARGET_FILE:${target}>\" \"${layer}\"\n"
-    "      \"${CMAKE_CURRENT_BINARY_DIR}\" \"${tests_file}\" \"${ARG_SERIAL}\")\n"
+    "      \"${CMAKE_CURRENT_BINARY_DIR}\" \"${tests_file}\")\n"
     "  endif()\n"
     "  include(\"${tests_file}\")\n"
     "else()\n"

@@ -1,9 +1,7 @@
 # Run by ctest (see ZarkSuiteTests.cmake): lists the suites of a built test
 # program and writes one add_test per suite into `tests_file`.
 
-cmake_policy(SET CMP0057 NEW)
-
-function(zark_write_suite_tests executable layer working_dir tests_file serial)
+function(zark_write_suite_tests executable layer working_dir tests_file)
   execute_process(COMMAND "${executable}" --gtest_list_tests
                   WORKING_DIRECTORY "${working_dir}"
                   OUTPUT_VARIABLE listed RESULT_VARIABLE result TIMEOUT 120)
@@ -22,9 +20,6 @@ function(zark_write_suite_tests executable layer working_dir tests_file serial)
       string(APPEND script
         "add_test([==[${name}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${working_dir}]==])\n")
-      if(suite IN_LIST serial)
-        string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES RUN_SERIAL TRUE)\n")
-      endif()
     endif()
   endforeach()
   file(WRITE "${tests_file}" "${script}")

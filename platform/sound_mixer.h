@@ -36,3 +36,10 @@ void RenderSoundMix(float* out, int frames);
 bool OpenSoundOutput();
 void CloseSoundOutput();
 bool IsSoundOutputOpen();
+
+// A test hook: with ZARK_AUDIO_CAPTURE_FRAMES=1 beside ZARK_AUDIO_CAPTURE the
+// device plays silence and the mix moves on only when the game's frames say
+// so, each call adding `sixtieths` sixtieths of a second to the capture. What
+// a headless run hears then follows its frames, however busy the machine.
+// Without the hook the call does nothing.
+void AdvanceCapturedSound(int sixtieths);

@@ -1,9 +1,12 @@
 // The SDL audio device that pulls the mix, and the capture test hook.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "platform/sound_mixer.h"
 #include "platform/sound_voice.h"
@@ -14,6 +17,8 @@ SDL_AudioDeviceID gDevice = 0;
 bool gAudioStarted = false;
 std::FILE* gCapture = nullptr;
 std::uint32_t gCapturedBytes = 0;
+// The game's frames drive the capture; the device only keeps time.
+bool gFrameLocked = false;
 
 void WriteLittle(std::FILE* file, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
@@ -35,15 +40,21 @@ void WriteCaptureHeader(std::FILE* file, std::uint32_t dataBytes) {
   WriteLittle(file, dataBytes, 4);
 }
 
+void WriteCapture(const float* mix, int frames) {
+  const std::size_t bytes = static_cast<std::size_t>(frames) * 2 * sizeof(float);
+  gCapturedBytes += static_cast<std::uint32_t>(std::fwrite(mix, 1, bytes, gCapture));
+}
+
 void PullMix(void* /*user*/, Uint8* stream, int length) {
+  if (gFrameLocked) {
+    std::fill(stream, stream + length, Uint8{0});
+    return;
+  }
   auto* out = reinterpret_cast<float*>(stream);
   const int frames = length / static_cast<int>(2 * sizeof(float));
   RenderSoundMix(out, frames);
   // A test hook: the capture file is written on the audio thread.
-  if (gCapture != nullptr) {
-    const std::size_t bytes = static_cast<std::size_t>(frames) * 2 * sizeof(float);
-    gCapturedBytes += static_cast<std::uint32_t>(std::fwrite(out, 1, bytes, gCapture));
-  }
+  if (gCapture != nullptr) WriteCapture(out, frames);
 }
 
 }  // namespace
@@ -69,6 +80,8 @@ bool OpenSoundOutput() {
     gCapture = std::fopen(path, "wb");
     gCapturedBytes = 0;
     if (gCapture != nullptr) WriteCaptureHeader(gCapture, 0);
+    const char* frames = std::getenv("ZARK_AUDIO_CAPTURE_FRAMES");
+    gFrameLocked = gCapture != nullptr && frames != nullptr && std::string_view(frames) == "1";
   }
   SDL_PauseAudioDevice(gDevice, 0);
   return true;
@@ -79,6 +92,7 @@ void CloseSoundOutput() {
     SDL_CloseAudioDevice(gDevice);
     gDevice = 0;
   }
+  gFrameLocked = false;
   if (gCapture != nullptr) {
     std::fseek(gCapture, 0, SEEK_SET);
     WriteCaptureHeader(gCapture, gCapturedBytes);
@@ -92,3 +106,12 @@ void CloseSoundOutput() {
 }
 
 bool IsSoundOutputOpen() { return gDevice != 0; }
+
+void AdvanceCapturedSound(int sixtieths) {
+  if (!gFrameLocked || sixtieths <= 0) return;
+  static std::vector<float> mix;
+  const int frames = kMixRate / 60 * sixtieths;
+  mix.resize(static_cast<std::size_t>(frames) * 2);
+  RenderSoundMix(mix.data(), frames);
+  WriteCapture(mix.data(), frames);
+}

@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/midi_player.h"
 #include "platform/present.h"
+#include "platform/sound_mixer.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"
 #include "presentation/sound_manager.h"
@@ -194,6 +195,7 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
 
     calls.stepFrame(scene);
     NoteGameFrameStepped();
+    AdvanceCapturedSound(gFramePeriod);
     if (gSceneNumber == -1) return;
 
     (void)calls.handleFunctionKeys();

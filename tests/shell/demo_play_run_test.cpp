@@ -163,12 +163,12 @@ TEST(DemoPlayRunTest, TheHarbourMusicIsHeardAndLoopsWithoutAClick) {
 
   // The harbour's music starts with New game, as its decide chime rings;
   // from there every tenth of a second is heard up to the end of the
-  // capture (which may be cut mid-buffer). How far into the capture that is
-  // depends on how fast the game started; the frames after it are paced, so
-  // what follows in the capture does not.
+  // capture.
   const std::vector<double> chimes = DecideChimes(left, kRate);
   ASSERT_EQ(chimes.size(), 2u);
   const auto start = static_cast<std::size_t>(chimes[0] * kRate);
+  // The game's frames drive the captured mix: New game rings at its frame.
+  EXPECT_NEAR(chimes[0], kNewGame / 60.0, 0.03);
   std::size_t quiet = 0;
   for (std::size_t at = start + kRate / 10; at + 2 * kRate / 10 < frames; at += kRate / 10) {
     double energy = 0;

@@ -125,10 +125,9 @@ Play PlayThrough(const char* folder, bool capture) {
                                   "ZARK_STATE_FRAMES=" + FrameList(stateFrames),
                                   "ZARK_STATE_DIR=" + (out.Path() / "first").string(),
                                   "ZARK_INPUT_SCRIPT=" + (out.Path() / "first.txt").string()};
-  // Sound is heard at the device's pace, so only a run that captures it
-  // keeps the frame pacing; the others run their frames as fast as they can.
-  env.push_back(capture ? "ZARK_AUDIO_CAPTURE=" + (out.Path() / "capture.wav").string()
-                        : "ZARK_NO_PACING=1");
+  // A run that captures sound has its frames drive the mix, so it hears the
+  // same at any speed.
+  if (capture) env.push_back("ZARK_AUDIO_CAPTURE=" + (out.Path() / "capture.wav").string());
   std::filesystem::create_directories(out.Path() / "first");
   std::filesystem::create_directories(out.Path() / "second");
   play.first = zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"}, env);
@@ -141,8 +140,7 @@ Play PlayThrough(const char* folder, bool capture) {
       "ZARK_STATE_FRAMES=" + FrameList({kLoad, kLoad + 1, kLoad + 2, kLoad + 3, kLoadLast}),
       "ZARK_STATE_DIR=" + (out.Path() / "second").string(),
       "ZARK_INPUT_SCRIPT=" + (out.Path() / "second.txt").string()};
-  secondEnv.push_back(capture ? "ZARK_AUDIO_CAPTURE=" + (out.Path() / "loaded.wav").string()
-                              : "ZARK_NO_PACING=1");
+  if (capture) secondEnv.push_back("ZARK_AUDIO_CAPTURE=" + (out.Path() / "loaded.wav").string());
   play.second = zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"}, secondEnv);
   for (const int frame : kFirstShots) {
     play.shots[frame] = out.Read("first/frame-" + std::to_string(frame) + ".png");
@@ -184,7 +182,7 @@ const Plays& Played() {
   return *plays;
 }
 
-// The plain play once more, paced, with its sound captured.
+// The plain play once more, with its sound captured.
 const Play& Heard() {
   static const Play* play = new Play(PlayThrough("demo-game", true));
   return *play;
@@ -358,22 +356,20 @@ TEST(DemoPlaythroughSoundRunTest, SoundEffectsRingAtTheirFramesOverTheMusic) {
   ASSERT_EQ(decide.size(), 3u) << "New game, the opening's answer, the save";
 
   // Each chime against the first one of its group, a few frames earlier:
-  // within one buffer (1024 frames) and a slack of three frames, as the
-  // game's frames and the sound device keep their own clocks in a headless
-  // run.
-  const double buffer = 1024.0 / kRate;
-  const auto near = [buffer](double heard, double anchor, int frames) {
-    EXPECT_NEAR(heard, anchor + frames / 60.0, buffer + 3 / 60.0)
-        << frames << " frames after the anchor";
+  // the game's frames drive the captured mix, so a chime lies its frames'
+  // sixtieths of a second after the anchor, within a hop of the detection
+  // and a frame.
+  const double slack = static_cast<double>(kHop) / kRate + 1 / 60.0;
+  const auto near = [slack](double heard, double anchor, int frames) {
+    EXPECT_NEAR(heard, anchor + frames / 60.0, slack) << frames << " frames after the anchor";
   };
   near(cursor[1], cursor[0], kCursorUp - kCursorDown);
   near(decide[0], cursor[0], kNewGame - kCursorDown);
   near(decide[1], cursor[2], kAnswer - kAnswerDown);
-  // The save's chime, seconds later: paced frames never run ahead of the
-  // sound, but a busy machine may hold them back.
-  const double saveAfter = (kSaveFirst + 2 - kAnswerDown) / 60.0;
-  EXPECT_GT(decide[2], cursor[2] + saveAfter - buffer - 3 / 60.0);
-  EXPECT_LT(decide[2], cursor[2] + saveAfter * 1.5);
+  // The save's chime, seconds later, in the save's frames (the save's key is
+  // taken within those frames).
+  EXPECT_GT(decide[2], cursor[2] + (kSaveFirst - kAnswerDown) / 60.0 - slack);
+  EXPECT_LT(decide[2], cursor[2] + (kSaveLast + 2 - kAnswerDown) / 60.0 + slack);
 
   // The title's tune before the first cursor chime (a sound font plays it).
   if (std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) {

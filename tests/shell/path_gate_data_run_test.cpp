@@ -50,7 +50,7 @@ constexpr int kNoKeep = 6579300;
 constexpr int kFrameCap = 3000;
 // A frame after the game's own capture, well before the downloads end.
 constexpr int kShotFrame = 6;
-// The sound run's frames, paced: the sounds ring for most of a second.
+// The sound run's frames: the sounds ring for most of a second.
 constexpr int kSoundFrames = 45;
 
 std::int32_t SoundBits(int channel) { return (channel << 4) | (2 << 24); }
@@ -177,7 +177,7 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   commands.push_back(MakeCommand(180, {3}));
   commands.push_back(MakeCommand(1000, {4, 0}, {"shot.png"}));
   // Music, background sound and effects by name and from the sound lists;
-  // a second, paced run plays them alone and listens.
+  // a second run plays them alone and listens.
   std::vector<EventCommand> soundCommands;
   for (const std::string& name : sounds) {
     for (const int channel : {0, 1, 2}) {
@@ -254,8 +254,7 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string log = sandbox.Read("game/Game_ErrorLog.txt");
 
-  // Sound is heard at the device's pace: the sounds alone, in a paced run
-  // that captures what the device plays.
+  // The sounds alone, in a run that captures what is heard.
   zark::test::path_gate::WriteAutoRunEvent(sandbox, "game/", soundCommands);
   const zark::test::PlayerRunResult heard = zark::test::RunPlayerProcess(
       game, {},

@@ -59,10 +59,12 @@ std::vector<std::string> Environment(const std::vector<std::string>& added) {
                        [prefix](const std::string& e) { return StartsWith(e, prefix); });
   };
   // A run counts game frames, not time: paced frames would only make it
-  // slower and, on a busy machine, skip the drawing of late frames. Sound is
-  // heard at the device's pace, so a run that captures it keeps the pacing.
-  if (!names("ZARK_NO_PACING=") && !names("ZARK_AUDIO_CAPTURE=")) {
-    environment.push_back("ZARK_NO_PACING=1");
+  // slower and, on a busy machine, skip the drawing of late frames. A run
+  // that captures sound has its frames drive the mix, so that it hears the
+  // same at any speed.
+  if (!names("ZARK_NO_PACING=")) environment.push_back("ZARK_NO_PACING=1");
+  if (names("ZARK_AUDIO_CAPTURE=") && !names("ZARK_AUDIO_CAPTURE_FRAMES=")) {
+    environment.push_back("ZARK_AUDIO_CAPTURE_FRAMES=1");
   }
   if (std::none_of(added.begin(), added.end(),
                    [](const std::string& e) { return StartsWith(e, "SDL_VIDEODRIVER="); })) {
