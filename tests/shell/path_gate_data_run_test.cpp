@@ -50,8 +50,6 @@ constexpr int kNoKeep = 6579300;
 constexpr int kFrameCap = 3000;
 // A frame after the game's own capture, well before the downloads end.
 constexpr int kShotFrame = 6;
-// The sound run's frames: the sounds ring for most of a second.
-constexpr int kSoundFrames = 45;
 
 std::int32_t SoundBits(int channel) { return (channel << 4) | (2 << 24); }
 
@@ -176,19 +174,15 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
   commands.push_back(ShowPicture(100, 300, 300, "Picture/ok.png"));
   commands.push_back(MakeCommand(180, {3}));
   commands.push_back(MakeCommand(1000, {4, 0}, {"shot.png"}));
-  // Music, background sound and effects by name and from the sound lists;
-  // a second run plays them alone and listens.
-  std::vector<EventCommand> soundCommands;
+  // Music, background sound and effects by name and from the sound lists.
   for (const std::string& name : sounds) {
     for (const int channel : {0, 1, 2}) {
-      soundCommands.push_back(MakeCommand(140, {SoundBits(channel), 0, 0, 0, 0, 0, 0, 0}, {name}));
+      commands.push_back(MakeCommand(140, {SoundBits(channel), 0, 0, 0, 0, 0, 0, 0}, {name}));
     }
   }
-  soundCommands.push_back(MakeCommand(140, {0x00, 0, 0}));
-  soundCommands.push_back(MakeCommand(140, {0x20, 0, 0}));
-  soundCommands.push_back(MakeCommand(140, {SoundBits(2), 0, 0, 0, 0, 0, 0, 0}, {"SE/quiet.wav"}));
-  commands.insert(commands.end(), soundCommands.begin(), soundCommands.end());
-  soundCommands.push_back(MakeCommand(180, {100000}));
+  commands.push_back(MakeCommand(140, {0x00, 0, 0}));
+  commands.push_back(MakeCommand(140, {0x20, 0, 0}));
+  commands.push_back(MakeCommand(140, {SoundBits(2), 0, 0, 0, 0, 0, 0, 0}, {"SE/quiet.wav"}));
   // Save files by name and by slot.
   commands.push_back(Str(kStr0, Op(0), {"WRITTEN"}));
   std::vector<std::string> saveNames = {"real.sav", "REAL.SAV", "Save/SaveData05.sav"};
@@ -250,18 +244,10 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
                                    {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrameCap),
                                     "ZARK_INPUT_SCRIPT=" + output.Text() + "input.txt",
                                     "ZARK_SCREENSHOT_FRAMES=" + std::to_string(kShotFrame),
-                                    "ZARK_SCREENSHOT_DIR=" + output.Text()});
+                                    "ZARK_SCREENSHOT_DIR=" + output.Text(),
+                                    "ZARK_AUDIO_CAPTURE=" + output.Text() + "capture.wav"});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string log = sandbox.Read("game/Game_ErrorLog.txt");
-
-  // The sounds alone, in a run that captures what is heard.
-  zark::test::path_gate::WriteAutoRunEvent(sandbox, "game/", soundCommands);
-  const zark::test::PlayerRunResult heard = zark::test::RunPlayerProcess(
-      game, {},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kSoundFrames),
-       "ZARK_INPUT_SCRIPT=" + output.Text() + "input.txt",
-       "ZARK_AUDIO_CAPTURE=" + output.Text() + "capture.wav"});
-  EXPECT_EQ(heard.exitCode, 0) << heard.errors;
 
   zark::test::path_gate::ExpectNothingOutsideReached(sandbox, before, {kSentinel});
   for (int i = 0; i < result; ++i) {
