@@ -25,8 +25,10 @@ struct PlayerRunResult {
 // to the environment, which keeps none of this process's LANG, LC_*, SDL_* and
 // ZARK_* variables; SDL's dummy drivers are used unless `env` names a video
 // driver. Frames run without pacing (ZARK_NO_PACING=1) unless `env` sets
-// ZARK_NO_PACING itself (0 keeps the pacing) or captures the sound. With `stopSignal`, the signal
-// is sent once the player handles it and `readyFile` (in the folder) holds `readyText`.
+// ZARK_NO_PACING itself (0 keeps the pacing); a run that captures the sound
+// has its frames drive the mix (ZARK_AUDIO_CAPTURE_FRAMES=1) unless `env`
+// sets that itself. With `stopSignal`, the signal is sent once the player
+// handles it and `readyFile` (in the folder) holds `readyText`.
 PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
                                  const std::vector<std::string>& args,
                                  const std::vector<std::string>& env, int stopSignal = 0,

@@ -13,6 +13,7 @@
 
 using zark::test::BuildGameDataList;
 using zark::test::GameDataListSpec;
+using zark::test::PathsBelow;
 using zark::test::ScopedCurrentDir;
 using zark::test::ScopedProgramFolder;
 using zark::test::TempDir;
@@ -20,14 +21,6 @@ using zark::test::TempDir;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> NamesBelow(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    names.insert(fs::relative(entry.path(), folder).generic_string());
-  }
-  return names;
-}
 
 TEST(Paths, ProgramFolderIsTheFolderAtStart) {
   const std::string atStart = ProgramFolder();
@@ -159,12 +152,12 @@ TEST(Paths, CreateSubfolders) {
 
   EXPECT_EQ(CreateSubfolders("c.txt", base), "c.txt");
   EXPECT_EQ(CreateSubfolders("A/B/d.txt", base), "d.txt");  // existing, in another case
-  EXPECT_EQ(NamesBelow(game), (std::set<std::string>{"keep", "a", "a/b"}));
+  EXPECT_EQ(PathsBelow(game), (std::set<std::string>{"keep", "a", "a/b"}));
 
   // ".." is taken out, so nothing is made above the base.
   EXPECT_EQ(CreateSubfolders("../../x/y.txt", base), "y.txt");
   EXPECT_TRUE(fs::is_directory(game / "x"));
-  EXPECT_EQ(NamesBelow(dir.Path()),
+  EXPECT_EQ(PathsBelow(dir.Path()),
             (std::set<std::string>{"up", "up/game", "up/game/keep", "up/game/a", "up/game/a/b",
                                    "up/game/x"}));
 }
@@ -185,9 +178,9 @@ TEST(Paths, MoveFolderMovesContentsAndReplacesFiles) {
   EXPECT_EQ(dir.Read("dst/Sub/b.txt"), "b");
   EXPECT_EQ(dir.Read("dst/Sub/Deeper/c.txt"), "c");
   EXPECT_EQ(dir.Read("dst/other.txt"), "other");
-  EXPECT_EQ(NamesBelow(dir.Path() / "src"),
+  EXPECT_EQ(PathsBelow(dir.Path() / "src"),
             (std::set<std::string>{".hidden", ".dotfolder", ".dotfolder/d.txt"}));
-  EXPECT_EQ(NamesBelow(dir.Path() / "dst"),
+  EXPECT_EQ(PathsBelow(dir.Path() / "dst"),
             (std::set<std::string>{"A.TXT", "other.txt", "Sub", "Sub/b.txt", "Sub/Deeper",
                                    "Sub/Deeper/c.txt"}));
 }
@@ -197,7 +190,7 @@ TEST(Paths, MoveFolderRefusals) {
   dir.Write("src/a.txt", "a");
   dir.Write("outside/keep.txt", "keep");
   const std::string src = dir.Text() + "src/";
-  const std::set<std::string> before = NamesBelow(dir.Path());
+  const std::set<std::string> before = PathsBelow(dir.Path());
 
   EXPECT_EQ(MoveFolder(src.c_str(), (dir.Text() + "SRC").c_str()), 0);  // the same folder
   EXPECT_EQ(MoveFolder(src.c_str(), (dir.Text() + "src\\").c_str()), 0);
@@ -205,7 +198,7 @@ TEST(Paths, MoveFolderRefusals) {
   EXPECT_EQ(MoveFolder((dir.Text() + "missing").c_str(), (dir.Text() + "dst").c_str()), 0);
   EXPECT_EQ(MoveFolder(nullptr, src.c_str()), 0);
   EXPECT_EQ(MoveFolder(src.c_str(), nullptr), 0);
-  EXPECT_EQ(NamesBelow(dir.Path()), before);
+  EXPECT_EQ(PathsBelow(dir.Path()), before);
 
   // A link to a folder outside is not entered: moving it would empty that folder.
   fs::create_directory_symlink(dir.Path() / "outside", dir.Path() / "src/link");
