@@ -1,12 +1,14 @@
 // "CommonEvent.dat" of the demo game: the title screen, the name entry and
-// opening of a new game, saving by the cancel key, a parallel frame counter
-// and the lamp's ending. Normal variable 0 is the game's stage: 0 the title,
+// opening of a new game, saving by the cancel key, a parallel frame counter,
+// the lamp's ending, and the message that every event calls to show a text
+// on the game's window. Normal variable 0 is the game's stage: 0 the title,
 // 1 the opening, 2 the walk.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tools/make_demo_game/demo_game.h"
+#include "tools/make_demo_game/demo_map_building.h"
 
 namespace zark::demo {
 
@@ -59,6 +61,19 @@ test::StoredCommonEvent ConditionalEvent(std::string name, std::uint8_t start,
   return event;
 }
 
+// The picture number of the messages' window: above every other picture
+// the game shows, below the message's text.
+constexpr std::int32_t kWindowPictureNumber = 200;
+
+// The window shown at once, at its place; erased at once.
+EventCommand ShowWindow() {
+  return MakeCommand(150,
+                     {0, kWindowPictureNumber, 0, 1, 1, 1, 255, kMessageWindowX, kMessageWindowY,
+                      100, 0, 0, kPlainColour, 0},
+                     {std::string(kMessageWindowPicture)});
+}
+EventCommand EraseWindow() { return MakeCommand(150, {2, kWindowPictureNumber, 0}); }
+
 // Plays a sound by its file name: channel 0 music, 2 a sound effect.
 EventCommand PlayByName(int channel, std::string_view file) {
   return MakeCommand(140, {2 << 24 | channel << 4, 0, 0, 0, 0, 0, 0}, {std::string(file)});
@@ -84,17 +99,14 @@ test::StoredCommonEvent Title() {
               MakeCommand(150, {2, 1, 20}),
               MakeCommand(140, {0, 0, 0, 0}),
               MakeCommand(180, {20}),
-              // The name: typed into the box, which starts with "Mira".
-              MakeCommand(122, {kNameString, 0, 0}, {"Mira"}),
-              MakeCommand(101, {}, {"What is your name?\nType it, then press Enter."}),
-              MakeCommand(122, {kNameString, 3 | 0x2000, 12}),
+              CallByName(std::string(kNameEntryEvent)),
               MakeCommand(121, {kStageVariable, 1, 0, 0}),
           });
   AddCase(title, 401, 3,
           {
               // A successful load replaces this event; otherwise it goes on.
               MakeCommand(220, {1, kSaveSlot}),
-              MakeCommand(101, {}, {"There is no save in slot 1 yet."}),
+              Message("There is no save in slot 1 yet."),
           });
   AddCase(title, 401, 4, {MakeCommand(175)});
   title.push_back(MakeCommand(499));
@@ -106,7 +118,10 @@ test::StoredCommonEvent Title() {
 // falls, and the answer, kept in normal variable 4, picks the message after
 // it. The walk starts when the gull has gone and the tone lifted.
 test::StoredCommonEvent Opening() {
+  // The greeting and its choices share the window, so the opening shows it
+  // itself; it goes when the choice is made.
   std::vector<EventCommand> opening = {
+      ShowWindow(),
       MakeCommand(101, {},
                   {"Welcome to Harbour Lights, \\s[0]!\nA small demo of what Zark Player "
                    "shows today."}),
@@ -116,6 +131,7 @@ test::StoredCommonEvent Opening() {
     AddCase(opening, 401, answer + 1, {MakeCommand(121, {kAnswerVariable, answer, 0, 0})});
   }
   opening.push_back(MakeCommand(499));
+  opening.push_back(EraseWindow());
   // Picture 2 at (40, 120); after half a second it glides to (480, 60) over
   // 100 frames, as the evening tone (less red and green, more blue) falls
   // over 40 frames.
@@ -127,11 +143,9 @@ test::StoredCommonEvent Opening() {
   // Answer 1 (a number condition: equal to the constant 1) or otherwise.
   opening.push_back(MakeCommand(111, {1, kAnswerVariable, 1, kEqualToConstant}));
   AddCase(opening, 401, 1,
-          {MakeCommand(101, {},
-                       {"The harbour master waves from the quay, the pier leads south to the\n"
-                        "lighthouse, and the path north climbs into the pines."})});
-  AddCase(opening, 420, 0,
-          {MakeCommand(101, {}, {"Enjoy your walk, \\s[0]! The cancel key saves."})});
+          {Message("The harbour master waves from the quay, the pier leads south to the\n"
+                   "lighthouse, and the path north climbs into the pines.")});
+  AddCase(opening, 420, 0, {Message("Enjoy your walk, \\s[0]! The cancel key saves.")});
   opening.push_back(MakeCommand(499));
   // The gull fades away, the tone lifts, and the walk begins.
   opening.push_back(MakeCommand(150, {2, 2, 20}));
@@ -179,15 +193,28 @@ test::CommonEventFileContents DemoCommonEvents() {
   contents.events.push_back(ConditionalEvent(
       "Save", kCommonEventAutoRun, kSaveRequestVariable, 1,
       {MakeCommand(121, {kSaveRequestVariable, 0, 0, 0}), MakeCommand(220, {0, kSaveSlot}),
-       PlayByName(2, kDecideSound), MakeCommand(101, {}, {"Saved to slot 1."})}));
+       PlayByName(2, kDecideSound), Message("Saved to slot 1.")}));
 
   // Called by name when the lamp is lit and the cat found.
   contents.events.push_back(
       CommonEventOf("Ending", kCommonEventCalledOnly,
-                    {MakeCommand(101, {},
-                                 {"The harbour is bright again, and Tomo is home.\nThank you for "
-                                  "playing!"}),
+                    {Message("The harbour is bright again, and Tomo is home.\nThank you for "
+                             "playing!"),
                      MakeCommand(174)}));
+
+  // The message: its text, the call's string argument, compiled by the
+  // caller (names and values as the caller sees them), on the window.
+  contents.events.push_back(
+      CommonEventOf(std::string(kMessageEvent), kCommonEventCalledOnly,
+                    {ShowWindow(), MakeCommand(101, {}, {"\\cself[5]"}), EraseWindow()}));
+
+  // The name entry: the prompt, then the box, which starts with "Mira",
+  // both on the window.
+  contents.events.push_back(
+      CommonEventOf(std::string(kNameEntryEvent), kCommonEventCalledOnly,
+                    {MakeCommand(122, {kNameString, 0, 0}, {"Mira"}), ShowWindow(),
+                     MakeCommand(101, {}, {"What is your name?\nType it, then press Enter."}),
+                     MakeCommand(122, {kNameString, 3 | 0x2000, 12}), EraseWindow()}));
   return contents;
 }
 

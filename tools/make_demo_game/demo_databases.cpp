@@ -95,7 +95,8 @@ test::DatabaseContents SystemDatabase() {
   db.types.push_back(std::move(maps));
   test::DatabaseTypeContents music =
       MakeType("Music", "", {{"file", true}, {"volume %"}, {"speed %"}, {"start value"}});
-  AddEntry(music, "Harbour Lights", {std::string(kHarbourMusic), 80, 100, 0});
+  // Its start value: where each pass of the loop begins, behind the opening.
+  AddEntry(music, "Harbour Lights", {std::string(kHarbourMusic), 80, 100, kHarbourLoopStartMs});
   db.types.push_back(std::move(music));
   db.types.push_back(SoundList("Background sounds"));
   // The title's choice plays these through the system's choice sounds.

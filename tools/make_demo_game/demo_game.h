@@ -31,6 +31,15 @@ inline constexpr std::string_view kWindowSkin = "System/Window.png";
 inline constexpr std::string_view kCursorImage = "System/Cursor.png";
 inline constexpr std::string_view kGullPicture = "Picture/Gull.png";
 
+// The window every message and the name entry sit on: the message and
+// name-entry common events show it as a picture behind the text (the player
+// draws a message's text and cursor only) and erase it when the text closes.
+inline constexpr std::string_view kMessageWindowPicture = "Picture/MessageWindow.png";
+inline constexpr int kMessageWindowX = 8;
+inline constexpr int kMessageWindowY = 292;
+inline constexpr int kMessageWindowWidth = 624;
+inline constexpr int kMessageWindowHeight = 180;
+
 // The lantern quay's images (demo_world_images.cpp): the sea's autotile, the
 // night sky behind the quay, the mist over it, the pictures and the mask of
 // the festival's show, the iris the transfers open with, and two icons.
@@ -46,8 +55,11 @@ inline constexpr std::string_view kCoinIcon = "BasicData/icon002.png";
 inline constexpr int kLanternIconNumber = 1;
 inline constexpr int kCoinIconNumber = 2;
 
-// The harbour's music, with its loop points in "BGM/Harbour_loop.txt".
+// The harbour's music: a one-bar opening that plays once, then the loop.
+// The music list's start value sends it back to the loop's start, in
+// milliseconds, at the end of the file.
 inline constexpr std::string_view kHarbourMusic = "BGM/Harbour.wav";
+inline constexpr int kHarbourLoopStartMs = 1500;
 // The title's tune, a MIDI file (heard where a sound font is installed).
 inline constexpr std::string_view kTitleMusic = "BGM/Title.mid";
 // The sound effects of the choice cursor and of a decision (the title's
@@ -109,6 +121,10 @@ struct DemoDatabase {
 std::vector<DemoDatabase> DemoDatabases();
 
 test::CommonEventFileContents DemoCommonEvents();
+// The common events that events call by name: the message on the game's
+// window (its one string argument is the text) and the name entry.
+inline constexpr std::string_view kMessageEvent = "Message";
+inline constexpr std::string_view kNameEntryEvent = "Name entry";
 // Appends one case of a choice or condition (`code` 401 or 420, with
 // `number`) and its body one level deeper, closed by an end of level.
 void AddCase(std::vector<EventCommand>& list, std::int32_t code, std::int32_t number,

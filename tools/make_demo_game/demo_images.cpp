@@ -1,6 +1,6 @@
 // The demo game's images, drawn pixel by pixel here: the title picture and
 // the loading gauge, the tile image, three character sheets, the window
-// images and the gull the opening shows.
+// images, the messages' window and the gull the opening shows.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -189,6 +189,26 @@ std::uint32_t GullPixel(int x, int y) {
   return kClear;
 }
 
+// The messages' window: a deep blue, dark enough for white text over sand
+// and sea, that lets a little of the map through, in a dark outline and a
+// light frame with rounded corners.
+std::uint32_t MessageWindowPixel(int x, int y) {
+  constexpr int kRound = 6;
+  const int w = kMessageWindowWidth - 1;
+  const int h = kMessageWindowHeight - 1;
+  const int cx = std::clamp(x, kRound, w - kRound);
+  const int cy = std::clamp(y, kRound, h - kRound);
+  // r: how far the pixel lies out of the window's inner part (0 inside it);
+  // d: its distance in from the outline.
+  const double r = std::hypot(x - cx, y - cy);
+  if (r > kRound) return kClear;
+  const int d = r > 0 ? static_cast<int>(kRound - r) : std::min({x, y, w - x, h - y});
+  if (d == 0) return Rgb(16, 16, 32);
+  if (d <= 2) return Rgb(230, 230, 240);
+  if (d == 3) return Rgb(16, 16, 32, 230);
+  return Rgb(20, 32, 104, 220);
+}
+
 DemoFile Png(std::string_view path, int width, int height,
              const std::function<std::uint32_t(int, int)>& pixel) {
   return {"Data/" + std::string(path), test::EncodeRgbaPng(width, height, pixel)};
@@ -216,6 +236,7 @@ std::vector<DemoFile> DemoImages() {
       Png(kWindowSkin, 48, 48, WindowPixel),
       Png(kCursorImage, 48, 48, CursorPixel),
       Png(kGullPicture, 64, 40, GullPixel),
+      Png(kMessageWindowPicture, kMessageWindowWidth, kMessageWindowHeight, MessageWindowPixel),
   };
   for (DemoFile& image : DemoWorldImages()) images.push_back(std::move(image));
   return images;

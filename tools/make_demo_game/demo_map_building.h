@@ -42,6 +42,8 @@ EventPage Page(std::string sheet, std::uint8_t trigger, std::vector<EventCommand
 MapEvent Event(std::int32_t id, std::string name, std::int32_t x, std::int32_t y,
                std::vector<EventPage> pages);
 
+// A message on the game's window: the call of the common event
+// kMessageEvent with the text as its string argument.
 EventCommand Message(std::string text);
 
 // The player to a map, at a tile.

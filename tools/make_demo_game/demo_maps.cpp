@@ -99,7 +99,11 @@ MapEvent Event(std::int32_t id, std::string name, std::int32_t x, std::int32_t y
   return event;
 }
 
-EventCommand Message(std::string text) { return MakeCommand(101, {}, {std::move(text)}); }
+EventCommand Message(std::string text) {
+  // One string argument, given as literal text.
+  constexpr std::int32_t kOneLiteralText = 1 << 4 | 1 << 12;
+  return MakeCommand(300, {0, kOneLiteralText, 0}, {std::string(kMessageEvent), std::move(text)});
+}
 
 EventCommand Transfer(std::int32_t map, std::int32_t x, std::int32_t y) {
   return MakeCommand(130, {-1, x, y, map});

@@ -1,8 +1,8 @@
 // The demo game's sounds, synthesised here: a short harbour tune over a soft
-// drone, written as a 16-bit WAV with a "_loop.txt" beside it (the tune has a
-// one-bar opening that plays once, then loops over its last two bars), two
-// short chimes for the choice cursor and a decision, and the title's MIDI
-// tune.
+// drone, written as a 16-bit WAV (a one-bar opening that plays once, then its
+// last two bars loop: the music list's start value points behind the
+// opening), two short chimes for the choice cursor and a decision, and the
+// title's MIDI tune.
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -27,6 +27,8 @@ constexpr int kOpening[] = {0, 3, 7, 5};
 constexpr int kRepeating[] = {7, 10, 12, 10, 7, 5, 3, 0};
 constexpr int kOpeningFrames = kNoteFrames * static_cast<int>(std::size(kOpening));
 constexpr int kLoopFrames = kNoteFrames * static_cast<int>(std::size(kRepeating));
+// The loop starts where the opening ends, to the sample.
+static_assert(kOpeningFrames * 1000 == kHarbourLoopStartMs * kRate);
 
 // The drone's tones are whole hertz, so that they run whole cycles over the
 // three seconds of the loop and meet themselves at the loop point.
@@ -74,10 +76,7 @@ std::vector<DemoFile> DemoSounds() {
       test::EncodeWav16(1, kRate, kOpeningFrames + kLoopFrames, [](int frame, int) {
         return static_cast<std::int16_t>(std::lround(Sample(frame) * 32767.0));
       });
-  const std::string loop = "LOOPSTART=" + std::to_string(kOpeningFrames) +
-                           "\r\nLOOPLENGTH=" + std::to_string(kLoopFrames) + "\r\n";
   return {{"Data/" + music, wav},
-          {"Data/" + music.substr(0, music.rfind('.')) + "_loop.txt", loop},
           {"Data/" + std::string(kCursorSound), Chime(kCursorSoundHertz, 0.08)},
           {"Data/" + std::string(kDecideSound), Chime(kDecideSoundHertz, 0.2)},
           {"Data/" + std::string(kTitleMusic), DemoTitleMidi()}};
