@@ -268,6 +268,27 @@ TEST(DemoPlaythroughRunTest, TheCheckpointsShowWhatThePlayerDid) {
   (void)ReleaseLibraryHandle(picture);
 }
 
+TEST(DemoPlaythroughRunTest, MessagesAndTheNameEntrySitOnTheWindowThatGoesWithThem) {
+  const Play& play = Played().plain;
+  // The frames with a message or the name-entry box show the window behind
+  // them; the walk shows none: the window went with the last message.
+  const std::vector<std::pair<int, bool>> cases = {{kNameTyped, true}, {kGreeting, true},
+                                                   {kGullShown, true}, {kGullArrived, true},
+                                                   {kForest, false},   {kSaved, true}};
+  for (const auto& [frame, onWindow] : cases) {
+    const Shot shot(play.shots.at(frame));
+    ASSERT_NE(shot.graph, -1) << frame;
+    const int share = Share(shot.graph, kBehindMessage, MessageWindowBlue);
+    if (onWindow) {
+      EXPECT_GT(share, 95) << frame;
+    } else {
+      EXPECT_LT(share, 5) << frame;
+    }
+  }
+  const Shot loaded(play.loadedShots.at(kLoaded));
+  EXPECT_LT(Share(loaded.graph, kBehindMessage, MessageWindowBlue), 5);
+}
+
 TEST(DemoPlaythroughRunTest, TheLoadedGameIsTheSavedOne) {
   const Play& play = Played().plain;
   ASSERT_FALSE(play.loadedState.empty());

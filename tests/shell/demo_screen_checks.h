@@ -4,12 +4,17 @@
 // colours in its regions.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/common_events.h"
 #include "platform/graphs.h"
+#include "tests/support/common_event_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
@@ -44,6 +49,9 @@ inline constexpr Rect kMessageLine = {0, 300, 640, 330};
 inline constexpr Rect kGullStart = {62, 142, 82, 150};
 inline constexpr Rect kGullTarget = {502, 82, 522, 90};
 inline constexpr Rect kGrass = {400, 140, 440, 180};
+// The right part of the messages' window, behind where a long line's text
+// would run, away from the shorter lines and the name-entry box.
+inline constexpr Rect kBehindMessage = {480, 300, 620, 460};
 
 // The demo's data, as make-demo-game wrote it into `folder` of the build
 // ("demo-game" plain, "demo-game-archived" as "Data.zark"), into `game`.
@@ -56,6 +64,30 @@ inline void CopyDemoData(const TempDir& game, const char* folder = "demo-game") 
       std::filesystem::copy(from, game.Path() / data, std::filesystem::copy_options::recursive);
     }
   }
+}
+
+// Replaces the common events of the demo copy in `game` by one, `name`, of
+// the given commands, that runs by itself while normal variable 0 is 0; the
+// demo's "Message", which the map events call for each of their messages,
+// stays beside it.
+inline void ReplaceDemoCommonEvents(const TempDir& game, const std::vector<EventCommand>& commands,
+                                    std::string name) {
+  const std::string path = "Data/BasicData/CommonEvent.dat";
+  const std::string bytes = game.Read(path);
+  CommonEventList demo;
+  ASSERT_TRUE(ReadCommonEventsBytes(demo, {bytes.begin(), bytes.end()}, path).ok);
+  CommonEventFileContents contents;
+  StoredCommonEvent own = SampleCommonEvent(0, std::move(name), commands);
+  // The compare kind 2 (equal) in the high nibble, the start kind in the low.
+  own.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
+  own.record.conditionVariable = 2000000;
+  own.record.compareValue = 0;
+  contents.events.push_back(std::move(own));
+  for (const CommonEvent& event : demo) {
+    if (event.name == "Message") contents.events.push_back({event});
+  }
+  ASSERT_EQ(contents.events.size(), 2u);
+  game.Write(path, AsText(WriteCommonEventFile(contents)));
 }
 
 // A screenshot (PNG bytes) as a graph, released at the end of the scope.
@@ -104,6 +136,11 @@ inline bool Whitish(std::uint32_t c) { return Red(c) > 150 && Green(c) > 170 && 
 // The choice window's deep blue ground, half see-through.
 inline bool WindowBlue(std::uint32_t c) {
   return Blue(c) > Red(c) + 25 && Red(c) < 90 && Green(c) < 110;
+}
+// The messages' window: a deep blue that lets a little of the map through,
+// darker than the sea and bluer than the sand and grass under it.
+inline bool MessageWindowBlue(std::uint32_t c) {
+  return Red(c) < 70 && Green(c) < 80 && Blue(c) > 85 && Blue(c) < 140 && Blue(c) > Green(c) + 30;
 }
 // The messages' white ink.
 inline bool Ink(std::uint32_t c) { return Red(c) > 220 && Green(c) > 220 && Blue(c) > 220; }

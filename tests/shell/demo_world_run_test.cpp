@@ -67,7 +67,7 @@ const WorldRun& Played() {
     TempDir game;
     TempDir shots;
     CopyDemoData(game);
-    zark::test::WriteAutoRunCommonEvent(
+    ReplaceDemoCommonEvents(
         game, {MakeCommand(130, {-1, 18, 6, 0}), MakeCommand(121, {2000000, 1, 0, 0})},
         "to the road's end");
     const auto key = [](int frame, int code, const char* what) {
@@ -238,6 +238,9 @@ TEST(DemoWorldRunTest, TheMessageShowsColoursIconsAndAValue) {
   EXPECT_GT(Count(message, {16, 332, 40, 358}, LanternRed), 20);  // the lantern icon
   EXPECT_GT(Count(message, {190, 360, 218, 388}, Gold), 60);      // the coin icon
   EXPECT_GT(Count(message, {42, 334, 62, 356}, WhiteInk), 10);    // "20", the variable
+  // On the game's window, not over the quay.
+  EXPECT_LT(Share(run.frames.at(kQuay), kBehindMessage, MessageWindowBlue), 5);
+  EXPECT_GT(Share(message, kBehindMessage, MessageWindowBlue), 95);
 }
 
 TEST(DemoWorldRunTest, TheNightFallsUnderAFilterAndTheStallListsItsPrices) {

@@ -204,7 +204,8 @@ std::uint32_t MessageWindowPixel(int x, int y) {
   if (r > kRound) return kClear;
   const int d = r > 0 ? static_cast<int>(kRound - r) : std::min({x, y, w - x, h - y});
   if (d == 0) return Rgb(16, 16, 32);
-  if (d <= 2) return Rgb(230, 230, 240);
+  // The frame is light, but greyer than the text's white ink.
+  if (d <= 2) return Rgb(190, 200, 224);
   if (d == 3) return Rgb(16, 16, 32, 230);
   return Rgb(20, 32, 104, 220);
 }
