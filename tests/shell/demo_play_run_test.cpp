@@ -2,9 +2,9 @@
 // the name entry kept as it starts ("Mira"), then the opening greets, asks
 // whether to look round (the script takes the second answer), lets a gull
 // glide over the harbour under the evening tone and answers with the message
-// of that choice, while the harbour's music plays and loops; the sound is
-// heard through the audio capture. And the lighthouse keeper paces his
-// route.
+// of that choice, while the harbour's music plays its opening once and then
+// loops its last two bars; the sound is heard through the audio capture.
+// And the lighthouse keeper paces his route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,22 +128,37 @@ TEST(DemoPlayRunTest, TheOpeningAsksShowsTheGullUnderTheToneAndAnswers) {
   EXPECT_LT(RightmostInk(arrived, secondLine), 0);
 }
 
+// The amplitude of the tone of `hertz` in `count` samples from `at`.
+double ToneStrength(const std::vector<float>& samples, std::size_t at, std::size_t count,
+                    double hertz, std::size_t rate) {
+  const double k = 2.0 * std::cos(2.0 * 3.14159265358979 * hertz / static_cast<double>(rate));
+  double s1 = 0;
+  double s2 = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    const double v = samples[i] + k * s1 - s2;
+    s2 = s1;
+    s1 = v;
+  }
+  return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / static_cast<double>(count);
+}
+
+// The captured sound's left channel, and its rate.
+constexpr std::size_t kCaptureRate = 48000;
+std::vector<float> LeftChannel(const std::string& wav) {
+  const std::size_t frames = wav.size() > 44 ? (wav.size() - 44) / 8 : 0;
+  std::vector<float> left(frames);
+  for (std::size_t i = 0; i < frames; ++i) std::memcpy(&left[i], wav.data() + 44 + i * 8, 4);
+  return left;
+}
+
 // The seconds into the capture at which the decide chime (4500 Hz) starts
 // ringing: New game, then the opening's answer.
 std::vector<double> DecideChimes(const std::vector<float>& left, std::size_t rate) {
   constexpr std::size_t kWindow = 480;
-  const double k = 2.0 * std::cos(2.0 * 3.14159265358979 * 4500.0 / static_cast<double>(rate));
   std::vector<double> onsets;
   bool ringing = false;
   for (std::size_t at = 0; at + kWindow < left.size(); at += kWindow / 2) {
-    double s1 = 0;
-    double s2 = 0;
-    for (std::size_t i = at; i < at + kWindow; ++i) {
-      const double v = left[i] + k * s1 - s2;
-      s2 = s1;
-      s1 = v;
-    }
-    const bool now = std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / kWindow > 0.02;
+    const bool now = ToneStrength(left, at, kWindow, 4500.0, rate) > 0.02;
     if (now && !ringing) onsets.push_back(static_cast<double>(at) / static_cast<double>(rate));
     ringing = now;
   }
@@ -195,6 +210,44 @@ TEST(DemoPlayRunTest, TheHarbourMusicIsHeardAndLoopsWithoutAClick) {
   }
   EXPECT_LT(steepest, 0.08f) << "at " << static_cast<double>(steepestAt - start) / kRate
                              << " s of music";
+}
+
+// The harbour tune, from New game to the end of the capture, note by note
+// (three eighths of a second each): its opening bar once, then only the two
+// bars of its loop, again and again; the opening never comes back.
+TEST(DemoPlayRunTest, TheHarbourTunePlaysItsOpeningOnceThenOnlyItsLoop) {
+  const PlayRun& run = Played();
+  ASSERT_EQ(run.player.exitCode, 0) << run.player.errors;
+  const std::vector<float> left = LeftChannel(run.capture);
+  const std::vector<double> chimes = DecideChimes(left, kCaptureRate);
+  ASSERT_FALSE(chimes.empty());
+  const auto start = static_cast<std::size_t>(chimes[0] * kCaptureRate);
+  // Semitones above A4.
+  constexpr int kOpeningBar[] = {0, 3, 7, 5};
+  constexpr int kLoopBars[] = {7, 10, 12, 10, 7, 5, 3, 0};
+  constexpr std::size_t kNote = kCaptureRate * 3 / 8;
+  std::vector<int> heard;
+  std::vector<int> tune;
+  for (std::size_t n = 0; start + (n + 1) * kNote + kCaptureRate / 5 < left.size(); ++n) {
+    // The strongest of the tune's pitches in the middle half of the note.
+    int loudest = -1;
+    double strongest = 0;
+    for (const int semitones : {0, 3, 5, 7, 10, 12}) {
+      const double hertz = 440.0 * std::pow(2.0, semitones / 12.0);
+      const double strength =
+          ToneStrength(left, start + n * kNote + kNote / 4, kNote / 2, hertz, kCaptureRate);
+      if (strength > strongest) {
+        strongest = strength;
+        loudest = semitones;
+      }
+    }
+    heard.push_back(loudest);
+    tune.push_back(n < 4 ? kOpeningBar[n] : kLoopBars[(n - 4) % 8]);
+  }
+  // Into the second pass of the loop, where a tune that went back to its
+  // start would play the opening again.
+  ASSERT_GE(heard.size(), 4u + 8u + 2u);
+  EXPECT_EQ(heard, tune);
 }
 
 // The game's opening replaced by a transfer to the lighthouse's door (the
