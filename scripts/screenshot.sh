@@ -3,14 +3,16 @@
 # a game frame, optionally pressing keys from an input script (lines
 # "frame key down|up", as ZARK_INPUT_SCRIPT reads them), and writes that
 # frame as docs/demo.png, the picture the README shows. Without arguments it
-# makes the README's picture: frame 280 of docs/demo-input.txt (New game, the
-# name kept, the second answer: the gull over the harbour at evening).
+# makes the README's picture: frame 700 of docs/demo-input.txt (New game, the
+# name kept, the second answer and its message closed, up to the road and
+# east along it to the lantern quay, where the festival's welcome stands on
+# its window under the night sky).
 #   scripts/screenshot.sh [FRAME] [INPUT_SCRIPT]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 if [ "$#" -eq 0 ]; then
-  set -- 280 "$root/docs/demo-input.txt"
+  set -- 700 "$root/docs/demo-input.txt"
 fi
 frame="${1}"
 input="${2:-}"
@@ -31,7 +33,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/game" "$work/shots"
 cp -r "$root/build/release/demo-game/Data" "$work/game/Data"
 
-hooks=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+hooks=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ZARK_NO_PACING=1
        "ZARK_EXIT_AFTER_FRAMES=$frame" "ZARK_SCREENSHOT_FRAMES=$frame"
        "ZARK_SCREENSHOT_DIR=$work/shots")
 [ -n "$input" ] && hooks+=("ZARK_INPUT_SCRIPT=$input")
