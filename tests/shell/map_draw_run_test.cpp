@@ -34,16 +34,16 @@ TEST_F(MapDrawRunTest, DemoShowsItsChipsWhereTheMapHasThem) {
   TempDir game;
   TempDir shots;
   zark::test::demo::CopyDemoData(game);
-  // Enter takes New game on the title; by frame 56 the title picture is
-  // gone and the first message not yet shown.
+  // Enter takes New game on the title; by frame 55 the title picture is
+  // gone and the name prompt's window not yet shown.
   shots.Write("input.txt", "35 28 down\n37 28 up\n");
   const auto run = zark::test::RunPlayerProcess(
       game.Path(), {"Test_Of_Main"},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=56", "ZARK_SCREENSHOT_FRAMES=56",
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=55", "ZARK_SCREENSHOT_FRAMES=55",
        "ZARK_SCREENSHOT_DIR=" + shots.Text(),
        "ZARK_INPUT_SCRIPT=" + (shots.Path() / "input.txt").string()});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const int frame = LoadGraphFromFile((shots.Path() / "frame-56.png").string());
+  const int frame = LoadGraphFromFile((shots.Path() / "frame-55.png").string());
   const int tiles = LoadGraphFromFile(game.Text() + "Data/Tiles/Harbour.png");
   ASSERT_NE(frame, -1);
   ASSERT_NE(tiles, -1);
