@@ -243,6 +243,21 @@ TEST(DemoWorldRunTest, TheMessageShowsColoursIconsAndAValue) {
   EXPECT_GT(Share(message, kBehindMessage, MessageWindowBlue), 95);
 }
 
+TEST(DemoWorldRunTest, TheWaitingMessagesCursorSitsInsideItsWindow) {
+  const WorldRun& run = Played();
+  ASSERT_EQ(run.frames.size(), ShotFrames().size());
+  // The next-page arrow, centred under the text, above the window's bottom
+  // edge at 472 (its top 137 pixels under the first line's, at 441); nothing
+  // of it, nor anything else bright, on the sea below.
+  constexpr Rect kCursorCell = {313, 441, 328, 466};
+  constexpr Rect kBelowWindow = {0, 472, 640, 480};
+  const auto bright = [](std::uint32_t c) { return Light(c) > 180; };
+  EXPECT_EQ(Count(run.frames.at(kQuay), kCursorCell, LampYellow), 0);
+  EXPECT_GT(Count(run.frames.at(kMessage), kCursorCell, LampYellow), 25);
+  EXPECT_EQ(Count(run.frames.at(kMessage), kBelowWindow, bright), 0);
+  EXPECT_EQ(Count(run.frames.at(kQuay), kBelowWindow, bright), 0);
+}
+
 TEST(DemoWorldRunTest, TheNightFallsUnderAFilterAndTheStallListsItsPrices) {
   const WorldRun& run = Played();
   ASSERT_EQ(run.frames.size(), ShotFrames().size());

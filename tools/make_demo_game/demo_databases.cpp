@@ -121,7 +121,7 @@ test::DatabaseContents SystemDatabase() {
   test::DatabaseTypeContents windows =
       MakeType("Window images", "Message cursor, choice frame, choice cursor.",
                {{"file", true}, {"cursor frames"}});
-  AddEntry(windows, "Message cursor", {std::string(kCursorImage), 1});
+  AddEntry(windows, "Message cursor", {std::string(kPageCursorImage), kPageCursorFrames});
   AddEntry(windows, "Choice frame", {std::string(kWindowSkin), 1});
   AddEntry(windows, "Choice cursor", {std::string(kCursorImage), 1});
   db.types.push_back(std::move(windows));

@@ -29,6 +29,14 @@ inline constexpr std::string_view kCatSheet = "Characters/Cat.png";
 inline constexpr std::string_view kSailorSheet = "Characters/Sailor.png";
 inline constexpr std::string_view kWindowSkin = "System/Window.png";
 inline constexpr std::string_view kCursorImage = "System/Cursor.png";
+// The message's next-page cursor: a small arrow that bobs, its frames
+// stacked in cells of this size. The player puts a cell's top 137 pixels
+// under the message's first line, at 441 (at 454 where the message has no
+// place set), so a cell ends inside the window, above its bottom edge at 472.
+inline constexpr std::string_view kPageCursorImage = "System/PageCursor.png";
+inline constexpr int kPageCursorWidth = 15;
+inline constexpr int kPageCursorCellHeight = 12;
+inline constexpr int kPageCursorFrames = 4;
 inline constexpr std::string_view kGullPicture = "Picture/Gull.png";
 
 // The window every message and the name entry sit on: the message and

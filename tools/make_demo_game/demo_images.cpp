@@ -1,6 +1,7 @@
 // The demo game's images, drawn pixel by pixel here: the title picture and
 // the loading gauge, the tile image, three character sheets, the window
-// images, the messages' window and the gull the opening shows.
+// images (the choice window's frame and cursor, the next-page cursor), the
+// messages' window and the gull the opening shows.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -171,6 +172,19 @@ std::uint32_t CursorPixel(int x, int y) {
   return Rgb(255, 255, 255, 80);
 }
 
+// The next-page cursor: a lamp-yellow arrow pointing down, outlined in dark
+// brown, one cell per frame; it sinks a pixel a frame and rises again.
+std::uint32_t PageCursorPixel(int x, int y) {
+  constexpr int kBob[kPageCursorFrames] = {0, 1, 2, 1};
+  const int cell = y / kPageCursorCellHeight;
+  const int row = y % kPageCursorCellHeight - 1 - kBob[cell];
+  const int dx = std::abs(x - kPageCursorWidth / 2);
+  // Row 0 is the arrow's flat top, 7 px either side; row 7 its tip.
+  if (row < 0 || row > 7 || dx + row > 7) return kClear;
+  if (row == 0 || dx + row == 7) return Rgb(48, 28, 8);
+  return Rgb(255, Mix(236, 176, row, 7), Mix(130, 40, row, 7));
+}
+
 // A gull gliding to the right: white body, grey-tipped wings, orange beak.
 std::uint32_t GullPixel(int x, int y) {
   const int dx = x - 32;
@@ -236,6 +250,8 @@ std::vector<DemoFile> DemoImages() {
       Png(kSailorSheet, 3 * kTileSize, 4 * kTileSize, sheet(sailor)),
       Png(kWindowSkin, 48, 48, WindowPixel),
       Png(kCursorImage, 48, 48, CursorPixel),
+      Png(kPageCursorImage, kPageCursorWidth, kPageCursorFrames * kPageCursorCellHeight,
+          PageCursorPixel),
       Png(kGullPicture, 64, 40, GullPixel),
       Png(kMessageWindowPicture, kMessageWindowWidth, kMessageWindowHeight, MessageWindowPixel),
   };
