@@ -1,5 +1,5 @@
 // The demo game's images, drawn pixel by pixel here: the title picture and
-// the loading gauge, the tile image, three character sheets, the window
+// the loading gauge, the tile image, four character sheets, the window
 // images (the choice window's frame and cursor, the next-page cursor), the
 // messages' window and the gull the opening shows.
 #include <algorithm>
