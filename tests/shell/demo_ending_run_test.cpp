@@ -84,7 +84,7 @@ constexpr int kFrameLimit = 2400;
 // A message's second line.
 constexpr Rect kSecondLine = {0, 332, 640, 358};
 
-const std::vector<int> kShots = {kLampMessage, kEnding, kTitleAgain};
+const std::vector<int> kShots = {kLighthouse, kLampMessage, kEnding, kTitleAgain};
 const std::vector<int> kStates = {kCatFound, kLighthouse, kLampMessage,
                                   kEnding,   kTitleAgain, kAfterEnd};
 
@@ -194,12 +194,30 @@ TEST(DemoEndingRunTest, TheScriptPlaysFromTheTitleToTheEndAndEndsCleanly) {
   for (const int n : {0, 1, 2}) EXPECT_EQ(Variable(title, n), 0) << n << " " << title;
 }
 
+// The lamp's glow, lit, on its tile.
+bool LampGlow(std::uint32_t c) { return Red(c) > 230 && Green(c) > 200 && Blue(c) < 150; }
+
 TEST(DemoEndingRunTest, TheLampTheEndingAndTheTitleAreShown) {
   const EndingPlay& play = Played().plain;
+  const Shot arrived(play.shots.at(kLighthouse));
   const Shot lamp(play.shots.at(kLampMessage));
   const Shot ending(play.shots.at(kEnding));
   const Shot title(play.shots.at(kTitleAgain));
-  for (const Shot* shot : {&lamp, &ending, &title}) ASSERT_NE(shot->graph, -1);
+  for (const Shot* shot : {&arrived, &lamp, &ending, &title}) ASSERT_NE(shot->graph, -1);
+  // The lighthouse fills the screen: the sea runs on to its right edge.
+  EXPECT_LT(Share(arrived.graph, {400, 0, 640, 480},
+                  [](std::uint32_t c) { return Red(c) + Green(c) + Blue(c) < 30; }),
+            1);
+  // The lamp (tile 5, 2) is cold when the player comes in, the view a tile
+  // down the map; lit, its chip glows, and the view looks three tiles out
+  // over the sea while its message shows, then comes back to the player.
+  const Rect lampTile = {160, 64, 192, 96};
+  const Rect lampTileOnArrival = {160, 32, 192, 64};
+  const Rect lampTileScrolled = {64, 64, 96, 96};
+  EXPECT_EQ(Count(arrived.graph, lampTileOnArrival, LampGlow), 0);
+  EXPECT_GT(Count(lamp.graph, lampTileScrolled, LampGlow), 100);
+  EXPECT_EQ(Count(lamp.graph, lampTile, LampGlow), 0);
+  EXPECT_GT(Count(ending.graph, lampTile, LampGlow), 100);
   // "The lamp shines out over the sea again.", one line.
   EXPECT_GT(RightmostInk(lamp.graph, kMessageLine), 200);
   EXPECT_LT(RightmostInk(lamp.graph, kSecondLine), 0);

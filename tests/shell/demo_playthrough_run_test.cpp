@@ -6,6 +6,7 @@
 // archived data, and a second plain play, show the same frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -189,6 +190,36 @@ const Play& Heard() {
 }
 
 bool RoofRed(std::uint32_t c) { return Red(c) > 150 && Green(c) < 110 && Blue(c) < 110; }
+// The choice cursor's pale gold border.
+bool CursorGold(std::uint32_t c) { return Red(c) > 180 && Green(c) > 160 && Red(c) > Blue(c) + 40; }
+
+// The spread of light down the choice cursor's box, in the two columns
+// inside its left border, left of the text: one even fill has none. -1 when
+// the box is not found in the title's choice window.
+int CursorFillSpread(int graph) {
+  const auto find = [graph](int x, int y, int dx, int dy) {
+    for (int n = 0; n < 40; ++n, x += dx, y += dy) {
+      if (CursorGold(PixelColour(graph, x, y))) return dx != 0 ? x : y;
+    }
+    return -1;
+  };
+  const int left = find(kTitleChoice.x0 - 10, 196, 1, 0);
+  if (left < 0) return -1;
+  const int top = find(left + 10, 170, 0, 1);
+  const int bottom = find(left + 10, 220, 0, -1);
+  if (top < 0 || bottom < top + 10) return -1;
+  int least = 255;
+  int most = 0;
+  for (int y = top + 2; y <= bottom - 2; ++y) {
+    for (const int x : {left + 2, left + 3}) {
+      const std::uint32_t c = PixelColour(graph, x, y);
+      const int light = (Red(c) + Green(c) + Blue(c)) / 3;
+      least = std::min(least, light);
+      most = std::max(most, light);
+    }
+  }
+  return most - least;
+}
 
 // A state dump without its interpreter part: the save is taken while the
 // saving event runs, and a load clears the interpreter.
@@ -228,6 +259,11 @@ TEST(DemoPlaythroughRunTest, TheCheckpointsShowWhatThePlayerDid) {
 
   // The title: the title picture with the choice window in the middle.
   EXPECT_GT(Share(title.graph, kTitleChoice, WindowBlue), 50);
+  // The cursor's box is one even fill round "New game": its corner pieces
+  // fit the line's height, so no band of them overlapping crosses the text.
+  const int spread = CursorFillSpread(title.graph);
+  EXPECT_GE(spread, 0);
+  EXPECT_LT(spread, 10);
   for (const auto& [x, y] : {std::pair{40, 20}, {470, 200}, {600, 400}, {30, 470}}) {
     EXPECT_EQ(PixelColour(title.graph, x, y), PixelColour(picture, x, y)) << x << "," << y;
   }

@@ -130,6 +130,18 @@ bool VillagerHair(std::uint32_t c) {
   return Red(c) > 170 && Green(c) > 170 && Blue(c) > 170 && std::abs(Red(c) - Blue(c)) < 25;
 }
 
+// The top of the far shore in column x of the distant view, under the
+// mist: the first dark, grey-blue hill pixel down the column (stars and the
+// shore's lights are bright), or the horizon where the hills sink below it.
+int ShoreTop(int graph, int x) {
+  constexpr int kHorizon = 176;
+  for (int y = 120; y < kHorizon; ++y) {
+    const std::uint32_t c = PixelColour(graph, x, y);
+    if (Light(c) < 150 && Blue(c) < Red(c) + 30) return y;
+  }
+  return kHorizon;
+}
+
 // How far row y of `to` lies shifted to the right against the same row of
 // `from`, up to 80 pixels either way: the shift that best matches the two
 // rows' light, each taken against its own mean (so a tone or filter does not
@@ -192,11 +204,20 @@ TEST(DemoWorldRunTest, TheQuayShowsItsLayersItsDistantViewAndItsSea) {
   };
   EXPECT_GT(Share(iris, {40, 140, 90, 185}, grass), 50);
   EXPECT_LT(Share(iris, {290, 150, 350, 190}, grass), 5);
-  EXPECT_GT(Share(iris, {290, 150, 350, 190}, NightSky), 50);
+  EXPECT_GT(Share(iris, {290, 150, 350, 190},
+                  [](std::uint32_t c) { return NightSky(c) || Light(c) < 60; }),
+            50);
 
   // The distant view behind the empty cells: night sky with stars and moon.
   EXPECT_GT(Share(quay, kSky, NightSky), 80);
   EXPECT_GT(Count(quay, kSky, Star), 40);
+  // The hills of the far shore run on without a step across the screen,
+  // where the view's image meets its own other edge too.
+  int steepest = 0;
+  for (int x = 0; x + 1 < 640; ++x) {
+    steepest = std::max(steepest, std::abs(ShoreTop(quay, x + 1) - ShoreTop(quay, x)));
+  }
+  EXPECT_LE(steepest, 2);
   // Layer 0 the boardwalk, layer 1 the rail's posts on row 6. The player
   // stands six tiles from the quay's west end, so the columns left of that
   // come round from its east end: the map loops.

@@ -156,6 +156,26 @@ TEST(DemoWorld, EveryImageTheQuayNamesIsWrittenLargeEnough) {
   EXPECT_EQ(files.at("BasicData/EncodedIconList.xxxxx"), "icon001.png\nicon002.png\n");
 }
 
+// The view never scrolls on a map smaller than the screen, so a map that
+// does not loop across (or down) must be a screen wide (or high); else the
+// rest of the screen stays black.
+TEST(DemoWorld, EveryMapFillsTheScreenWhereItDoesNotLoop) {
+  const std::vector<zark::demo::DemoDatabase> databases = zark::demo::DemoDatabases();
+  const auto& entries = databases.at(0).contents.types.at(0).entries;
+  const std::vector<zark::demo::DemoMap> maps = zark::demo::DemoMaps();
+  ASSERT_EQ(entries.size(), maps.size());
+  for (std::size_t id = 0; id < maps.size(); ++id) {
+    const MapHeader& header = maps[id].contents.map.header;
+    const std::int32_t loops = entries[id].ints.at(2);  // 1 across, 2 down, 3 both
+    if ((loops & 1) == 0) {
+      EXPECT_GE(header.width, 20) << maps[id].file;
+    }
+    if ((loops & 2) == 0) {
+      EXPECT_GE(header.height, 15) << maps[id].file;
+    }
+  }
+}
+
 TEST(DemoWorld, TheSystemDatabaseLoopsTheQuayAndNamesItsViewsAndRule) {
   const std::vector<zark::demo::DemoDatabase> databases = zark::demo::DemoDatabases();
   const zark::test::DatabaseContents& system = databases.at(0).contents;

@@ -106,6 +106,7 @@ enum DemoChip : int {
   kChipLantern,
   kChipRail,
   kChipAwning,
+  kChipColdLamp,  // the lighthouse's lamp before it is lit
   kChipCount
 };
 inline constexpr int kChipsPerRow = 8;

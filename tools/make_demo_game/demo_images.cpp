@@ -99,6 +99,10 @@ std::uint32_t ChipPixel(DemoChip chip, int x, int y) {
     case kChipLamp:
       if (dx * dx + dy * dy < 9 * 9) return Rgb(255, 230, 120);
       return dx * dx + dy * dy < 14 * 14 ? Rgb(255, 240, 180, 120) : kClear;
+    case kChipColdLamp:
+      // Dark glass in a brass ring, no glow.
+      if (dx * dx + dy * dy < 7 * 7) return Rgb(60 + n, 66 + n, 80 + n);
+      return dx * dx + dy * dy < 9 * 9 ? Rgb(150, 120, 60) : kClear;
     case kChipStairs:
       return y % 8 < 2 ? Rgb(80, 70, 60) : Rgb(160 - y * 2, 150 - y * 2, 130 - y * 2);
     case kChipBarrel:
@@ -166,9 +170,14 @@ std::uint32_t WindowPixel(int x, int y) {
   return Rgb(24, 40, 96, 200);
 }
 
+// The choice cursor: 3 x 3 pieces of 8 pixels, so that two rows of pieces
+// fit a line's box (its height and 3 pixels above and below) and the
+// corners never overlap; a one-pixel border at the box's edge, 4 pixels out
+// from the widest choice, leaves the text room inside it.
+constexpr int kCursorSize = 24;
 std::uint32_t CursorPixel(int x, int y) {
-  const int d = std::min({x, y, 47 - x, 47 - y});
-  if (d <= 1) return Rgb(255, 240, 160);
+  const int last = kCursorSize - 1;
+  if (std::min({x, y, last - x, last - y}) == 0) return Rgb(255, 240, 160);
   return Rgb(255, 255, 255, 80);
 }
 
@@ -249,7 +258,7 @@ std::vector<DemoFile> DemoImages() {
       Png(kCatSheet, 3 * kTileSize, 4 * kTileSize, sheet(cat)),
       Png(kSailorSheet, 3 * kTileSize, 4 * kTileSize, sheet(sailor)),
       Png(kWindowSkin, 48, 48, WindowPixel),
-      Png(kCursorImage, 48, 48, CursorPixel),
+      Png(kCursorImage, kCursorSize, kCursorSize, CursorPixel),
       Png(kPageCursorImage, kPageCursorWidth, kPageCursorFrames * kPageCursorCellHeight,
           PageCursorPixel),
       Png(kGullPicture, 64, 40, GullPixel),

@@ -38,7 +38,7 @@ constexpr TileOf kTiles[] = {
     {'R', kChipRoof, kChipEmpty},    {'D', kChipDoor, kChipEmpty},
     {'_', kChipFloor, kChipEmpty},   {'T', kChipGrass, kChipTree},
     {'*', kChipGrass, kChipFlowers}, {'o', kChipGrass, kChipRock},
-    {'b', kChipSand, kChipBarrel},   {'L', kChipFloor, kChipLamp},
+    {'b', kChipSand, kChipBarrel},   {'L', kChipFloor, kChipColdLamp},
     {'S', kChipFloor, kChipStairs},  {' ', kChipEmpty, kChipEmpty},
     {'|', kChipPlanks, kChipRail},   {'B', kChipPlanks, kChipBarrel},
     {'A', kChipPlanks, kChipAwning}, {'s', kChipSand, kChipStairs},
@@ -143,6 +143,13 @@ constexpr std::uint8_t kTurnRight = 22;
 constexpr std::uint8_t kTurnLeft = 23;
 constexpr std::uint8_t kWait = 47;
 
+// The map-chip command's number of base chip c (tile id c + 32).
+constexpr std::int32_t kChipNumberBase = 8;
+// The scroll command: by a distance in tiles, or back to the player, at
+// speed 4 (8 pixels a frame), not waiting for the scroll to end.
+constexpr std::int32_t kScrollByTiles = 0 | 4 << 4;
+constexpr std::int32_t kScrollToPlayer = 1 | 4 << 4;
+
 // Variables the events share with the common events.
 constexpr std::int32_t kLampLitVariable = 1;
 constexpr std::int32_t kCatFoundVariable = 2;
@@ -242,23 +249,26 @@ DemoMap Forest() {
 }
 
 DemoMap Lighthouse() {
+  // The tower stands in the sea, which runs on east past the screen's right
+  // edge (a map narrower than the screen would leave the rest of it black),
+  // far enough for the lit lamp's look out over the water.
   MapData map = MapOfDrawing("Lighthouse", {
-                                               "WWWWWWWWWWWW",
-                                               "W__________W",
-                                               "W____L_____W",
-                                               "W__________W",
-                                               "WWWWW__WWWWW",
-                                               "W__________W",
-                                               "W_S________W",
-                                               "W__________W",
-                                               "WWWWW__WWWWW",
-                                               "W__________W",
-                                               "W__________W",
-                                               "W__________W",
-                                               "WWWWWDDWWWWW",
-                                               "~~~~~##~~~~~",
-                                               "~~~~~##~~~~~",
-                                               "~~~~~##~~~~~",
+                                               "WWWWWWWWWWWW~~~~~~~~~~~~~~",
+                                               "W__________W~~~~~~~~~~~~~~",
+                                               "W____L_____W~~~~~~~~~~~~~~",
+                                               "W__________W~~~~~~~~~~~~~~",
+                                               "WWWWW__WWWWW~~~~~~~~~~~~~~",
+                                               "W__________W~~~~~~~~~~~~~~",
+                                               "W_S________W~~~~~~~:::~~~~",
+                                               "W__________W~~~~~~::b::~~~",
+                                               "WWWWW__WWWWW~~~~~~~::~~~~~",
+                                               "W__________W~~~~~~~~~~~~~~",
+                                               "W__________W~~~~~~~~~~~~~~",
+                                               "W__________W~~~~~~~~~~~~~~",
+                                               "WWWWWDDWWWWW~~~~~~~~~~~~~~",
+                                               "~~~~~##~~~~~~~~~~~~~~~~~~~",
+                                               "~~~~~##~~~~~~~~~~~~~~~~~~~",
+                                               "~~~~~##~~~~~~~~~~~~~~~~~~~",
                                            });
   // The keeper paces the middle room on a route of his own, to and fro.
   EventPage keeper = Page(std::string(kVillagerSheet), kTriggerConfirmKey,
@@ -275,8 +285,13 @@ DemoMap Lighthouse() {
       keeper.route.commands.push_back(command);
     }
   }
+  // Lit, the lamp's chip glows, and the view pans out over the sea while
+  // the message shows, then comes back to the player.
   std::vector<EventCommand> lamp = {SetVariable(kLampLitVariable, 1),
-                                    Message("The lamp shines out over the sea again.")};
+                                    MakeCommand(242, {2, 5, 2, 1, 1, kChipLamp + kChipNumberBase}),
+                                    MakeCommand(281, {kScrollByTiles, 3, 0}),
+                                    Message("The lamp shines out over the sea again."),
+                                    MakeCommand(281, {kScrollToPlayer, 0, 0})};
   AddWhenVariableIs(lamp, kCatFoundVariable, 1, {CallByName("Ending")},
                     {Message("Only Tomo the cat is still missing.\nThe notice board in the "
                              "harbour says where.")});

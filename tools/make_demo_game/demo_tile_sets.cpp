@@ -28,7 +28,7 @@ test::TileSetFileContents DemoTileSets() {
   harbour.tags.resize(kFirstChipId + kChipCount, 0);
   harbour.attributes.resize(kFirstChipId + kChipCount, 0);
   for (const DemoChip chip : {kChipWater, kChipWall, kChipRoof, kChipTree, kChipRock, kChipLamp,
-                              kChipBarrel, kChipRail, kChipAwning}) {
+                              kChipBarrel, kChipRail, kChipAwning, kChipColdLamp}) {
     harbour.attributes[kFirstChipId + static_cast<std::size_t>(chip)] = kBlocked;
   }
   // The festival's lanterns hang over the heads of those who walk below.

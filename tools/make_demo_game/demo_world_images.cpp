@@ -78,12 +78,16 @@ std::uint32_t SeaPixel(int x, int y) {
 // The night over the bay: a starry sky with the moon, the far shore with its
 // lights on the horizon, and the dark sea with the moon's path on it.
 constexpr int kPanoramaHorizon = 176;
+constexpr double kTwoPi = 6.283185307179586;
 std::uint32_t NightPixel(int x, int y) {
   const int mx = x - 480;
   const int my = y - 64;
   if (mx * mx + my * my < 26 * 26) return Rgb(250, 246, 220);
+  // Whole waves across the width, so that the hills meet themselves where
+  // the image repeats.
+  const double turn = kTwoPi * x / kScreenWidth;
   const int hill = kPanoramaHorizon - 14 -
-                   static_cast<int>(10 * std::sin(x / 41.0) + 6 * std::sin(x / 13.0 + 1.0));
+                   static_cast<int>(10 * std::sin(turn * 3) + 6 * std::sin(turn * 8 + 1.0));
   if (y >= hill && y < kPanoramaHorizon) {
     if (y == kPanoramaHorizon - 4 && Noise(x / 3, 7) > 235) return Rgb(255, 210, 120);
     return Rgb(18, 20, 36);
@@ -100,9 +104,11 @@ std::uint32_t NightPixel(int x, int y) {
              std::clamp(80 + ripple - depth / 8, 0, 255));
 }
 
-// Soft banks of mist, half see-through at their thickest.
+// Soft banks of mist, half see-through at their thickest; across, whole
+// waves of the width, so that the mist has no seam where it repeats.
 std::uint32_t MistPixel(int x, int y) {
-  const double wave = std::sin(x / 53.0 + std::sin(y / 71.0) * 2.0) * std::sin(y / 37.0 + x / 97.0);
+  const double turn = kTwoPi * x / kScreenWidth;
+  const double wave = std::sin(turn * 2 + std::sin(y / 71.0) * 2.0) * std::sin(y / 37.0 + turn);
   const int alpha = std::clamp(static_cast<int>(40 + 90 * wave), 0, 120);
   return Rgb(220, 226, 240, alpha);
 }
