@@ -1,12 +1,15 @@
 // The whole player showing messages and choices, headless, with keys pressed
 // by the input script: a game whose auto-run common event shows a message,
-// then a message with three choices, then a message after them; and the demo
-// game's first message after New game on its title and the title's fade.
+// then a message with three choices, then the message of the choice taken
+// (each choice has its own; the event starts again when it ends, so the
+// script takes each in turn); and the demo game's first message after New
+// game on its title and the title's fade.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphs.h"
@@ -29,11 +32,23 @@ constexpr std::uint32_t kPauseCursorColour = 0xFF00FF;
 constexpr int kTextX = (640 / 2) / 20;
 constexpr int kTextY = 480 * 19 / 30;
 // Frames of the script: Enter closes the first message, Down moves the
-// choice cursor, Enter takes the second choice.
+// choice cursor, Enter takes the second choice. Every frame up to kFrames
+// is kept.
 constexpr int kFirstEnter = 30;
 constexpr int kDown = 50;
 constexpr int kSecondEnter = 60;
 constexpr int kFrames = 80;
+// The next two rounds: Enter closes the second choice's message, the first
+// message again, then takes the first choice; Enter closes its message and
+// the first message, Down twice and Enter take the third choice. Frames
+// kept: each answer's message, and the choices before it.
+constexpr int kSecondRound = 90;
+constexpr int kFirstChoiceTaken = 140;
+constexpr int kFirstChoiceMessage = 160;
+constexpr int kThirdRound = 170;
+constexpr int kThirdChoiceTaken = 235;
+constexpr int kThirdChoiceMessage = 255;
+constexpr int kRoundsEnd = 260;
 
 zark::test::DatabaseTypeContents Retyped(zark::test::DatabaseTypeContents type,
                                          std::vector<std::int32_t> codes,
@@ -62,9 +77,17 @@ void WriteWindowGame(const TempDir& game) {
       MakeCommand(101, {}, {"■■■■■■■■■■■■■■■■"}),
       MakeCommand(101, {}, {"■■"}),
       MakeCommand(102, {3}, {"■■■■", "■■■■", "■■■■"}),
-      MakeCommand(101, {}, {"■■■■■■■■"}),
-      MakeCommand(0),
   };
+  // Each choice its own message: 4, 8 and 12 squares.
+  for (int choice = 0; choice < 3; ++choice) {
+    std::string squares;
+    for (int n = 0; n < 4 * (choice + 1); ++n) squares += "■";
+    commands.push_back(MakeCommand(401, {choice + 2}));
+    commands.push_back(MakeCommand(101, {}, {squares}, 1));
+    commands.push_back(MakeCommand(0, {}, {}, 1));
+  }
+  commands.push_back(MakeCommand(499));
+  commands.push_back(MakeCommand(0));
   zark::test::WriteAutoRunCommonEvent(game, commands, "talk");
 }
 
@@ -76,20 +99,25 @@ struct ScreenRun {
   }
 };
 
+// Screenshots of every frame up to `everyUntil` (the whole run when 0) and
+// of the `later` ones.
 void RunWithScreenshots(const std::filesystem::path& folder, const std::string& script,
-                        int exitAfter, ScreenRun& run) {
+                        int exitAfter, ScreenRun& run, int everyUntil = 0,
+                        const std::vector<int>& later = {}) {
   TempDir shots;
   shots.Write("input.txt", script);
-  std::string list;
-  for (int frame = 1; frame <= exitAfter; ++frame) {
-    list += (list.empty() ? "" : ",") + std::to_string(frame);
+  std::vector<int> frames = later;
+  for (int frame = 1; frame <= (everyUntil > 0 ? everyUntil : exitAfter); ++frame) {
+    frames.push_back(frame);
   }
+  std::string list;
+  for (const int frame : frames) list += (list.empty() ? "" : ",") + std::to_string(frame);
   run.player = zark::test::RunPlayerProcess(
       folder, {"Test_Of_Main"},
       {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(exitAfter),
        "ZARK_SCREENSHOT_FRAMES=" + list, "ZARK_SCREENSHOT_DIR=" + shots.Text(),
        "ZARK_INPUT_SCRIPT=" + (shots.Path() / "input.txt").string()});
-  for (int frame = 1; frame <= exitAfter; ++frame) {
+  for (const int frame : frames) {
     const std::filesystem::path file = shots.Path() / ("frame-" + std::to_string(frame) + ".png");
     if (std::filesystem::exists(file)) run.frames[frame] = LoadGraphFromFile(file.string());
   }
@@ -131,16 +159,29 @@ int CursorTop(int graph) {
 TEST(MessageRunTest, MessagesAndChoicesShowAndAnswerTheScriptedKeys) {
   TempDir game;
   WriteWindowGame(game);
-  const std::string script =
-      std::to_string(kFirstEnter) + " 28 down\n" + std::to_string(kFirstEnter + 2) + " 28 up\n" +
-      std::to_string(kDown) + " 208 down\n" + std::to_string(kDown + 2) + " 208 up\n" +
-      std::to_string(kSecondEnter) + " 28 down\n" + std::to_string(kSecondEnter + 2) + " 28 up\n";
+  std::string script;
+  for (const auto& [frame, key] : std::vector<std::pair<int, int>>{{kFirstEnter, 28},
+                                                                   {kDown, 208},
+                                                                   {kSecondEnter, 28},
+                                                                   {kSecondRound, 28},
+                                                                   {kSecondRound + 30, 28},
+                                                                   {kFirstChoiceTaken, 28},
+                                                                   {kThirdRound, 28},
+                                                                   {kThirdRound + 30, 28},
+                                                                   {kThirdRound + 50, 208},
+                                                                   {kThirdRound + 56, 208},
+                                                                   {kThirdChoiceTaken, 28}}) {
+    script += std::to_string(frame) + " " + std::to_string(key) + " down\n" +
+              std::to_string(frame + 2) + " " + std::to_string(key) + " up\n";
+  }
   ScreenRun run;
-  RunWithScreenshots(game.Path(), script, kFrames, run);
+  RunWithScreenshots(
+      game.Path(), script, kRoundsEnd, run, kFrames,
+      {kFirstChoiceTaken - 1, kFirstChoiceMessage, kThirdChoiceTaken - 1, kThirdChoiceMessage});
   ASSERT_EQ(run.player.exitCode, 0) << run.player.errors;
   EXPECT_EQ(run.player.errors.find('['), std::string::npos) << run.player.errors;
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
-  ASSERT_EQ(run.frames.size(), static_cast<std::size_t>(kFrames));
+  ASSERT_EQ(run.frames.size(), static_cast<std::size_t>(kFrames + 4));
 
   // Some frame shows the first text partly typed, and the frame before the
   // Enter shows all of it with the pause cursor.
@@ -176,6 +217,21 @@ TEST(MessageRunTest, MessagesAndChoicesShowAndAnswerTheScriptedKeys) {
   EXPECT_LT(RightmostInk(after), whole - 40);
   EXPECT_FALSE(RegionHas(after, 0, 0, 640, 480, kFrameColour));
   EXPECT_EQ(CursorTop(after), -1);
+
+  // The next rounds take the first and the third choice: each answer has
+  // its own message, the first's shorter and the third's longer than the
+  // second's, shown once the choices have gone.
+  for (const int frame : {kFirstChoiceTaken - 1, kThirdChoiceTaken - 1}) {
+    EXPECT_TRUE(RegionHas(run.frames[frame], 0, 0, 640, 480, kFrameColour)) << frame;
+  }
+  const int first = run.frames[kFirstChoiceMessage];
+  const int third = run.frames[kThirdChoiceMessage];
+  for (const int graph : {first, third}) {
+    EXPECT_FALSE(RegionHas(graph, 0, 0, 640, 480, kFrameColour));
+  }
+  EXPECT_GT(RightmostInk(first), kTextX);
+  EXPECT_LT(RightmostInk(first), RightmostInk(after) - 40);
+  EXPECT_GT(RightmostInk(third), RightmostInk(after) + 40);
 }
 
 TEST(MessageRunTest, TheDemoOpeningShowsItsMessageAfterTheWait) {
