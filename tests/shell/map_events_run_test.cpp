@@ -1,14 +1,18 @@
 // Headless runs of a small game whose map holds an event walking a
-// repeating route, and one with a graphic-less event-touch event on the
-// start tile: the state dumps show the walker taking its positions, and the
+// repeating route, one with a graphic-less event-touch event on the start
+// tile, and one with a player-touch event that the input script walks the
+// player into: the state dumps show the walker taking its positions, the
 // main interpreter running the touched event (the walker then waits: events
-// do not move on their own while an event runs).
+// do not move on their own while an event runs), and the variable that the
+// touched page sets.
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
+#include "tests/support/database_writer.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_writer.h"
@@ -34,7 +38,10 @@ MapEvent Event(std::int32_t id, std::int32_t x, std::int32_t y, EventPage page) 
   return event;
 }
 
-void WriteRouteGame(const TempDir& game, bool withTouch) {
+// Which touch event the map holds besides the walker.
+enum class Touch { kNone, kOnTheStartTile, kInThePlayersWay };
+
+void WriteRouteGame(const TempDir& game, Touch withTouch) {
   WriteLeastGame(game);
   MapFileContents contents;
   contents.map.header.width = 20;
@@ -61,9 +68,25 @@ void WriteRouteGame(const TempDir& game, bool withTouch) {
   touch.commands = {MakeCommand(180, {200}), MakeCommand(0)};
   touch.commandCount = 2;
 
+  // Three tiles right of the start, touched by the player: its page sets
+  // normal variable 0 to 42, then waits so that its run shows in the dumps.
+  EventPage inTheWay;
+  inTheWay.graphic.graphicFile = "";
+  inTheWay.condition.triggerKind = kTriggerPlayerTouch;
+  inTheWay.commands = {MakeCommand(121, {2000000, 42, 0, 0}), MakeCommand(180, {30}),
+                       MakeCommand(0)};
+  inTheWay.commandCount = 3;
+
   // The start location of the least game is tile (0, 1).
   contents.map.events = {Event(0, 5, 5, walker)};
-  if (withTouch) contents.map.events.push_back(Event(1, 0, 1, touch));
+  if (withTouch == Touch::kOnTheStartTile) contents.map.events.push_back(Event(1, 0, 1, touch));
+  if (withTouch == Touch::kInThePlayersWay) {
+    contents.map.events.push_back(Event(1, 3, 1, inTheWay));
+    // Ten normal variables for the page to set.
+    DatabaseContents system = LeastSystemDatabase(24);
+    system.types[14] = MakeDatabaseType("normal variables", 10, 10);
+    WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+  }
   game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(contents)));
 }
 
@@ -76,15 +99,21 @@ int FieldAfter(const std::string& state, const std::string& key, const std::stri
   return std::stoi(state.substr(f + field.size() + 3));
 }
 
-std::string RunFrames(const TempDir& game, const TempDir& states, int count) {
+// Runs `count` frames with a state dump after each; `script`, when given, is
+// the input script's text.
+std::string RunFrames(const TempDir& game, const TempDir& states, int count,
+                      const std::string& script = "") {
   std::string frames;
   for (int frame = 1; frame <= count; ++frame) {
     frames += (frame > 1 ? "," : "") + std::to_string(frame);
   }
-  const PlayerRunResult run =
-      RunPlayerProcess(game.Path(), {},
-                       {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(count),
-                        "ZARK_STATE_FRAMES=" + frames, "ZARK_STATE_DIR=" + states.Text()});
+  std::vector<std::string> env = {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(count),
+                                  "ZARK_STATE_FRAMES=" + frames, "ZARK_STATE_DIR=" + states.Text()};
+  if (!script.empty()) {
+    states.Write("input.txt", script);
+    env.push_back("ZARK_INPUT_SCRIPT=" + (states.Path() / "input.txt").string());
+  }
+  const PlayerRunResult run = RunPlayerProcess(game.Path(), {}, env);
   return run.exitCode == 0 ? std::string()
                            : run.errors + " (exit " + std::to_string(run.exitCode) + ")";
 }
@@ -92,7 +121,7 @@ std::string RunFrames(const TempDir& game, const TempDir& states, int count) {
 TEST(MapEventsRunTest, ARouteEventWalksThereAndBack) {
   TempDir game;
   TempDir states;
-  WriteRouteGame(game, false);
+  WriteRouteGame(game, Touch::kNone);
   ASSERT_EQ(RunFrames(game, states, 80), "");
   // Speed 3 steps a half tile in 8 frames; each step waits for the last.
   std::set<int> walkerX;
@@ -112,7 +141,7 @@ TEST(MapEventsRunTest, ARouteEventWalksThereAndBack) {
 TEST(MapEventsRunTest, TheEventTouchedOnTheStartTileRuns) {
   TempDir game;
   TempDir states;
-  WriteRouteGame(game, true);
+  WriteRouteGame(game, Touch::kOnTheStartTile);
   ASSERT_EQ(RunFrames(game, states, 20), "");
   const std::string state = states.Read("state-20.json");
   EXPECT_NE(state.find("\"player\":{\"x\":0,\"y\":2,"), std::string::npos) << state;
@@ -122,6 +151,32 @@ TEST(MapEventsRunTest, TheEventTouchedOnTheStartTileRuns) {
                        "\"triggerKind\":4,"),
             std::string::npos)
       << state;
+}
+
+// The script holds Right: the player walks from (0, 1) onto the event
+// three tiles on; touching it requests its start, the main interpreter runs
+// it (the player stops there meanwhile), and its page sets the variable.
+TEST(MapEventsRunTest, TheEventThePlayerWalksIntoRunsAndSetsItsVariable) {
+  constexpr int kFrames = 70;
+  TempDir game;
+  TempDir states;
+  WriteRouteGame(game, Touch::kInThePlayersWay);
+  ASSERT_EQ(RunFrames(game, states, kFrames, "5 205 down\n60 205 up\n"), "");
+  // The first frame whose update ran the touched event; the variable was
+  // still 0 before it.
+  int ran = 0;
+  for (int frame = 1; frame <= kFrames && ran == 0; ++frame) {
+    const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
+    if (state.find("\"interpreter\":{\"running\":1,\"mapEventId\":1}") != std::string::npos) {
+      ran = frame;
+    }
+  }
+  ASSERT_GT(ran, 5);
+  const std::string before = states.Read("state-" + std::to_string(ran - 1) + ".json");
+  EXPECT_NE(before.find("\"variables\":[0,"), std::string::npos) << before;
+  const std::string last = states.Read("state-" + std::to_string(kFrames) + ".json");
+  EXPECT_NE(last.find("\"variables\":[42,"), std::string::npos) << last;
+  EXPECT_NE(last.find("\"player\":{\"x\":6,\"y\":2,"), std::string::npos) << last;
 }
 
 }  // namespace
