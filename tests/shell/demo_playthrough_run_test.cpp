@@ -28,9 +28,9 @@ namespace zark::test::demo::playthrough_run {
 using namespace keys;
 
 // The first process's frames: the cursor moves down and back on the title
-// and New game is taken; the name prompt is closed, "Mira" erased and "Ren"
-// typed; the second answer is taken; the last message is closed; Up is held
-// until the path's end leads into the forest; the cancel key saves.
+// and New game is taken; the name prompt is closed, "Mira" erased and "Ren
+// Takeda" typed; the second answer is taken; the last message is closed; Up
+// is held until the path's end leads into the forest; the cancel key saves.
 constexpr int kCursorDown = 40;
 constexpr int kCursorUp = 50;
 constexpr int kNewGame = 60;
@@ -91,7 +91,7 @@ std::string FirstScript() {
       {kSaveKey, kCancel},    {580, kEnter}};
   // Four Backspaces erase "Mira", which the box starts with.
   for (int k = 0; k < 4; ++k) presses.emplace_back(140 + 3 * k, kBackspace);
-  return Script(presses, kWalkFrom, kWalkTo) + std::to_string(kTypeName) + " text Ren\n";
+  return Script(presses, kWalkFrom, kWalkTo) + std::to_string(kTypeName) + " text Ren Takeda\n";
 }
 
 struct Play {
@@ -267,15 +267,17 @@ TEST(DemoPlaythroughRunTest, TheCheckpointsShowWhatThePlayerDid) {
   for (const auto& [x, y] : {std::pair{40, 20}, {470, 200}, {600, 400}, {30, 470}}) {
     EXPECT_EQ(PixelColour(title.graph, x, y), PixelColour(picture, x, y)) << x << "," << y;
   }
-  // The name typed over the start text: "Ren" is narrower than "Mira" and
-  // far narrower than both.
+  // The name typed over the start text: "Ren Takeda" runs well past where
+  // "Mira" ended (about x 182), and past where the box would end empty.
   const int nameEnd = RightmostInk(name.graph, kNameBox);
-  EXPECT_GT(nameEnd, 150);
-  EXPECT_LT(nameEnd, 200);
-  // The greeting by name and the opening's choice; the title picture is gone.
+  EXPECT_GT(nameEnd, 210);
+  EXPECT_LT(nameEnd, 280);
+  // The greeting by the typed name ("..., Ren Takeda!" ends about 50 pixels
+  // further right than "..., Mira!") and the opening's choice; the title
+  // picture is gone.
   EXPECT_NE(PixelColour(greeting.graph, 470, 200), PixelColour(picture, 470, 200));
   EXPECT_GT(Share(greeting.graph, kOpeningChoice, WindowBlue), 50);
-  EXPECT_GT(RightmostInk(greeting.graph, kMessageLine), 200);
+  EXPECT_GT(RightmostInk(greeting.graph, kMessageLine), 270);
   // The gull at its start, then at its target under the evening tone, with
   // the second answer's message.
   EXPECT_GT(Share(shown.graph, kGullStart, Whitish), 80);
