@@ -108,6 +108,29 @@ TEST_F(DrawListTest, PlayerJoinsTheBandOfItsFlags) {
   EXPECT_EQ(last[last.size() - 2], kDrawItemPlayer);
 }
 
+TEST_F(DrawListTest, UpperTileRowsMeetTheCharactersAlikeAtEveryScroll) {
+  MakeMap(20, 40);
+  gGameSystem.MapExtendedView = 0;
+  AddEvent(1, 6, 8, false);  // stands on tile row 4
+  AddEvent(2, 8, 9, false);  // half a tile below it, on rows 4 and 5
+  PlacePlayer(2, 10);        // on tile row 5
+  for (int scroll = 0; scroll < 64; ++scroll) {
+    gMapState.scrollY = scroll * 4;
+    const std::vector<int> items = Items(scroll);
+    const int standing = IndexOf(items, 0);
+    const int between = IndexOf(items, 1);
+    const int player = IndexOf(items, kDrawItemPlayer);
+    // Row 4's upper tiles go over the event standing on it and under the
+    // characters standing lower; row 3's go under all three.
+    EXPECT_GE(IndexOf(items, kDrawItemTileRowBase - 3), 0) << scroll;
+    EXPECT_LT(IndexOf(items, kDrawItemTileRowBase - 3), standing) << scroll;
+    EXPECT_GT(IndexOf(items, kDrawItemTileRowBase - 4), standing) << scroll;
+    EXPECT_LT(IndexOf(items, kDrawItemTileRowBase - 4), between) << scroll;
+    EXPECT_GT(IndexOf(items, kDrawItemTileRowBase - 5), player) << scroll;
+  }
+  gMapState.scrollY = 0;
+}
+
 TEST_F(DrawListTest, MarkersWrapOnVerticallyLoopingMaps) {
   MakeMap(20, 10);
   gMapState.loopY = 1;
