@@ -34,7 +34,7 @@ MapEvent Event(std::int32_t id, std::int32_t x, std::int32_t y, EventPage page) 
   return event;
 }
 
-void WriteRouteGame(const TempDir& game, bool withTouch) {
+void WriteRouteGame(const TempDir& game, bool withTouch, std::int32_t touchY = 1) {
   WriteLeastGame(game);
   MapFileContents contents;
   contents.map.header.width = 20;
@@ -63,7 +63,7 @@ void WriteRouteGame(const TempDir& game, bool withTouch) {
 
   // The start location of the least game is tile (0, 1).
   contents.map.events = {Event(0, 5, 5, walker)};
-  if (withTouch) contents.map.events.push_back(Event(1, 0, 1, touch));
+  if (withTouch) contents.map.events.push_back(Event(1, 0, touchY, touch));
   game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(contents)));
 }
 
@@ -122,6 +122,21 @@ TEST(MapEventsRunTest, TheEventTouchedOnTheStartTileRuns) {
                        "\"triggerKind\":4,"),
             std::string::npos)
       << state;
+}
+
+TEST(MapEventsRunTest, AnEventTouchedOnlyWhereThePlayerWasBeforeArrivingDoesNotRun) {
+  // The player comes to the start tile (0, 1) from tile (0, 0) of no map:
+  // the event on (0, 0) is not touched from (0, 1).
+  TempDir game;
+  TempDir states;
+  WriteRouteGame(game, true, 0);
+  ASSERT_EQ(RunFrames(game, states, 5), "");
+  for (int frame = 1; frame <= 5; ++frame) {
+    const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
+    EXPECT_NE(state.find("\"player\":{\"x\":0,\"y\":2,"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"interpreter\":{\"running\":0,"), std::string::npos) << state;
+    EXPECT_EQ(FieldAfter(state, "{\"id\":1,", "startRequested"), 0) << state;
+  }
 }
 
 }  // namespace
