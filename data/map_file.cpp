@@ -9,6 +9,7 @@
 #include "data/record_text.h"
 #include "platform/format.h"
 #include "platform/message_box.h"
+#include "shell/common/paths.h"
 
 namespace {
 
@@ -144,7 +145,10 @@ DataFileReadResult ReadMapFile(MapData& map, std::string_view path) {
 
 bool LoadMapFile(MapData& map, std::string_view gameDataPath, std::string_view fileName) {
   const std::string path = std::string(gameDataPath) + std::string(fileName);
-  const DataFileReadResult result = ReadMapFile(map, path);
+  // The map settings are the game's data: a name leading out of the game
+  // folder is shown as a missing map.
+  const DataFileReadResult result =
+      IsSafeDataFileName(std::string(fileName)) ? ReadMapFile(map, path) : DataFileReadResult{};
   if (!result.opened) {
     const std::u16string text =
         fileName.empty()

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_replace.h"
 #include "platform/windows_paths.h"
 
 namespace {
@@ -91,7 +92,26 @@ bool CopyFile(std::string_view fromUtf8, std::string_view toUtf8, bool overwrite
       return false;
     }
   }
-  const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (overwrite ? 0 : O_EXCL);
+  if (overwrite) {
+    // Written beside the old file and renamed over it: a hard link there
+    // keeps its shared contents, a link is replaced rather than followed,
+    // and a failed copy leaves the old file.
+    StagedFile staged;
+    bool copied = staged.Begin(toUtf8);
+    char buffer[1 << 16];
+    while (copied) {
+      const ssize_t got = read(source, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        copied = got == 0;
+        break;
+      }
+      copied = staged.Write(buffer, static_cast<std::size_t>(got));
+    }
+    close(source);
+    return copied && staged.Commit(false);
+  }
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
   const int target = open(to->c_str(), flags, sourceInfo.st_mode & 0777);
   if (target < 0) {
     close(source);

@@ -21,7 +21,10 @@ bool FileOrFolderExists(std::string_view utf8Path);
 // Copies a file. With `overwrite` false an existing destination makes it
 // fail. Fails too when both paths name the same file (copying it onto
 // itself would empty it) and when the source is a folder. A destination
-// half written when the copy fails is removed.
+// half written when the copy fails is removed. An existing destination is
+// replaced by a new file renamed over it, never written into: a hard link
+// there keeps its shared contents, a symbolic link there is replaced and not
+// followed, and a failed copy leaves the old file as it was.
 [[nodiscard]] bool CopyFile(std::string_view fromUtf8, std::string_view toUtf8, bool overwrite);
 
 // Deletes a file (not a folder). false when there is none or it stays.

@@ -69,6 +69,8 @@ HttpResult ResultOf(CURLcode code, const Transfer& transfer) {
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CACERT_BADFILE:
       return HttpResult::kTlsFailed;
+    case CURLE_WEIRD_SERVER_REPLY:
+      return HttpResult::kBadReply;
     case CURLE_ABORTED_BY_CALLBACK:
     case CURLE_WRITE_ERROR:
       return HttpResult::kStopped;

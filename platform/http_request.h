@@ -30,7 +30,8 @@ struct HttpRequestOptions {
 
 struct HttpCallbacks {
   // Once, with the final response's status and its announced length (-1
-  // when none or a negative one was sent), before its first body bytes.
+  // when none was sent), before its first body bytes. A body longer than its
+  // announced length is cut there: what follows belongs to no response.
   // false stops the request.
   std::function<bool(int status, long long contentLength)> onResponse;
   // Each piece of the body; false stops the request.
@@ -45,6 +46,7 @@ enum class HttpResult {
   kConnectFailed,  // the host was not found or not reached, or it refused
   kTlsFailed,      // the server's certificate did not pass the checks
   kInterrupted,    // the connection broke or the body was cut short
+  kBadReply,       // the reply could not be read as HTTP (a negative length)
   kStopped,        // a callback stopped it, or it was cancelled
   kFailed,         // the library could not be set up
 };

@@ -66,6 +66,9 @@ void GameSystemState::DrawScreenFlash() {
   (void)SetBlendModeForDrawing(kBlendAlpha, Flash.Alpha());
   (void)SetDrawBrightnessRgb(kFullBrightness, kFullBrightness, kFullBrightness);
   FillScreen(Flash.Colour[0], Flash.Colour[1], Flash.Colour[2]);
+  // The overlays drawn after the flash (the text-entry box) must not fade
+  // with it.
+  (void)SetBlendModeForDrawing(kBlendNone, 255);
 }
 
 void GameSystemState::AdvanceEffects() {
@@ -142,10 +145,13 @@ int GameSystemState::CaptureScreen(int kind) {
   if (!due) return 0;
   if (CaptureSoftImage[s] == -1)
     CaptureSoftImage[s] = AllocateSoftImage(gScreenWidth, gScreenHeight);
+  // Without its soft image no capture is taken: the answer says so, and the
+  // pictures showing the old capture keep it.
+  if (CaptureSoftImage[s] == -1) return 0;
   (void)CaptureDrawTargetToSoftImage(0, 0, gScreenWidth, gScreenHeight, CaptureSoftImage[s]);
   if (CaptureGraph[s] != -1) (void)ReleaseLibraryHandle(CaptureGraph[s]);
   CaptureGraph[s] = BuildGraphFromSoftImage(CaptureSoftImage[s]);
   CaptureRefresh[s] = 0;
   CapturedThisFrame[s] = 1;
-  return 1;
+  return CaptureGraph[s] != -1 ? 1 : 0;
 }

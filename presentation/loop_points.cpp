@@ -125,7 +125,7 @@ int ReadLoopFile(std::string_view loopFilePath, std::int64_t& start, std::int64_
       std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), start, end);
 }
 
-int LoadMusicFileAsSound(std::string_view path) {
+int LoadMusicFileAsSound(std::string_view path, bool sideFileAllowed) {
   const auto bytes = ReadWholeFileToMemory(path);
   if (!bytes || bytes->empty()) return -1;
   const int kind = GetSoundDataKind();
@@ -133,7 +133,7 @@ int LoadMusicFileAsSound(std::string_view path) {
   const int handle =
       LoadSoundFromImageInMemory(bytes->data(), static_cast<std::int64_t>(bytes->size()));
   SetSoundDataKind(kind);
-  if (handle == -1 || HasSoundLoopTags(handle)) return handle;
+  if (handle == -1 || HasSoundLoopTags(handle) || !sideFileAllowed) return handle;
   std::int64_t start = 0;
   std::int64_t end = 0;
   if (ReadLoopFile(MakeLoopFileName(path), start, end) == 0) {

@@ -31,6 +31,7 @@ int ReadLoopFile(std::string_view loopFilePath, std::int64_t& start, std::int64_
 int ParseLoopFile(std::string_view bytes, std::int64_t& start, std::int64_t& end);
 
 // Loads a music file by path (streamed from memory) and, when its stream
-// carries no loop tags, takes the loop points of its side file. -1 when the
-// file cannot be read or decoded.
-int LoadMusicFileAsSound(std::string_view path);
+// carries no loop tags, takes the loop points of its side file; with
+// `sideFileAllowed` false (the caller's gate refused the side file's name)
+// the side file is not read. -1 when the file cannot be read or decoded.
+int LoadMusicFileAsSound(std::string_view path, bool sideFileAllowed = true);

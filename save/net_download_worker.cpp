@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/http_request.h"
+#include "platform/symbolic_links.h"
 #include "save/net_download.h"
 #include "save/zip_unpack.h"
 #include "shell/common/settings_file.h"
@@ -69,8 +70,12 @@ HttpRequestOptions RequestFor(const NetDownload& download) {
 // Creates the temporary file, trying numbered names after the first. Only a
 // new file is taken: a name already in the game folder (a link leading
 // elsewhere, or a file that may share its contents with one) is passed over.
+// A file left at the first name by an earlier download that never ended is
+// removed first (a name removed takes nothing from a file it shares
+// contents with); a link there stays, as it may not be ours.
 int CreateTemporaryFile(NetDownload& download) {
   const std::string base = download.TempPath;
+  if (!IsSymbolicLink(base)) (void)DeleteFile(base);
   for (int attempt = 0; attempt <= kTemporaryNameTries; ++attempt) {
     const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
     const int fd = CreateNewFileNoFollow(path);
@@ -177,6 +182,7 @@ void RunDownload(NetDownload& download) {
       return;
     case HttpResult::kBadUrl:
     case HttpResult::kConnectFailed:
+    case HttpResult::kBadReply:
       Fail(download);
       return;
   }

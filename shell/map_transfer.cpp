@@ -1,4 +1,5 @@
 // The pending map transfer of the frame step.
+#include "data/event_page.h"
 #include "shell/common/app_state.h"
 #include "shell/game_scene.h"
 #include "world/map_state.h"
@@ -18,6 +19,11 @@ void TransferMap(GameScene& scene, const FrameStepCalls& calls) {
     if (gSceneNumber == -1) return;
     calls.startMapSounds();
     newMap = true;
+    // The new map's events were touch-tested against the player's place on
+    // the map it left; the update below tests them again where it lands.
+    for (Game_Event& event : gMapState.events) {
+      if (event.triggerKind == kTriggerEventTouch) event.ClearStartRequest();
+    }
   }
 
   calls.placePlayer(gAppState.transferX, gAppState.transferY);

@@ -119,10 +119,8 @@ void BeginCharacterDrawList(CharacterDrawList& list) {
 
 int NextCharacterDrawItem(CharacterDrawList& list, int scrollPixelY) {
   const int tile = std::max(gTileSize, 1);
-  const int slices = Slices(list);
   const int u = RowUnit(list);
   const int limit = WalkedRows(list);
-  const int scrollSlice = ((scrollPixelY % tile) + tile) % tile / u;
   while (list.cursor < static_cast<int>(list.bands.size())) {
     const auto& rows = list.bands[static_cast<std::size_t>(list.cursor)];
     const int rowEnd = std::min(limit, static_cast<int>(rows.size()));
@@ -139,10 +137,13 @@ int NextCharacterDrawItem(CharacterDrawList& list, int scrollPixelY) {
     const int finished = list.cursorRow;
     ++list.cursorRow;
     list.cursorEntry = 0;
-    if (list.cursor == kMiddleBand && finished % slices == scrollSlice) {
-      // The map row whose characters stand on the line just finished: its
-      // upper tiles go over them and under the rows below.
-      int k = FloorDiv((finished - list.firstRowOffset) * u + scrollPixelY, tile) - 1;
+    // The row just finished, in map pixels: whether a tile's edge lies in it.
+    const int top = (finished - list.firstRowOffset) * u + scrollPixelY;
+    const int below = FloorDiv(top + u - 1, tile);
+    if (list.cursor == kMiddleBand && below != FloorDiv(top - 1, tile)) {
+      // The map row whose characters stand on that edge: its upper tiles go
+      // over them and under the rows below.
+      int k = below - 1;
       const int mapHeight = gMapState.Height();
       if (gMapState.loopY && mapHeight > 0) k = ((k % mapHeight) + mapHeight) % mapHeight;
       return kDrawItemTileRowBase - k;

@@ -70,7 +70,8 @@ std::string_view UpTo(std::string_view text, std::string_view word) {
 // learns nothing of what lies outside.
 std::string SoundLength(std::string_view name) {
   if (!IsSafeRelativePath(1, std::string(name))) return "-1";
-  const int handle = LoadMusicFileAsSound(name);
+  // The side file with the loop points passes the same gate.
+  const int handle = LoadMusicFileAsSound(name, IsSafeRelativePath(1, MakeLoopFileName(name)));
   if (handle == -1) return "-1";
   const std::int64_t samples = GetSoundTotalSamples(handle);
   const int rate = GetSoundFrequency(handle);

@@ -144,7 +144,8 @@ bool ReLoadGraphic(int mode) {
   for (const auto& [fileName, entry] : gGraphicIndex) {
     if (fileName.empty()) continue;
     const std::string path = FullPath(fileName);
-    const int file = OpenFileForRead(path, 0);
+    // The gate again: the file may have been replaced since it was loaded.
+    const int file = IsSafeDataFileName(fileName) ? OpenFileForRead(path, 0) : 0;
     if (file == 0) {
       ReportError(
           FormatText(TranslateTextUtf8(u"■ReLoadGraphic error:ファイル %s が見つかりません\n%s"),

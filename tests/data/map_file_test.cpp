@@ -11,7 +11,9 @@
 #include "catalogue/message_catalogue.h"
 #include "data/chip_number.h"
 #include "data/data_services.h"
+#include "tests/shell/path_gate_sandbox.h"
 #include "tests/support/map_writer.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -257,6 +259,41 @@ TEST_F(MapFileTest, MissingFilesAreShownAndLeaveTheMapAlone) {
   EXPECT_EQ(boxes_,
             "[Read Error] Map file name " + dir_.Text() + "Data/MapData/None.bin not present\n");
   EXPECT_EQ(map, before);
+}
+
+// The map settings may name a map file in every form that leads out of the
+// game folder: each is shown as a missing map and nothing out there is read.
+TEST_F(MapFileTest, AMapNamedOutsideTheGameFolderIsShownAsMissing) {
+  namespace fs = std::filesystem;
+  const fs::path game = dir_.Path() / "game";
+  const fs::path outside = dir_.Path() / "outside";
+  MapFileContents contents;
+  contents.map = SampleMap(7, 9);
+  dir_.Write("outside/m.mps", zark::test::AsText(WriteMapFile(contents)));
+  dir_.Write("game/Data/MapData/m.mps", zark::test::AsText(WriteMapFile(contents)));
+  fs::create_directory_symlink(outside, game / "Out");
+  fs::create_directory_symlink(outside, game / "Data/Out");
+  fs::create_symlink(outside / "m.mps", game / "Data/MapData/link.mps");
+  const zark::test::ScopedProgramFolder program(game.string());
+  const std::string data = game.string() + "/Data/";
+
+  std::vector<std::string> names = {"MapData/link.mps", "MAPDATA/LINK.MPS", "../Out/m.mps"};
+  for (const std::string& form : zark::test::path_gate::OutsideForms(outside, 2, "Out")) {
+    names.push_back(form + "m.mps");
+  }
+  for (const std::string& name : names) {
+    MapData map = Expected(SampleMap(2, 2));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadMapFile(map, data, name)) << name;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not present"), std::string::npos)
+        << name;
+    EXPECT_EQ(map.header.width, 2) << name;
+  }
+  MapData map;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(LoadMapFile(map, data, "MapData/m.mps"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(map.header.width, 7);
 }
 
 // A wrong version byte and malformed data both name the file as damaged and

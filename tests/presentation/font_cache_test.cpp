@@ -13,8 +13,10 @@
 #include "presentation/game_system_state.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/presentation/text_test_support.h"
+#include "tests/shell/path_gate_sandbox.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace zark::test {
@@ -197,6 +199,30 @@ TEST_F(IconListTest, TheListFileNamesIconsByTheirFifthToEighthCharacters) {
   EXPECT_EQ(Width(0), 8);
   EXPECT_FALSE(Has(99));
   EXPECT_EQ(gFontHandleCache.iconWidths.size(), 10000u);
+}
+
+// A line of the list may name a file outside the game folder in every form
+// a path can: no such icon is loaded.
+TEST_F(IconListTest, NoIconIsLoadedFromOutsideTheGameFolder) {
+  namespace fs = std::filesystem;
+  const fs::path game = dir_.Path() / "game";
+  const fs::path outside = dir_.Path() / "outside";
+  dir_.Write("outside/icon0004.png", IconPng(9, 9));
+  dir_.Write("game/Data/BasicData/icon0003.png", IconPng(7, 7));
+  fs::create_directory_symlink(outside, game / "Data/BasicData/Out");
+  fs::create_symlink(outside / "icon0004.png", game / "Data/BasicData/icon0005.png");
+  std::string list = "icon0003.png\nicon0005.png\nICON0005.PNG\n";
+  for (const std::string& form : zark::test::path_gate::OutsideForms(outside, 3, "Out")) {
+    list += form + "icon0004.png\n";
+  }
+  dir_.Write("game/Data/BasicData/EncodedIconList.xxxxx", list);
+  const zark::test::ScopedProgramFolder program(game.string());
+  const ScopedCurrentDir inGame(game);
+  LoadIconList();
+  EXPECT_EQ(Width(3), 7);
+  for (std::size_t n = 0; n < gFontHandleCache.iconHandles.size(); ++n) {
+    EXPECT_TRUE(n == 3 || gFontHandleCache.iconHandles[n] <= 0) << n;
+  }
 }
 
 TEST_F(IconListTest, TheListFileIsReadFromAnArchive) {

@@ -120,8 +120,15 @@ TEST(LoopPoints, FilePathLoaderTakesTheSideFile) {
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, 20000);
   EXPECT_EQ(LoadMusicFileAsSound(dir.Text() + "none.wav"), -1);
+  // A side file whose name the caller's gate refused is not read.
+  const int refused = LoadMusicFileAsSound(dir.Text() + "a.wav", false);
+  ASSERT_GT(refused, 0);
+  ASSERT_TRUE(GetSoundLoopSamples(refused, start, end));
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 20000);
   (void)ReleaseLibraryHandle(a);
   (void)ReleaseLibraryHandle(b);
+  (void)ReleaseLibraryHandle(refused);
 }
 
 }  // namespace

@@ -142,6 +142,29 @@ TEST_F(ScreenEffectDrawingTest, FlashFadesOverTheScreen) {
   ExpectNear(PixelOf(kBackScreen, 5, 5), {0, 0, 255}, "a flash of 0 frames");
 }
 
+TEST_F(ScreenEffectDrawingTest, WhatIsDrawnAfterAFlashIsNotFadedWithIt) {
+  Fill({0, 0, 255});
+  StartScreenFlash(0, -255, -255, 10);
+  gGameSystem.AdvanceEffects();
+  gGameSystem.DrawScreenFlash();
+  // The text-entry box comes next in the frame: it shows whole.
+  (void)DrawRectangleShape(0, 0, 20, 20, MakeColorValue(0, 255, 0), 1);
+  ExpectNear(PixelOf(kBackScreen, 5, 5), {0, 255, 0}, "drawn after the flash");
+  ExpectNear(PixelOf(kBackScreen, 50, 50), {231, 0, 24}, "the flash itself");
+}
+
+TEST_F(ScreenEffectDrawingTest, ACaptureWithoutItsImageAnswersThatNoneWasTaken) {
+  Fill({10, 20, 30});
+  // A screen size no image can have: the soft image cannot be allocated.
+  gScreenWidth = 0;
+  for (const int kind : {1, 2}) {
+    EXPECT_EQ(gGameSystem.CaptureScreen(kind), 0) << kind;
+    EXPECT_EQ(gGameSystem.CaptureGraph[static_cast<std::size_t>(kind - 1)], -1) << kind;
+  }
+  gScreenWidth = kScreenWidth;
+  EXPECT_EQ(gGameSystem.CaptureScreen(1), 1);
+}
+
 TEST_F(ScreenEffectDrawingTest, ColourFilterActsOnTheWorkScreenAndReplacesTheBackScreen) {
   gGameSystem.SetScreenFilter(2, 0, 0, 0, 0);  // layer 1: absolute hue red
   ASSERT_NE(gGameSystem.WorkScreen, -1);

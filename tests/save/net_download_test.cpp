@@ -169,6 +169,8 @@ TEST_F(NetDownloadTest, FailuresKeepTheOldFileAndReportAsThePartSays) {
       {"/status/404/t.bin", 404, false},
       {"/status/500/t.bin", 500, false},
       {"/cut/t.bin?size=10000", 200, true},
+      // A negative length is no HTTP reply: it ends as a failed request does.
+      {"/negative/t.bin?size=100", -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -397,11 +399,22 @@ TEST_F(NetDownloadTest, NoLinkIsFollowedForTheTemporaryFileOrTheStagingMove) {
   dir_.Write("game/Data/_NetDownloadData/over.txt", "over");
   fs::create_symlink(outside / "s.txt", Game() / "Data/_NetDownloadData/link.txt");
   fs::create_symlink(outside / "h.txt", Game() / "Data/over.txt");
+  // A hard link in the data folder is replaced, not written through.
+  dir_.Write("game/Data/_NetDownloadData/hard.txt", "replaced");
+  fs::create_hard_link(outside / "h.txt", Game() / "Data/hard.txt");
   RemoveNetDownloadFolder();
   EXPECT_EQ(Read("Data/plain.txt"), "plain");
+  EXPECT_EQ(Read("Data/hard.txt"), "replaced");
   EXPECT_FALSE(fs::exists(Game() / "Data/link.txt"));
   EXPECT_EQ(dir_.Read("outside/s.txt"), "SENTINEL");
   EXPECT_EQ(dir_.Read("outside/h.txt"), "HARD");
+}
+
+TEST_F(NetDownloadTest, ATemporaryFileLeftByAnEarlierRunIsReplaced) {
+  dir_.Write("game/t.bin_tmp", "left when the player stopped mid-download");
+  EXPECT_TRUE(Fetch(server_->Url("/data/t.bin?size=300"), ""));
+  EXPECT_EQ(Read("t.bin"), Pattern(300));
+  EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"t.bin"}));
 }
 
 TEST_F(NetDownloadTest, HttpsIsVerifiedInFull) {

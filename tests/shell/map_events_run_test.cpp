@@ -41,7 +41,8 @@ MapEvent Event(std::int32_t id, std::int32_t x, std::int32_t y, EventPage page) 
 // Which touch event the map holds besides the walker.
 enum class Touch { kNone, kOnTheStartTile, kInThePlayersWay };
 
-void WriteRouteGame(const TempDir& game, Touch withTouch) {
+// `touchY` moves the event-touch event of kOnTheStartTile off the start tile.
+void WriteRouteGame(const TempDir& game, Touch withTouch, std::int32_t touchY = 1) {
   WriteLeastGame(game);
   MapFileContents contents;
   contents.map.header.width = 20;
@@ -79,7 +80,9 @@ void WriteRouteGame(const TempDir& game, Touch withTouch) {
 
   // The start location of the least game is tile (0, 1).
   contents.map.events = {Event(0, 5, 5, walker)};
-  if (withTouch == Touch::kOnTheStartTile) contents.map.events.push_back(Event(1, 0, 1, touch));
+  if (withTouch == Touch::kOnTheStartTile) {
+    contents.map.events.push_back(Event(1, 0, touchY, touch));
+  }
   if (withTouch == Touch::kInThePlayersWay) {
     contents.map.events.push_back(Event(1, 3, 1, inTheWay));
     // Ten normal variables for the page to set.
@@ -177,6 +180,21 @@ TEST(MapEventsRunTest, TheEventThePlayerWalksIntoRunsAndSetsItsVariable) {
   const std::string last = states.Read("state-" + std::to_string(kFrames) + ".json");
   EXPECT_NE(last.find("\"variables\":[42,"), std::string::npos) << last;
   EXPECT_NE(last.find("\"player\":{\"x\":6,\"y\":2,"), std::string::npos) << last;
+}
+
+TEST(MapEventsRunTest, AnEventTouchedOnlyWhereThePlayerWasBeforeArrivingDoesNotRun) {
+  // The player comes to the start tile (0, 1) from tile (0, 0) of no map:
+  // the event on (0, 0) is not touched from (0, 1).
+  TempDir game;
+  TempDir states;
+  WriteRouteGame(game, Touch::kOnTheStartTile, 0);
+  ASSERT_EQ(RunFrames(game, states, 5), "");
+  for (int frame = 1; frame <= 5; ++frame) {
+    const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
+    EXPECT_NE(state.find("\"player\":{\"x\":0,\"y\":2,"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"interpreter\":{\"running\":0,"), std::string::npos) << state;
+    EXPECT_EQ(FieldAfter(state, "{\"id\":1,", "startRequested"), 0) << state;
+  }
 }
 
 }  // namespace

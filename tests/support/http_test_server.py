@@ -11,6 +11,7 @@ serves until its standard input closes. Paths:
   /slow/<name>?size=N&ms=M   N bytes with their length, 1024 at a time, M ms apart
   /cut/<name>?size=N         announces N bytes, sends half, closes
   /lying/<name>?size=N       announces N bytes, sends twice as many
+  /negative/<name>?size=N    announces -N bytes, sends N, closes
   /text/<name>?t=T           the bytes of T (percent-decoded) as the body
   /file/<path>               a file below the --root folder
   /echo/<name>               POST: "type=<Content-Type>;body=<body>"
@@ -92,6 +93,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif kind == "lying":
             self.send_body(pattern(size * 2), length=size)
+            self.close_connection = True
+        elif kind == "negative":
+            self.send_body(pattern(size), length=-size)
             self.close_connection = True
         elif kind == "text":
             text = urllib.parse.unquote_to_bytes(url.query.partition("t=")[2])

@@ -12,9 +12,9 @@ namespace {
 
 class DrawListTest : public WorldTest {
  protected:
-  static std::vector<int> Items(int scrollPixelY) {
+  static std::vector<int> Items(int scrollPixelY, int slices = 4) {
     CharacterDrawList list;
-    list.rowSlicesPerTile = 4;
+    list.rowSlicesPerTile = slices;
     BeginCharacterDrawList(list);
     std::vector<int> items;
     for (int guard = 0; guard < 10000; ++guard) {
@@ -106,6 +106,36 @@ TEST_F(DrawListTest, PlayerJoinsTheBandOfItsFlags) {
   gPlayer.aboveAll = 1;
   const std::vector<int> last = Characters(Items(0));
   EXPECT_EQ(last[last.size() - 2], kDrawItemPlayer);
+}
+
+// For every tile unit with the row slices the scene gives it (12-pixel
+// slices for 48-pixel tiles).
+TEST_F(DrawListTest, UpperTileRowsMeetTheCharactersAlikeAtEveryScroll) {
+  const int units[][2] = {{16, 2}, {32, 4}, {40, 5}, {48, 4}};
+  for (const auto& [tile, slices] : units) {
+    gTileSize = tile;
+    MakeMap(20, 40);
+    gGameSystem.MapExtendedView = 0;
+    AddEvent(1, 6, 8, false);  // stands on tile row 4
+    AddEvent(2, 8, 9, false);  // half a tile below it, on rows 4 and 5
+    PlacePlayer(2, 10);        // on tile row 5
+    for (int scroll = 0; scroll < 2 * tile; ++scroll) {
+      gMapState.scrollY = scroll * 4;
+      const std::vector<int> items = Items(scroll, slices);
+      const int standing = IndexOf(items, 0);
+      const int between = IndexOf(items, 1);
+      const int player = IndexOf(items, kDrawItemPlayer);
+      // Row 4's upper tiles go over the event standing on it and under the
+      // characters standing lower; row 3's go under all three.
+      EXPECT_GE(IndexOf(items, kDrawItemTileRowBase - 3), 0) << tile << " " << scroll;
+      EXPECT_LT(IndexOf(items, kDrawItemTileRowBase - 3), standing) << tile << " " << scroll;
+      EXPECT_GT(IndexOf(items, kDrawItemTileRowBase - 4), standing) << tile << " " << scroll;
+      EXPECT_LT(IndexOf(items, kDrawItemTileRowBase - 4), between) << tile << " " << scroll;
+      EXPECT_GT(IndexOf(items, kDrawItemTileRowBase - 5), player) << tile << " " << scroll;
+    }
+  }
+  gMapState.scrollY = 0;
+  gTileSize = 32;
 }
 
 TEST_F(DrawListTest, MarkersWrapOnVerticallyLoopingMaps) {

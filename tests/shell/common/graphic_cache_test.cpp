@@ -12,6 +12,7 @@
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 
@@ -242,6 +243,22 @@ TEST_F(GraphicCacheTest, RestoreRefillsTheSameHandles) {
   EXPECT_EQ(gGraphicHandles[0], before);
   // The cells cut earlier show the new pixels.
   for (int handle : before) EXPECT_EQ(PixelColour(handle, 0, 0), 0x555555u);
+}
+
+TEST_F(GraphicCacheTest, ReloadReadsNoFileThatNowLeadsOutTheGameFolder) {
+  const zark::test::ScopedProgramFolder program(dir_.Text());
+  zark::test::TempDir outside;
+  ASSERT_TRUE(WriteSolidPng(outside.Path() / "p.png", 8, 8, 0xFF00FF));
+  ASSERT_TRUE(WriteSolidPng(DataFile("a.png"), 8, 8, 0x010101));
+  ASSERT_TRUE(LoadGraphic(1, 1, 0, "a.png"));
+  std::filesystem::remove(DataFile("a.png"));
+  std::filesystem::create_symlink(outside.Path() / "p.png", DataFile("a.png"));
+  EXPECT_FALSE(ReLoadGraphic(1));
+  ASSERT_EQ(gGraphicReports.size(), 1u);
+  EXPECT_NE(gGraphicReports[0].line1.find("a.png"), std::string::npos);
+  for (const int handle : gGraphicHandles[gGraphicIndex.at("a.png")]) {
+    EXPECT_NE(PixelColour(handle, 0, 0), 0xFF00FFu);
+  }
 }
 
 TEST_F(GraphicCacheTest, ReloadStopsAtAMissingFileInNameOrder) {
