@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <utility>
 
 #include "data/data_file_scrambling.h"
@@ -19,7 +18,26 @@ constexpr std::size_t kMaxDataFileSize = std::numeric_limits<std::int32_t>::max(
 // The protected block before its n bytes: 5 bytes and the 32-bit n.
 constexpr std::int32_t kProtectedBlockPrefix = 5;
 
+// The room of a file read before, kept for the next: at most this much.
+constexpr std::size_t kKeptReadRoom = std::size_t{8} << 20;
+
+std::vector<std::uint8_t>& KeptReadRoom() {
+  thread_local std::vector<std::uint8_t> room;
+  return room;
+}
+
+// Keeps `bytes`' room when it is no larger than the limit and larger than
+// the room kept now.
+void KeepReadRoom(std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t>& kept = KeptReadRoom();
+  if (bytes.capacity() > kKeptReadRoom || bytes.capacity() <= kept.capacity()) return;
+  bytes.clear();
+  kept.swap(bytes);
+}
+
 }  // namespace
+
+DataFileCursor::~DataFileCursor() { KeepReadRoom(buffer_); }
 
 std::int32_t DataFileHeaderSize(DataFileLayout layout) {
   return layout == DataFileLayout::kMap ? kMapFileHeaderSize : kDataFileHeaderSize;
@@ -34,13 +52,16 @@ DataFileCursor::DataFileCursor(std::vector<std::uint8_t> bytes) : buffer_(std::m
 
 bool DataFileCursor::LoadFile(std::string_view utf8Path) {
   Release();
-  std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFileToMemory(utf8Path);
-  if (!bytes || bytes->size() > kMaxDataFileSize) return false;
-  buffer_ = std::move(*bytes);
+  buffer_.swap(KeptReadRoom());
+  if (!ReadWholeFileInto(utf8Path, buffer_) || buffer_.size() > kMaxDataFileSize) {
+    Release();
+    return false;
+  }
   return true;
 }
 
 void DataFileCursor::Release() {
+  KeepReadRoom(buffer_);
   std::vector<std::uint8_t>().swap(buffer_);
   position_ = 0;
   utf8_ = false;

@@ -55,6 +55,12 @@ class DataFileCursor {
   DataFileCursor() = default;
   // Bytes already in memory (a test's or a fuzzer's); `Size()` must fit 31 bits.
   explicit DataFileCursor(std::vector<std::uint8_t> bytes);
+  DataFileCursor(DataFileCursor&&) noexcept = default;
+  DataFileCursor& operator=(DataFileCursor&&) noexcept = default;
+  // Keeps the room of a file of up to a few megabytes for the next cursor
+  // that loads one: loading maps or databases one after another then takes
+  // no fresh memory for each file.
+  ~DataFileCursor();
 
   // Reads the whole file through the platform's file layer (so a file inside
   // an archive is found as well) and sets the position to 0. False when it

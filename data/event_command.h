@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/boxed_optional.h"
+#include "data/compact_list.h"
 #include "data/data_file_cursor.h"
 #include "data/move_route.h"
 #include "data/small_vector.h"
@@ -109,10 +110,10 @@ struct EventCommand {
   BoxedOptional<MoveRoute> route;
   // Filled by the common-event preprocessing, empty after reading: jump
   // targets and small parameters, and the value cells. A copy names the
-  // same cells. (Small vectors only for their width: most commands never
-  // fill them.)
-  SmallVector<std::int32_t, 1> fastParameters;
-  SmallVector<CellRef, 1> resolvedCells;
+  // same cells. Most commands never fill them, so each takes a pointer
+  // until it does.
+  CompactList<std::int32_t> fastParameters;
+  CompactList<CellRef> resolvedCells;
 
   std::int32_t Code() const { return arguments.empty() ? 0 : arguments[0]; }
 

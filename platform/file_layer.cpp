@@ -116,26 +116,34 @@ std::int64_t GetFileSizeByPath(std::string_view utf8Path) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFileToMemory(std::string_view utf8Path) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFileInto(utf8Path, bytes)) return std::nullopt;
+  return bytes;
+}
+
+bool ReadWholeFileInto(std::string_view utf8Path, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
   const std::optional<OpenFile> file = OpenStream(utf8Path, 0);
-  if (!file) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> bytes;
+  if (!file) return false;
+  bool read = false;
   const std::int64_t size = SizeOfStream(*file);
   if (size >= 0 && static_cast<std::uint64_t>(size) <= std::numeric_limits<std::size_t>::max() &&
       file->table->seek(file->stream, 0, 0) == 0) {
     try {
-      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size));
-      const std::int64_t got = file->table->read(buffer.data(), 1, size, file->stream);
+      bytes.resize(static_cast<std::size_t>(size));
+      const std::int64_t got = file->table->read(bytes.data(), 1, size, file->stream);
       if (got >= 0) {
         // A file that shrank since it was sized gives what it still holds.
-        buffer.resize(static_cast<std::size_t>(got));
-        bytes = std::move(buffer);
+        bytes.resize(static_cast<std::size_t>(got));
+        read = true;
       }
     } catch (const std::bad_alloc&) {
       // A size no memory can hold counts as unreadable.
     }
   }
   file->table->close(file->stream);
-  return bytes;
+  if (!read) bytes.clear();
+  return read;
 }
 
 int FindFirstFileEntry(std::string_view utf8Pattern, FindRecord* record) {

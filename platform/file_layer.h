@@ -47,6 +47,10 @@ std::int64_t GetFileSizeByPath(std::string_view utf8Path);
 // loader of images, sounds and data reads through this, so archives serve
 // them. Nothing when the file cannot be opened, sized or held in memory.
 std::optional<std::vector<std::uint8_t>> ReadWholeFileToMemory(std::string_view utf8Path);
+// The same into `bytes`, whose room is used again: a loader that reads one
+// file after another takes no fresh memory for each. False (and `bytes`
+// empty) when the file cannot be opened, sized or held in memory.
+bool ReadWholeFileInto(std::string_view utf8Path, std::vector<std::uint8_t>& bytes);
 
 // Listings through slots 12 to 14 (so an archive's contents show as its
 // folder's). FindFirstFileEntry fills `record` (may be nullptr) with the

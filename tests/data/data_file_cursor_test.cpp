@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,33 @@ TEST_F(DataFileCursorTest, LoadFileReadsThroughTheFileLayer) {
   cursor.Release();
   EXPECT_EQ(cursor.Size(), 0);
   EXPECT_EQ(cursor.Position(), 0);
+}
+
+// Cursors that load one file after another reuse the room of the files
+// before: each sees exactly its own bytes, shorter or longer, and a file
+// that cannot be read leaves none behind.
+TEST_F(DataFileCursorTest, FilesLoadedOneAfterAnotherHoldOnlyTheirOwnBytes) {
+  TempDir dir;
+  const std::vector<std::string> contents = {std::string(5000, 'a'), "bc", "", "defgh",
+                                             std::string(9000, 'i')};
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    dir.Write("f" + std::to_string(i), contents[i]);
+  }
+  DataFileCursor reused;
+  for (std::size_t i = 0; i < contents.size(); ++i) {
+    const std::string path = dir.Text() + "f" + std::to_string(i);
+    DataFileCursor fresh;
+    for (DataFileCursor* cursor : {&reused, &fresh}) {
+      ASSERT_TRUE(cursor->LoadFile(path)) << i;
+      const std::span<const std::uint8_t> bytes = cursor->Bytes();
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), contents[i]) << i;
+      EXPECT_EQ(cursor->Position(), 0);
+      EXPECT_FALSE(cursor->Failed());
+    }
+    EXPECT_FALSE(reused.LoadFile(path + ".missing"));
+    EXPECT_EQ(reused.Size(), 0);
+    ASSERT_TRUE(reused.LoadFile(path));
+  }
 }
 
 }  // namespace
