@@ -166,11 +166,12 @@ inline test::StoredCommonEvent CommonEventOf(std::string name, std::uint8_t star
 inline void WriteCommandFuzzGame(const test::TempDir& dir, const std::string& folder) {
   using detail::MakeCommand;
   test::GameDatContents info = test::DefaultGameDatContents();
-  // A 320 x 240 screen of 16-pixel tiles keeps the drawing cheap.
+  // A 160 x 120 screen of 16-pixel tiles keeps the drawing cheap.
   info.options[kOptionTileUnit] = 16;
+  info.options[kOptionScreenSizeFromValues] = 1;
   info.options[3] = 0;  // no MIDI player to load
-  info.values[kValueScreenWidth] = 320;
-  info.values[kValueScreenHeight] = 240;
+  info.values[kValueScreenWidth] = 160;
+  info.values[kValueScreenHeight] = 120;
   info.texts[0] = "Fuzz Game";
   info.texts[7] = kHeroSheet;
   dir.Write(folder + "Data/BasicData/Game.dat", test::AsText(test::WriteGameDat(info)));

@@ -4,81 +4,38 @@
 // (fewer and more too), arguments biased towards the values commands treat
 // specially (variable ids of every range, database cells, extremes, bit
 // masks), a few short texts (file names, text codes, paths that leave the
-// game folder) and, for a move-route command, a route. The game runs
-// headless with its real frame loop on a manual clock, keys pressed now and
-// then, its folder a temporary one rebuilt for every input. Nothing may
-// crash, and no file may appear outside the game folder.
+// game folder) and, for a move-route command, a route. The game runs as
+// command_fuzz_run.h says: headless, keys pressed now and then, its folder
+// put back before every input. Nothing may crash, and no file may appear
+// outside the game folder.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "data/basic_info.h"
-#include "data/data_services.h"
-#include "data/database.h"
-#include "data/database_loading.h"
-#include "data/database_name_index.h"
-#include "data/database_services.h"
 #include "data/event_command.h"
-#include "data/game_dat.h"
 #include "interpreter/command_table.h"
-#include "interpreter/event_interpreter.h"
-#include "interpreter/shell_services.h"
 #include "interpreter/variable_store.h"
-#include "pictures/picture_list.h"
-#include "platform/clock.h"
-#include "platform/injected_events.h"
-#include "platform/messages.h"
-#include "platform/platform.h"
-#include "platform/window.h"
-#include "presentation/game_system_state.h"
-#include "presentation/mask_layer.h"
-#include "presentation/text_codes.h"
-#include "presentation/text_drawer.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
-#include "shell/common/settings_file.h"
-#include "shell/debug_window.h"
-#include "shell/frame_loop.h"
-#include "shell/frame_step_calls.h"
-#include "shell/game_scene.h"
-#include "shell/graphic_cache.h"
-#include "shell/picture_hooks.h"
-#include "shell/save_services.h"
-#include "shell/scene_loop.h"
-#include "shell/screen_setup.h"
-#include "shell/system_value_services.h"
 #include "tests/fuzz/command_fuzz_game.h"
+#include "tests/fuzz/command_fuzz_run.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/event_writer.h"
-#include "tests/support/temp_dir.h"
-#include "world/map_state.h"
 
 namespace {
 
 using zark::test::MakeCommand;
 
-// Game frames per input, the start's map transfer included.
-constexpr int kFrames = 12;
-// Commands per frame for the main interpreter and each parallel common
-// event: a looping list meets the step limit without seconds of work.
-constexpr int kCommandsPerFrame = 5000;
+constexpr int kFrames = zark::fuzz::kCommandFuzzFrames;
 constexpr std::size_t kMaxCommands = 64;
 constexpr int kMaxTextBytes = 64;
 constexpr int kMaxArguments = 31;
-// A path outside every temporary folder that a stray write would make.
-constexpr const char* kEscapeProbe = "/tmp/zark-fuzz-command-escape";
+using zark::fuzz::kEscapeProbe;
 
 // The first id and the width of each variable range an argument may name.
 struct IdRange {
@@ -266,12 +223,7 @@ EventCommand Command(Choices& in) {
   return command;
 }
 
-// What one input runs: how the list starts, the key of each frame, the list.
-struct Plan {
-  int start = 0;
-  std::array<int, kFrames> keys{};
-  std::vector<EventCommand> commands;
-};
+using Plan = zark::fuzz::CommandFuzzPlan;
 
 Plan Decode(const std::uint8_t* data, std::size_t size) {
   Choices in(data, size);
@@ -329,108 +281,6 @@ void PrintPlan(const Plan& plan) {
   }
 }
 
-// The keys a frame may press: none, decide, cancel, the four arrows, space.
-constexpr std::array<int, 8> kKeys = {0, 0x1C, 0x01, 0xC8, 0xD0, 0xCB, 0xCD, 0x39};
-
-constexpr int kNoKeep = 6579300;
-
-// Pictures and a parallel common event running before the list starts.
-std::vector<EventCommand> Prologue() {
-  return {
-      MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
-                  {zark::fuzz::kPictureA}),
-      MakeCommand(150, {0, 2, 0, 1, 1, 1, 200, 300, 200, 150, 0, 0, kNoKeep, 0},
-                  {zark::fuzz::kPictureB}),
-      MakeCommand(150, {1, 2, 30, 0, 0, -1000000, -1000000, 400, 100, 100, 0, 0, kNoKeep, 0}),
-      MakeCommand(121, {2000005, 1, 0, 0}),
-  };
-}
-
-struct Game {
-  zark::test::TempDir root;
-  std::filesystem::path folder;
-  ManualClock clock;
-  std::unique_ptr<GameScene> scene;
-  FrameLoopCalls loopCalls;
-  FrameStepCalls stepCalls;
-  // The input being run.
-  Plan plan;
-  int frame = 0;
-  bool started = false;
-  int heldKey = 0;
-};
-
-Game* gGame = nullptr;
-
-void LimitCommands() {
-  gCommandStepCount = std::max(gCommandStepCount, kCommandStepLimit - kCommandsPerFrame);
-}
-
-void PressFrameKey() {
-  Game& game = *gGame;
-  const int key = kKeys[static_cast<std::size_t>(
-      game.plan.keys[static_cast<std::size_t>(std::min(game.frame, kFrames - 1))])];
-  if (game.heldKey != 0) (void)InjectKeyEvent(game.heldKey, false);
-  game.heldKey = key;
-  if (key != 0) (void)InjectKeyEvent(key, true);
-}
-
-// One pass of the frame loop: the frame, then the list started once the
-// start's map is there; after the last frame the game ends.
-void StepFrame(GameScene& scene) {
-  Game& game = *gGame;
-  if (game.frame >= kFrames) {
-    gSceneNumber = -1;
-    return;
-  }
-  ++game.frame;
-  StepGameFrame(scene, game.stepCalls);
-  if (game.started || gMapState.mapId < 0 || gSceneNumber != 1) return;
-  game.started = true;
-  std::vector<EventCommand> list = Prologue();
-  list.insert(list.end(), game.plan.commands.begin(), game.plan.commands.end());
-  list.push_back(MakeCommand(kEndOfCommandsCode));
-  gMainInterpreter.ownCommands = std::move(list);
-  static constexpr std::array<std::array<int, 2>, 4> kStarts = {
-      {{-1, -1}, {1, -1}, {2, -1}, {-1, 0}}};
-  const auto& ids = kStarts[static_cast<std::size_t>(game.plan.start)];
-  StartInterpreter(gMainInterpreter, CommandListRef::Own(), ids[0], ids[1]);
-}
-
-void RunFrames(GameScene& scene) { RunGameFrames(scene, gGame->loopCalls); }
-
-// Empties the game folder (it stays the current folder) and writes the game again.
-void WriteGame(Game& game) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(game.folder, error)) {
-    std::filesystem::remove_all(entry.path(), error);
-  }
-  zark::fuzz::WriteCommandFuzzGame(game.root, "game/");
-}
-
-void InstallServices() {
-  SetErrorReportHandler([](std::string, std::string, std::string, bool) {});
-  AppStateServices appState;
-  appState.dataVersion = [] { return static_cast<int>(gBasicInfo.values[kValueDataVersion]); };
-  appState.transitionRuleName = [](int kind) {
-    return gSystemDatabase.ReadDatabaseString(11, kind, 0);
-  };
-  SetAppStateServices(appState);
-  // The restart would start the program again: here it ends the game, as
-  // the end command does.
-  InterpreterShellServices shell;
-  shell.restartGame = [] { gSceneNumber = -1; };
-  shell.releaseCachedGraphics = [](std::string_view path) { ReleaseCachedGraphics(path); };
-  SetInterpreterShellServices(shell);
-  InstallSystemValueServices();
-  DatabaseServices database;
-  database.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };
-  SetDatabaseServices(database);
-  SetTextFrameCounter([] { return gFrameCounter; });
-  InstallPictureHooks();
-  InstallTextCompilerVariables();
-}
-
 }  // namespace
 
 // An undefined-behaviour report ends the run as a crash does, so that it is
@@ -460,93 +310,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zark::fuzz::WriteSeedsIfAsked(
       {Encode(0, {1, 0, 1, 0, 2}, show), Encode(3, {}, vars), Encode(1, {3, 4, 0, 5}, world)});
 
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  // The open-in-browser command finds no program and starts nothing.
-  setenv("ZARK_OPEN_PROGRAM", "zark-fuzz-no-such-program", 1);
-  static Game game;
-  gGame = &game;
-  game.folder = game.root.Path() / "game";
-  std::filesystem::create_directories(game.folder);
-  setenv("ZARK_PROGRAM_FOLDER", (game.root.Text() + "game/").c_str(), 1);
-  // The game's files are read relative to the current folder, which is the
-  // game folder only while the game runs: libFuzzer's own paths stay as given.
-  const zark::test::ScopedCurrentDir inGame(game.folder);
-  WriteGame(game);
-
-  InstallServices();
-  gGameFolder = game.root.Text() + "game/";
-  gGameDataPath = gGameFolder + gDataFolder;
-  (void)LoadGameDat(gBasicInfo, gGameDataPath + "BasicData/Game.dat", 1);
-  const ScreenSetup screen = ChooseScreenSetup(gBasicInfo, 32);
-  gTileSize = screen.tileSize;
-  gWindowScale = screen.windowScale;
-  gScreenWidth = screen.screenWidth;
-  gScreenHeight = screen.screenHeight;
-  gFramePeriod = screen.framePeriod;
-  (void)SetScreenModeSize(gScreenWidth, gScreenHeight, screen.colorDepth, 60);
-  gGameSystem.ResetDefaults();
-  // Every other frame is drawn, as the first frame-skip level does.
-  gFrameSkipSetting = 1;
-  SetPlatformClock(&game.clock);
-  if (InitializePlatform() != 0) std::abort();
-  SetWindowMessageHook(MainWindowHook);
-  LoadAllDatabases(false);
-  BuildDatabaseNameIndex();
-  InitMaskLayer();
-  InstallGameSaveServices();
-  // A show over a range from variables fills the picture list to its limit,
-  // and each frame then walks every record: a lower limit keeps an input
-  // within its time and still reaches it.
-  gPictureRecordLimit = 4096;
-  game.scene = std::make_unique<GameScene>();
-  game.scene->sceneFunctions[1] = RunFrames;
-
-  game.loopCalls = DefaultFrameLoopCalls();
-  game.loopCalls.pollInput = [] {
-    PressFrameKey();
-    PollInput(gInput);
-  };
-  game.loopCalls.stepFrame = StepFrame;
-  game.stepCalls = DefaultFrameStepCalls();
-  game.stepCalls.runInterpreter = [run = game.stepCalls.runInterpreter](EventInterpreter& in) {
-    LimitCommands();
-    run(in);
-  };
-  game.stepCalls.stepCommonEventRunner =
-      [step = game.stepCalls.stepCommonEventRunner](CommonEventRunner& runner) {
-        LimitCommands();
-        step(runner);
-      };
+  zark::fuzz::SetUpCommandFuzzGame();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Game& game = *gGame;
-  const zark::test::ScopedCurrentDir inGame(game.folder);
-  game.plan = Decode(data, size);
-  if (std::getenv("ZARK_FUZZ_PRINT") != nullptr) PrintPlan(game.plan);
-  game.frame = 0;
-  game.started = false;
-  WriteGame(game);
-  game.clock.Set(1'000'000);
-  LoadAllDatabases(false);
-  BuildDatabaseNameIndex();
-  gSceneNumber = 1;
-  gResetRequest = 0;
-  gExtraFrameWait = 0;
-  gScreenLive = 1;
-  gWatchedVariableIds.clear();
-  RunTitleAndScenes(*game.scene);
-  if (game.heldKey != 0) (void)InjectKeyEvent(game.heldKey, false);
-  game.heldKey = 0;
-  (void)ProcessWindowMessages();
-  gCurrentInterpreter = nullptr;
-
-  // Writes stay inside the game folder.
-  for (const auto& entry : std::filesystem::directory_iterator(game.root.Path())) {
-    if (entry.path().filename() != "game") std::abort();
-  }
-  if (std::filesystem::exists(kEscapeProbe)) std::abort();
+  const Plan plan = Decode(data, size);
+  if (std::getenv("ZARK_FUZZ_PRINT") != nullptr) PrintPlan(plan);
+  zark::fuzz::RunCommandFuzzPlan(plan);
   return 0;
 }

@@ -1,0 +1,288 @@
+// Runs a command list in the small game of command_fuzz_game.h, headless,
+// with its real title build and frame loop on a manual clock: the list
+// starts in the main interpreter once the start's map is there, keys are
+// pressed now and then, and after a fixed number of frames the game ends.
+// The game folder is a temporary one, put back as written before each run.
+// Nothing may crash, and no file may appear outside the game folder. Shared
+// by the targets that drive the whole game (a single translation unit each).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "data/basic_info.h"
+#include "data/data_services.h"
+#include "data/database.h"
+#include "data/database_loading.h"
+#include "data/database_name_index.h"
+#include "data/database_services.h"
+#include "data/event_command.h"
+#include "data/game_dat.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/shell_services.h"
+#include "interpreter/variable_store.h"
+#include "pictures/picture_list.h"
+#include "platform/clock.h"
+#include "platform/injected_events.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+#include "platform/window.h"
+#include "presentation/game_system_state.h"
+#include "presentation/mask_layer.h"
+#include "presentation/text_codes.h"
+#include "presentation/text_drawer.h"
+#include "shell/common/app_state.h"
+#include "shell/common/error_report.h"
+#include "shell/common/game_setup.h"
+#include "shell/common/input_state.h"
+#include "shell/common/settings_file.h"
+#include "shell/debug_window.h"
+#include "shell/frame_loop.h"
+#include "shell/frame_step_calls.h"
+#include "shell/game_scene.h"
+#include "shell/graphic_cache.h"
+#include "shell/picture_hooks.h"
+#include "shell/save_services.h"
+#include "shell/scene_loop.h"
+#include "shell/screen_setup.h"
+#include "shell/system_value_services.h"
+#include "tests/fuzz/command_fuzz_game.h"
+#include "tests/fuzz/fuzz_folder_copy.h"
+#include "tests/support/event_writer.h"
+#include "tests/support/temp_dir.h"
+#include "world/map_state.h"
+
+namespace zark::fuzz {
+
+// Game frames per run, the start's map transfer included.
+inline constexpr int kCommandFuzzFrames = 12;
+// A path outside every temporary folder that a stray write would make.
+inline constexpr const char* kEscapeProbe = "/tmp/zark-fuzz-command-escape";
+
+// What one run does: how the list starts (0 the main interpreter's own list,
+// 1 and 2 as map event 1 and 2, 3 as common event 0), the key of each frame
+// (an index into the keys below), the list.
+struct CommandFuzzPlan {
+  int start = 0;
+  std::array<int, kCommandFuzzFrames> keys{};
+  std::vector<EventCommand> commands;
+};
+
+namespace run_detail {
+
+using test::MakeCommand;
+
+// Commands per frame for the main interpreter and each parallel common
+// event: a looping list meets the step limit without seconds of work.
+inline constexpr int kCommandsPerFrame = 5000;
+// The keys a frame may press: none, decide, cancel, the four arrows, space.
+inline constexpr std::array<int, 8> kKeys = {0, 0x1C, 0x01, 0xC8, 0xD0, 0xCB, 0xCD, 0x39};
+inline constexpr int kNoKeep = 6579300;
+
+// Pictures and a parallel common event running before the list starts.
+inline std::vector<EventCommand> Prologue() {
+  return {
+      MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0}, {kPictureA}),
+      MakeCommand(150, {0, 2, 0, 1, 1, 1, 200, 300, 200, 150, 0, 0, kNoKeep, 0}, {kPictureB}),
+      MakeCommand(150, {1, 2, 30, 0, 0, -1000000, -1000000, 400, 100, 100, 0, 0, kNoKeep, 0}),
+      MakeCommand(121, {2000005, 1, 0, 0}),
+  };
+}
+
+struct Game {
+  test::TempDir root;
+  std::filesystem::path folder;
+  // The game as written, put back before each run.
+  FolderCopy files;
+  ManualClock clock;
+  std::unique_ptr<GameScene> scene;
+  FrameLoopCalls loopCalls;
+  FrameStepCalls stepCalls;
+  // The run in progress.
+  const CommandFuzzPlan* plan = nullptr;
+  int frame = 0;
+  bool started = false;
+  int heldKey = 0;
+};
+
+inline Game*& TheGame() {
+  static Game* game = nullptr;
+  return game;
+}
+
+inline void LimitCommands() {
+  gCommandStepCount = std::max(gCommandStepCount, kCommandStepLimit - kCommandsPerFrame);
+}
+
+inline void PressFrameKey() {
+  Game& game = *TheGame();
+  const int key = kKeys[static_cast<std::size_t>(
+      game.plan->keys[static_cast<std::size_t>(std::min(game.frame, kCommandFuzzFrames - 1))])];
+  if (game.heldKey != 0) (void)InjectKeyEvent(game.heldKey, false);
+  game.heldKey = key;
+  if (key != 0) (void)InjectKeyEvent(key, true);
+}
+
+// One pass of the frame loop: the frame, then the list started once the
+// start's map is there; after the last frame the game ends.
+inline void StepFrame(GameScene& scene) {
+  Game& game = *TheGame();
+  if (game.frame >= kCommandFuzzFrames) {
+    gSceneNumber = -1;
+    return;
+  }
+  ++game.frame;
+  StepGameFrame(scene, game.stepCalls);
+  if (game.started || gMapState.mapId < 0 || gSceneNumber != 1) return;
+  game.started = true;
+  std::vector<EventCommand> list = Prologue();
+  list.insert(list.end(), game.plan->commands.begin(), game.plan->commands.end());
+  list.push_back(MakeCommand(kEndOfCommandsCode));
+  gMainInterpreter.ownCommands = std::move(list);
+  static constexpr std::array<std::array<int, 2>, 4> kStarts = {
+      {{-1, -1}, {1, -1}, {2, -1}, {-1, 0}}};
+  const auto& ids = kStarts[static_cast<std::size_t>(game.plan->start)];
+  StartInterpreter(gMainInterpreter, CommandListRef::Own(), ids[0], ids[1]);
+}
+
+inline void RunFrames(GameScene& scene) { RunGameFrames(scene, TheGame()->loopCalls); }
+
+inline void InstallServices() {
+  SetErrorReportHandler([](std::string, std::string, std::string, bool) {});
+  AppStateServices appState;
+  appState.dataVersion = [] { return static_cast<int>(gBasicInfo.values[kValueDataVersion]); };
+  appState.transitionRuleName = [](int kind) {
+    return gSystemDatabase.ReadDatabaseString(11, kind, 0);
+  };
+  SetAppStateServices(appState);
+  // The restart would start the program again: here it ends the game, as
+  // the end command does.
+  InterpreterShellServices shell;
+  shell.restartGame = [] { gSceneNumber = -1; };
+  shell.releaseCachedGraphics = [](std::string_view path) { ReleaseCachedGraphics(path); };
+  SetInterpreterShellServices(shell);
+  InstallSystemValueServices();
+  DatabaseServices database;
+  database.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };
+  SetDatabaseServices(database);
+  SetTextFrameCounter([] { return gFrameCounter; });
+  InstallPictureHooks();
+  InstallTextCompilerVariables();
+}
+
+}  // namespace run_detail
+
+// Writes the game and starts the platform headless; once, from
+// LLVMFuzzerInitialize.
+inline void SetUpCommandFuzzGame() {
+  using namespace run_detail;
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The open-in-browser command finds no program and starts nothing.
+  setenv("ZARK_OPEN_PROGRAM", "zark-fuzz-no-such-program", 1);
+  static Game game;
+  TheGame() = &game;
+  game.folder = game.root.Path() / "game";
+  std::filesystem::create_directories(game.folder);
+  setenv("ZARK_PROGRAM_FOLDER", (game.root.Text() + "game/").c_str(), 1);
+  // The game's files are read relative to the current folder, which is the
+  // game folder only while the game runs: libFuzzer's own paths stay as given.
+  const test::ScopedCurrentDir inGame(game.folder);
+  WriteCommandFuzzGame(game.root, "game/");
+  game.files.Take(game.folder);
+
+  InstallServices();
+  gGameFolder = game.root.Text() + "game/";
+  gGameDataPath = gGameFolder + gDataFolder;
+  (void)LoadGameDat(gBasicInfo, gGameDataPath + "BasicData/Game.dat", 1);
+  const ScreenSetup screen = ChooseScreenSetup(gBasicInfo, 32);
+  gTileSize = screen.tileSize;
+  gWindowScale = screen.windowScale;
+  gScreenWidth = screen.screenWidth;
+  gScreenHeight = screen.screenHeight;
+  gFramePeriod = screen.framePeriod;
+  (void)SetScreenModeSize(gScreenWidth, gScreenHeight, screen.colorDepth, 60);
+  gGameSystem.ResetDefaults();
+  // Every other frame is drawn, as the first frame-skip level does.
+  gFrameSkipSetting = 1;
+  SetPlatformClock(&game.clock);
+  if (InitializePlatform() != 0) std::abort();
+  SetWindowMessageHook(MainWindowHook);
+  LoadAllDatabases(false);
+  BuildDatabaseNameIndex();
+  InitMaskLayer();
+  InstallGameSaveServices();
+  // A show over a range from variables fills the picture list to its limit,
+  // and each frame then walks every record: a lower limit keeps an input
+  // within its time and still reaches it.
+  gPictureRecordLimit = 4096;
+  game.scene = std::make_unique<GameScene>();
+  game.scene->sceneFunctions[1] = RunFrames;
+
+  game.loopCalls = DefaultFrameLoopCalls();
+  game.loopCalls.pollInput = [] {
+    PressFrameKey();
+    PollInput(gInput);
+  };
+  game.loopCalls.stepFrame = StepFrame;
+  game.stepCalls = DefaultFrameStepCalls();
+  game.stepCalls.runInterpreter = [run = game.stepCalls.runInterpreter](EventInterpreter& in) {
+    LimitCommands();
+    run(in);
+  };
+  game.stepCalls.stepCommonEventRunner =
+      [step = game.stepCalls.stepCommonEventRunner](CommonEventRunner& runner) {
+        LimitCommands();
+        step(runner);
+      };
+}
+
+// The game folder as UTF-8 text ending in "/".
+inline std::string CommandFuzzGameFolder() { return run_detail::TheGame()->root.Text() + "game/"; }
+
+// Runs the plan in the game, from a fresh title build. `prepare` runs once
+// the game folder is put back, inside it, before the game starts.
+inline void RunCommandFuzzPlan(const CommandFuzzPlan& plan,
+                               const std::function<void()>& prepare = {}) {
+  using namespace run_detail;
+  Game& game = *TheGame();
+  const test::ScopedCurrentDir inGame(game.folder);
+  game.plan = &plan;
+  game.frame = 0;
+  game.started = false;
+  game.files.Restore();
+  if (prepare) prepare();
+  game.clock.Set(1'000'000);
+  game.clock.ClearSleeps();
+  LoadAllDatabases(false);
+  BuildDatabaseNameIndex();
+  gSceneNumber = 1;
+  gResetRequest = 0;
+  gExtraFrameWait = 0;
+  gScreenLive = 1;
+  gWatchedVariableIds.clear();
+  RunTitleAndScenes(*game.scene);
+  if (game.heldKey != 0) (void)InjectKeyEvent(game.heldKey, false);
+  game.heldKey = 0;
+  (void)ProcessWindowMessages();
+  gCurrentInterpreter = nullptr;
+  game.plan = nullptr;
+
+  // Writes stay inside the game folder.
+  for (const auto& entry : std::filesystem::directory_iterator(game.root.Path())) {
+    if (entry.path().filename() != "game") std::abort();
+  }
+  if (std::filesystem::exists(kEscapeProbe)) std::abort();
+}
+
+}  // namespace zark::fuzz
