@@ -5,6 +5,7 @@
 // type the commands read. Everything is written by our own writers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -74,7 +75,14 @@ inline test::DatabaseContents SystemDatabase() {
   db.types.push_back(test::MakeMapSettingsType({first, second}));
   for (const char* name : {"Music", "Background sounds", "Sound effects"}) {
     const std::string file = std::string(name) == "Sound effects" ? kSoundFile : kMusicFile;
-    db.types.push_back(TypeOf(name, 3, 1, {{{80, 100, 0}, {file}}, {{100, 100, 0}, {""}}}));
+    test::DatabaseTypeContents sounds =
+        TypeOf(name, 3, 1, {{{80, 100, 0}, {file}}, {{100, 100, 0}, {""}}});
+    // The file name is a sound's first field; volume, speed and start follow.
+    std::rotate(sounds.fieldCodes.rbegin(), sounds.fieldCodes.rbegin() + 1,
+                sounds.fieldCodes.rend());
+    std::rotate(sounds.fieldNames.rbegin(), sounds.fieldNames.rbegin() + 1,
+                sounds.fieldNames.rend());
+    db.types.push_back(std::move(sounds));
   }
   for (int t = 4; t <= 6; ++t) db.types.push_back(TypeOf("reserved", 1, 1, {{{0}, {""}}}));
   // The start location first: map 0, tile (6, 6).
