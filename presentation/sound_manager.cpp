@@ -2,6 +2,8 @@
 #include "presentation/sound_manager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "catalogue/message_catalogue.h"
 #include "data/basic_info.h"
@@ -22,6 +24,16 @@
 SoundManager gSoundManager;
 
 namespace sound_manager_detail {
+
+int ScalePercent(int value, int percent) {
+  const std::int64_t scaled = std::int64_t{value} * percent / 100;
+  return static_cast<int>(std::clamp<std::int64_t>(scaled, INT_MIN, INT_MAX));
+}
+
+int TruncToInt(double value) {
+  if (!(value > INT_MIN)) return value < 0 ? INT_MIN : 0;  // NaN too
+  return value < INT_MAX ? static_cast<int>(value) : INT_MAX;
+}
 
 int ListCount(int channel) { return gAppState.byNameSoundBase[static_cast<std::size_t>(channel)]; }
 

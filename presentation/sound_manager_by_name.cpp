@@ -151,7 +151,7 @@ int PlaySoundByName(int channel, int frames, int startValue, int volume, int spe
       m.bgmFromVolume = m.bgmPreviousVolume = m.bgmVolume;
       m.bgmFadeLeft = m.bgmFadeTotal = fade;
       m.bgmSpeed = speed;
-      m.bgmVolume = volume * gs.BgmMasterVolume / 100;
+      m.bgmVolume = ScalePercent(volume, gs.BgmMasterVolume);
       if (sameMidi) {
         MidiSetMasterTempo(GetMidiPlayer(), static_cast<float>(speed * 0.01));
         if (position != 0) {
@@ -165,7 +165,7 @@ int PlaySoundByName(int channel, int frames, int startValue, int volume, int spe
           (void)SetSoundPositionMs(position, h);
           (void)StartSoundPlayback(h, 3, 0);
         }
-        (void)SetSoundFrequency(m.baseFrequency[h] * speed / 100, h);
+        (void)SetSoundFrequency(ScalePercent(m.baseFrequency[h], speed), h);
       }
       gs.CurrentBgmVolume = m.bgmVolume;
       gs.CurrentBgmSpeed = m.bgmSpeed;
@@ -177,8 +177,8 @@ int PlaySoundByName(int channel, int frames, int startValue, int volume, int spe
       m.bgsFromVolume = m.bgsPreviousVolume = m.bgsVolume;
       m.bgsFadeLeft = m.bgsFadeTotal = fade;
       m.bgsSpeed = speed;
-      m.bgsVolume = volume * gs.BgsMasterVolume / 100;
-      (void)SetSoundFrequency(m.baseFrequency[h] * speed / 100, h);
+      m.bgsVolume = ScalePercent(volume, gs.BgsMasterVolume);
+      (void)SetSoundFrequency(ScalePercent(m.baseFrequency[h], speed), h);
       gs.CurrentBgsVolume = m.bgsVolume;
       gs.CurrentBgsSpeed = m.bgsSpeed;
       return kDoneHere;

@@ -16,7 +16,7 @@ using namespace sound_manager_detail;
 
 namespace {
 
-int Trunc(double value) { return static_cast<int>(value); }
+int Trunc(double value) { return TruncToInt(value); }
 
 int NextFadeLeft(int left) {
   return left <= 0 ? -1 : std::max(0, left - std::max(1, gFramePeriod));

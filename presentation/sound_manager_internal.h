@@ -28,5 +28,10 @@ void ForgetHandle(int handle);
 void ForgetByName(int map, int handle, bool firstOnly);
 // Halts and releases a platform sound.
 void DropHandle(int handle);
+// value × percent / 100, and a double cut towards 0, each held to the int
+// range: volumes, speeds and master volumes come from data and events, and
+// a product of two of them may not fit.
+int ScalePercent(int value, int percent);
+int TruncToInt(double value);
 
 }  // namespace sound_manager_detail

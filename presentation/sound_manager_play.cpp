@@ -96,7 +96,7 @@ void PlayBgm(int id, int frames, int position) {
     m.bgmSpeed = PercentOr100(EntryInt(kSoundBgm, id, 2));
     MidiSetMasterTempo(GetMidiPlayer(), static_cast<float>(m.bgmSpeed * 0.01));
     const int v = PercentOr100(EntryInt(kSoundBgm, id, 1));
-    m.bgmVolume = v * gs.BgmMasterVolume / 100;
+    m.bgmVolume = ScalePercent(v, gs.BgmMasterVolume);
     gAppState.playingBgmVolume = v;
     m.bgmFromVolume = 0;
     m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
@@ -148,7 +148,7 @@ void PlayBgm(int id, int frames, int position) {
   m.currentBgm = h;
   m.bgmPreviousVolume = m.bgmVolume;
   const int v = PercentOr100(EntryInt(kSoundBgm, id, 1));
-  m.bgmVolume = v * gs.BgmMasterVolume / 100;
+  m.bgmVolume = ScalePercent(v, gs.BgmMasterVolume);
   gAppState.playingBgmVolume = v;
   m.bgmFromVolume = 0;
   m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
@@ -170,7 +170,7 @@ void PlayBgm(int id, int frames, int position) {
   m.bgmSpeed = 100;
   if (speed > 0) {
     m.bgmSpeed = speed;
-    frequency = m.baseFrequency[h] * speed / 100;
+    frequency = ScalePercent(m.baseFrequency[h], speed);
   }
   (void)SetSoundFrequency(frequency, h);
   if (h != m.previousBgm) (void)SetSoundVolume(0, h);
@@ -216,7 +216,7 @@ void PlayBgs(int id, int frames, int position) {
       m.currentBgs = h;
       m.bgsPreviousVolume = m.bgsVolume;
       const int v = PercentOr100(EntryInt(kSoundBgs, id, 1));
-      m.bgsVolume = std::max(1, v * gs.BgsMasterVolume / 100);
+      m.bgsVolume = std::max(1, ScalePercent(v, gs.BgsMasterVolume));
       m.bgsFromVolume = 0;
       m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
       gAppState.playingBgsVolume = v;
@@ -228,7 +228,7 @@ void PlayBgs(int id, int frames, int position) {
       }
       const int speed = EntryInt(kSoundBgs, id, 2);
       m.bgsSpeed = speed != 0 ? speed : 100;
-      (void)SetSoundFrequency(speed != 0 ? m.baseFrequency[h] * speed / 100 : -1, h);
+      (void)SetSoundFrequency(speed != 0 ? ScalePercent(m.baseFrequency[h], speed) : -1, h);
       // Silent before it starts, so that it fades in from nothing.
       (void)SetSoundVolume(0, h);
       if (position >= 1) {
@@ -276,10 +276,11 @@ void PlaySe(int id, int frames, int tag) {
   m.playingSe.push_back({handle, frames, tag});
   const int item = EntryInt(kSoundSe, id, 1);
   const int master = gGameSystem.SeMasterVolume;
-  const int volume = item != 0 ? std::max(1, item * master / 100) : 100 * master / 100;
-  (void)SetSoundVolume(static_cast<int>(volume * m.volumeScale), handle);
+  const int volume =
+      item != 0 ? std::max(1, ScalePercent(item, master)) : ScalePercent(100, master);
+  (void)SetSoundVolume(TruncToInt(volume * m.volumeScale), handle);
   const int speed = EntryInt(kSoundSe, id, 2);
-  (void)SetSoundFrequency(speed != 0 ? m.baseFrequency[loaded] * speed / 100 : -1, handle);
+  (void)SetSoundFrequency(speed != 0 ? ScalePercent(m.baseFrequency[loaded], speed) : -1, handle);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -219,6 +220,35 @@ TEST_F(SoundManagerTest, BackgroundSoundVolumesStayAboveZero) {
   EXPECT_EQ(gGameSystem.CurrentBgsVolume, 1);
   PlaySound(1, 0, 0, 5000, -1);
   EXPECT_EQ(gSoundManager.bgsFadeLeft, -1) << "a repeated request is ignored";
+}
+
+// Volumes, speeds and master volumes from data and events may be anything:
+// their products are held to the int range instead of overflowing (the
+// sanitizer build reports an overflow), and the fades go on from there.
+TEST_F(SoundManagerTest, HugeVolumesSpeedsAndMastersStayInRange) {
+  struct Case {
+    const char* lines;
+    int master;
+    int volume;
+  };
+  const Case cases[] = {
+      {"\n2000000000\n2000000000", 100, 2000000000},
+      {"\n100\n-2000000000", 2000000000, 2000000000},
+      {"\n2000000000\n100", -2000000000, INT_MIN},
+      {"\n-2000000000\n100", 2000000000, INT_MIN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    gGameSystem.BgmMasterVolume = c.master;
+    gGameSystem.SeMasterVolume = c.master;
+    const int music = PlaySoundByName(0, 0, 0, 100, 100, 0, std::string("BGM/c.wav") + c.lines);
+    PlaySound(0, music, 10, 0, -1);
+    EXPECT_EQ(gSoundManager.bgmVolume, c.volume);
+    const int effect = PlaySoundByName(2, 0, 0, 100, 100, 0, std::string("SE/hit.wav") + c.lines);
+    PlaySound(2, effect, 0, 0, 0);
+    Frames(12);
+    PlaySound(0, -1, 0, 0, -1);
+  }
 }
 
 // Load failures are reported once each and leave the entry's values.
