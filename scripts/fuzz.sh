@@ -20,6 +20,13 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 export work="$build/corpus" build
 mkdir -p "$work"
+# Targets that write files for every input would wait on the disk: their
+# temporary folders go to memory where the system has a folder there.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR="$(mktemp -d /dev/shm/zark-fuzz-XXXXXX)"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 # One target: write its seeds, fuzz it, and on a failure print the end of its log.
 fuzz_one() {
   local name="$1"
