@@ -4,7 +4,9 @@
 // colour.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -75,6 +77,13 @@ int EffectTween(int value, int from, int left, int length) {
 }
 
 // The colour the effects add to one channel.
+// A level worked out in doubles, held to the int range: a loaded save or an
+// event may hold any colour, opacity or tween length.
+int ClampedInt(double value) {
+  return static_cast<int>(
+      std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 int EffectSum(const Picture& p, int channel) {
   const auto level = [channel](int packed) { return EffectColourLevel(packed, channel); };
   int sum = 0;
@@ -563,9 +572,8 @@ void DrawPicture(Picture& p, bool draw) {
   const bool nearest = p.nearestNeighbour == 1;
   if (nearest) (void)SetTextureSampling(0);
   const int mode = PlatformBlendMode(p.blendMode);
-  const int parameter = p.erasing != 0
-                            ? static_cast<int>(static_cast<double>(left) * opacity / length)
-                            : static_cast<int>(TweenReal(opacity, opacityFrom, left, length));
+  const int parameter = p.erasing != 0 ? ClampedInt(static_cast<double>(left) * opacity / length)
+                                       : ClampedInt(TweenReal(opacity, opacityFrom, left, length));
   p.drawnOpacity = parameter;
   const int colours[3] = {p.colourR, p.colourG, p.colourB};
   const int froms[3] = {p.colourRFrom, p.colourGFrom, p.colourBFrom};
@@ -573,14 +581,15 @@ void DrawPicture(Picture& p, bool draw) {
   bool adds = false;
   int brightness[3];
   for (int i = 0; i < 3; ++i) {
-    c[i] = static_cast<int>(TweenReal(colours[i], froms[i], left, length)) + eff[i];
-    if (c[i] > 0 || froms[i] + eff[i] > 0) adds = true;
+    c[i] = ClampedInt(TweenReal(colours[i], froms[i], left, length) + eff[i]);
+    if (c[i] > 0 || std::int64_t{froms[i]} + eff[i] > 0) adds = true;
     int m = 255;
     if (p.number < 0 && PictureDataVersion() > kScreenToneVersion) {
       const int tone = gGameSystem.Tone.Current[i];
       if (tone <= 0) m = 255 + tone;
     }
-    brightness[i] = std::clamp(std::min(c[i] + 255, 255) * m / 255, 0, 255);
+    brightness[i] = static_cast<int>(std::clamp<std::int64_t>(
+        std::min(std::int64_t{c[i]} + 255, std::int64_t{255}) * m / 255, 0, 255));
   }
   (void)SetBlendModeForDrawing(mode, parameter);
   (void)SetDrawBrightnessRgb(brightness[0], brightness[1], brightness[2]);

@@ -1,6 +1,8 @@
 // Drawing pictures into the back screen, pixels read back.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "data/basic_info.h"
 #include "tests/pictures/picture_fixture.h"
 
@@ -89,6 +91,37 @@ TEST_F(PictureDrawTest, PositiveColourAddsASecondPassNegativeDarkens) {
   EXPECT_EQ(R(red), 255);
   EXPECT_NEAR(G(red), 128, 1);
   EXPECT_EQ(At(4, 0), 0u);
+}
+
+// A loaded save may hold any colour and tween: the levels are held to the
+// int range on the way (the sanitizer build reports an overflow), a colour
+// far below 0 draws black and one far above draws the picture brightened,
+// also where a tween left longer than its length carries it past both ends.
+TEST_F(PictureDrawTest, ColoursAndTweensOfAnySizeDrawWithoutOverflow) {
+  Image("a.png", 2, 2, 0x808080);
+  struct Case {
+    int colour;
+    int from;
+    int left;
+    int length;
+    std::uint32_t pixel;
+  };
+  for (const Case c :
+       {Case{-2036336146, 0, 0, 1, 0u}, Case{INT_MIN, INT_MIN, 0, 1, 0u},
+        Case{INT_MAX, INT_MAX, 0, 1, kWhite}, Case{INT_MIN, INT_MAX, 7, 1, kWhite}}) {
+    SCOPED_TRACE(c.colour);
+    gPictureList.Reset(true);
+    ShowShapePictures(1, 1, "a.png", 1, 1, 0, 0, 1, 255, 0, 0, 100, 100, 0, 0, 6579300, 0, 0, 0);
+    Picture& p = *Find(1);
+    p.colourR = p.colourG = p.colourB = c.colour;
+    p.colourRFrom = p.colourGFrom = p.colourBFrom = c.from;
+    p.opacityFrom = p.opacity;
+    p.tweenLeft = c.left;
+    p.tweenLength = c.length;
+    ClearScreen(kBlue);
+    DrawAll();
+    EXPECT_EQ(At(0, 0), c.pixel);
+  }
 }
 
 TEST_F(PictureDrawTest, TheScreenToneDarkensPicturesBelowTheMap) {
