@@ -45,10 +45,11 @@ bool Voice::StreamFollowsLoop() const {
 std::shared_ptr<SoundStream> Voice::BeginStream(std::shared_ptr<SoundStream> fresh) {
   const std::int64_t boundary = Boundary();
   const std::int64_t restart = EffectiveLoopStart();
-  if (looping && position >= boundary) {
-    position = restart + (position - boundary) % (boundary - restart);
-  }
-  if (fresh) fresh->Begin(position, boundary, restart, looping);
+  // A position past the loop end plays from within the loop; the position
+  // itself is brought there by the mix, as it moves on.
+  std::int64_t start = position;
+  if (looping && start >= boundary) start = restart + (start - boundary) % (boundary - restart);
+  if (fresh) fresh->Begin(start, boundary, restart, looping);
   cursor = 0;
   std::swap(stream, fresh);
   return fresh;

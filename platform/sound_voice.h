@@ -75,9 +75,8 @@ struct Voice {
   // Kind 2, under the lock: whether the stream that plays follows the loop
   // as it is set now.
   bool StreamFollowsLoop() const;
-  // Under the lock: plays `fresh` from the position (a position past the
-  // loop end is brought into the loop first) and gives back the stream it
-  // replaces, to be retired without the lock.
+  // Under the lock: plays `fresh` from the position and gives back the
+  // stream it replaces, to be retired without the lock.
   std::shared_ptr<SoundStream> BeginStream(std::shared_ptr<SoundStream> fresh);
   // Adds `frames` stereo output frames into `mix`. Stops the voice at the end
   // of a sound played once.
