@@ -9,7 +9,8 @@ struct Voice;
 class PushedVoice;
 
 // The one lock of the mixer, held briefly: the audio thread holds it while it
-// renders, the main thread while it changes voices or sources.
+// renders, the main thread while it changes voices or sources. Streams are
+// decoded without it, ahead of the mix (sound_stream.h).
 std::unique_lock<std::mutex> LockSoundMixer();
 
 // Under the lock: a voice joins the mix while it plays; a voice that stops

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sound_mixer.h"
+#include "platform/sound_stream.h"
 #include "platform/sound_voice.h"
 
 namespace {
@@ -83,6 +84,9 @@ bool OpenSoundOutput() {
     const char* frames = std::getenv("ZARK_AUDIO_CAPTURE_FRAMES");
     gFrameLocked = gCapture != nullptr && frames != nullptr && std::string_view(frames) == "1";
   }
+  // In real time streams are decoded ahead on their own thread; a capture
+  // driven by the frames decodes what each mix needs on the spot instead.
+  if (!gFrameLocked) StartSoundDecoding();
   SDL_PauseAudioDevice(gDevice, 0);
   return true;
 }
@@ -92,6 +96,7 @@ void CloseSoundOutput() {
     SDL_CloseAudioDevice(gDevice);
     gDevice = 0;
   }
+  StopSoundDecoding();
   gFrameLocked = false;
   if (gCapture != nullptr) {
     std::fseek(gCapture, 0, SEEK_SET);

@@ -31,97 +31,129 @@ void Voice::SetTargetGain(float value) {
   rampStep = (targetGain - gain) / static_cast<float>(kGainRampFrames);
 }
 
-bool Voice::PrepareStream() {
-  if (source->kind != 2) return true;
-  if (!decoder) {
-    decoder = OpenSoundDecoder(source->bytes);
-    if (!decoder) return false;
-    decoderNext = 0;
-  }
-  if (scratch.empty()) {
-    scratch.assign(static_cast<std::size_t>(kStreamWindowFrames) * decoder->Channels(), 0.0f);
-    window.assign(static_cast<std::size_t>(kStreamWindowFrames) * 2, 0.0f);
-    head.assign(static_cast<std::size_t>(kStreamWindowFrames) * 2, 0.0f);
-  }
-  windowCount = 0;
-  return true;
+Voice::~Voice() { RetireSoundStream(stream); }
+
+std::shared_ptr<SoundStream> Voice::MakeStream() {
+  if (source->kind != 2) return nullptr;
+  return std::make_shared<SoundStream>(source->bytes, std::move(decoder), source->rate, step);
 }
 
-namespace {
-
-// Interleaved decoder frames to stereo: mono plays centred, channels beyond
-// the first two are dropped.
-void ToStereo(const float* in, int channels, std::int64_t frames, float* out) {
-  for (std::int64_t i = 0; i < frames; ++i) {
-    const float* frame = in + i * channels;
-    out[2 * i] = frame[0];
-    out[2 * i + 1] = channels == 1 ? frame[0] : frame[1];
-  }
+bool Voice::StreamFollowsLoop() const {
+  return !stream || stream->Follows(Boundary(), EffectiveLoopStart(), looping);
 }
 
-}  // namespace
-
-void Voice::PrepareHead() {
-  headCount = 0;
-  if (source->kind != 2 || !decoder) return;
-  headStart = EffectiveLoopStart();
-  if (!decoder->Seek(headStart)) return;
-  const std::int64_t n = decoder->Read(scratch.data(), kStreamWindowFrames);
-  ToStereo(scratch.data(), decoder->Channels(), n, head.data());
-  headCount = n;
-  decoderNext = headStart + n;
+std::shared_ptr<SoundStream> Voice::BeginStream(std::shared_ptr<SoundStream> fresh) {
+  const std::int64_t boundary = Boundary();
+  const std::int64_t restart = EffectiveLoopStart();
+  // A position past the loop end plays from within the loop; the position
+  // itself is brought there by the mix, as it moves on.
+  std::int64_t start = position;
+  if (looping && start >= boundary) start = restart + (start - boundary) % (boundary - restart);
+  if (fresh) fresh->Begin(start, boundary, restart, looping);
+  cursor = 0;
+  std::swap(stream, fresh);
+  return fresh;
 }
 
-bool Voice::Refill(std::int64_t f) {
+bool Voice::Locate(std::int64_t f, const float*& base, std::int64_t& first,
+                   std::int64_t& end) const {
   if (f < 0 || f >= source->frames) return false;
-  const int channels = decoder->Channels();
-  // A sequential refill keeps the last frame, so that a frame and the one
-  // after it are always found together.
-  std::int64_t start = f;
-  std::int64_t kept = 0;
-  if (windowCount > 0 && f == windowStart + windowCount && decoderNext == f) {
-    window[0] = window[2 * (windowCount - 1)];
-    window[1] = window[2 * (windowCount - 1) + 1];
-    start = f - 1;
-    kept = 1;
-  } else if (decoderNext != f) {
-    if (!decoder->Seek(f)) return false;
-    decoderNext = f;
-  }
-  const std::int64_t n = decoder->Read(scratch.data(), kStreamWindowFrames - kept);
-  if (n <= 0) return false;
-  ToStereo(scratch.data(), channels, n, window.data() + 2 * kept);
-  windowStart = start;
-  windowCount = kept + n;
-  decoderNext += n;
+  base = source->pcm.data();
+  first = 0;
+  end = source->frames;
   return true;
 }
 
-bool Voice::Locate(std::int64_t f, const float*& base, std::int64_t& first, std::int64_t& end) {
-  if (source->kind != 2) {
-    if (f < 0 || f >= source->frames) return false;
-    base = source->pcm.data();
-    first = 0;
-    end = source->frames;
-    return true;
+// The ring holds the frames in the order they play, so the frame after the
+// one playing is always the next in it, across a jump back as well.
+void Voice::RenderStream(float* mix, int frames) {
+  constexpr float kFractionUnit = 1.0f / 4294967296.0f;
+  SoundStream* s = stream.get();
+  if (s == nullptr) {
+    playing = false;
+    return;
   }
-  if (f >= windowStart && f < windowStart + windowCount) {
-    base = window.data();
-    first = windowStart;
-    end = windowStart + windowCount;
-    return true;
+  const std::int64_t boundary = Boundary();
+  const std::int64_t restart = EffectiveLoopStart();
+  int n = 0;
+  auto advance = [&] {
+    const std::uint64_t next = std::uint64_t{fraction} + step;
+    const auto whole = static_cast<std::int64_t>(next >> 32);
+    fraction = static_cast<std::uint32_t>(next);
+    cursor += whole;
+    position += whole;
+    if (looping && position >= boundary) {
+      position = restart + (position - boundary) % (boundary - restart);
+    }
+  };
+  auto ramp = [&] {
+    if (rampLeft > 0) {
+      gain += rampStep;
+      if (--rampLeft == 0) gain = targetGain;
+    }
+  };
+  while (n < frames) {
+    const std::int64_t written = s->Written();
+    const std::int64_t endAt = s->EndAt();
+    if (cursor >= endAt) {
+      playing = false;
+      break;
+    }
+    const std::int64_t ready = std::min(written, endAt);
+    // The frame that plays and the one after it (none after the last).
+    if (cursor >= written || (cursor + 1 >= written && cursor + 1 != endAt)) {
+      if (!IsSoundDecodingThreaded()) {
+        // No decoding thread: the mix decodes what it needs now.
+        s->Release(cursor);
+        s->Fill();
+        if (s->Written() > written || s->EndAt() != endAt) continue;
+        playing = false;
+        break;
+      }
+      // A stream not started yet waits; one that ran dry is counted.
+      if (written > 0) NoteStarvedSoundBlock();
+      break;
+    }
+    if (cursor + 1 < ready) {
+      if (rampLeft == 0) {
+        const float g = gain;
+        while (n < frames && cursor + 1 < ready) {
+          const float* a = s->Frame(cursor);
+          const float* b = s->Frame(cursor + 1);
+          const float f = static_cast<float>(fraction) * kFractionUnit;
+          mix[2 * n] += g * (a[0] + (b[0] - a[0]) * f);
+          mix[2 * n + 1] += g * (a[1] + (b[1] - a[1]) * f);
+          ++n;
+          advance();
+        }
+      } else {
+        while (n < frames && cursor + 1 < ready) {
+          const float* a = s->Frame(cursor);
+          const float* b = s->Frame(cursor + 1);
+          const float f = static_cast<float>(fraction) * kFractionUnit;
+          mix[2 * n] += gain * (a[0] + (b[0] - a[0]) * f);
+          mix[2 * n + 1] += gain * (a[1] + (b[1] - a[1]) * f);
+          ++n;
+          advance();
+          ramp();
+        }
+      }
+      continue;
+    }
+    // The last frame of the stream: it fades towards silence.
+    const float* a = s->Frame(cursor);
+    const float f = static_cast<float>(fraction) * kFractionUnit;
+    mix[2 * n] += gain * (a[0] + (0.0f - a[0]) * f);
+    mix[2 * n + 1] += gain * (a[1] + (0.0f - a[1]) * f);
+    ++n;
+    advance();
+    ramp();
   }
-  if (looping && headCount > 0 && f >= headStart && f < headStart + headCount) {
-    base = head.data();
-    first = headStart;
-    end = headStart + headCount;
-    return true;
-  }
-  if (!Refill(f)) return false;
-  return Locate(f, base, first, end);
+  s->Release(cursor);
 }
 
 void Voice::Render(float* mix, int frames) {
+  if (source->kind == 2) return RenderStream(mix, frames);
   constexpr float kFractionUnit = 1.0f / 4294967296.0f;
   const std::int64_t boundary = looping ? EffectiveLoopEnd() : source->frames;
   const std::int64_t restart = EffectiveLoopStart();

@@ -94,6 +94,28 @@ int Locked(int handle, Change change) {
   return 0;
 }
 
+// A streamed voice that plays on while its loop or position changes: a new
+// stream from where it is. The old one keeps playing until the new one is
+// swapped in, and both the making and the retiring happen without the lock.
+void Restream(int handle, bool always = false) {
+  std::shared_ptr<SoundStream> fresh;
+  {
+    auto lock = LockSoundMixer();
+    SoundHandle* sound = Find(handle);
+    if (sound == nullptr || !sound->voice.playing || sound->voice.source->kind != 2) return;
+    if (!always && sound->voice.StreamFollowsLoop()) return;
+  }
+  // Only the main thread changes or releases handles: the voice stays valid.
+  fresh = Find(handle)->voice.MakeStream();
+  std::shared_ptr<SoundStream> old;
+  {
+    auto lock = LockSoundMixer();
+    old = Find(handle)->voice.BeginStream(fresh);
+  }
+  RegisterSoundStream(fresh);
+  RetireSoundStream(old);
+}
+
 std::shared_ptr<SoundSource> DecodeWhole(SoundDecoder& decoder) {
   auto source = std::make_shared<SoundSource>();
   source->kind = 0;
@@ -148,11 +170,8 @@ int LoadSoundFromImageInMemory(const void* data, std::int64_t size, int /*buffer
   sound->voice.source = source;
   if (source->tagLoopStart >= 0) sound->voice.loopStart = source->tagLoopStart;
   if (source->tagLoopEnd >= 0) sound->voice.loopEnd = source->tagLoopEnd;
-  if (gDataKind == 2) {
-    // The probe's decoder serves the first voice.
-    sound->voice.decoder = std::move(decoder);
-    sound->voice.PrepareStream();
-  }
+  // The probe's decoder serves the first stream.
+  if (gDataKind == 2) sound->voice.decoder = std::move(decoder);
   ApplyStep(*sound);
   return AddSound(std::move(sound));
 }
@@ -201,16 +220,23 @@ int GetSoundVolume(int handle) {
 }
 
 int SetSoundLoopPositionMs(int milliseconds, int handle) {
-  return Locked(handle, [&](SoundHandle& s) { s.voice.loopStart = FramesOfMs(s, milliseconds); });
+  const int result =
+      Locked(handle, [&](SoundHandle& s) { s.voice.loopStart = FramesOfMs(s, milliseconds); });
+  Restream(handle);
+  return result;
 }
 
 int SetSoundLoopPositionSamples(std::int64_t samples, int handle) {
-  return Locked(handle,
-                [&](SoundHandle& s) { s.voice.loopStart = std::max<std::int64_t>(0, samples); });
+  const int result = Locked(
+      handle, [&](SoundHandle& s) { s.voice.loopStart = std::max<std::int64_t>(0, samples); });
+  Restream(handle);
+  return result;
 }
 
 int SetSoundLoopEndSamples(std::int64_t samples, int handle) {
-  return Locked(handle, [&](SoundHandle& s) { s.voice.loopEnd = samples; });
+  const int result = Locked(handle, [&](SoundHandle& s) { s.voice.loopEnd = samples; });
+  Restream(handle);
+  return result;
 }
 
 bool GetSoundLoopSamples(int handle, std::int64_t& start, std::int64_t& end) {
@@ -229,10 +255,13 @@ bool HasSoundLoopTags(int handle) {
 }
 
 int SetSoundPositionMs(int milliseconds, int handle) {
-  return Locked(handle, [&](SoundHandle& s) {
+  const int result = Locked(handle, [&](SoundHandle& s) {
     s.voice.position = std::min(FramesOfMs(s, milliseconds), s.voice.source->frames);
     s.voice.fraction = 0;
   });
+  // A playing stream goes on from the new position.
+  Restream(handle, true);
+  return result;
 }
 
 std::int64_t GetSoundPositionSamples(int handle) {
@@ -262,23 +291,32 @@ int StartSoundPlayback(int handle, int playType, int fromTop) {
     }
     voice->looping = playType >= 2;
   }
-  // The voice is out of the mix: its decoding is prepared without the lock.
-  // Only the main thread releases handles, so it stays valid here.
-  if (!voice->PrepareStream()) return -1;
-  if (voice->looping) voice->PrepareHead();
-  auto lock = LockSoundMixer();
-  voice->gain = voice->targetGain;
-  voice->rampLeft = 0;
-  voice->playing = true;
-  AddMixVoice(voice);
+  // The voice is out of the mix: its stream is made without the lock. Only
+  // the main thread releases handles, so it stays valid here.
+  std::shared_ptr<SoundStream> fresh = voice->MakeStream();
+  std::shared_ptr<SoundStream> old;
+  {
+    auto lock = LockSoundMixer();
+    old = voice->BeginStream(fresh);
+    voice->gain = voice->targetGain;
+    voice->rampLeft = 0;
+    voice->playing = true;
+    AddMixVoice(voice);
+  }
+  RegisterSoundStream(fresh);
+  RetireSoundStream(old);
   return 0;
 }
 
 int HaltSound(int handle) {
-  return Locked(handle, [&](SoundHandle& s) {
+  std::shared_ptr<SoundStream> old;
+  const int result = Locked(handle, [&](SoundHandle& s) {
     s.voice.playing = false;
     RemoveMixVoice(&s.voice);
+    old = std::move(s.voice.stream);
   });
+  RetireSoundStream(old);
+  return result;
 }
 
 int IsSoundPlaying(int handle) {
