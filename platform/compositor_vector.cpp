@@ -40,7 +40,11 @@ BilinearRowFunction SelectBilinearRow() {
 }
 
 BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request) {
-  return gWideAllowed ? SelectWideBilinearBlend(request) : nullptr;
+  if (!gWideAllowed) return nullptr;
+  if (gAvx512Allowed) {
+    if (BilinearBlendFunction avx512 = SelectAvx512BilinearBlend(request)) return avx512;
+  }
+  return SelectWideBilinearBlend(request);
 }
 
 NearestBlendFunction SelectNearestBlend(const VectorBlendRequest& request) {

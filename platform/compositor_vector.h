@@ -50,6 +50,9 @@ using BilinearBlendFunction = void (*)(std::uint32_t* dest, int n,
 // mode has no fused kernel.
 BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request);
 BilinearBlendFunction SelectWideBilinearBlend(const VectorBlendRequest& request);
+// The same in AVX-512's forms, sixteen pixels a step; nullptr where the
+// machine (or the build) has none.
+BilinearBlendFunction SelectAvx512BilinearBlend(const VectorBlendRequest& request);
 
 // Rows of nearest samples (raster.h), all drawn alike: row i takes n samples
 // of its source line lines[i] (`width` pixels) from the 16.16 position u,
