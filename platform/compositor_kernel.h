@@ -70,6 +70,9 @@ struct Lanes {
   }
   // Every bit of every lane clear.
   [[gnu::always_inline]] static bool AllZero(V32 v) {
+#if defined(__AVX512F__)
+    if constexpr (sizeof(V32) == 64) return _mm512_test_epi32_mask((__m512i)v, (__m512i)v) == 0;
+#endif
 #if defined(__AVX2__)
     if constexpr (sizeof(V32) == 32) return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
 #endif

@@ -26,6 +26,9 @@ void SetAvx512VectorsForTesting(bool allowed) {
 }
 
 VectorRowFunction SelectVectorRow(const VectorBlendRequest& request) {
+  if (gWideAllowed && gAvx512Allowed) {
+    if (VectorRowFunction avx512 = SelectAvx512VectorRow(request)) return avx512;
+  }
   if (gWideAllowed) {
     if (VectorRowFunction wide = SelectWideVectorRow(request)) return wide;
   }

@@ -29,6 +29,8 @@ VectorRowFunction SelectVectorRow(const VectorBlendRequest& request);
 // From the file built for 256-bit vectors: nullptr when the machine (or the
 // build) has none.
 VectorRowFunction SelectWideVectorRow(const VectorBlendRequest& request);
+// The same in 512-bit vectors, from the file built with AVX-512's forms.
+VectorRowFunction SelectAvx512VectorRow(const VectorBlendRequest& request);
 
 // A row of bilinear samples (raster.h): n samples from the 16.16 point
 // (u, v), stepping by (du, dv).

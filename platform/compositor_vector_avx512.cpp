@@ -1,12 +1,12 @@
-// The bilinear samples of a row blended onto the destination in 512-bit
-// vectors, sixteen pixels a step, the whole row in one loop: built with
-// AVX-512's forms on its own (see CMakeLists.txt) and handed out only where
-// the processor has them. The same pixels as the sampler of raster.h, then
-// the blend.
+// The row blend (compositor_kernel.h) in 512-bit vectors, and the bilinear
+// samples of a row blended onto the destination sixteen pixels a step, the
+// whole row in one loop: built with AVX-512's forms on its own (see
+// CMakeLists.txt) and handed out only where the processor has them. The
+// same pixels as the sampler of raster.h, then the blend.
 //
-// Two things keep the loop free of tests. The taps are clamped in the
-// vectors: the pair of columns read starts at min(max(iu, 0), width - 2),
-// and where iu was outside, the weight becomes 0 or 256, which picks the
+// Two things keep the bilinear loop free of tests. The taps are clamped in
+// the vectors: the pair of columns read starts at min(max(iu, 0), width -
+// 2), and where iu was outside, the weight becomes 0 or 256, which picks the
 // pair's left or right pixel alone, as the clamped taps give (likewise for
 // the rows). And each interpolation takes one multiply: (p << 8) +
 // (q - p) * f + 128 equals p * (256 - f) + q * f + 128, which lies below
@@ -202,6 +202,13 @@ BilinearBlendFunction SelectForMode(const VectorBlendRequest& c) {
 
 }  // namespace
 
+VectorRowFunction SelectAvx512VectorRow(const VectorBlendRequest& request) {
+  static const bool supported = __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512vl") &&
+                                __builtin_cpu_supports("avx512bw");
+  return supported ? SelectRowLanes<Zmm32, Zmm16>(request) : nullptr;
+}
+
 BilinearBlendFunction SelectAvx512BilinearBlend(const VectorBlendRequest& c) {
   static const bool supported = __builtin_cpu_supports("avx512f") &&
                                 __builtin_cpu_supports("avx512vl") &&
@@ -223,6 +230,8 @@ BilinearBlendFunction SelectAvx512BilinearBlend(const VectorBlendRequest& c) {
 }
 
 #else
+
+VectorRowFunction SelectAvx512VectorRow(const VectorBlendRequest&) { return nullptr; }
 
 BilinearBlendFunction SelectAvx512BilinearBlend(const VectorBlendRequest&) { return nullptr; }
 
