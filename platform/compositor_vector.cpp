@@ -35,6 +35,10 @@ VectorRowFunction SelectVectorRow(const VectorBlendRequest& request) {
   return SelectRowLanes<Narrow32, Narrow16>(request);
 }
 
+ShortCopyFunction SelectShortCopy() {
+  return gWideAllowed && gAvx512Allowed ? SelectAvx512ShortCopy() : nullptr;
+}
+
 BilinearRowFunction SelectBilinearRow() {
   if (gWideAllowed) {
     if (BilinearRowFunction wide = SelectWideBilinearRow()) return wide;

@@ -200,7 +200,27 @@ BilinearBlendFunction SelectForMode(const VectorBlendRequest& c) {
   return c.white ? &SampleAndBlend<kMode, true, false> : &SampleAndBlend<kMode, false, false>;
 }
 
+// Sixteen pixels a load and a store, the row's last ones masked.
+void CopyShortRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* src,
+                   std::ptrdiff_t srcStride, int width, int height) {
+  const int whole = width & ~15;
+  const __mmask16 last = static_cast<__mmask16>((1u << (width & 15)) - 1);
+  for (int y = 0; y < height; ++y, dest += destStride, src += srcStride) {
+    for (int i = 0; i < whole; i += 16) _mm512_storeu_si512(dest + i, _mm512_loadu_si512(src + i));
+    if (last != 0) {
+      _mm512_mask_storeu_epi32(dest + whole, last, _mm512_maskz_loadu_epi32(last, src + whole));
+    }
+  }
+}
+
 }  // namespace
+
+ShortCopyFunction SelectAvx512ShortCopy() {
+  static const bool supported = __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512vl") &&
+                                __builtin_cpu_supports("avx512bw");
+  return supported ? &CopyShortRows : nullptr;
+}
 
 VectorRowFunction SelectAvx512VectorRow(const VectorBlendRequest& request) {
   static const bool supported = __builtin_cpu_supports("avx512f") &&
@@ -230,6 +250,8 @@ BilinearBlendFunction SelectAvx512BilinearBlend(const VectorBlendRequest& c) {
 }
 
 #else
+
+ShortCopyFunction SelectAvx512ShortCopy() { return nullptr; }
 
 VectorRowFunction SelectAvx512VectorRow(const VectorBlendRequest&) { return nullptr; }
 
