@@ -65,6 +65,7 @@ RowBlender::RowBlender(const BlendSetup& setup) : setup_(setup) {
   if (copies && white && !setup_.useSourceAlpha) {
     // Opaque pixels are copied, never blended.
     path_ = setup_.sourceOpaque ? Path::kCopyOpaque : Path::kCopy;
+    shortCopy_ = SelectShortCopy();
     return;
   }
   const blend::Brightness& b = setup_.brightness;
@@ -107,7 +108,9 @@ void RowBlender::BlendRect(std::uint32_t* dest, std::ptrdiff_t destStride, const
   if (width <= 0 || height <= 0) return;
   switch (path_) {
     case Path::kCopyOpaque:
-      if (width <= kShortRow) {
+      if (width <= kShortCopyPixels && shortCopy_ != nullptr) {
+        shortCopy_(dest, destStride, src, srcStride, width, height);
+      } else if (width <= kShortRow) {
         for (int y = 0; y < height; ++y, dest += destStride, src += srcStride)
           CopyShortRow(dest, src, width);
       } else {

@@ -83,6 +83,7 @@ class RowBlender {
   BlendSetup setup_;
   Path path_ = Path::kPlain;
   VectorRowFunction vector_ = nullptr;
+  ShortCopyFunction shortCopy_ = nullptr;
   BilinearBlendFunction bilinearBlend_ = nullptr;
   NearestBlendFunction nearestBlend_ = nullptr;
   VectorBlendRequest request_{};

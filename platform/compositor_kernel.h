@@ -36,6 +36,11 @@ struct Lanes {
   // that is (t * 0x8081) >> 23, one high multiply where the machine has it.
   [[gnu::always_inline]] static V32 Div255(V32 t) {
     V16 h = Halves(t);
+#if defined(__AVX512BW__)
+    if constexpr (sizeof(V16) == 64) {
+      return (V32)_mm512_srli_epi16(_mm512_mulhi_epu16((__m512i)h, _mm512_set1_epi16(-32639)), 7);
+    }
+#endif
 #if defined(__AVX2__)
     if constexpr (sizeof(V16) == 32) {
       return (V32)_mm256_srli_epi16(_mm256_mulhi_epu16((__m256i)h, _mm256_set1_epi16(-32639)), 7);
@@ -65,6 +70,9 @@ struct Lanes {
   }
   // Every bit of every lane clear.
   [[gnu::always_inline]] static bool AllZero(V32 v) {
+#if defined(__AVX512F__)
+    if constexpr (sizeof(V32) == 64) return _mm512_test_epi32_mask((__m512i)v, (__m512i)v) == 0;
+#endif
 #if defined(__AVX2__)
     if constexpr (sizeof(V32) == 32) return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
 #endif
@@ -81,6 +89,9 @@ struct Lanes {
   }
   // min(255, x + y) per byte.
   [[gnu::always_inline]] static V32 AddBytesSaturated(V32 x, V32 y) {
+#if defined(__AVX512BW__)
+    if constexpr (sizeof(V32) == 64) return (V32)_mm512_adds_epu8((__m512i)x, (__m512i)y);
+#endif
 #if defined(__AVX2__)
     if constexpr (sizeof(V32) == 32) return (V32)_mm256_adds_epu8((__m256i)x, (__m256i)y);
 #endif
@@ -93,6 +104,9 @@ struct Lanes {
   }
   // max(0, x - y) per byte.
   [[gnu::always_inline]] static V32 SubtractBytesSaturated(V32 x, V32 y) {
+#if defined(__AVX512BW__)
+    if constexpr (sizeof(V32) == 64) return (V32)_mm512_subs_epu8((__m512i)x, (__m512i)y);
+#endif
 #if defined(__AVX2__)
     if constexpr (sizeof(V32) == 32) return (V32)_mm256_subs_epu8((__m256i)x, (__m256i)y);
 #endif

@@ -26,10 +26,17 @@ void SetAvx512VectorsForTesting(bool allowed) {
 }
 
 VectorRowFunction SelectVectorRow(const VectorBlendRequest& request) {
+  if (gWideAllowed && gAvx512Allowed) {
+    if (VectorRowFunction avx512 = SelectAvx512VectorRow(request)) return avx512;
+  }
   if (gWideAllowed) {
     if (VectorRowFunction wide = SelectWideVectorRow(request)) return wide;
   }
   return SelectRowLanes<Narrow32, Narrow16>(request);
+}
+
+ShortCopyFunction SelectShortCopy() {
+  return gWideAllowed && gAvx512Allowed ? SelectAvx512ShortCopy() : nullptr;
 }
 
 BilinearRowFunction SelectBilinearRow() {
@@ -40,7 +47,11 @@ BilinearRowFunction SelectBilinearRow() {
 }
 
 BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request) {
-  return gWideAllowed ? SelectWideBilinearBlend(request) : nullptr;
+  if (!gWideAllowed) return nullptr;
+  if (gAvx512Allowed) {
+    if (BilinearBlendFunction avx512 = SelectAvx512BilinearBlend(request)) return avx512;
+  }
+  return SelectWideBilinearBlend(request);
 }
 
 NearestBlendFunction SelectNearestBlend(const VectorBlendRequest& request) {

@@ -29,6 +29,19 @@ VectorRowFunction SelectVectorRow(const VectorBlendRequest& request);
 // From the file built for 256-bit vectors: nullptr when the machine (or the
 // build) has none.
 VectorRowFunction SelectWideVectorRow(const VectorBlendRequest& request);
+// The same in 512-bit vectors, from the file built with AVX-512's forms.
+VectorRowFunction SelectAvx512VectorRow(const VectorBlendRequest& request);
+
+// Copies `height` rows of `width` pixels (at most kShortCopyPixels), each
+// pointer stepping by its stride: an opaque tile's rows, too short for a
+// call into the C library each. nullptr where the machine has no such copy
+// (or wide vectors are kept off).
+inline constexpr int kShortCopyPixels = 64;
+using ShortCopyFunction = void (*)(std::uint32_t* dest, std::ptrdiff_t destStride,
+                                   const std::uint32_t* src, std::ptrdiff_t srcStride, int width,
+                                   int height);
+ShortCopyFunction SelectShortCopy();
+ShortCopyFunction SelectAvx512ShortCopy();
 
 // A row of bilinear samples (raster.h): n samples from the 16.16 point
 // (u, v), stepping by (du, dv).
@@ -50,6 +63,9 @@ using BilinearBlendFunction = void (*)(std::uint32_t* dest, int n,
 // mode has no fused kernel.
 BilinearBlendFunction SelectBilinearBlend(const VectorBlendRequest& request);
 BilinearBlendFunction SelectWideBilinearBlend(const VectorBlendRequest& request);
+// The same in AVX-512's forms, sixteen pixels a step; nullptr where the
+// machine (or the build) has none.
+BilinearBlendFunction SelectAvx512BilinearBlend(const VectorBlendRequest& request);
 
 // Rows of nearest samples (raster.h), all drawn alike: row i takes n samples
 // of its source line lines[i] (`width` pixels) from the 16.16 position u,

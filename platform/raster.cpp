@@ -66,15 +66,17 @@ struct Linear {
   double At(int x) const { return a + b * (x + 0.5); }
 };
 
-// Narrows [*from, *to) to the integers x whose centre gives lo <= f < hi.
-void NarrowRange(const Linear& f, double lo, double hi, int* from, int* to) {
+// Narrows [*from, *to) to the integers x whose centre gives lo <= f < hi;
+// `inverse` is 1 / f.b, worked out once per draw (its rounding moves the
+// estimate by far less than its margin).
+void NarrowRange(const Linear& f, double inverse, double lo, double hi, int* from, int* to) {
   if (*from >= *to) return;
   if (f.b == 0) {
     if (!(f.a >= lo && f.a < hi)) *to = *from;
     return;
   }
-  double xLo = (lo - f.a) / f.b;
-  double xHi = (hi - f.a) / f.b;
+  double xLo = (lo - f.a) * inverse;
+  double xHi = (hi - f.a) * inverse;
   if (f.b < 0) std::swap(xLo, xHi);
   // Centres in [xLo, xHi] (ends checked exactly below).
   const double first = std::ceil(xLo - 0.5) - 1;
@@ -89,6 +91,8 @@ struct RowMap {
   bool strict = false;
   Linear half;  // the half-plane along this row
   double width, height;
+  // 1 / b of u, v and the half-plane: the same on every row.
+  double uInverse = 0, vInverse = 0, halfInverse = 0;
 
   bool Inside(int x) const {
     const double uu = u.At(x);
@@ -104,9 +108,9 @@ struct RowMap {
 void RowRange(const RowMap& m, int clipFrom, int clipTo, int* from, int* to) {
   *from = clipFrom;
   *to = clipTo;
-  NarrowRange(m.u, 0, m.width, from, to);
-  NarrowRange(m.v, 0, m.height, from, to);
-  if (m.hasHalfPlane) NarrowRange(m.half, 0, INFINITY, from, to);
+  NarrowRange(m.u, m.uInverse, 0, m.width, from, to);
+  NarrowRange(m.v, m.vInverse, 0, m.height, from, to);
+  if (m.hasHalfPlane) NarrowRange(m.half, m.halfInverse, 0, INFINITY, from, to);
   // The estimates above are one pixel generous; settle the ends exactly.
   while (*from < *to && !m.Inside(*from)) ++*from;
   while (*to > *from && !m.Inside(*to - 1)) --*to;
@@ -345,9 +349,13 @@ void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const F
   RowMap m;
   m.width = w;
   m.height = h;
+  // (NarrowRange reads no inverse of a zero slope.)
+  m.uInverse = iuX != 0 ? 1 / iuX : 0;
+  m.vInverse = ivX != 0 ? 1 / ivX : 0;
   if (halfPlane != nullptr) {
     m.hasHalfPlane = true;
     m.strict = halfPlane->strict;
+    m.halfInverse = halfPlane->a != 0 ? 1 / halfPlane->a : 0;
   }
   // Unturned: u does not change from row to row and v not along a row, so
   // every row inside the source's height draws the same columns from the

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Source checks: only platform/ (and its tests) may include the system
-# libraries, and every C++ source is formatted with the project's style.
+# Source checks: only platform/ (and its tests and benchmarks) may include
+# the system libraries, and every C++ source is formatted with the project's style.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
 
 status=0
 libs='SDL|pixman|AL/|freetype|ft2build|fontconfig|png\.h|jpeglib|sndfile|mpg123|vorbis|opus|libav|curl/|fluidsynth|iconv\.h'
-leaks=$(git ls-files '*.h' '*.cpp' | grep -v -E '^(platform|tests/platform)/' |
+leaks=$(git ls-files '*.h' '*.cpp' | grep -v -E '^(platform|tests/platform|bench/platform)/' |
   xargs -r grep -n -E "^\s*#\s*include\s*[<\"]($libs)" || true)
 if [ -n "$leaks" ]; then
   echo "System library headers included outside platform/:"

@@ -134,12 +134,18 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
   if (mapWidth <= 0 || mapHeight <= 0) return;
   const int range = mapHeight * tile;
   std::vector<std::int32_t>& layers = imageChips ? ImageCellLayer : CellLayer;
+  CellBox& touched = touched_[imageChips ? 1 : 0];
   if (pass == 0) {
     scrollY %= range;
     if (scrollY < 0) scrollY += range;
     scrollX -= gMapState.swayOffsetX;
     scrollY -= gMapState.swayOffsetY;
-    std::fill(layers.begin(), layers.end(), -1);
+    // Every cell back to -1: outside the box they are already.
+    for (int r = touched.rowFrom; r < touched.rowTo; ++r) {
+      const auto row = layers.begin() + static_cast<std::ptrdiff_t>(r) * kCellTableSide;
+      std::fill(row + touched.columnFrom, row + touched.columnTo, -1);
+    }
+    touched = CellBox{};
   } else {
     scrollY %= range;
   }
@@ -172,11 +178,21 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
     const int mapX = MapCell(scrollX, c, mapWidth, gMapState.loopX != 0);
     if (mapX >= 0) columns.push_back(Column{c, columnIndex, mapX, c * tile - scrollX % tile});
   }
+  if (columns.empty()) return;
+  const int columnFrom = columns.front().columnIndex, columnTo = columns.back().columnIndex + 1;
   for (int r = firstRow; r <= lastRow; ++r) {
     const int rowIndex = r + w[kRowIndex];
     if (rowIndex < 0 || rowIndex >= kCellTableSide) return;
     const int mapY = MapCell(scrollY, r, mapHeight, gMapState.loopY != 0);
     if (mapY < 0) continue;
+    if (touched.rowFrom >= touched.rowTo) {
+      touched = CellBox{rowIndex, rowIndex + 1, columnFrom, columnTo};
+    } else {
+      touched.rowFrom = std::min(touched.rowFrom, rowIndex);
+      touched.rowTo = std::max(touched.rowTo, rowIndex + 1);
+      touched.columnFrom = std::min(touched.columnFrom, columnFrom);
+      touched.columnTo = std::max(touched.columnTo, columnTo);
+    }
     const int y = r * tile - scrollY % tile;
     for (const Column& column : columns) {
       const int tableIndex = rowIndex * kCellTableSide + column.columnIndex;

@@ -48,6 +48,12 @@ struct TileMap {
   int scrollY = 0;
 
  private:
+  // The cells of a table that may hold a layer other than -1: all others do,
+  // so a frame clears these alone.
+  struct CellBox {
+    int rowFrom = 0, rowTo = 0, columnFrom = 0, columnTo = 0;  // half-open
+  };
+  std::array<CellBox, 2> touched_{};  // CellLayer, ImageCellLayer
   struct Window;
   // Draws the cells of one pass over the window; false ends the frame's
   // drawing (a bad cell value).

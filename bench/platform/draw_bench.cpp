@@ -1,8 +1,10 @@
 // The compositor against memcpy of the same bytes, in one run: full-screen
-// opaque copies and alpha blits, a tile layer, turned bilinear sprites and
-// zoomed pictures.
+// opaque copies and alpha blits, a tile layer, turned bilinear sprites (and
+// pixman's bilinear OVER of the same sprites, the yardstick) and zoomed
+// pictures.
 // Run on one core: taskset -c 2 ./bench_platform --benchmark_filter=Draw
 #include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -127,36 +129,113 @@ void BM_DrawTileLayer(benchmark::State& state) {
   DeleteAllGraphs(0);
 }
 
-// 100 sprites of 128 x 128 with soft edges, turned and scaled by 0.8..1.6,
-// bilinear.
-void BM_DrawTurnedSprites(benchmark::State& state) {
-  SetUpScreen(1280, 720);
-  SetTextureSampling(1);
-  const int sprite = MakeGraph(128, 128, [](int x, int y) {
-    const double d = std::hypot(x - 63.5, y - 63.5);
-    const std::uint32_t alpha = d > 64   ? 0
-                                : d > 56 ? static_cast<std::uint32_t>((64 - d) * 31)
-                                         : 255;
-    return alpha << 24 | Colour(x, y);
-  });
+// The turned sprites' pixels: soft-edged discs of 128 x 128.
+std::uint32_t SpritePixel(int x, int y) {
+  const double d = std::hypot(x - 63.5, y - 63.5);
+  const std::uint32_t alpha = d > 64 ? 0 : d > 56 ? static_cast<std::uint32_t>((64 - d) * 31) : 255;
+  return alpha << 24 | Colour(x, y);
+}
+
+struct Placement {
+  double x, y, scale, angle;
+};
+
+// 100 places on 1280 x 720, scales 0.8..1.6, any angle.
+std::vector<Placement> SpritePlacements() {
   std::mt19937 random(2);
-  struct Placement {
-    double x, y, scale, angle;
-  };
   std::vector<Placement> placements;
   for (int i = 0; i < 100; ++i) {
     placements.push_back({double(random() % 1280), double(random() % 720),
                           0.8 + (random() % 800) / 1000.0, (random() % 6283) / 1000.0});
   }
+  return placements;
+}
+
+std::int64_t CoveredPixels(const std::vector<Placement>& placements) {
   std::int64_t pixels = 0;
   for (const Placement& p : placements)
     pixels += static_cast<std::int64_t>(128 * 128 * p.scale * p.scale);
+  return pixels;
+}
+
+// 100 sprites of 128 x 128 with soft edges, turned and scaled by 0.8..1.6,
+// bilinear.
+void BM_DrawTurnedSprites(benchmark::State& state) {
+  SetUpScreen(1280, 720);
+  SetTextureSampling(1);
+  const int sprite = MakeGraph(128, 128, SpritePixel);
+  const std::vector<Placement> placements = SpritePlacements();
+  const std::int64_t pixels = CoveredPixels(placements);
   for (auto _ : state) {
     for (const Placement& p : placements) DrawGraphRotatedF(p.x, p.y, p.scale, p.angle, sprite, 1);
     benchmark::ClobberMemory();
   }
   state.counters["dest_pixels"] = static_cast<double>(pixels);
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(static_cast<double>(pixels) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   DeleteAllGraphs(0);
+}
+
+// The same sprites through pixman: premultiplied source, bilinear filter,
+// OVER onto an opaque 1280 x 720 screen, each over its turned box.
+void BM_PixmanTurnedSprites(benchmark::State& state) {
+  std::vector<std::uint32_t> screen(1280 * 720, 0xFF204060u);
+  std::vector<std::uint32_t> pixels(128 * 128);
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      const std::uint32_t p = SpritePixel(x, y), a = p >> 24;
+      const auto channel = [&](int shift) {
+        return ((p >> shift & 0xFF) * a + 127) / 255 << shift;
+      };
+      pixels[static_cast<std::size_t>(y * 128 + x)] =
+          a << 24 | channel(16) | channel(8) | channel(0);
+    }
+  }
+  pixman_image_t* target =
+      pixman_image_create_bits(PIXMAN_x8r8g8b8, 1280, 720, screen.data(), 1280 * 4);
+  pixman_image_t* sprite =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, 128, 128, pixels.data(), 128 * 4);
+  pixman_image_set_filter(sprite, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(sprite, PIXMAN_REPEAT_NONE);
+  struct Draw {
+    pixman_transform_t inverse;
+    int x1, y1, x2, y2;
+  };
+  std::vector<Draw> draws;
+  const std::vector<Placement> placements = SpritePlacements();
+  for (const Placement& p : placements) {
+    // Source to screen: about the sprite's centre, scaled, turned, moved.
+    pixman_f_transform forward, inverse;
+    pixman_f_transform_init_translate(&forward, -64, -64);
+    pixman_f_transform_scale(&forward, nullptr, p.scale, p.scale);
+    pixman_f_transform_rotate(&forward, nullptr, std::cos(p.angle), std::sin(p.angle));
+    pixman_f_transform_translate(&forward, nullptr, p.x, p.y);
+    if (!pixman_f_transform_invert(&inverse, &forward)) std::abort();
+    Draw d{};
+    pixman_transform_from_pixman_f_transform(&d.inverse, &inverse);
+    const double reach = 64 * p.scale * std::sqrt(2.0) + 1;
+    d.x1 = std::max(0, static_cast<int>(std::floor(p.x - reach)));
+    d.y1 = std::max(0, static_cast<int>(std::floor(p.y - reach)));
+    d.x2 = std::min(1280, static_cast<int>(std::ceil(p.x + reach)));
+    d.y2 = std::min(720, static_cast<int>(std::ceil(p.y + reach)));
+    draws.push_back(d);
+  }
+  for (auto _ : state) {
+    for (const Draw& d : draws) {
+      pixman_image_set_transform(sprite, &d.inverse);
+      pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, target, d.x1, d.y1, 0, 0, d.x1,
+                               d.y1, d.x2 - d.x1, d.y2 - d.y1);
+    }
+    benchmark::ClobberMemory();
+  }
+  const std::int64_t covered = CoveredPixels(placements);
+  state.counters["dest_pixels"] = static_cast<double>(covered);
+  state.counters["ns_per_pixel"] =
+      benchmark::Counter(static_cast<double>(covered) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  pixman_image_unref(sprite);
+  pixman_image_unref(target);
 }
 
 // Zoomed pictures (nearest samples) blended onto a 1280 x 64 screen, the
@@ -212,6 +291,7 @@ BENCHMARK(BM_DrawTileLayer)
     ->ArgsProduct({{16, 32}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawTurnedSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PixmanTurnedSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawZoomedPictures)
     ->ArgNames({"opacity", "zoom"})
     ->ArgsProduct({{200, 255}, {75, 125}})

@@ -2,6 +2,8 @@
 // parallax, layer 0 full (a third animated autotiles), layer 1 half full (a
 // fifth of it upper chips), layer 2 a tenth, 200 character sprites in the
 // draw list, and a fog at opacity 128; against a memcpy of one screen.
+// The frame is drawn as the frame step draws it (in a draw batch) and, apart,
+// layer by layer over the whole screen.
 // Run on one core: taskset -c 2 ./bench_world
 #include <benchmark/benchmark.h>
 
@@ -161,14 +163,19 @@ void DrawFrame(Scene& s) {
   s.fog->Draw();
 }
 
+// `batch` 1 draws inside a draw batch, band by band, as the frame step
+// draws a frame; 0 draws each layer over the whole screen in turn.
 void BM_MapFrame(benchmark::State& state) {
   auto scene = MakeScene();
+  const bool batch = state.range(0) != 0;
   int frame = 0;
   for (auto _ : state) {
     gMapState.frameCounter = frame * 7;
     gMapState.scrollX = (frame % 200) * 8;
     gMapState.scrollY = (frame % 150) * 4;
+    if (batch) BeginDrawBatch();
     DrawFrame(*scene);
+    if (batch) EndDrawBatch();
     ++frame;
     benchmark::ClobberMemory();
   }
@@ -178,6 +185,6 @@ void BM_MapFrame(benchmark::State& state) {
   (void)ReleaseAllGraphics();
   BackScreen().Release();
 }
-BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrame)->ArgName("batch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -145,6 +145,54 @@ TEST_F(FastPaths, TurnedDrawsOfLargeImagesMatchThePlainPath) {
   }
 }
 
+// Bilinear rows blended as they are sampled, the taps clamped within the
+// vectors: sources down to one pixel wide or high, shrunk so far that
+// neighbouring samples lie pages apart, enlarged, turned every way, clipped
+// at each edge of the screen, under every blend kind the kernels take and
+// one they do not, every alpha kind, tinted or not.
+TEST_F(FastPaths, TurnedBilinearRowsMatchThePlainPath) {
+  std::mt19937 random(8642);
+  SetUpBackScreen(72, 64);
+  const Pixels background = RandomPixels(random, 72 * 64, 0);
+  struct Source {
+    int width, height;
+  };
+  const Source sources[] = {{1, 1}, {1, 40}, {40, 1}, {2, 2}, {3, 50}, {57, 46}};
+  struct Turn {
+    double x, y, scale, angle;
+  };
+  const Turn turns[] = {{36, 32, 1.0, 0.0},     {36.3, 31.6, 0.8, 0.3}, {35.5, 32.5, 1.6, 1.9},
+                        {36, 32, 0.37, 3.1416}, {3, 32, 1.3, -2.2},     {69, 32, 1.1, 0.9},
+                        {36, 2, 1.2, 1.2},      {36, 62, 0.9, -0.7},    {36, 32, 0.004, 0.5},
+                        {36, 32, 23.0, 0.05},   {-20, -15, 2.0, 0.8},   {36, 32, 1.0, 1.5708}};
+  struct Blend {
+    int mode, param;
+    bool tinted;
+  };
+  const Blend blends[] = {{0, 255, false}, {0, 255, true},  {1, 255, false},
+                          {1, 128, true},  {2, 200, false}, {3, 90, true}};
+  for (int alphaKind : {0, 1, 2, 3}) {
+    for (const Source& source : sources) {
+      const int graph = MakeGraph(source.width, source.height,
+                                  RandomPixels(random, source.width * source.height, alphaKind));
+      for (const Turn& t : turns) {
+        for (const Blend& b : blends) {
+          const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
+            SetBlendModeForDrawing(b.mode, b.param);
+            SetDrawBrightnessRgb(255, b.tinted ? 90 : 255, b.tinted ? 200 : 255);
+            SetTextureSampling(1);
+            DrawGraphRotatedF(t.x, t.y, t.scale, t.angle, graph, 1);
+          });
+          ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
+              << source.width << " x " << source.height << " at " << t.x << ", " << t.y << " scale "
+              << t.scale << " angle " << t.angle << " alpha kind " << alphaKind << " mode "
+              << b.mode << " param " << b.param << " tinted " << b.tinted;
+        }
+      }
+    }
+  }
+}
+
 // Zoomed rows sampled nearest (a picture's rows) are blended as they are
 // sampled: shrunk, enlarged, mirrored, at whole and odd positions, clipped at
 // every edge, every alpha kind and blend mode, they match the plain path.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "presentation/game_system_state.h"
 #include "shell/common/app_state.h"
@@ -56,6 +57,40 @@ TEST_F(TileMapTest, PassesFollowTheChipAttributesOfEveryLayer) {
     EXPECT_EQ(Pixel(112, 112), colours[c.afterPass2]) << c.lower << " " << c.upper;
     // A plain neighbour is drawn in pass 0.
     EXPECT_EQ(Pixel(80, 112), ChipColour(0));
+  }
+}
+
+// One tile map drawing frame after frame, the window moving over a map of
+// chips in every pass, draws each frame as a new one does: what a frame
+// marks in its cells never reaches the next.
+TEST_F(TileMapTest, FramesAfterFramesDrawAsAFreshMapDoes) {
+  const std::int32_t attributes[] = {0, 0x100, 0x10};
+  for (int x = 0; x < 20; ++x) {
+    for (int y = 0; y < 15; ++y) {
+      SetChip(0, x, y, 1 + (x + y) % 3, attributes[(x * 7 + y) % 3]);
+      if ((x + 2 * y) % 3 != 0) SetChip(1, x, y, 4 + x % 5, attributes[(x + y * 5) % 3]);
+    }
+  }
+  gMapState.loopX = 1;
+  struct Scroll {
+    int x, y;
+  };
+  const Scroll scrolls[] = {{0, 0}, {40, 24}, {7, 100}, {-50, 0}, {0, 0}, {300, 200}, {-13, 5}};
+  TileMap kept;
+  for (const Scroll& s : scrolls) {
+    std::vector<std::uint32_t> screens[2];
+    for (int way = 0; way < 2; ++way) {
+      TileMap fresh;
+      TileMap& map = way == 0 ? kept : fresh;
+      map.scrollX = s.x;
+      map.scrollY = s.y;
+      (void)EraseWholeDrawTarget();
+      DrawAll(map);
+      for (int y = 0; y < 480; y += 4) {
+        for (int x = 0; x < 640; x += 4) screens[way].push_back(Pixel(x, y));
+      }
+    }
+    EXPECT_EQ(screens[0], screens[1]) << s.x << ", " << s.y;
   }
 }
 
