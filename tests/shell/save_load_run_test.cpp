@@ -1,6 +1,8 @@
 // The whole player saving a game from an event and loading it again: in a
-// later run of the program, and after going back to the title; and loading a
-// save that holds no variable database, which ends the game.
+// later run of the program, and after going back to the title; loading onto
+// a map whose event-touch events stand only where the player stood before the
+// load, which do not start; and loading a save that holds no variable
+// database, which ends the game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_save_part_writer.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_file_writer.h"
@@ -116,6 +119,87 @@ TEST(SaveLoadRunTest, AfterTheTitleTheStartEventLoadsTheSave) {
   const std::string after = states.Read("state-50.json");
   EXPECT_EQ(PlayerPart(after), PlayerPart(before)) << after;
   EXPECT_EQ(VariablesPart(after).substr(0, 30), VariablesPart(before).substr(0, 30)) << after;
+}
+
+// Map 0 with two graphic-less event-touch events. Event 0 stands on the
+// start tile (0, 1): when slot 1 holds variable 2 = 42 it loads slot 1,
+// otherwise it sets variable 2, moves the player to (5, 2) and saves there.
+// Event 1 stands on tile (0, 0), where a fresh player record stands. Each
+// waits first, so that a run of it shows in the state dumps.
+void WriteTouchLoadingMap(const TempDir& game) {
+  MapFileContents contents;
+  contents.map.header.width = 20;
+  contents.map.header.height = 15;
+  ResizeMapLayers(contents.map);
+  const auto touchEvent = [](std::int32_t id, std::int32_t y, std::vector<EventCommand> commands) {
+    EventPage page;
+    page.graphic.graphicFile = "";
+    page.condition.triggerKind = kTriggerEventTouch;
+    page.commands = std::move(commands);
+    page.commandCount = static_cast<std::int32_t>(page.commands.size());
+    MapEvent event;
+    event.id = id;
+    event.x = 0;
+    event.y = y;
+    event.pages = {std::move(page)};
+    event.pageCount = 1;
+    return event;
+  };
+  contents.map.events = {
+      touchEvent(
+          0, 1,
+          {MakeCommand(180, {3}), MakeCommand(221, {2000003, 1, kVariable2}),
+           MakeCommand(111, {1, 2000003, 42, 2 | 16}), MakeCommand(401, {1}),
+           MakeCommand(220, {1, 1}, {}, 1), MakeCommand(499),
+           MakeCommand(121, {kVariable2, 42, 0, kAssignLiterals}), MakeCommand(130, {-1, 5, 2, -1}),
+           MakeCommand(180, {3}), MakeCommand(220, {0, 1}), MakeCommand(0)}),
+      touchEvent(1, 0, {MakeCommand(180, {30}), MakeCommand(0)})};
+  game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(contents)));
+}
+
+// The map is built again while the save is read, before the saved player
+// is placed: neither the tile the player stood on before the load nor the
+// fresh record's tile may start an event-touch event of the loaded map.
+TEST(SaveLoadRunTest, AnEventTouchedOnlyWhereThePlayerStoodBeforeTheLoadDoesNotRun) {
+  constexpr int kFrames = 30;
+  TempDir game;
+  WriteGame(game);
+  WriteTouchLoadingMap(game);
+  TempDir savingStates;
+  const zark::test::PlayerRunResult saving =
+      RunGame(game, savingStates, 20, "20", {"ZARK_NO_PACING=1"});
+  ASSERT_EQ(saving.exitCode, 0) << saving.errors;
+  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav")) << saving.errors;
+
+  TempDir states;
+  std::string frames;
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    frames += (frame > 1 ? "," : "") + std::to_string(frame);
+  }
+  // The frame of the load counts no update: a few more frames end the run.
+  const zark::test::PlayerRunResult loading =
+      RunGame(game, states, kFrames + 5, frames, {"ZARK_NO_PACING=1"});
+  ASSERT_EQ(loading.exitCode, 0) << loading.errors;
+  int loaded = 0;
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
+    if (loaded == 0 && PlayerPart(state).rfind("\"player\":{\"x\":10,\"y\":4,", 0) == 0) {
+      loaded = frame;
+    }
+    if (loaded == 0) {
+      // Event 0 runs on the start tile and loads.
+      EXPECT_EQ(PlayerPart(state).rfind("\"player\":{\"x\":0,\"y\":2,", 0), 0U) << state;
+      EXPECT_NE(state.find("\"interpreter\":{\"running\":1,\"mapEventId\":0}"), std::string::npos)
+          << frame << ": " << state;
+      continue;
+    }
+    EXPECT_NE(state.find("\"interpreter\":{\"running\":0,"), std::string::npos)
+        << frame << ": " << state;
+    EXPECT_EQ(state.find("\"startRequested\":1"), std::string::npos) << frame << ": " << state;
+    EXPECT_NE(VariablesPart(state).find("[0,0,42,0,"), std::string::npos) << state;
+  }
+  EXPECT_GT(loaded, 1);
+  EXPECT_LT(loaded, kFrames - 10);
 }
 
 // A save of the least game's map 0 in our writers' hand whose variable
