@@ -1,7 +1,9 @@
 #include "interpreter/commands/string_text_ops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -122,6 +124,15 @@ std::string RemovePlain(std::string_view text, std::string_view needle) {
   return out;
 }
 
+// The high bit of each byte of `word` equal to `byte` (and maybe of bytes
+// after one that is): the lowest set bit marks the first such byte.
+constexpr std::uint64_t kLowBits = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+inline std::uint64_t BytesEqual(std::uint64_t word, char byte) {
+  const std::uint64_t x = word ^ (kLowBits * static_cast<std::uint8_t>(byte));
+  return (x - kLowBits) & ~x & kHighBits;
+}
+
 // Removal for needles of one to three bytes, which skip code runs unless
 // they begin with one: the search's walk over the output is followed as the
 // bytes arrive, so a match always ends the output when it is found. After a
@@ -129,35 +140,39 @@ std::string RemovePlain(std::string_view text, std::string_view needle) {
 // resumes at the last position it visited whose bytes the cut left alone.
 // The walk visits every byte that no run it stepped over covers, so that
 // position follows from the runs alone; and bytes that start neither a
-// match nor a run are taken in stretches, the walk passing them at once.
+// match nor a run are copied eight at a time, the walk passing them at once.
 std::string RemoveShort(std::string_view text, std::string_view needle) {
   const std::size_t n = needle.size();
   const char first = needle[0];
   const bool skipRuns = first != kRunStart;
   const std::size_t keep = std::max<std::size_t>(n, 2);
-  std::string out;
-  out.reserve(text.size());
+  // The output never outgrows the input read so far, so it is written in
+  // place of a buffer of the input's size and cut at the end.
+  std::string result(text.size(), '\0');
+  char* const out = result.data();
+  const char* const source = text.data();
+  std::size_t length = 0;
   // The runs the walk stepped over in the output: start and end.
   std::vector<std::pair<std::size_t, std::size_t>> runs;
-  // The first byte 1 of the input at or after `in` (the end when none).
-  std::size_t nextRunByte = std::min(text.find(kRunStart), text.size());
   std::size_t walk = 0;
   std::size_t in = 0;
   for (;;) {
     const bool inputLeft = in < text.size();
-    while (walk < out.size()) {
+    while (walk < length) {
       const char ch = out[walk];
       if (skipRuns && ch == kRunStart) {
-        if (walk + 1 >= out.size() && inputLeft) break;
-        const std::size_t end = walk + RunLengthAt(out, walk);
+        if (walk + 1 >= length && inputLeft) break;
+        const std::size_t end =
+            walk + (walk + 1 < length ? static_cast<std::uint8_t>(out[walk + 1]) + std::size_t{1}
+                                      : std::size_t{1});
         runs.emplace_back(walk, end);
         walk = end;
       } else if (ch != first) {
         ++walk;
-      } else if (walk + n > out.size()) {
+      } else if (walk + n > length) {
         break;
-      } else if (out.compare(walk, n, needle) == 0) {
-        out.resize(walk);
+      } else if ((n < 2 || out[walk + 1] == needle[1]) && (n < 3 || out[walk + 2] == needle[2])) {
+        length = walk;
         std::size_t resume = 0;
         if (walk >= keep) {
           resume = walk - keep;
@@ -175,20 +190,32 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
       }
     }
     if (!inputLeft) break;
-    if (walk == out.size()) {
-      if (skipRuns && nextRunByte < in) {
-        nextRunByte = std::min(text.find(kRunStart, in), text.size());
+    if (walk == length) {
+      // Eight bytes are stored before they are looked at: the output ends
+      // at or before the input's position, so they stay inside the buffer.
+      for (; in + 8 <= text.size(); in += 8, length += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, source + in, 8);
+        std::memcpy(out + length, &word, 8);
+        std::uint64_t found = BytesEqual(word, first);
+        if (skipRuns) found |= BytesEqual(word, kRunStart);
+        if (found != 0) {
+          const auto skip = static_cast<std::size_t>(std::countr_zero(found) / 8);
+          in += skip;
+          length += skip;
+          break;
+        }
       }
-      const std::size_t limit = skipRuns ? nextRunByte : text.size();
-      const std::size_t candidate = std::min(text.substr(0, limit).find(first, in), limit);
-      out.append(text.substr(in, candidate - in));
-      walk = out.size();
-      in = candidate;
+      while (in < text.size() && source[in] != first && (!skipRuns || source[in] != kRunStart)) {
+        out[length++] = source[in++];
+      }
+      walk = length;
       if (in == text.size()) continue;
     }
-    out.push_back(text[in++]);
+    out[length++] = source[in++];
   }
-  return out;
+  result.resize(length);
+  return result;
 }
 
 }  // namespace
