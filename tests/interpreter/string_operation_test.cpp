@@ -16,6 +16,7 @@
 #include "presentation/text_compiler.h"
 #include "shell/common/app_state.h"
 #include "shell/common/coded_text.h"
+#include "shell/common/debug_log.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/temp_dir.h"
@@ -114,6 +115,30 @@ TEST_F(StringOperationTest, OperationsOnVariables) {
     EXPECT_EQ(Get(kStr0), c.expected) << c.what;
     EXPECT_EQ(Get(kStr1), c.sourceAfter) << c.what;
   }
+  EXPECT_TRUE(gInterpreterReports.empty());
+}
+
+// Appending grows a string variable's text in place; the stored text is
+// the one storing the whole would give, for every kind of target.
+TEST_F(StringOperationTest, AppendingStoresWhatTheWholeTextWouldBe) {
+  constexpr std::int32_t kUnwritten = 3000700;
+  constexpr std::int32_t kCommonSelfString = 15000005;
+  Set(kStr1, "ab");
+  Run({Str(kStr1, 1 | Op(1), {}, kStr1)});
+  EXPECT_EQ(Get(kStr1), "abab");
+  Run({Str(kUnwritten, 1 | Op(15), {}, kStr1)});
+  EXPECT_EQ(Get(kUnwritten), "abab");
+  Set(kCommonSelfString, "x");
+  Run({Str(kCommonSelfString, 1 | Op(1), {}, kStr1)});
+  EXPECT_EQ(Get(kCommonSelfString), "xabab");
+  // A watched target is traced with its whole new text.
+  gDebugWindow = 1;
+  gWatchedVariableIds = {kStr1};
+  gDebugLogText.clear();
+  Run({Str(kStr1, 0 | Op(1), {"c"})});
+  gDebugWindow = 0;
+  EXPECT_EQ(Get(kStr1), "ababc");
+  EXPECT_NE(gDebugLogText.find("3000001 = ababc"), std::string::npos) << gDebugLogText;
   EXPECT_TRUE(gInterpreterReports.empty());
 }
 
