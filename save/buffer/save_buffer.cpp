@@ -236,7 +236,11 @@ bool SaveBuffer::ReadText(std::string& text, SaveTextLength length, SaveTextUpgr
     upgraded = upgrade(bytes);
     bytes = upgraded;
   }
-  text = utf8_ || gSaveTextDecoder == nullptr ? std::string(bytes) : gSaveTextDecoder(bytes);
+  if (utf8_ || gSaveTextDecoder == nullptr) {
+    text.assign(bytes);  // keeps the text's own buffer when it is large enough
+  } else {
+    text = gSaveTextDecoder(bytes);
+  }
   itemWidth_ = n;
   position_ += n;
   return true;
