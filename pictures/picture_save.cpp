@@ -136,6 +136,11 @@ void WriteFields(const std::array<const int*, N>& fields, SaveBuffer& out,
 
 template <std::size_t N>
 void WriteInts(const std::array<const int*, N>& fields, SaveBuffer& out) {
+  // The measure pass needs only the width.
+  if (out.MeasureOnly()) {
+    out.Skip(static_cast<std::int32_t>(N * sizeof(std::int32_t)));
+    return;
+  }
   WriteFields(fields, out, std::make_index_sequence<N>());
 }
 
@@ -152,6 +157,10 @@ bool ReadInts(const std::array<int*, N>& fields, SaveBuffer& in) {
 constexpr std::size_t kBlockAItems = 18;
 
 void WriteBlockA(const Picture& p, SaveBuffer& out) {
+  if (out.MeasureOnly()) {
+    out.Skip(static_cast<std::int32_t>(kBlockAItems * sizeof(std::int32_t)));
+    return;
+  }
   const std::array<std::int32_t, kBlockAItems> values = {
       Whole(p.x),  Whole(p.y),  p.divisionsX,  p.divisionsY,   p.pattern,      p.opacity,
       p.blendMode, p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle,

@@ -103,8 +103,6 @@ void SaveBuffer::Grow(std::size_t end) {
   size_ = static_cast<std::int32_t>(end);
 }
 
-void SaveBuffer::Skip(std::int32_t width) { Store(nullptr, std::max(width, 0)); }
-
 bool SaveBuffer::ReadInt32s(std::span<std::int32_t> values) {
   if constexpr (std::endian::native == std::endian::little) {
     const auto width = static_cast<std::int64_t>(values.size_bytes());

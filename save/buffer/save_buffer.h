@@ -102,7 +102,7 @@ class SaveBuffer {
   void WriteText(std::string_view text, SaveTextLength length = SaveTextLength::kInt32);
   // Leaves `width` bytes as they are (zero in a fresh write pass) and moves
   // past them: room that is filled in after the passes.
-  void Skip(std::int32_t width);
+  void Skip(std::int32_t width) { Store(nullptr, width > 0 ? width : 0); }
 
   // Readers: false (and the overrun flag set) when the item would pass the
   // size or the flag is already set; the value is then left unchanged.
