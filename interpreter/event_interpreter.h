@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interpreter/record/event_interpreter_record.h"
@@ -48,6 +49,11 @@ std::string StringOperandValue(EventInterpreter& interpreter, std::int32_t id);
 void StoreVariableTraced(EventInterpreter& interpreter, std::int32_t id, std::int32_t value);
 void StoreStringVariableTraced(EventInterpreter& interpreter, std::int32_t id,
                                const std::string& text);
+// Stores the text of the string variable `id` (3000000-3999999) followed by
+// `tail`, as StoreStringVariableTraced would, growing the text in place.
+// False, with nothing done, for any other id.
+bool AppendStringVariableTraced(EventInterpreter& interpreter, std::int32_t id,
+                                std::string_view tail);
 
 // The variable ids the debug-text command watches.
 extern std::vector<std::int32_t> gWatchedVariableIds;

@@ -112,3 +112,18 @@ void StoreStringVariableTraced(EventInterpreter& in, std::int32_t id, const std:
   AssignStringVariable(gVariableStore, id, text);
   gVariableStore.mapOverride = -1;
 }
+
+bool AppendStringVariableTraced(EventInterpreter& in, std::int32_t id, std::string_view tail) {
+  if (id < kStringVariableFirst || id > kStringVariableFirst + 999999) return false;
+  if (gDebugWindow >= 1 && !gWatchedVariableIds.empty()) {
+    // A watched store shows the whole text.
+    StoreStringVariableTraced(in, id, ReadStringVariable(gVariableStore, id) + std::string(tail));
+    return true;
+  }
+  std::vector<std::string>& strings = gVariableStore.stringVariables;
+  const auto i = static_cast<std::size_t>(id - kStringVariableFirst);
+  if (strings.size() <= i) strings.resize(i + 1);
+  strings[i].append(tail);
+  gVariableStore.mapOverride = -1;
+  return true;
+}

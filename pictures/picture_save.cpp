@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
@@ -124,11 +125,23 @@ std::int32_t Whole(double value) {
 // Each run of int32 fields goes through the buffer in one piece (a save of
 // many pictures is mostly such runs); a run that does not fit whole is not
 // read at all.
+// (The values are gathered by a fold, not a loop, so that the compiler
+// reads each field straight from the picture.)
+template <std::size_t N, std::size_t... I>
+void WriteFields(const std::array<const int*, N>& fields, SaveBuffer& out,
+                 std::index_sequence<I...>) {
+  const std::array<std::int32_t, N> values = {*fields[I]...};
+  out.WriteInt32s(values);
+}
+
 template <std::size_t N>
 void WriteInts(const std::array<const int*, N>& fields, SaveBuffer& out) {
-  std::array<std::int32_t, N> values{};
-  for (std::size_t i = 0; i < N; ++i) values[i] = *fields[i];
-  out.WriteInt32s(values);
+  // The measure pass needs only the width.
+  if (out.MeasureOnly()) {
+    out.Skip(static_cast<std::int32_t>(N * sizeof(std::int32_t)));
+    return;
+  }
+  WriteFields(fields, out, std::make_index_sequence<N>());
 }
 
 template <std::size_t N>
@@ -144,6 +157,10 @@ bool ReadInts(const std::array<int*, N>& fields, SaveBuffer& in) {
 constexpr std::size_t kBlockAItems = 18;
 
 void WriteBlockA(const Picture& p, SaveBuffer& out) {
+  if (out.MeasureOnly()) {
+    out.Skip(static_cast<std::int32_t>(kBlockAItems * sizeof(std::int32_t)));
+    return;
+  }
   const std::array<std::int32_t, kBlockAItems> values = {
       Whole(p.x),  Whole(p.y),  p.divisionsX,  p.divisionsY,   p.pattern,      p.opacity,
       p.blendMode, p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle,

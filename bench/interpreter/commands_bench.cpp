@@ -1,10 +1,12 @@
 // Database and string commands: command 250 reading an integer cell by type,
 // data and field name into a normal variable beside a direct read of the
 // same cell, and the string operation's text work on 1 MB and 4 MB texts
-// (the 4 MB time should stay within 5x the 1 MB time).
+// (the 4 MB time should stay within 5x the 1 MB time), each beside a memcpy
+// of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "data/database.h"
@@ -78,6 +80,18 @@ std::string MakeText(std::int64_t megabytes) {
   }
   return text;
 }
+
+// The yardstick of the text work: the same bytes copied once.
+void BM_MemcpySameBytes(benchmark::State& state) {
+  const std::string text = MakeText(state.range(0));
+  std::string copy(text.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), text.data(), text.size());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpySameBytes)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void BM_RemoveEvery(benchmark::State& state) {
   const std::string text = MakeText(state.range(0));

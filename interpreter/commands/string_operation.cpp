@@ -70,7 +70,13 @@ bool CmdStringOperation(EventInterpreter& in) {
   const std::int32_t target =
       (flags & kIndirectTargetBit) != 0 ? OperandValue(in, Arg(c, 1)) : Arg(c, 1);
 
-  std::string current = ReadsTarget(op, secondSet) ? StringOperandValue(in, target) : std::string();
+  // Appending to a string variable grows its text in place, never copied.
+  const bool appendsInPlace = !secondSet && (op == 1 || op == 15) && kind != 3 &&
+                              target >= kStringVariableFirst &&
+                              target - kStringVariableFirst < 1000000;
+  std::string current = ReadsTarget(op, secondSet) && !appendsInPlace
+                            ? StringOperandValue(in, target)
+                            : std::string();
   std::string s;
   switch (kind) {
     case 0:
@@ -172,7 +178,9 @@ bool CmdStringOperation(EventInterpreter& in) {
     }
   }
 
-  std::string stored = current + Compile(in, std::move(result));
+  const std::string compiled = Compile(in, std::move(result));
+  if (appendsInPlace && AppendStringVariableTraced(in, target, compiled)) return true;
+  std::string stored = current + compiled;
   if (IsStringVariableId(target)) {
     StoreStringVariableTraced(in, target, stored);
   } else {

@@ -1,11 +1,13 @@
 #include "interpreter/commands/string_text_ops.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/fonts.h"
-#include "shell/common/coded_text.h"
 
 namespace string_ops {
 
@@ -15,6 +17,68 @@ constexpr char kRunStart = '\1';
 constexpr int kUtf8CodePage = 65001;
 constexpr std::string_view kBackslashRun = "\x01\x02\x01";
 constexpr std::string_view kNotFound = "<<NotFound>>";
+// A code run takes its length byte + 1 bytes, so a run that covers a
+// position starts at most this many bytes before it.
+constexpr std::size_t kLongestRunReach = 255;
+
+std::size_t RunLengthAt(std::string_view text, std::size_t runStart) {
+  return runStart + 1 < text.size() ? static_cast<std::uint8_t>(text[runStart + 1]) + std::size_t{1}
+                                    : std::size_t{1};
+}
+
+// A position at or before `p` that a walk over code runs (each run start
+// jumps past its run, every other byte steps by one) visits, when `known` is
+// one such position at or before `p`. Only byte 1 starts a run and a run
+// reaches at most kLongestRunReach bytes, so a byte 1 with no other within
+// that reach before it is visited; it is found by looking back from `p`.
+std::size_t VisitedPositionBefore(std::string_view text, std::size_t known, std::size_t p) {
+  std::size_t from = p;
+  while (from > known) {
+    const std::size_t low = std::max(known, from > kLongestRunReach ? from - kLongestRunReach : 0);
+    const std::size_t q = text.substr(low, from - low).rfind(kRunStart);
+    if (q == std::string_view::npos) break;
+    from = low + q;
+  }
+  return from;
+}
+
+// Where that walk stands once it reaches `p` or jumps over it: `p` itself,
+// or the end of the run that covers it. The bytes between run starts are
+// skipped by byte searches, never stepped through.
+std::size_t WalkPast(std::string_view text, std::size_t known, std::size_t p) {
+  std::size_t i = VisitedPositionBefore(text, known, p);
+  const std::string_view before = text.substr(0, p);
+  while (i < p) {
+    const std::size_t q = before.find(kRunStart, i);
+    if (q == std::string_view::npos) return p;
+    i = q + RunLengthAt(text, q);
+  }
+  return i;
+}
+
+// The last byte at or after `from` that is no UTF-8 continuation byte, or
+// npos.
+std::size_t LastLeadingByte(std::string_view text, std::size_t from) {
+  for (std::size_t j = text.size(); j > from; --j) {
+    if ((static_cast<std::uint8_t>(text[j - 1]) & 0xC0) != 0x80) return j - 1;
+  }
+  return std::string_view::npos;
+}
+
+// FindInCodedText's result, found by searching the bytes and asking the walk
+// only about the matches.
+std::size_t FindOutsideRuns(std::string_view text, std::string_view needle, std::size_t start) {
+  if (needle.empty() || start > text.size()) return std::string_view::npos;
+  if (needle.size() > 3 || needle[0] == kRunStart) return text.find(needle, start);
+  std::size_t known = start;
+  for (;;) {
+    const std::size_t p = text.find(needle, known);
+    if (p == std::string_view::npos) return p;
+    const std::size_t reached = WalkPast(text, known, p);
+    if (reached == p) return p;
+    known = reached;
+  }
+}
 
 // The byte length of the unit at `i`, at least 1 and never past the end.
 std::size_t UnitLength(std::string_view text, std::size_t i) {
@@ -60,51 +124,98 @@ std::string RemovePlain(std::string_view text, std::string_view needle) {
   return out;
 }
 
+// The high bit of each byte of `word` equal to `byte` (and maybe of bytes
+// after one that is): the lowest set bit marks the first such byte.
+constexpr std::uint64_t kLowBits = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+inline std::uint64_t BytesEqual(std::uint64_t word, char byte) {
+  const std::uint64_t x = word ^ (kLowBits * static_cast<std::uint8_t>(byte));
+  return (x - kLowBits) & ~x & kHighBits;
+}
+
 // Removal for needles of one to three bytes, which skip code runs unless
 // they begin with one: the search's walk over the output is followed as the
-// bytes arrive. After a removal only a match that straddles the cut can be
-// new, so the walk resumes at the last position it visited whose bytes the
-// cut left alone.
+// bytes arrive, so a match always ends the output when it is found. After a
+// removal only a match that straddles the cut can be new, so the walk
+// resumes at the last position it visited whose bytes the cut left alone.
+// The walk visits every byte that no run it stepped over covers, so that
+// position follows from the runs alone; and bytes that start neither a
+// match nor a run are copied eight at a time, the walk passing them at once.
 std::string RemoveShort(std::string_view text, std::string_view needle) {
   const std::size_t n = needle.size();
-  const bool skipRuns = needle[0] != kRunStart;
+  const char first = needle[0];
+  const bool skipRuns = first != kRunStart;
   const std::size_t keep = std::max<std::size_t>(n, 2);
-  std::string out;
-  out.reserve(text.size());
-  std::vector<std::size_t> visits;
+  // The output never outgrows the input read so far, so it is written in
+  // place of a buffer of the input's size and cut at the end.
+  std::string result(text.size(), '\0');
+  char* const out = result.data();
+  const char* const source = text.data();
+  std::size_t length = 0;
+  // The runs the walk stepped over in the output: start and end.
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
   std::size_t walk = 0;
   std::size_t in = 0;
   for (;;) {
     const bool inputLeft = in < text.size();
-    bool needMore = false;
-    while (!needMore) {
-      if (walk >= out.size()) {
-        needMore = true;
-      } else if (skipRuns && out[walk] == kRunStart) {
-        if (walk + 1 >= out.size() && inputLeft) {
-          needMore = true;
+    while (walk < length) {
+      const char ch = out[walk];
+      if (skipRuns && ch == kRunStart) {
+        if (walk + 1 >= length && inputLeft) break;
+        const std::size_t end =
+            walk + (walk + 1 < length ? static_cast<std::uint8_t>(out[walk + 1]) + std::size_t{1}
+                                      : std::size_t{1});
+        runs.emplace_back(walk, end);
+        walk = end;
+      } else if (ch != first) {
+        ++walk;
+      } else if (walk + n > length) {
+        break;
+      } else if ((n < 2 || out[walk + 1] == needle[1]) && (n < 3 || out[walk + 2] == needle[2])) {
+        length = walk;
+        std::size_t resume = 0;
+        if (walk >= keep) {
+          resume = walk - keep;
+          while (!runs.empty() && runs.back().first > resume) runs.pop_back();
+          if (!runs.empty() && runs.back().second > resume) {
+            resume = runs.back().first;
+            runs.pop_back();
+          }
         } else {
-          const std::size_t length =
-              walk + 1 < out.size() ? static_cast<std::uint8_t>(out[walk + 1]) : 0;
-          visits.push_back(walk);
-          walk += length + 1;
+          runs.clear();
         }
-      } else if (walk + n > out.size()) {
-        needMore = true;
-      } else if (out.compare(walk, n, needle) == 0) {
-        out.erase(walk, n);
-        while (!visits.empty() && visits.back() + keep > walk) visits.pop_back();
-        walk = visits.empty() ? 0 : visits.back();
-        if (!visits.empty()) visits.pop_back();
+        walk = resume;
       } else {
-        visits.push_back(walk);
         ++walk;
       }
     }
     if (!inputLeft) break;
-    out.push_back(text[in++]);
+    if (walk == length) {
+      // Eight bytes are stored before they are looked at: the output ends
+      // at or before the input's position, so they stay inside the buffer.
+      for (; in + 8 <= text.size(); in += 8, length += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, source + in, 8);
+        std::memcpy(out + length, &word, 8);
+        std::uint64_t found = BytesEqual(word, first);
+        if (skipRuns) found |= BytesEqual(word, kRunStart);
+        if (found != 0) {
+          const auto skip = static_cast<std::size_t>(std::countr_zero(found) / 8);
+          in += skip;
+          length += skip;
+          break;
+        }
+      }
+      while (in < text.size() && source[in] != first && (!skipRuns || source[in] != kRunStart)) {
+        out[length++] = source[in++];
+      }
+      walk = length;
+      if (in == text.size()) continue;
+    }
+    out[length++] = source[in++];
   }
-  return out;
+  result.resize(length);
+  return result;
 }
 
 }  // namespace
@@ -119,11 +230,16 @@ std::string WithoutCarriageReturns(std::string_view text) {
 }
 
 Split FirstLine(std::string_view text) {
-  std::string s = WithoutCarriageReturns(text);
-  const int p = FindInCodedText(s, "\n", 0);
-  if (p < 0) return {std::move(s), std::string()};
-  const auto at = static_cast<std::size_t>(p);
-  return {s.substr(0, at), s.substr(at + 1)};
+  // Removing a "\r" can change which bytes a code run covers, so the search
+  // runs on the text without them.
+  std::string withoutReturns;
+  if (text.find('\r') != std::string_view::npos) {
+    withoutReturns = WithoutCarriageReturns(text);
+    text = withoutReturns;
+  }
+  const std::size_t at = FindOutsideRuns(text, "\n", 0);
+  if (at == std::string_view::npos) return {std::string(text), std::string()};
+  return {std::string(text.substr(0, at)), std::string(text.substr(at + 1))};
 }
 
 Split FirstCharacter(std::string_view text, bool& illFormed) {
@@ -145,9 +261,25 @@ Split FirstCharacter(std::string_view text, bool& illFormed) {
 }
 
 std::size_t LastUnitStart(std::string_view text) {
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < text.size(); i += UnitLength(text, i)) last = i;
-  return last;
+  // Units cover the same code runs as the search's walk (a character never
+  // holds byte 1), and a byte that is no UTF-8 continuation byte and lies in
+  // no run starts a unit. So the runs are followed from such a byte near the
+  // end that the walk visits; a text of continuation bytes only is a unit
+  // per byte.
+  std::size_t i = LastLeadingByte(text, 0);
+  if (i == std::string_view::npos) return text.empty() ? 0 : text.size() - 1;
+  i = VisitedPositionBefore(text, 0, i);
+  for (;;) {
+    const std::size_t q = text.find(kRunStart, i);
+    if (q == std::string_view::npos) break;
+    i = q + RunLengthAt(text, q);
+    if (i >= text.size()) return q;
+  }
+  // No run from the unit start `i` on: the last unit is the character of the
+  // last leading byte, or a continuation byte after it.
+  const std::size_t j = LastLeadingByte(text, i);
+  if (j == std::string_view::npos) return text.size() - 1;
+  return j + UnitLength(text, j) >= text.size() ? j : text.size() - 1;
 }
 
 std::string WithBackslashRuns(std::string_view text) {
@@ -174,25 +306,25 @@ std::string ReplaceEveryOccurrence(std::string_view text, std::string_view needl
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
-  for (int p; (p = FindInCodedText(text, needle, static_cast<int>(pos))) >= 0;) {
-    out.append(text.substr(pos, static_cast<std::size_t>(p) - pos));
+  for (std::size_t p; (p = FindOutsideRuns(text, needle, pos)) != std::string_view::npos;) {
+    out.append(text.substr(pos, p - pos));
     out.append(replacement);
-    pos = static_cast<std::size_t>(p) + needle.size();
+    pos = p + needle.size();
   }
   out.append(text.substr(std::min(pos, text.size())));
   return out;
 }
 
 std::string BeforeFirst(std::string_view text, std::string_view needle) {
-  const int p = FindInCodedText(text, needle, 0);
-  if (p < 0) return std::string(kNotFound);
-  return std::string(text.substr(0, static_cast<std::size_t>(p)));
+  const std::size_t p = FindOutsideRuns(text, needle, 0);
+  if (p == std::string_view::npos) return std::string(kNotFound);
+  return std::string(text.substr(0, p));
 }
 
 std::string AfterFirst(std::string_view text, std::string_view needle) {
-  const int p = FindInCodedText(text, needle, 0);
-  if (p < 0) return std::string(kNotFound);
-  return std::string(text.substr(static_cast<std::size_t>(p) + needle.size()));
+  const std::size_t p = FindOutsideRuns(text, needle, 0);
+  if (p == std::string_view::npos) return std::string(kNotFound);
+  return std::string(text.substr(p + needle.size()));
 }
 
 }  // namespace string_ops

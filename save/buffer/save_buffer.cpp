@@ -98,48 +98,9 @@ void SaveBuffer::Release() {
 
 void SaveBuffer::Seek(std::int32_t position) { position_ = std::clamp(position, 0, size_); }
 
-void SaveBuffer::Store(const std::uint8_t* bytes, std::int32_t width) {
-  itemWidth_ = width;
-  if (!measureOnly_) {
-    const std::size_t end = static_cast<std::size_t>(position_) + static_cast<std::size_t>(width);
-    if (end > data_.size()) {
-      data_.resize(end);
-      size_ = static_cast<std::int32_t>(end);
-    }
-    if (bytes != nullptr)
-      std::memcpy(data_.data() + position_, bytes, static_cast<std::size_t>(width));
-  }
-  position_ += width;
-}
-
-void SaveBuffer::Skip(std::int32_t width) { Store(nullptr, std::max(width, 0)); }
-
-void SaveBuffer::WriteByte(std::uint8_t value) { Store(&value, 1); }
-
-void SaveBuffer::WriteUint16(std::uint16_t value) {
-  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value),
-                                 static_cast<std::uint8_t>(value >> 8)};
-  Store(bytes, 2);
-}
-
-void SaveBuffer::WriteInt16(std::int16_t value) { WriteUint16(static_cast<std::uint16_t>(value)); }
-
-void SaveBuffer::WriteInt32(std::int32_t value) {
-  const auto bits = static_cast<std::uint32_t>(value);
-  const std::uint8_t bytes[4] = {
-      static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-      static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
-  Store(bytes, 4);
-}
-
-void SaveBuffer::WriteInt32s(std::span<const std::int32_t> values) {
-  if constexpr (std::endian::native == std::endian::little) {
-    Store(reinterpret_cast<const std::uint8_t*>(values.data()),
-          static_cast<std::int32_t>(values.size_bytes()));
-    itemWidth_ = 4;
-  } else {
-    for (const std::int32_t value : values) WriteInt32(value);
-  }
+void SaveBuffer::Grow(std::size_t end) {
+  data_.resize(end);
+  size_ = static_cast<std::int32_t>(end);
 }
 
 bool SaveBuffer::ReadInt32s(std::span<std::int32_t> values) {
@@ -273,7 +234,11 @@ bool SaveBuffer::ReadText(std::string& text, SaveTextLength length, SaveTextUpgr
     upgraded = upgrade(bytes);
     bytes = upgraded;
   }
-  text = utf8_ || gSaveTextDecoder == nullptr ? std::string(bytes) : gSaveTextDecoder(bytes);
+  if (utf8_ || gSaveTextDecoder == nullptr) {
+    text.assign(bytes);  // keeps the text's own buffer when it is large enough
+  } else {
+    text = gSaveTextDecoder(bytes);
+  }
   itemWidth_ = n;
   position_ += n;
   return true;

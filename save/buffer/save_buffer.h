@@ -76,12 +76,21 @@ class SaveBuffer {
 
   // Writers store only outside measure-only mode and always advance. They
   // never fail: a write pass that outgrows its buffer grows it.
-  void WriteByte(std::uint8_t value);
-  void WriteInt16(std::int16_t value);
-  void WriteUint16(std::uint16_t value);
-  void WriteInt32(std::int32_t value);
+  // (Kept here, like the readers, so that the parts' writers inline them.)
+  void WriteByte(std::uint8_t value) { WriteLittle(value); }
+  void WriteInt16(std::int16_t value) { WriteLittle(static_cast<std::uint16_t>(value)); }
+  void WriteUint16(std::uint16_t value) { WriteLittle(value); }
+  void WriteInt32(std::int32_t value) { WriteLittle(static_cast<std::uint32_t>(value)); }
   // A run of int32 items, as WriteInt32 writes each.
-  void WriteInt32s(std::span<const std::int32_t> values);
+  void WriteInt32s(std::span<const std::int32_t> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+      Store(reinterpret_cast<const std::uint8_t*>(values.data()),
+            static_cast<std::int32_t>(values.size_bytes()));
+      itemWidth_ = 4;
+    } else {
+      for (const std::int32_t value : values) WriteInt32(value);
+    }
+  }
   // The value truncated toward zero as an int32 (NaN as 0, values beyond
   // the int32 range as its nearest end).
   void WriteReal(double value);
@@ -93,7 +102,7 @@ class SaveBuffer {
   void WriteText(std::string_view text, SaveTextLength length = SaveTextLength::kInt32);
   // Leaves `width` bytes as they are (zero in a fresh write pass) and moves
   // past them: room that is filled in after the passes.
-  void Skip(std::int32_t width);
+  void Skip(std::int32_t width) { Store(nullptr, width > 0 ? width : 0); }
 
   // Readers: false (and the overrun flag set) when the item would pass the
   // size or the flag is already set; the value is then left unchanged.
@@ -160,7 +169,27 @@ class SaveBuffer {
     }
     return true;
   }
-  void Store(const std::uint8_t* bytes, std::int32_t width);
+  void Store(const std::uint8_t* bytes, std::int32_t width) {
+    itemWidth_ = width;
+    if (!measureOnly_) {
+      const std::size_t end = static_cast<std::size_t>(position_) + static_cast<std::size_t>(width);
+      if (end > data_.size()) Grow(end);
+      if (bytes != nullptr) {
+        std::memcpy(data_.data() + position_, bytes, static_cast<std::size_t>(width));
+      }
+    }
+    position_ += width;
+  }
+  // The data made `end` bytes long (a write pass that outgrew its buffer).
+  void Grow(std::size_t end);
+  template <typename Unsigned>
+  void WriteLittle(Unsigned value) {
+    std::uint8_t bytes[sizeof(Unsigned)];
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+      bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    Store(bytes, static_cast<std::int32_t>(sizeof(Unsigned)));
+  }
   // Kept here so that the parts' loops over thousands of items inline them.
   template <typename Unsigned>
   bool ReadLittle(Unsigned& value) {

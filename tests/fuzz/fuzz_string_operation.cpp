@@ -1,9 +1,10 @@
 // Arbitrary bytes as the texts of the string operation: the first byte picks
 // the game's text encoding and a file encoding, the rest splits at the first
 // two zero bytes into the source S, the target's text C and the replacement.
-// Every text operation runs on them (and the removal is checked against the
-// step-by-step rule on short texts), and the whole input is decoded as the
-// contents of a text file.
+// Every text operation runs on them (the removal is checked against the
+// step-by-step rule on short texts; the first line, the last character and
+// the first match against the plain walks), and the whole input is decoded
+// as the contents of a text file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "data/basic_info.h"
 #include "interpreter/commands/string_operation_files.h"
 #include "interpreter/commands/string_text_ops.h"
+#include "platform/fonts.h"
 #include "shell/common/coded_text.h"
 #include "shell/common/text_encoding.h"
 #include "tests/fuzz/fuzz_seeds.h"
@@ -34,6 +36,31 @@ std::string ReferenceRemove(std::string c, std::string_view s) {
   if (s.empty()) return c;
   for (int p; (p = FindInCodedText(c, s, 0)) >= 0;) c.erase(static_cast<std::size_t>(p), s.size());
   return c;
+}
+
+// The start of the last unit, walking from the start.
+std::size_t ReferenceLastStart(std::string_view s) {
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    last = i;
+    std::size_t n = 1;
+    if (s[i] == '\x01' && i + 1 < s.size()) {
+      n = static_cast<std::uint8_t>(s[i + 1]) + std::size_t{1};
+    } else if (const int count = GetCharacterByteCount(s.substr(i, 4), 65001); count > 0) {
+      n = static_cast<std::size_t>(count);
+    }
+    i += n;
+  }
+  return last;
+}
+
+std::string ReferenceFirstLine(std::string_view text) {
+  std::string s;
+  for (const char ch : text) {
+    if (ch != '\r') s.push_back(ch);
+  }
+  const int p = FindInCodedText(s, "\n", 0);
+  return p < 0 ? s : s.substr(0, static_cast<std::size_t>(p));
 }
 
 }  // namespace
@@ -57,16 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c = tail.substr(0, second);
     if (second != std::string_view::npos) r = tail.substr(second + 1);
   }
-  (void)string_ops::FirstLine(s);
+  if (string_ops::FirstLine(s).head != ReferenceFirstLine(s)) std::abort();
   bool illFormed = false;
   const string_ops::Split character = string_ops::FirstCharacter(s, illFormed);
   if (character.head + character.rest != s) std::abort();
-  if (string_ops::LastUnitStart(s) > s.size()) std::abort();
+  if (string_ops::LastUnitStart(s) != ReferenceLastStart(s)) std::abort();
   const std::string coded = string_ops::WithBackslashRuns(c);
   const std::string removed = string_ops::RemoveEveryOccurrence(coded, s);
   if (coded.size() < 200 && removed != ReferenceRemove(coded, s)) std::abort();
   (void)string_ops::ReplaceEveryOccurrence(coded, s, r);
-  (void)string_ops::BeforeFirst(coded, s);
+  const int found = FindInCodedText(coded, s, 0);
+  if (string_ops::BeforeFirst(coded, s) !=
+      (found < 0 ? "<<NotFound>>" : coded.substr(0, static_cast<std::size_t>(found)))) {
+    std::abort();
+  }
   (void)string_ops::AfterFirst(coded, s);
 
   gBasicInfo.utf8 = (mode & 1) != 0 ? 1 : 0;

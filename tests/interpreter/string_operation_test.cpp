@@ -16,6 +16,7 @@
 #include "presentation/text_compiler.h"
 #include "shell/common/app_state.h"
 #include "shell/common/coded_text.h"
+#include "shell/common/debug_log.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/temp_dir.h"
@@ -114,6 +115,30 @@ TEST_F(StringOperationTest, OperationsOnVariables) {
     EXPECT_EQ(Get(kStr0), c.expected) << c.what;
     EXPECT_EQ(Get(kStr1), c.sourceAfter) << c.what;
   }
+  EXPECT_TRUE(gInterpreterReports.empty());
+}
+
+// Appending grows a string variable's text in place; the stored text is
+// the one storing the whole would give, for every kind of target.
+TEST_F(StringOperationTest, AppendingStoresWhatTheWholeTextWouldBe) {
+  constexpr std::int32_t kUnwritten = 3000700;
+  constexpr std::int32_t kCommonSelfString = 15000005;
+  Set(kStr1, "ab");
+  Run({Str(kStr1, 1 | Op(1), {}, kStr1)});
+  EXPECT_EQ(Get(kStr1), "abab");
+  Run({Str(kUnwritten, 1 | Op(15), {}, kStr1)});
+  EXPECT_EQ(Get(kUnwritten), "abab");
+  Set(kCommonSelfString, "x");
+  Run({Str(kCommonSelfString, 1 | Op(1), {}, kStr1)});
+  EXPECT_EQ(Get(kCommonSelfString), "xabab");
+  // A watched target is traced with its whole new text.
+  gDebugWindow = 1;
+  gWatchedVariableIds = {kStr1};
+  gDebugLogText.clear();
+  Run({Str(kStr1, 0 | Op(1), {"c"})});
+  gDebugWindow = 0;
+  EXPECT_EQ(Get(kStr1), "ababc");
+  EXPECT_NE(gDebugLogText.find("3000001 = ababc"), std::string::npos) << gDebugLogText;
   EXPECT_TRUE(gInterpreterReports.empty());
 }
 
@@ -233,6 +258,92 @@ TEST(StringTextOpsTest, AgreeWithTheLiteralRulesOnGeneratedTexts) {
     const string_ops::Split first = string_ops::FirstCharacter(c, illFormed);
     ASSERT_EQ(first.head + first.rest, c);
     ASSERT_EQ(c.empty(), first.head.empty());
+  }
+}
+
+string_ops::Split ReferenceFirstLine(const std::string& text) {
+  std::string s;
+  for (const char ch : text) {
+    if (ch != '\r') s.push_back(ch);
+  }
+  const int p = FindInCodedText(s, "\n", 0);
+  if (p < 0) return {s, ""};
+  return {s.substr(0, static_cast<std::size_t>(p)), s.substr(static_cast<std::size_t>(p) + 1)};
+}
+
+// Every text operation against its literal rule on one text and needle.
+void ExpectLiteralResults(const std::string& c, const std::string& s) {
+  SCOPED_TRACE(testing::PrintToString(c) + " | " + testing::PrintToString(s));
+  const string_ops::Split line = string_ops::FirstLine(c);
+  const string_ops::Split lineReference = ReferenceFirstLine(c);
+  EXPECT_EQ(line.head, lineReference.head);
+  EXPECT_EQ(line.rest, lineReference.rest);
+  EXPECT_EQ(string_ops::LastUnitStart(c), ReferenceLastStart(c));
+  const int p = FindInCodedText(c, s, 0);
+  EXPECT_EQ(string_ops::BeforeFirst(c, s), p < 0 ? "<<NotFound>>" : c.substr(0, p));
+  EXPECT_EQ(string_ops::AfterFirst(c, s), p < 0 ? "<<NotFound>>" : c.substr(p + s.size()));
+  EXPECT_EQ(string_ops::RemoveEveryOccurrence(c, s), ReferenceRemove(c, s));
+  EXPECT_EQ(string_ops::ReplaceEveryOccurrence(c, s, "<>"), ReferenceReplace(c, s, "<>"));
+}
+
+// Texts where a code run's reach (up to 256 bytes) and the distance from one
+// run to the next decide: runs whose bodies hold line feeds, byte 1 and the
+// needles, runs cut off by the end, runs packed back to back, carriage
+// returns that change a run's length byte, UTF-8 and damaged bytes.
+TEST(StringTextOpsTest, ScansAgreeWithTheLiteralRulesAcrossLongRuns) {
+  const std::string filler(300, 'x');
+  const std::string longRun = std::string("\x01\xFF") + std::string(100, 'y') + "\n=ab\x01\x01\n" +
+                              std::string(147, 'z') + "=";
+  const std::string packed = [] {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += std::string("\x01\x02\x01", 3);
+    return text;
+  }();
+  const std::vector<std::string> texts = {
+      "",
+      "plain text without a match",
+      filler + "\n" + filler,
+      longRun,
+      // Matches deep in a run's body, far from every byte 1.
+      std::string("\x01\xFF") + std::string(248, 'w') + "\n=abww\n=ab",
+      std::string("\x01\xFF") + std::string(250, 'w'),
+      longRun + "\n=ab",
+      filler + longRun + "tail\nrest=",
+      std::string("\x01\xFF") + "\n",
+      packed + "=\n" + packed,
+      packed + std::string("\x01\x03", 2) + "\n=",
+      std::string("\x01\r\n\n\nab=\n", 9) + filler,
+      "\x01\x05\r\r\r\r\n=",
+      filler + "\x01",
+      filler +
+          "\x01\x09"
+          "abc",
+      filler + "\xE3\x81\x82",
+      filler + "\xE3\x81",
+      filler + "\x80\x80\x80",
+      "\x80\x80",
+      filler + "\xFF",
+      "aaaabbbb" + filler + "aabb",
+      std::string("a\x01\x02\x01"
+                  "b") +
+          filler + "ab",
+  };
+  const std::vector<std::string> needles = {"\n",   "=",        "ab",    "a",
+                                            "\x01", "\x01\x02", "\n=ab", "zzz"};
+  for (const std::string& c : texts) {
+    for (const std::string& s : needles) ExpectLiteralResults(c, s);
+  }
+  // Long texts of the same pieces.
+  std::mt19937 random(4321);
+  std::vector<std::string> pieces = texts;
+  pieces.insert(pieces.end(),
+                {"\n", "=", "ab", "a", "b", "\x01", "\r\n", "\xE3\x81\x82", "\x01\x03\x05"});
+  for (int round = 0; round < 300; ++round) {
+    std::string c;
+    const int count = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) c += pieces[random() % pieces.size()];
+    ExpectLiteralResults(c, needles[random() % needles.size()]);
+    if (HasFailure()) return;
   }
 }
 
