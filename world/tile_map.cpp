@@ -239,11 +239,19 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
       const int d3 = shape / 10 % 10;
       const int d4 = shape % 10;
       const int image = AutotileImages[slot];
-      DrawPiece(GraphicElement(image, (f + 2 * d1 * n) * 2 + 1), x, y, half, half);
-      DrawPiece(GraphicElement(image, (f + 2 * d2 * n) * 2 + 2), x + half, y, half, half);
-      DrawPiece(GraphicElement(image, (f + (2 * d3 + 1) * n) * 2 + 1), x, y + half, half, half);
-      DrawPiece(GraphicElement(image, (f + (2 * d4 + 1) * n) * 2 + 2), x + half, y + half, half,
-                half);
+      const int q1 = GraphicElement(image, (f + 2 * d1 * n) * 2 + 1);
+      const int q2 = GraphicElement(image, (f + 2 * d2 * n) * 2 + 2);
+      const int q3 = GraphicElement(image, (f + (2 * d3 + 1) * n) * 2 + 1);
+      const int q4 = GraphicElement(image, (f + (2 * d4 + 1) * n) * 2 + 2);
+      if (JoinAutotileQuarters && AutotileOnGrid[slot] != 0 && q1 >= 0 && q2 >= 0 && q3 >= 0 &&
+          q4 >= 0 && gWindowScale <= 1 && gMapState.zoomPercent == 100) {
+        DrawJoinedQuarters(GraphicElement(image, 0), f, std::array{d1, d2, d3, d4}, x, y);
+        continue;
+      }
+      DrawPiece(q1, x, y, half, half);
+      DrawPiece(q2, x + half, y, half, half);
+      DrawPiece(q3, x, y + half, half, half);
+      DrawPiece(q4, x + half, y + half, half, half);
       continue;
     }
     if (v >= GraphicElementCount(BaseImage) - 1) continue;
@@ -280,5 +288,52 @@ void TileMap::DrawPiece(int graph, int x, int y, int width, int height) const {
   } else {
     (void)DrawGraphStretched(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
                              static_cast<int>(y2), graph, 1);
+  }
+}
+
+void TileMap::DrawJoinedQuarters(int whole, int frame, const std::array<int, 4>& digits, int x,
+                                 int y) const {
+  // Quarter k of digit d is the half-tile cell at column 2 * frame + k % 2,
+  // row 2 * d + k / 2 of the image; quarters side by side in the cell that
+  // lie side by side in the image are one copy.
+  const int half = gTileSize / 2;
+  const int left = 2 * frame * half;
+  const auto part = [&](int k, int columns, int rows) {
+    if (x + k % 2 * half >= gScreenWidth || y + k / 2 * half >= gScreenHeight ||
+        x + (k % 2 + columns) * half <= 0 || y + (k / 2 + rows) * half <= 0) {
+      return;
+    }
+    (void)DrawGraphPart(x + k % 2 * half, y + k / 2 * half, left + k % 2 * half,
+                        (2 * digits[static_cast<std::size_t>(k)] + k / 2) * half, columns * half,
+                        rows * half, whole, 1);
+  };
+  const bool top = digits[0] == digits[1], bottom = digits[2] == digits[3];
+  if (top && bottom && digits[0] == digits[2]) {
+    part(0, 2, 2);
+    return;
+  }
+  if (top || bottom) {
+    if (top) {
+      part(0, 2, 1);
+    } else {
+      part(0, 1, 1);
+      part(1, 1, 1);
+    }
+    if (bottom) {
+      part(2, 2, 1);
+    } else {
+      part(2, 1, 1);
+      part(3, 1, 1);
+    }
+    return;
+  }
+  // Neither row pairs up: the columns may.
+  for (int k = 0; k < 2; ++k) {
+    if (digits[static_cast<std::size_t>(k)] == digits[static_cast<std::size_t>(k + 2)]) {
+      part(k, 1, 2);
+    } else {
+      part(k, 1, 1);
+      part(k + 2, 1, 1);
+    }
   }
 }

@@ -34,6 +34,12 @@ struct TileMap {
   std::array<int, kTileAutotileCount> AutotileImages;
   std::array<std::int32_t, kTileAutotileCount> AutotileFrames{};
   std::array<std::uint8_t, kTileAutotileCount> AutotilePresent{};
+  // 1 where the image's quarter cells run two per frame in every row, so a
+  // quarter's place in the image follows from its number.
+  std::array<std::uint8_t, kTileAutotileCount> AutotileOnGrid{};
+  // Quarters of an autotile cell that lie side by side in the image are
+  // drawn as one piece; false draws each apart (the tests compare the two).
+  bool JoinAutotileQuarters = true;
   // Per attribute entry: 2 above everything, 1 row by row, 0 below.
   std::vector<std::uint8_t> ChipPass;
   std::int32_t AnimationCounter = 0;
@@ -61,6 +67,9 @@ struct TileMap {
   bool DrawCell(int pass, int column, int row, int mapX, int mapY, int tableIndex, int x, int y);
   void DrawImageChipCell(int pass, int mapX, int mapY, int tableIndex, int x, int y);
   void DrawPiece(int graph, int x, int y, int width, int height) const;
+  // Unscaled: the four quarters of an autotile cell from image `whole`.
+  void DrawJoinedQuarters(int whole, int frame, const std::array<int, 4>& digits, int x,
+                          int y) const;
 };
 
 // Loads the images of the current tileset (or, in image-chip mode, the chip

@@ -57,6 +57,7 @@ void LoadAutotileImages(TileMap& map) {
     map.AutotileImages[i] = -1;
     map.AutotileFrames[i] = 0;
     map.AutotilePresent[i] = name.empty() ? 0 : 1;
+    map.AutotileOnGrid[i] = 0;
     if (name.empty() || half <= 0) continue;
     if (!LoadGraphic(half, half, kSizeModeCellPixels, name)) continue;
     map.AutotileImages[i] = GraphicEntry(name);
@@ -64,6 +65,11 @@ void LoadAutotileImages(TileMap& map) {
     int height = 0;
     (void)ImageSize(map.AutotileImages[i], &width, &height);
     map.AutotileFrames[i] = width / gTileSize;
+    const auto entry = static_cast<std::size_t>(map.AutotileImages[i]);
+    map.AutotileOnGrid[i] = gTileSize % 2 == 0 && entry < gGraphicColumns.size() &&
+                                    gGraphicColumns[entry] == 2 * map.AutotileFrames[i]
+                                ? 1
+                                : 0;
     if (width < gTileSize || height < 5 * gTileSize) {
       ReportSizeTail(
           FormatText(TranslateTextUtf8(u"オートタイル「%s」が既定値より小さいサイズです！ "

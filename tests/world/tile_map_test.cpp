@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/draw_state.h"
 #include "presentation/game_system_state.h"
 #include "shell/common/app_state.h"
+#include "tests/support/png_writer.h"
 #include "tests/world/draw_fixture.h"
 #include "world/map_drawing.h"
 #include "world/map_state.h"
@@ -122,6 +124,64 @@ TEST_F(TileMapTest, AutotileQuartersFollowTheirDigitsAndTheFrame) {
     EXPECT_EQ(map.QueryTileValue(3, 0, 5, 5, 1, 1), (f + (2 * 2 + 1) * n) * 2 + 2);
     EXPECT_EQ(map.QueryTileValue(4, 0, 4, 4, 1, 0), n * 20);
     EXPECT_EQ(map.QueryTileValue(5, 77, 4, 4, 1, 0), 77);
+  }
+}
+
+// Quarters drawn together where their image cells lie side by side give
+// the pixels of four quarters drawn apart: every shape (equal rows, equal
+// columns, none, quarters past the image), frames and their wrap, scrolls
+// cut by the screen's edges, looping maps, zoom, in a draw batch and not.
+// The image has transparent and half-transparent pixels over varied chips.
+TEST_F(TileMapTest, JoinedAutotileQuartersDrawAsQuartersDrawnApart) {
+  dir_.Write("Data/Tiles/j.png", EncodeRgbaPng(96, 160, [](int x, int y) {
+               const std::uint32_t alpha = (x * 7 + y * 13) % 5 == 0 ? 0u
+                                           : (x + 2 * y) % 3 == 0    ? 0x80u
+                                                                     : 0xFFu;
+               return alpha << 24 |
+                      (static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u) & 0xFFFFFFu);
+             }));
+  gMapState.autotileImages[0] = "Tiles/j.png";
+  const int shapes[] = {0,    1111, 4444, 1122, 1123, 1233, 1212, 1213,
+                        1234, 3412, 9999, 4499, 2222, 3030, 4140, 2101};
+  for (int x = 0; x < 20; ++x) {
+    for (int y = 0; y < 15; ++y) {
+      SetChip(0, x, y, (x * 3 + y) % 24, 0);
+      if ((x + y) % 4 != 0) SetCell(1, x, y, 200000 + shapes[(x * 5 + y * 3) % 16]);
+      if ((x * y) % 7 == 3) SetCell(2, x, y, 200000 + shapes[(x + y) % 16]);
+    }
+  }
+  struct Case {
+    int frameCounter, scrollX, scrollY, loop, zoom;
+    bool batch;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, 100, false},    {20, 13, 7, 0, 100, true},     {40, -21, -9, 1, 100, false},
+      {60, -21, -9, 1, 100, true}, {80, 600, 470, 0, 100, false}, {20, 330, -250, 1, 100, true},
+      {40, 5, 3, 0, 150, false},   {0, 16, 16, 1, 100, true},
+  };
+  for (const Case& c : cases) {
+    gMapState.frameCounter = c.frameCounter;
+    gMapState.loopX = gMapState.loopY = c.loop;
+    gMapState.zoomPercent = c.zoom;
+    gMapState.zoomX = 200;
+    gMapState.zoomY = 100;
+    std::vector<std::uint32_t> screens[2];
+    for (int way = 0; way < 2; ++way) {
+      TileMap map;
+      map.JoinAutotileQuarters = way == 0;
+      map.scrollX = c.scrollX;
+      map.scrollY = c.scrollY;
+      (void)EraseWholeDrawTarget();
+      if (c.batch) BeginDrawBatch();
+      DrawAll(map);
+      if (c.batch) EndDrawBatch();
+      for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) screens[way].push_back(Pixel(x, y));
+      }
+    }
+    EXPECT_TRUE(screens[0] == screens[1])
+        << c.frameCounter << " " << c.scrollX << "," << c.scrollY << " loop " << c.loop << " zoom "
+        << c.zoom << " batch " << c.batch;
   }
 }
 
