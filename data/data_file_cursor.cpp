@@ -9,6 +9,7 @@
 #include "data/data_file_scrambling.h"
 #include "platform/file_layer.h"
 #include "platform/format.h"
+#include "platform/heap_room.h"
 #include "shell/common/text_encoding.h"
 
 namespace {
@@ -17,6 +18,11 @@ constexpr std::size_t kMaxDataFileSize = std::numeric_limits<std::int32_t>::max(
 
 // The protected block before its n bytes: 5 bytes and the 32-bit n.
 constexpr std::int32_t kProtectedBlockPrefix = 5;
+
+// Loaded records take about this many bytes for each stored byte; room is
+// readied for the records of this many stored bytes at a time.
+constexpr std::size_t kRecordBytesPerStoredByte = 3;
+constexpr std::int32_t kRecordRoomStretch = 4 << 20;
 
 // The room of a file read before, kept for the next: at most this much.
 constexpr std::size_t kKeptReadRoom = std::size_t{8} << 20;
@@ -57,13 +63,21 @@ bool DataFileCursor::LoadFile(std::string_view utf8Path) {
     Release();
     return false;
   }
+  PrepareRecordRoom();
   return true;
+}
+
+void DataFileCursor::PrepareRecordRoom() {
+  if (position_ < recordRoomUntil_) return;
+  PrepareHeapRoom(kRecordRoomStretch * kRecordBytesPerStoredByte);
+  recordRoomUntil_ = std::int64_t{position_} + kRecordRoomStretch;
 }
 
 void DataFileCursor::Release() {
   KeepReadRoom(buffer_);
   std::vector<std::uint8_t>().swap(buffer_);
   position_ = 0;
+  recordRoomUntil_ = 0;
   utf8_ = false;
   failed_ = false;
   failureText_.clear();

@@ -137,6 +137,11 @@ class DataFileCursor {
   // Frees the buffer; the cursor is empty afterwards.
   void Release();
 
+  // Readies heap room for the records a reader makes from the next stretch
+  // of the data (see platform/heap_room.h); does nothing while the room
+  // readied before is not yet read through. Only a hint.
+  void PrepareRecordRoom();
+
   bool Failed() const { return failed_; }
   // Where the first failure happened and why; empty while none did.
   const std::string& FailureText() const { return failureText_; }
@@ -161,6 +166,8 @@ class DataFileCursor {
 
   std::vector<std::uint8_t> buffer_;
   std::int32_t position_ = 0;
+  // Where the room readied for records runs out.
+  std::int64_t recordRoomUntil_ = 0;
   bool utf8_ = false;
   bool failed_ = false;
   std::string failureText_;

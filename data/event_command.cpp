@@ -96,6 +96,7 @@ bool ReadEventCommandList(DataFileCursor& cursor, std::vector<EventCommand>& com
     cursor.Fail("a command list holds no commands");
     return false;
   }
+  cursor.PrepareRecordRoom();
   commands.clear();
   commands.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {

@@ -233,6 +233,10 @@ int LoadMidiDll() {
   if (player->settings != nullptr) {
     api.setNum(player->settings, "synth.sample-rate", kMixRate);
     api.setInt(player->settings, "synth.threadsafe-api", 0);
+    // An instrument's samples are read when a song first chooses it, not
+    // the whole font at start-up, where they took about a sixth of the time
+    // to the first frame.
+    api.setInt(player->settings, "synth.dynamic-sample-loading", 1);
     player->synth = api.newSynth(player->settings);
   }
   if (player->synth == nullptr ||

@@ -1,0 +1,14 @@
+// Heap room for a reader that is about to fill it with many small records
+// (a data file's events and maps): the room is asked to be backed by huge
+// pages, because on some machines mapping a fresh 4 KB page costs tens of
+// microseconds and a large game's records take tens of thousands of them.
+#pragma once
+
+#include <cstddef>
+
+// Readies about `bytes` (at least a few MB) at the top of the heap: a block
+// is taken, marked for huge pages and given back at once, so that the small
+// blocks carved from it next are backed by huge pages. Only a hint: what
+// the program sees does not change, and nothing is done where the heap
+// cannot be reached this way.
+void PrepareHeapRoom(std::size_t bytes);
