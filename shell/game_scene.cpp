@@ -1,6 +1,7 @@
 #include "shell/game_scene.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "data/basic_info.h"
 #include "interpreter/value_sources.h"
@@ -85,7 +86,9 @@ void GameScene::Reset() {
   for (Game_Event& event : gMapEvents) eventSprites.emplace_back(&event);
   for (CharacterSprite& sprite : eventSprites) sprite.Draw();
 
-  tileMap = TileMap{};
+  // The visible-cell tables keep their storage: every reset would otherwise
+  // allocate and fill them afresh.
+  tileMap = TileMap(std::move(tileMap.CellLayer), std::move(tileMap.ImageCellLayer));
   panorama = PanoramaLayer{};
   fog = FogLayer{};
   gAppState.panoramaLayer = &panorama;

@@ -17,6 +17,9 @@ inline constexpr int kLargestDrawnValue = 3333333;
 
 struct TileMap {
   TileMap();
+  // A fresh tile map whose visible-cell tables take over the given vectors'
+  // storage (a reset keeps its tables instead of allocating them again).
+  TileMap(std::vector<std::int32_t> cellStorage, std::vector<std::int32_t> imageCellStorage);
 
   // Pass 0 with row -1; pass 1 with the map row to draw; pass 2 with row -1.
   void Draw(int pass, int row);

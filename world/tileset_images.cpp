@@ -2,6 +2,8 @@
 // every chip, and the tile queries of the set-variable command.
 #include <algorithm>
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "platform/format.h"
@@ -127,9 +129,12 @@ int ChipPassOf(std::int32_t attributes) {
   return 0;
 }
 
-TileMap::TileMap()
-    : CellLayer(kCellTableSide * kCellTableSide, -1),
-      ImageCellLayer(kCellTableSide * kCellTableSide, -1) {
+TileMap::TileMap() : TileMap({}, {}) {}
+
+TileMap::TileMap(std::vector<std::int32_t> cellStorage, std::vector<std::int32_t> imageCellStorage)
+    : CellLayer(std::move(cellStorage)), ImageCellLayer(std::move(imageCellStorage)) {
+  CellLayer.assign(kCellTableSide * kCellTableSide, -1);
+  ImageCellLayer.assign(kCellTableSide * kCellTableSide, -1);
   AutotileImages.fill(-1);
   ChipPass.assign(gMapState.chipAttributes.size(), 0);
   ReloadTileset();

@@ -1,8 +1,11 @@
 // Runs a command list in the small game of command_fuzz_game.h, headless,
-// with its real title build and frame loop on a manual clock: the list
-// starts in the main interpreter once the start's map is there, keys are
-// pressed now and then, and after a fixed number of frames the game ends.
-// The game folder is a temporary one, put back as written before each run.
+// with its real frame loop on a manual clock: the list starts in the main
+// interpreter once the start's map is there, keys are pressed now and then,
+// and after a fixed number of frames the game ends. The title build and the
+// start's map transfer run once; their state is kept as the game's own save
+// (in memory) and loaded into the running game before each run, as the load
+// command does. The game folder is a temporary one, put back as written
+// before each run.
 // Nothing may crash, and no file may appear outside the game folder. Shared
 // by the targets that drive the whole game (a single translation unit each).
 #pragma once
@@ -11,10 +14,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,18 +38,29 @@
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
 #include "platform/clock.h"
+#include "platform/draw_state.h"
+#include "platform/graphs.h"
 #include "platform/injected_events.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
+#include "platform/soft_images.h"
+#include "platform/sounds.h"
 #include "platform/window.h"
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
+#include "presentation/sound_manager.h"
 #include "presentation/text_codes.h"
 #include "presentation/text_drawer.h"
+#include "save/buffer/save_buffer.h"
+#include "save/save_file.h"
+#include "save/save_manager.h"
+#include "save/snapshot.h"
 #include "shell/common/app_state.h"
 #include "shell/common/error_report.h"
 #include "shell/common/game_setup.h"
+#include "shell/common/graphic_cache.h"
 #include "shell/common/input_state.h"
+#include "shell/common/replay.h"
 #include "shell/common/settings_file.h"
 #include "shell/debug_window.h"
 #include "shell/frame_loop.h"
@@ -52,8 +68,10 @@
 #include "shell/game_scene.h"
 #include "shell/graphic_cache.h"
 #include "shell/picture_hooks.h"
+#include "shell/run_control.h"
 #include "shell/save_services.h"
 #include "shell/scene_loop.h"
+#include "shell/scene_reinit.h"
 #include "shell/screen_setup.h"
 #include "shell/system_value_services.h"
 #include "tests/fuzz/command_fuzz_game.h"
@@ -108,6 +126,14 @@ struct Game {
   std::unique_ptr<GameScene> scene;
   FrameLoopCalls loopCalls;
   FrameStepCalls stepCalls;
+  // The state right after the title build and the start's map transfer:
+  // the game's own save of it, and the little the save does not hold.
+  std::vector<std::uint8_t> startSave;
+  AppState startAppState;
+  int startSaveSlot = 0;
+  int startFrameCounter = 0;
+  int startTitleReturnKind = 0;
+  int startLoadResult = 0;
   // The run in progress.
   const CommandFuzzPlan* plan = nullptr;
   int frame = 0;
@@ -124,26 +150,20 @@ inline void LimitCommands() {
   gCommandStepCount = std::max(gCommandStepCount, kCommandStepLimit - kCommandsPerFrame);
 }
 
+// While the start state is taken no key is pressed.
 inline void PressFrameKey() {
   Game& game = *TheGame();
-  const int key = kKeys[static_cast<std::size_t>(
-      game.plan->keys[static_cast<std::size_t>(std::min(game.frame, kCommandFuzzFrames - 1))])];
+  const int key = game.plan == nullptr
+                      ? 0
+                      : kKeys[static_cast<std::size_t>(game.plan->keys[static_cast<std::size_t>(
+                            std::min(game.frame, kCommandFuzzFrames - 1))])];
   if (game.heldKey != 0) (void)InjectKeyEvent(game.heldKey, false);
   game.heldKey = key;
   if (key != 0) (void)InjectKeyEvent(key, true);
 }
 
-// One pass of the frame loop: the frame, then the list started once the
-// start's map is there; after the last frame the game ends.
-inline void StepFrame(GameScene& scene) {
+inline void StartList() {
   Game& game = *TheGame();
-  if (game.frame >= kCommandFuzzFrames) {
-    gSceneNumber = -1;
-    return;
-  }
-  ++game.frame;
-  StepGameFrame(scene, game.stepCalls);
-  if (game.started || gMapState.mapId < 0 || gSceneNumber != 1) return;
   game.started = true;
   std::vector<EventCommand> list = Prologue();
   list.insert(list.end(), game.plan->commands.begin(), game.plan->commands.end());
@@ -153,6 +173,26 @@ inline void StepFrame(GameScene& scene) {
       {{-1, -1}, {1, -1}, {2, -1}, {-1, 0}}};
   const auto& ids = kStarts[static_cast<std::size_t>(game.plan->start)];
   StartInterpreter(gMainInterpreter, CommandListRef::Own(), ids[0], ids[1]);
+}
+
+// One pass of the frame loop: the frame, then (after a title build without
+// a list yet) the list started once the start's map is there; after the last
+// frame the game ends. Without a plan the game ends once the map is there:
+// that is the start state being taken.
+inline void StepFrame(GameScene& scene) {
+  Game& game = *TheGame();
+  if (game.frame >= kCommandFuzzFrames) {
+    gSceneNumber = -1;
+    return;
+  }
+  ++game.frame;
+  StepGameFrame(scene, game.stepCalls);
+  if (game.started || gMapState.mapId < 0 || gSceneNumber != 1) return;
+  if (game.plan == nullptr) {
+    gSceneNumber = -1;
+    return;
+  }
+  StartList();
 }
 
 inline void RunFrames(GameScene& scene) { RunGameFrames(scene, TheGame()->loopCalls); }
@@ -178,6 +218,115 @@ inline void InstallServices() {
   SetTextFrameCounter([] { return gFrameCounter; });
   InstallPictureHooks();
   InstallTextCompilerVariables();
+}
+
+// The live game as the game's own save writes it.
+inline std::vector<std::uint8_t> LiveSaveBytes() {
+  GameSnapshot snapshot = CopyLiveSnapshot();
+  SaveBuffer buffer;
+  buffer.BeginMeasure();
+  buffer.SetDataVersion(kSaveFileVersion);
+  SerializeSnapshot(snapshot, buffer);
+  const std::int32_t size = buffer.Position();
+  buffer.BeginWrite(size);
+  buffer.SetDataVersion(kSaveFileVersion);
+  SerializeSnapshot(snapshot, buffer);
+  const auto data = buffer.Data().first(static_cast<std::size_t>(size));
+  return {data.begin(), data.end()};
+}
+
+// The game runs, and what the harness sets at every start.
+inline void ResetRunGlobals() {
+  gSceneNumber = 1;
+  gResetRequest = 0;
+  gExtraFrameWait = 0;
+  gScreenLive = 1;
+  gWatchedVariableIds.clear();
+}
+
+inline void BeginRun() {
+  Game& game = *TheGame();
+  game.frame = 0;
+  game.started = false;
+  game.clock.Set(1'000'000);
+  game.clock.ClearSleeps();
+  ResetRunGlobals();
+}
+
+inline void EndRun() {
+  Game& game = *TheGame();
+  if (game.heldKey != 0) (void)InjectKeyEvent(game.heldKey, false);
+  game.heldKey = 0;
+  (void)ProcessWindowMessages();
+  gCurrentInterpreter = nullptr;
+  game.plan = nullptr;
+}
+
+// The title build and the start's map transfer, once: the state they leave
+// is kept as the game's own save, in memory.
+inline void TakeStartState() {
+  Game& game = *TheGame();
+  const test::ScopedCurrentDir inGame(game.folder);
+  game.files.Restore();
+  BeginRun();
+  RunTitleAndScenes(*game.scene);
+  EndRun();
+  if (gMapState.mapId < 0) std::abort();
+  game.startSave = LiveSaveBytes();
+  game.startAppState = gAppState;
+  game.startSaveSlot = gSaveSlot;
+  game.startFrameCounter = gFrameCounter;
+  game.startTitleReturnKind = gTitleReturnKind;
+  game.startLoadResult = gGameSystem.LoadResult;
+}
+
+// Puts the start state back into the running game the way the player loads
+// a save in the middle of play: the save manager's applied load (sounds
+// stopped, graphics freed, the databases, fonts and icon list read again,
+// the game-system state, variables, party, pictures, map and variable
+// database replaced by what the save holds), then the frame step's
+// re-initialisation after a stop (scene windows, requested sounds, common
+// events read again, the main interpreter afresh, the map's restore pass).
+// Before that, what no save holds and a command can change is reset by the
+// title build's own calls: every graphic, soft image and the mask layer; the
+// sound manager (channels, loaded sounds, by-name slots); the save cache;
+// the interpreters' halt; a replay left playing; the frame-skip level. The
+// application state (transfer, screen requests, by-name sound counters, the
+// text input, the window title's mode), how the game last went back to the
+// title and the frame counter take their values of the start, as does the loaded flag, which a load
+// would set and a fresh game does not have.
+inline void RestoreStartState() {
+  Game& game = *TheGame();
+  (void)SetDrawTarget(-2);
+  ReleaseAllGraphics();
+  (void)DeleteAllGraphs(0);
+  (void)DeleteAllSoftImages();
+  gGameSystem.ForgetPlatformHandles();
+  ClearMaskLayer();
+  for (int channel = 0; channel <= 2; ++channel) PlaySound(channel, -1, 0, 0, -1);
+  (void)DeleteAllSounds(0);
+  RestoreSoundManager(SoundManager{});
+  gSoundManager.PrepareSlots();
+  gSaveManager = SaveManager{};
+  gHaltInterpreters = 0;
+  gReplayPlaying = 0;
+  gReplayStopRequested = 0;
+  gFrameSkipSetting = 1;
+  gAppState = game.startAppState;
+  ResetRunGlobals();
+  gTitleReturnKind = game.startTitleReturnKind;
+  gFrameCounter = game.startFrameCounter;
+
+  gCurrentInterpreter = nullptr;
+  const SaveStateServices& services = CurrentSaveStateServices();
+  services.beginApply();
+  SaveBuffer buffer;
+  buffer.BeginRead(std::span<const std::uint8_t>(game.startSave), true, kSaveFileVersion);
+  if (!ReadLiveParts(buffer) || buffer.Overrun() || !services.endApply()) std::abort();
+  services.setSaveSlot(game.startSaveSlot);
+  gGameSystem.LoadResult = game.startLoadResult;
+  ReinitialiseAfterStop(*game.scene, game.stepCalls);
+  ShowQueuedLoadReports();
 }
 
 }  // namespace run_detail
@@ -245,44 +394,68 @@ inline void SetUpCommandFuzzGame() {
         LimitCommands();
         step(runner);
       };
+  TakeStartState();
 }
 
 // The game folder as UTF-8 text ending in "/".
 inline std::string CommandFuzzGameFolder() { return run_detail::TheGame()->root.Text() + "game/"; }
 
-// Runs the plan in the game, from a fresh title build. `prepare` runs once
-// the game folder is put back, inside it, before the game starts.
-inline void RunCommandFuzzPlan(const CommandFuzzPlan& plan,
-                               const std::function<void()>& prepare = {}) {
-  using namespace run_detail;
+namespace run_detail {
+
+inline void RunPlanOnce(const CommandFuzzPlan& plan, const std::function<void()>& prepare) {
   Game& game = *TheGame();
   const test::ScopedCurrentDir inGame(game.folder);
-  game.plan = &plan;
-  game.frame = 0;
-  game.started = false;
   game.files.Restore();
   if (prepare) prepare();
-  game.clock.Set(1'000'000);
-  game.clock.ClearSleeps();
-  LoadAllDatabases(false);
-  BuildDatabaseNameIndex();
-  gSceneNumber = 1;
-  gResetRequest = 0;
-  gExtraFrameWait = 0;
-  gScreenLive = 1;
-  gWatchedVariableIds.clear();
-  RunTitleAndScenes(*game.scene);
-  if (game.heldKey != 0) (void)InjectKeyEvent(game.heldKey, false);
-  game.heldKey = 0;
-  (void)ProcessWindowMessages();
-  gCurrentInterpreter = nullptr;
-  game.plan = nullptr;
+  BeginRun();
+  game.plan = &plan;
+  RestoreStartState();
+  // The first frame, the start's map transfer, is the start state's own.
+  game.frame = 1;
+  StartList();
+  // The scene loop of the title build's caller; back at the title the real
+  // title build runs, and the frames go on after it.
+  for (;;) {
+    ForwardStopRequests();
+    if (ProcessWindowMessages() != 0) break;
+    DispatchScene(*game.scene);
+    if (gSceneNumber == 0) {
+      gStopInterpreters = 1;
+      RunTitleAndScenes(*game.scene);
+      break;
+    }
+    if (gSceneNumber != 1) break;
+  }
+  EndRun();
 
   // Writes stay inside the game folder.
   for (const auto& entry : std::filesystem::directory_iterator(game.root.Path())) {
     if (entry.path().filename() != "game") std::abort();
   }
   if (std::filesystem::exists(kEscapeProbe)) std::abort();
+}
+
+}  // namespace run_detail
+
+// Runs the plan in the game, from the start state. `prepare` runs once the
+// game folder is put back, inside it, before the game starts.
+//
+// With ZARK_FUZZ_CHECK_REPEAT set, each plan runs twice, the first time after
+// whatever ran before it, the second time after itself: the game's own save
+// of the end state must be the same, or the start state leaked something of
+// an earlier run and a finding would not reproduce alone.
+inline void RunCommandFuzzPlan(const CommandFuzzPlan& plan,
+                               const std::function<void()>& prepare = {}) {
+  using namespace run_detail;
+  RunPlanOnce(plan, prepare);
+  static const bool check = std::getenv("ZARK_FUZZ_CHECK_REPEAT") != nullptr;
+  if (!check) return;
+  const std::vector<std::uint8_t> first = LiveSaveBytes();
+  RunPlanOnce(plan, prepare);
+  if (LiveSaveBytes() != first) {
+    std::fprintf(stderr, "the end state differs when the input runs again\n");
+    std::abort();
+  }
 }
 
 }  // namespace zark::fuzz
