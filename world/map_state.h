@@ -15,6 +15,7 @@
 #include "world/event_row_index.h"
 #include "world/game_event.h"
 #include "world/game_player.h"
+#include "world/passability_cells.h"
 
 inline constexpr int kAutotileImageCount = 31;
 inline constexpr std::int32_t kMapFrameCounterWrap = 2'400'000;
@@ -105,6 +106,18 @@ struct MapState {
   // Passability queries, positions in half tiles.
   bool IsInBounds(int x, int y, bool tall) const;
   bool IsAreaPassable(int x, int y, int direction, int stepSize, bool tall) const;
+  // The same worked out from the layers and attributes, without the
+  // passability cells; for checking them.
+  bool IsAreaPassableUncached(int x, int y, int direction, int stepSize, bool tall) const;
+  // What the layers of cell `index` close to a step (PassabilityCells).
+  std::uint8_t PassabilityOfCell(std::size_t index) const;
+  // Tiles or chip attributes were written in place: the passability cells
+  // are worked out again, all of them at the next query, or those of the
+  // rectangle of tiles at once.
+  void NotePassabilityChanged() const { passCells.MarkStale(); }
+  void NoteTilesChanged(int x, int y, int width, int height) const {
+    passCells.Update(*this, x, y, width, height);
+  }
   bool IsCellPassable(int x, int y) const;
   bool IsBushCell(int x, int y) const;
   bool IsCounterNear(int x, int y) const;
@@ -126,6 +139,7 @@ struct MapState {
   const EventRowIndex& EventRows() const;
 
   mutable EventRowIndex eventRows;
+  mutable PassabilityCells passCells;
 };
 
 // Replaced by a fresh record at every title build.
