@@ -142,6 +142,26 @@ struct MapState {
   mutable PassabilityCells passCells;
 };
 
+// Asked before every step test: kept inline.
+inline PassabilityCells::Source PassabilityCells::SourceOf(const MapState& map) {
+  Source source;
+  source.layerCount = map.mapData.layers.size();
+  for (std::size_t i = 0; i < 3 && i < source.layerCount; ++i) {
+    const auto cells = map.mapData.layers[i].Cells();
+    source.layers[i] = cells.data();
+    source.layerSizes[i] = cells.size();
+  }
+  source.attributes = map.chipAttributes.data();
+  source.attributeCount = map.chipAttributes.size();
+  source.width = map.Width();
+  source.height = map.Height();
+  return source;
+}
+
+inline bool PassabilityCells::IsCurrent(const MapState& map) const {
+  return current_ && source_ == SourceOf(map);
+}
+
 // Replaced by a fresh record at every title build.
 extern MapState gMapState;
 // The map events: the name of gMapState.events.

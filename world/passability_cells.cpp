@@ -4,25 +4,6 @@
 
 #include "world/map_state.h"
 
-PassabilityCells::Source PassabilityCells::SourceOf(const MapState& map) {
-  Source source;
-  source.layerCount = map.mapData.layers.size();
-  for (std::size_t i = 0; i < 3 && i < source.layerCount; ++i) {
-    const auto cells = map.mapData.layers[i].Cells();
-    source.layers[i] = cells.data();
-    source.layerSizes[i] = cells.size();
-  }
-  source.attributes = map.chipAttributes.data();
-  source.attributeCount = map.chipAttributes.size();
-  source.width = map.Width();
-  source.height = map.Height();
-  return source;
-}
-
-bool PassabilityCells::IsCurrent(const MapState& map) const {
-  return current_ && source_ == SourceOf(map);
-}
-
 void PassabilityCells::Rebuild(const MapState& map) {
   source_ = SourceOf(map);
   current_ = true;
