@@ -142,7 +142,14 @@ struct MapState {
   mutable PassabilityCells passCells;
 };
 
-// Asked before every step test: kept inline.
+// Asked several times in every step test: kept inline.
+inline bool MapState::IsInBounds(int x, int y, bool tall) const {
+  if (mapId < 0) return false;
+  const bool xIn = loopX || (x >= 0 && x < 2 * Width() - 1);
+  const bool yIn = loopY || (y >= (tall ? -1 : 0) && y < 2 * Height() - 1);
+  return xIn && yIn;
+}
+
 inline PassabilityCells::Source PassabilityCells::SourceOf(const MapState& map) {
   Source source;
   source.layerCount = map.mapData.layers.size();

@@ -112,13 +112,6 @@ bool MapState::ChipAttributes(int tileId, std::int32_t& attributes) const {
   return true;
 }
 
-bool MapState::IsInBounds(int x, int y, bool tall) const {
-  if (mapId < 0) return false;
-  const bool xIn = loopX || (x >= 0 && x < 2 * Width() - 1);
-  const bool yIn = loopY || (y >= (tall ? -1 : 0) && y < 2 * Height() - 1);
-  return xIn && yIn;
-}
-
 bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool tall) const {
   if (!IsInBounds(x, y, tall)) return false;
   const int r = y + 1;
