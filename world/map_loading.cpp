@@ -166,6 +166,7 @@ void LoadMap(int mapId) {
   map.chipAttributes = map.tileSet.attributes;
   map.loadedChipAttributes = map.tileSet.attributes;
   map.chipTags = map.tileSet.tags;
+  map.NotePassabilityChanged();
 
   map.scrollX = map.scrollY = 0;
   map.refreshEvents = 0;
@@ -206,6 +207,7 @@ void ReloadMapLayers(int mapId) {
     return;
   }
   gMapState.mapData.layers = std::move(loaded.layers);
+  gMapState.NotePassabilityChanged();
 }
 
 void StartMapSounds() {

@@ -453,6 +453,7 @@ bool LoadLiveMapState(SaveBuffer& in) {
   live.tilesetImage = m.tilesetImage;
   live.autotileImages = m.autotileImages;
   live.chipAttributes = m.chipAttributes;
+  live.NotePassabilityChanged();
   if (!ok) return false;
 
   std::int32_t count = 0;
@@ -488,6 +489,7 @@ bool LoadLiveMapState(SaveBuffer& in) {
   if (!tailOk) return false;
   if (in.DataVersion() < kWithFlashAndOwnAttributes) {
     TakeTileSetAttributes(live.chipAttributes, live.mapData.header.tileSetId);
+    live.NotePassabilityChanged();
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "world/event_row_index.h"
 #include "world/game_event.h"
 #include "world/game_player.h"
+#include "world/passability_cells.h"
 
 inline constexpr int kAutotileImageCount = 31;
 inline constexpr std::int32_t kMapFrameCounterWrap = 2'400'000;
@@ -105,6 +106,18 @@ struct MapState {
   // Passability queries, positions in half tiles.
   bool IsInBounds(int x, int y, bool tall) const;
   bool IsAreaPassable(int x, int y, int direction, int stepSize, bool tall) const;
+  // The same worked out from the layers and attributes, without the
+  // passability cells; for checking them.
+  bool IsAreaPassableUncached(int x, int y, int direction, int stepSize, bool tall) const;
+  // What the layers of cell `index` close to a step (PassabilityCells).
+  std::uint8_t PassabilityOfCell(std::size_t index) const;
+  // Tiles or chip attributes were written in place: the passability cells
+  // are worked out again, all of them at the next query, or those of the
+  // rectangle of tiles at once.
+  void NotePassabilityChanged() const { passCells.MarkStale(); }
+  void NoteTilesChanged(int x, int y, int width, int height) const {
+    passCells.Update(*this, x, y, width, height);
+  }
   bool IsCellPassable(int x, int y) const;
   bool IsBushCell(int x, int y) const;
   bool IsCounterNear(int x, int y) const;
@@ -126,7 +139,35 @@ struct MapState {
   const EventRowIndex& EventRows() const;
 
   mutable EventRowIndex eventRows;
+  mutable PassabilityCells passCells;
 };
+
+// Asked several times in every step test: kept inline.
+inline bool MapState::IsInBounds(int x, int y, bool tall) const {
+  if (mapId < 0) return false;
+  const bool xIn = loopX || (x >= 0 && x < 2 * Width() - 1);
+  const bool yIn = loopY || (y >= (tall ? -1 : 0) && y < 2 * Height() - 1);
+  return xIn && yIn;
+}
+
+inline PassabilityCells::Source PassabilityCells::SourceOf(const MapState& map) {
+  Source source;
+  source.layerCount = map.mapData.layers.size();
+  for (std::size_t i = 0; i < 3 && i < source.layerCount; ++i) {
+    const auto cells = map.mapData.layers[i].Cells();
+    source.layers[i] = cells.data();
+    source.layerSizes[i] = cells.size();
+  }
+  source.attributes = map.chipAttributes.data();
+  source.attributeCount = map.chipAttributes.size();
+  source.width = map.Width();
+  source.height = map.Height();
+  return source;
+}
+
+inline bool PassabilityCells::IsCurrent(const MapState& map) const {
+  return current_ && source_ == SourceOf(map);
+}
 
 // Replaced by a fresh record at every title build.
 extern MapState gMapState;

@@ -112,14 +112,7 @@ bool MapState::ChipAttributes(int tileId, std::int32_t& attributes) const {
   return true;
 }
 
-bool MapState::IsInBounds(int x, int y, bool tall) const {
-  if (mapId < 0) return false;
-  const bool xIn = loopX || (x >= 0 && x < 2 * Width() - 1);
-  const bool yIn = loopY || (y >= (tall ? -1 : 0) && y < 2 * Height() - 1);
-  return xIn && yIn;
-}
-
-bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) const {
+bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool tall) const {
   if (!IsInBounds(x, y, tall)) return false;
   const int r = y + 1;
   const std::int32_t side = SideBit(d);
@@ -167,6 +160,77 @@ bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) cons
         continue;
       }
       break;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The quarter of its tile that half-tile cell (c, r) lies on.
+std::int32_t QuarterBit(int c, int r) {
+  if (!IsOdd(c)) return IsOdd(r) ? 0x02 : 0x08;
+  return IsOdd(r) ? 0x01 : 0x04;
+}
+
+}  // namespace
+
+std::uint8_t MapState::PassabilityOfCell(std::size_t cell) const {
+  std::int32_t sides = 0;
+  std::int32_t quarters = 0;
+  int layer = 2;
+  for (;;) {
+    int id = 0;
+    int found = layer;
+    for (; found >= 0; --found) {
+      id = TileIdOfCell(cell, found);
+      if (id == -1) return PassabilityCells::kClosed;
+      if (id != 0) break;
+    }
+    if (found < 0) id = 0;
+    std::int32_t a = 0;
+    if (!ChipAttributes(id, a)) return PassabilityCells::kClosed;
+    if (a & kAttrQuarters) {
+      quarters |= a & 0x0F;
+    } else {
+      if ((a & kAttrWall) == kAttrWall) return PassabilityCells::kClosed;
+      sides |= a & 0x0F;
+    }
+    if ((a & kAttrTestBelow) && found > 0) {
+      layer = found - 1;
+      continue;
+    }
+    break;
+  }
+  return static_cast<std::uint8_t>(sides | quarters << PassabilityCells::kQuarterShift);
+}
+
+bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) const {
+  if (!IsInBounds(x, y, tall)) return false;
+  // Feet left of column 0 on a looping map have no quarter test: rare
+  // enough to be worked out in full.
+  if (x < 0) return IsAreaPassableUncached(x, y, d, stepSize, tall);
+  if (!passCells.IsCurrent(*this)) passCells.Rebuild(*this);
+  const int r = y + 1;
+  const std::int32_t side = SideBit(d);
+  for (int i = 0; i < 2; ++i) {
+    const int c = x + i;
+    std::size_t cell = 0;
+    if (!CellIndexAt(c, r, cell)) return false;
+    const std::uint8_t closed = passCells.At(cell);
+    const std::int32_t quarters = closed >> PassabilityCells::kQuarterShift;
+    if (quarters != 0 && (stepSize == 2 || (quarters & QuarterBit(c, r)) != 0)) return false;
+    const std::int32_t a = closed & PassabilityCells::kSideMask;
+    if (a == 0) continue;
+    if (d == 6 && i == 0 && (a & 0x04) && IsOdd(x)) return false;
+    if (d == 4 && i == 1 && (a & 0x02) && IsOdd(x)) return false;
+    if ((a & side) && stepSize == 1) {
+      if (d == 6 && i == 0 && !IsOdd(x)) return false;
+      if (d == 4 && i == 0 && !IsOdd(x)) return false;
+      if (d == 2 && !IsOdd(y)) return false;
+      if (d == 8 && IsOdd(y)) return false;
+    } else if (stepSize == 2 && (a & side)) {
+      return false;
     }
   }
   return true;

@@ -94,6 +94,7 @@ bool CmdChipAttribute(EventInterpreter& in) {
   const EventCommand& c = *in.currentCommand;
   if (Arg(c, 1) == kRestoreAttributes) {
     gMapState.chipAttributes = gMapState.loadedChipAttributes;
+    gMapState.NotePassabilityChanged();
     gAppState.tilesetReload = 1;
     return true;
   }
@@ -102,6 +103,7 @@ bool CmdChipAttribute(EventInterpreter& in) {
   if (gGameSystem.ImageChipMode == 1) chip += 1;
   if (chip >= 0 && static_cast<std::size_t>(chip) < gMapState.chipAttributes.size()) {
     gMapState.chipAttributes[static_cast<std::size_t>(chip)] = Arg(c, 2);
+    gMapState.NotePassabilityChanged();
   }
   // Every chip's draw pass is worked out again from the attributes.
   gAppState.tilesetReload = 1;
@@ -121,6 +123,7 @@ bool CmdChangeTileset(EventInterpreter& in) {
   gMapState.chipAttributes = set.attributes;
   gMapState.loadedChipAttributes = gMapState.chipAttributes;
   gMapState.chipTags = set.tags;
+  gMapState.NotePassabilityChanged();
   gAppState.eventGraphicsReload = 1;
   gAppState.tilesetReload = 1;
   if (gGameSystem.ImageChipMode == 1) gAppState.tilesetChanged = 1;
@@ -153,6 +156,8 @@ bool CmdMapChip(EventInterpreter& in) {
       for (int cy = y; cy < y + height; ++cy) view.At(cx, cy) = value;
     }
     Rejoin(view, x, y, width, height);
+    // The re-joined ring keeps its tile ids; its cells are worked out all the same.
+    gMapState.NoteTilesChanged(x - 1, y - 1, width + 2, height + 2);
   }
   if (gGameSystem.ImageChipMode == 1) gAppState.tilesetChanged = 1;
   return true;

@@ -135,6 +135,17 @@ void Walk(Bytes& in) {
       case 5:
         (void)c.CanPass(a % 24, b % 24, in.Next() % 11);
         (void)c.IsPositionFreeOfEvents(a % 24, b % 24);
+        // The passability cells answer as the layers do.
+        for (int d = 0; d <= 9; ++d) {
+          const int x = a % 24;
+          const int y = b % 24;
+          const int step = 1 + (d & 1);
+          const bool tall = (a & 2) != 0;
+          if (gMapState.IsAreaPassable(x, y, d, step, tall) !=
+              gMapState.IsAreaPassableUncached(x, y, d, step, tall)) {
+            std::abort();
+          }
+        }
         break;
       case 6:
         (void)gMapState.IsCellPassable(a, b);

@@ -6,6 +6,7 @@
 #include "interpreter/commands/map_chip_rules.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
+#include "tests/world/passability_sweep.h"
 
 namespace {
 
@@ -195,6 +196,45 @@ TEST_F(MapChipsTest, AttributesTilesetsAndTheirFlags) {
   EXPECT_EQ(gAppState.eventGraphicsReload, 1);
   EXPECT_EQ(gAppState.tilesetReload, 1);
   EXPECT_EQ(gAppState.tilesetChanged, 1);
+}
+
+TEST_F(MapChipsTest, StepTestsFollowEveryChipCommand) {
+  gMapState.mapId = 1;
+  // Tile 32 (chip 8) a wall, 33 (chip 9) a closed right edge, 4 (autotile
+  // chip 4) a closed lower-right quarter, 2 the grass.
+  gMapState.chipAttributes[32] = 0x0F;
+  gMapState.chipAttributes[33] = 0x04;
+  gMapState.chipAttributes[4] = 0x21;
+  gMapState.chipAttributes[2] = 0x208;
+  gMapState.loadedChipAttributes = gMapState.chipAttributes;
+  TileSet set;
+  set.attributes.assign(100, 0x02);
+  set.attributes[32] = 0x2A;
+  set.tags.assign(100, 0);
+  gMapState.tileSetList.sets.resize(1);
+  gMapState.tileSetList.sets.push_back(set);
+  Fill(kGrass);
+  zark::test::ExpectCellsAnswerAsTheLayers("grass");
+  struct Step {
+    EventCommand command;
+    const char* what;
+  };
+  const Step steps[] = {
+      {Chip(1, 1, 1, 3, 2, 8), "a wall filled in"},
+      {Chip(2, 2, 0, 2, 5, 4), "quarters on the middle layer"},
+      {Chip(3, 0, 3, 6, 1, 9), "edges on the top layer"},
+      {MakeCommand(240, {9, 0x206}), "an edge chip that tests below"},
+      {MakeCommand(240, {8, 0}), "the wall opened"},
+      {MakeCommand(240, {4, 0x10}), "the quarters opened"},
+      {MakeCommand(240, {-1000000, 0}), "the attributes restored"},
+      {MakeCommand(241, {1}), "another tileset"},
+      {Chip(1, 0, 0, 2, 2, 8), "a fill read in the other tileset"},
+  };
+  for (const Step& step : steps) {
+    Run({step.command});
+    zark::test::ExpectCellsAnswerAsTheLayers(step.what);
+  }
+  EXPECT_EQ(gMapState.chipAttributes, set.attributes);
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ TEST_F(PassabilityTest, LayersEmptyCellsAndTheTestBelow) {
   gMapState.chipAttributes[0] = 0x0F;
   EXPECT_FALSE(ch.CanPass(0, 1, 6));
   gMapState.chipAttributes[0] = 0;
+  gMapState.NotePassabilityChanged();
   EXPECT_TRUE(ch.CanPass(0, 1, 6));
 }
 

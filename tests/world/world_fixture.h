@@ -53,6 +53,7 @@ class WorldTest : public ::testing::Test {
     for (std::int32_t& cell : gMapState.mapData.layers[0].Cells()) cell = 0;
     gMapState.chipAttributes.assign(kFirstChipId + 32, 0);
     gMapState.chipTags.assign(kFirstChipId + 32, 0);
+    gMapState.NotePassabilityChanged();
     gMapState.events.clear();
     // The player stands off the map unless a test places it.
     PlacePlayer(-50, -50);
@@ -63,6 +64,7 @@ class WorldTest : public ::testing::Test {
     gMapState.mapData.layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(tx)]
                             [static_cast<std::size_t>(ty)] = chip;
     gMapState.chipAttributes[static_cast<std::size_t>(kFirstChipId + chip)] = attributes;
+    gMapState.NotePassabilityChanged();
   }
 
   // Adds an event standing at (x, y) in half tiles, with a sheet or none.
