@@ -378,9 +378,10 @@ constexpr std::int32_t kHeadBytes = kInt32Size + 1 + 1 + 2 + 1 + 1;
 constexpr std::int32_t kTextItemBytes = 2 + 1;
 
 void SavePicture(const Picture& p, SaveBuffer& out) {
-  const std::string_view text =
-      CutSaveText(p.isText != 0 ? p.textDrawer.sourceText : p.sourceName,
-                  static_cast<std::size_t>(LongestSaveText(SaveTextLength::kInt16)));
+  static const auto kLongestText =
+      static_cast<std::size_t>(LongestSaveText(SaveTextLength::kInt16));
+  std::string_view text = p.isText != 0 ? p.textDrawer.sourceText : p.sourceName;
+  if (text.size() > kLongestText) text = CutSaveText(text, kLongestText);
   // The record's size is known before it is written: the buffer gives room
   // for all of it at once (and the measure pass needs nothing else).
   static constexpr std::int32_t kFixedBytes =
