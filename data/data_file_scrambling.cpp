@@ -42,8 +42,11 @@ std::uint32_t StateAfter(std::uint32_t state, std::size_t draws) {
 // ahead of the one before, so that the lanes are stepped together (in vector
 // registers: GCC's and Clang's vector types) rather than each draw waiting
 // on the last.
-using LaneVector = std::uint32_t __attribute__((vector_size(16)));
-constexpr std::size_t kLanesPerVector = 4;
+// 256-bit vectors: one instruction each where AVX2 is present, two 128-bit
+// halves elsewhere.
+constexpr std::size_t kVectorBytes = 32;
+using LaneVector = std::uint32_t __attribute__((vector_size(kVectorBytes)));
+constexpr std::size_t kLanesPerVector = kVectorBytes / 4;
 constexpr std::size_t kLanes = kLanesPerVector * 4;
 
 constexpr GeneratorJump LaneJump() {
@@ -61,13 +64,13 @@ inline std::uint8_t DrawMask(std::uint32_t state) {
 // The lane that makes draw `draw` (0 to kLanes - 1) of a block, as an index
 // into the lane vectors' elements. For steps 1 and 2 the draws are spread so
 // that the elements of one vector, read as bytes, fall on the bytes they
-// change: element i of vector k (of each 16-byte piece of the block) covers
-// the piece's 32-bit word i, and vector k holds that word's draw k.
+// change: element i of vector k (of each vector-sized piece of the block)
+// covers the piece's 32-bit word i, and vector k holds that word's draw k.
 template <std::size_t Step>
 constexpr std::size_t LaneOfDraw(std::size_t draw) {
   if constexpr (Step == 1 || Step == 2) {
     constexpr std::size_t kDrawsPerWord = 4 / Step;
-    constexpr std::size_t kDrawsPerPiece = 16 / Step;
+    constexpr std::size_t kDrawsPerPiece = kVectorBytes / Step;
     const std::size_t piece = draw / kDrawsPerPiece;
     const std::size_t word = draw % kDrawsPerPiece / kDrawsPerWord;
     const std::size_t k = draw % kDrawsPerWord;
@@ -99,8 +102,9 @@ template <std::size_t Step>
   std::memcpy(&l1, laneStates + kLanesPerVector, sizeof l1);
   std::memcpy(&l2, laneStates + 2 * kLanesPerVector, sizeof l2);
   std::memcpy(&l3, laneStates + 3 * kLanesPerVector, sizeof l3);
-  const auto mask = [](LaneVector lane) { return (lane >> 28) & 7u; };
-  const auto xorPiece = [](std::uint8_t* piece, LaneVector words) {
+  // (Vectors are passed by reference: a wide vector by value would follow
+  // a different calling convention with and without AVX.)
+  const auto xorPiece = [](std::uint8_t* piece, const LaneVector& words) {
     LaneVector data;
     std::memcpy(&data, piece, sizeof data);
     data ^= words;
@@ -113,14 +117,18 @@ template <std::size_t Step>
   std::size_t done = 0;
   for (; done < blocks * kLanes; done += kLanes) {
     std::uint8_t* const block = bytes + done * Step;
+    const LaneVector m0 = (l0 >> 28) & 7u;
+    const LaneVector m1 = (l1 >> 28) & 7u;
+    const LaneVector m2 = (l2 >> 28) & 7u;
+    const LaneVector m3 = (l3 >> 28) & 7u;
     if constexpr (Step == 1) {
-      xorPiece(block, mask(l0) | mask(l1) << 8 | mask(l2) << 16 | mask(l3) << 24);
+      xorPiece(block, m0 | m1 << 8 | m2 << 16 | m3 << 24);
     } else if constexpr (Step == 2) {
-      xorPiece(block, mask(l0) | mask(l1) << 16);
-      xorPiece(block + 16, mask(l2) | mask(l3) << 16);
+      xorPiece(block, m0 | m1 << 16);
+      xorPiece(block + kVectorBytes, m2 | m3 << 16);
     } else {
       std::uint32_t masks[kLanes];
-      const LaneVector m[] = {mask(l0), mask(l1), mask(l2), mask(l3)};
+      const LaneVector m[] = {m0, m1, m2, m3};
       std::memcpy(masks, m, sizeof masks);
       for (std::size_t j = 0; j < kLanes; ++j) {
         block[j * Step] ^= static_cast<std::uint8_t>(masks[j]);

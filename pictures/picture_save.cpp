@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -122,26 +127,54 @@ std::int32_t Whole(double value) {
   return static_cast<std::int32_t>(value);
 }
 
-// Each run of int32 fields goes through the buffer in one piece (a save of
-// many pictures is mostly such runs); a run that does not fit whole is not
-// read at all.
-// (The values are gathered by a fold, not a loop, so that the compiler
-// reads each field straight from the picture.)
+// Stores a record's items through a local pointer into the room the buffer
+// claimed for it: the items are little-endian like the buffer's own.
+class RecordWriter {
+ public:
+  explicit RecordWriter(std::uint8_t* at) : at_(at) {}
+
+  template <typename Unsigned>
+  void Put(Unsigned value) {
+    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+      at_[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    at_ += sizeof(Unsigned);
+  }
+  void PutInt32(std::int32_t value) { Put(static_cast<std::uint32_t>(value)); }
+  void PutInt32s(std::span<const std::int32_t> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!values.empty()) std::memcpy(at_, values.data(), values.size_bytes());
+      at_ += values.size_bytes();
+    } else {
+      for (const std::int32_t value : values) PutInt32(value);
+    }
+  }
+  // The int16 length (bytes + 1), the bytes, a terminating zero.
+  void PutText(std::string_view text) {
+    Put(static_cast<std::uint16_t>(text.size() + 1));
+    if (!text.empty()) std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+    *at_++ = 0;
+  }
+
+ private:
+  std::uint8_t* at_;
+};
+
+// Each field is stored straight from the picture: gathered into an array
+// first, its small stores would meet the array's wide reload before they
+// had landed and stall it. (A fold, not a loop, so that the compiler sees
+// each field.)
 template <std::size_t N, std::size_t... I>
-void WriteFields(const std::array<const int*, N>& fields, SaveBuffer& out,
-                 std::index_sequence<I...>) {
-  const std::array<std::int32_t, N> values = {*fields[I]...};
-  out.WriteInt32s(values);
+[[gnu::always_inline]] inline void PutFields(const std::array<const int*, N>& fields,
+                                             RecordWriter& out, std::index_sequence<I...>) {
+  (out.PutInt32(*fields[I]), ...);
 }
 
 template <std::size_t N>
-void WriteInts(const std::array<const int*, N>& fields, SaveBuffer& out) {
-  // The measure pass needs only the width.
-  if (out.MeasureOnly()) {
-    out.Skip(static_cast<std::int32_t>(N * sizeof(std::int32_t)));
-    return;
-  }
-  WriteFields(fields, out, std::make_index_sequence<N>());
+[[gnu::always_inline]] inline void PutInts(const std::array<const int*, N>& fields,
+                                           RecordWriter& out) {
+  PutFields(fields, out, std::make_index_sequence<N>());
 }
 
 template <std::size_t N>
@@ -156,16 +189,13 @@ bool ReadInts(const std::array<int*, N>& fields, SaveBuffer& in) {
 // and colours; the position and the zoom as whole reals.
 constexpr std::size_t kBlockAItems = 18;
 
-void WriteBlockA(const Picture& p, SaveBuffer& out) {
-  if (out.MeasureOnly()) {
-    out.Skip(static_cast<std::int32_t>(kBlockAItems * sizeof(std::int32_t)));
-    return;
+void PutBlockA(const Picture& p, RecordWriter& out) {
+  for (const std::int32_t value :
+       {Whole(p.x), Whole(p.y), p.divisionsX, p.divisionsY, p.pattern, p.opacity, p.blendMode,
+        p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle, p.colourR, p.colourG,
+        p.colourB, p.colourRFrom, p.colourGFrom, p.colourBFrom}) {
+    out.PutInt32(value);
   }
-  const std::array<std::int32_t, kBlockAItems> values = {
-      Whole(p.x),  Whole(p.y),  p.divisionsX,  p.divisionsY,   p.pattern,      p.opacity,
-      p.blendMode, p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle,
-      p.colourR,   p.colourG,   p.colourB,     p.colourRFrom,  p.colourGFrom,  p.colourBFrom};
-  out.WriteInt32s(values);
 }
 
 bool ReadBlockA(Picture& p, SaveBuffer& in) {
@@ -193,15 +223,13 @@ bool ReadBlockA(Picture& p, SaveBuffer& in) {
 }
 
 // The four corners' x, then their y, as whole reals.
-void WriteCorners(const Picture& p, SaveBuffer& out) {
-  out.WriteByte(p.tileFrameEdges);
-  out.WriteByte(p.cornerMode);
-  std::array<std::int32_t, 8> values{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    values[i] = Whole(p.cornerX[i]);
-    values[4 + i] = Whole(p.cornerY[i]);
-  }
-  out.WriteInt32s(values);
+constexpr std::int32_t kCornersBytes = 2 + 8 * kInt32Size;
+
+void PutCorners(const Picture& p, RecordWriter& out) {
+  out.Put(p.tileFrameEdges);
+  out.Put(p.cornerMode);
+  for (const double x : p.cornerX) out.PutInt32(Whole(x));
+  for (const double y : p.cornerY) out.PutInt32(Whole(y));
 }
 
 bool ReadCorners(Picture& p, SaveBuffer& in) {
@@ -338,31 +366,63 @@ void CleanList(PictureList& list, PictureReadForm form) {
 
 }  // namespace
 
+// The width of a run of int32 fields.
+template <typename Fields>
+constexpr std::int32_t IntsBytes(Fields (*)(const Picture&)) {
+  return static_cast<std::int32_t>(std::tuple_size_v<Fields>) * kInt32Size;
+}
+
+// The head (number, erasing and erased flags, anchor, kind flags) and the
+// text's length item and terminating zero.
+constexpr std::int32_t kHeadBytes = kInt32Size + 1 + 1 + 2 + 1 + 1;
+constexpr std::int32_t kTextItemBytes = 2 + 1;
+
 void SavePicture(const Picture& p, SaveBuffer& out) {
-  out.WriteInt32(p.number);
-  out.WriteByte(p.erasing);
-  out.WriteByte(p.erased);
-  out.WriteInt16(p.anchor);
-  out.WriteByte(p.isText);
-  out.WriteByte(p.isShape);
-  out.WriteText(p.isText != 0 ? p.textDrawer.sourceText : p.sourceName, SaveTextLength::kInt16);
-  WriteBlockA(p, out);
-  WriteInts(EffectFields(p), out);
-  out.WriteByte(p.followsScroll);
-  WriteCorners(p, out);
-  WriteInts(BlinkFields(p), out);
-  WriteInts(WobbleFields(p), out);
-  WriteInts(AnimationFields(p), out);
-  WriteInts(LocationFields(p), out);
-  WriteInts(ShapeFields(p), out);
-  WriteInts(PivotAndStretchFields(p), out);
-  WriteInts(MovieFields(p), out);
-  out.WriteInt32(static_cast<std::int32_t>(p.filters.size()));
+  static const auto kLongestText =
+      static_cast<std::size_t>(LongestSaveText(SaveTextLength::kInt16));
+  std::string_view text = p.isText != 0 ? p.textDrawer.sourceText : p.sourceName;
+  if (text.size() > kLongestText) text = CutSaveText(text, kLongestText);
+  // The record's size is known before it is written: the buffer gives room
+  // for all of it at once (and the measure pass needs nothing else).
+  static constexpr std::int32_t kFixedBytes =
+      kHeadBytes + kTextItemBytes + static_cast<std::int32_t>(kBlockAItems) * kInt32Size +
+      IntsBytes(&EffectFields<const Picture>) + 1 + kCornersBytes +
+      IntsBytes(&BlinkFields<const Picture>) + IntsBytes(&WobbleFields<const Picture>) +
+      IntsBytes(&AnimationFields<const Picture>) + IntsBytes(&LocationFields<const Picture>) +
+      IntsBytes(&ShapeFields<const Picture>) + IntsBytes(&PivotAndStretchFields<const Picture>) +
+      IntsBytes(&MovieFields<const Picture>) + kInt32Size +
+      IntsBytes(&MaskAndCutFields<const Picture>);
+  std::int32_t size = kFixedBytes + static_cast<std::int32_t>(text.size());
   for (const std::vector<int>& entry : p.filters) {
-    out.WriteInt32(static_cast<std::int32_t>(entry.size()));
-    out.WriteInt32s(entry);
+    size += kInt32Size * (1 + static_cast<std::int32_t>(entry.size()));
   }
-  WriteInts(MaskAndCutFields(p), out);
+  std::uint8_t* const at = out.Claim(size);
+  if (at == nullptr) return;
+  RecordWriter record(at);
+  record.PutInt32(p.number);
+  record.Put(p.erasing);
+  record.Put(p.erased);
+  record.Put(static_cast<std::uint16_t>(p.anchor));
+  record.Put(p.isText);
+  record.Put(p.isShape);
+  record.PutText(text);
+  PutBlockA(p, record);
+  PutInts(EffectFields(p), record);
+  record.Put(p.followsScroll);
+  PutCorners(p, record);
+  PutInts(BlinkFields(p), record);
+  PutInts(WobbleFields(p), record);
+  PutInts(AnimationFields(p), record);
+  PutInts(LocationFields(p), record);
+  PutInts(ShapeFields(p), record);
+  PutInts(PivotAndStretchFields(p), record);
+  PutInts(MovieFields(p), record);
+  record.PutInt32(static_cast<std::int32_t>(p.filters.size()));
+  for (const std::vector<int>& entry : p.filters) {
+    record.PutInt32(static_cast<std::int32_t>(entry.size()));
+    record.PutInt32s(entry);
+  }
+  PutInts(MaskAndCutFields(p), record);
 }
 
 void SavePictureList(const PictureList& list, SaveBuffer& out) {

@@ -61,13 +61,16 @@ std::string_view CutSaveText(std::string_view text, std::size_t limit) {
 }
 
 void SaveBuffer::BeginMeasure() {
-  Release();
+  // The storage stays for the write pass that follows.
+  data_.clear();
+  size_ = 0;
+  position_ = 0;
   measureOnly_ = true;
   overrun_ = false;
 }
 
 void SaveBuffer::BeginWrite(std::int32_t size) {
-  Release();
+  position_ = 0;
   data_.assign(static_cast<std::size_t>(std::max(size, 0)) + kSaveBufferSpare, 0);
   size_ = static_cast<std::int32_t>(data_.size());
   measureOnly_ = false;

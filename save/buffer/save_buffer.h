@@ -57,7 +57,8 @@ std::string_view CutSaveText(std::string_view text, std::size_t limit);
 
 class SaveBuffer {
  public:
-  // Measure-only pass: the position goes back to 0 and nothing is stored.
+  // Measure-only pass: the position goes back to 0 and nothing is stored
+  // (the storage is kept for the write pass).
   void BeginMeasure();
   // Write pass: a zero-filled buffer of `size` + kSaveBufferSpare bytes,
   // position 0, storing on.
@@ -103,6 +104,15 @@ class SaveBuffer {
   // Leaves `width` bytes as they are (zero in a fresh write pass) and moves
   // past them: room that is filled in after the passes.
   void Skip(std::int32_t width) { Store(nullptr, width > 0 ? width : 0); }
+  // Moves past `width` bytes (at least 0) as one item and returns where
+  // they go, or nullptr in measure-only mode: a writer of a record whose
+  // size it knows fills them through a local pointer, so that its stores
+  // need not reload the buffer's own fields after each item.
+  [[nodiscard]] std::uint8_t* Claim(std::int32_t width) {
+    width = width > 0 ? width : 0;
+    Store(nullptr, width);
+    return measureOnly_ ? nullptr : data_.data() + (position_ - width);
+  }
 
   // Readers: false (and the overrun flag set) when the item would pass the
   // size or the flag is already set; the value is then left unchanged.

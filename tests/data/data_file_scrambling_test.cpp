@@ -114,7 +114,9 @@ TEST(DataFileScrambling, MatchesOneDrawPerByteAtAnyOffsetAndLength) {
   const int steps[] = {1, 2, 5};
   for (const std::size_t keyCount : {1u, 2u, 3u}) {
     for (const std::int32_t start : {0, 1, 3, 7}) {
-      for (const std::int32_t length : {0, 1, 2, 5, 15, 16, 17, 31, 32, 33, 80, 81, 159, 1001}) {
+      for (const std::int32_t length :
+           {0,  1,  2,   5,   15,  16,  17,  31,  32,  33,  63,  64,  65,
+            80, 81, 127, 128, 129, 159, 160, 161, 319, 320, 321, 1001}) {
         for (const std::int32_t after : {0, 3}) {
           // The range ends at the buffer's end, or bytes after it must stay.
           Bytes plain(static_cast<std::size_t>(start + length + after));

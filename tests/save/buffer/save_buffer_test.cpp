@@ -38,6 +38,38 @@ TEST(SaveBuffer, MeasureAndWritePassesEndAtTheSamePosition) {
   EXPECT_EQ(Bytes(buffer.Data().begin(), buffer.Data().begin() + measured), expected);
 }
 
+// A buffer used for a second save keeps its storage, never its bytes: the
+// room a writer skips or claims is fresh in each write pass.
+TEST(SaveBuffer, AReusedBufferStartsEachWritePassZeroedAndClaimsRoomInBothPasses) {
+  SaveBuffer buffer;
+  buffer.BeginWrite(8);
+  for (int i = 0; i < 8; ++i) buffer.WriteByte(0xAA);
+  buffer.BeginMeasure();
+  buffer.WriteByte(1);
+  EXPECT_EQ(buffer.Claim(5), nullptr) << "the measure pass stores nothing";
+  EXPECT_EQ(buffer.Claim(-3), nullptr);
+  buffer.Skip(2);
+  EXPECT_EQ(buffer.Position(), 8);
+
+  buffer.BeginWrite(8);
+  buffer.WriteByte(1);
+  std::uint8_t* const room = buffer.Claim(5);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room, buffer.MutableData().data() + 1);
+  EXPECT_EQ(buffer.Position(), 6);
+  room[0] = 7;
+  room[4] = 9;
+  EXPECT_EQ(buffer.Claim(0), buffer.MutableData().data() + 6);
+  buffer.Skip(2);
+  // Past the buffer's end the room grows, like any item's.
+  std::uint8_t* const beyond = buffer.Claim(kSaveBufferSpare + 4);
+  ASSERT_NE(beyond, nullptr);
+  beyond[kSaveBufferSpare + 3] = 5;
+  EXPECT_EQ(buffer.Position(), 8 + kSaveBufferSpare + 4);
+  EXPECT_EQ(Bytes(buffer.Data().begin(), buffer.Data().begin() + 8),
+            (Bytes{1, 7, 0, 0, 0, 9, 0, 0}));
+}
+
 TEST(SaveBuffer, ReadsBackWhatWasWritten) {
   SaveBuffer buffer;
   buffer.BeginWrite(0);
