@@ -112,6 +112,32 @@ bool MapState::ChipAttributes(int tileId, std::int32_t& attributes) const {
   return true;
 }
 
+namespace {
+
+// The quarter of its tile that half-tile cell (c, r) lies on.
+std::int32_t QuarterBit(int c, int r) {
+  if (!IsOdd(c)) return IsOdd(r) ? 0x02 : 0x08;
+  return IsOdd(r) ? 0x01 : 0x04;
+}
+
+// Whether the side bits `a` of the chip under foot `i` (0 left, 1 right)
+// close a step in direction `d` from (x, y); `side` is the bit of `d`.
+bool SideBitsClose(std::int32_t a, std::int32_t side, int d, int i, int x, int y, int stepSize) {
+  if (d == 6 && i == 0 && (a & 0x04) && IsOdd(x)) return true;
+  if (d == 4 && i == 1 && (a & 0x02) && IsOdd(x)) return true;
+  if ((a & side) && stepSize == 1) {
+    if (d == 6 && i == 0 && !IsOdd(x)) return true;
+    if (d == 4 && i == 0 && !IsOdd(x)) return true;
+    if (d == 2 && !IsOdd(y)) return true;
+    if (d == 8 && IsOdd(y)) return true;
+  } else if (stepSize == 2 && (a & side)) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool tall) const {
   if (!IsInBounds(x, y, tall)) return false;
   const int r = y + 1;
@@ -134,25 +160,9 @@ bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool ta
       if (!ChipAttributes(id, a)) return false;
       if (a & kAttrQuarters) {
         if (stepSize == 2 && (a & 0x0F) != 0) return false;
-        if (c >= 0) {
-          std::int32_t quarter = 0;
-          if (!IsOdd(c))
-            quarter = IsOdd(r) ? 0x02 : 0x08;
-          else
-            quarter = IsOdd(r) ? 0x01 : 0x04;
-          if (a & quarter) return false;
-        }
+        if (c >= 0 && (a & QuarterBit(c, r)) != 0) return false;
       } else {
-        if (d == 6 && i == 0 && (a & 0x04) && IsOdd(x)) return false;
-        if (d == 4 && i == 1 && (a & 0x02) && IsOdd(x)) return false;
-        if ((a & side) && stepSize == 1) {
-          if (d == 6 && i == 0 && !IsOdd(x)) return false;
-          if (d == 4 && i == 0 && !IsOdd(x)) return false;
-          if (d == 2 && !IsOdd(y)) return false;
-          if (d == 8 && IsOdd(y)) return false;
-        } else if (stepSize == 2 && (a & side)) {
-          return false;
-        }
+        if (SideBitsClose(a, side, d, i, x, y, stepSize)) return false;
         if ((a & kAttrWall) == kAttrWall) return false;
       }
       if ((a & kAttrTestBelow) && found > 0) {
@@ -164,16 +174,6 @@ bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool ta
   }
   return true;
 }
-
-namespace {
-
-// The quarter of its tile that half-tile cell (c, r) lies on.
-std::int32_t QuarterBit(int c, int r) {
-  if (!IsOdd(c)) return IsOdd(r) ? 0x02 : 0x08;
-  return IsOdd(r) ? 0x01 : 0x04;
-}
-
-}  // namespace
 
 std::uint8_t MapState::PassabilityOfCell(std::size_t cell) const {
   std::int32_t sides = 0;
@@ -222,16 +222,7 @@ bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) cons
     if (quarters != 0 && (stepSize == 2 || (quarters & QuarterBit(c, r)) != 0)) return false;
     const std::int32_t a = closed & PassabilityCells::kSideMask;
     if (a == 0) continue;
-    if (d == 6 && i == 0 && (a & 0x04) && IsOdd(x)) return false;
-    if (d == 4 && i == 1 && (a & 0x02) && IsOdd(x)) return false;
-    if ((a & side) && stepSize == 1) {
-      if (d == 6 && i == 0 && !IsOdd(x)) return false;
-      if (d == 4 && i == 0 && !IsOdd(x)) return false;
-      if (d == 2 && !IsOdd(y)) return false;
-      if (d == 8 && IsOdd(y)) return false;
-    } else if (stepSize == 2 && (a & side)) {
-      return false;
-    }
+    if (SideBitsClose(a, side, d, i, x, y, stepSize)) return false;
   }
   return true;
 }
