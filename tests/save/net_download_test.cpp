@@ -159,7 +159,7 @@ TEST_F(NetDownloadTest, ProgressIsShownWhileTheBodyArrives) {
   EXPECT_EQ(Read("s.bin"), Pattern(8192));
 }
 
-TEST_F(NetDownloadTest, FailuresKeepTheOldFileAndReportAsThePartSays) {
+TEST_F(NetDownloadTest, FailuresKeepTheOldFileAndOnlyACutBodyIsReported) {
   struct Case {
     std::string path;
     int status;
