@@ -103,6 +103,19 @@ Database SmallDatabase(std::int32_t kind) {
   return database;
 }
 
+// The three databases as every run starts them; built once, since runs
+// write to them and each run restores them by assignment.
+struct StartDatabases {
+  Database variable = SmallDatabase(kDatabaseKindVariable);
+  Database user = SmallDatabase(kDatabaseKindUser);
+  Database system = SmallDatabase(kDatabaseKindSystem);
+};
+
+const StartDatabases& Start() {
+  static const StartDatabases databases;
+  return databases;
+}
+
 struct Outcome {
   std::vector<std::vector<std::int32_t>> variables;
   std::vector<std::vector<std::int32_t>> databases;
@@ -116,9 +129,11 @@ Outcome Run(const std::vector<CommonEvent>& events, std::size_t n, bool compile)
   // Both runs draw the same random numbers.
   (void)GameRandom(kGameRandomSet, 1);
   gVariableStore = VariableStore{};
-  gVariableDatabase = SmallDatabase(kDatabaseKindVariable);
-  gUserDatabase = SmallDatabase(kDatabaseKindUser);
-  gSystemDatabase = SmallDatabase(kDatabaseKindSystem);
+  gVariableDatabase = Start().variable;
+  gUserDatabase = Start().user;
+  gSystemDatabase = Start().system;
+  // A database's construction sets the format; assignment does not.
+  gDatabaseFormat = kDatabaseFormatC1;
   gVariableStore.variableGroups[0].assign(20, 0);
   gVariableStore.variableGroups[0][1] = 3;
   gVariableStore.variableGroups[1].assign(5, 7);
