@@ -136,6 +136,30 @@ bool SideBitsClose(std::int32_t a, std::int32_t side, int d, int i, int x, int y
   return false;
 }
 
+// Hands `visit` the attributes of each chip a step test looks at in `cell`:
+// the top chip of the layers from 2 down, then, while a chip asks for the
+// test below, the top chip under it. False when a cell is missing, a chip
+// lies outside the table, or `visit` answers false (closed).
+template <typename Visit>
+bool ForEachChipTested(const MapState& map, std::size_t cell, Visit visit) {
+  int layer = 2;
+  for (;;) {
+    int id = 0;
+    int found = layer;
+    for (; found >= 0; --found) {
+      id = map.TileIdOfCell(cell, found);
+      if (id == -1) return false;
+      if (id != 0) break;
+    }
+    if (found < 0) id = 0;
+    std::int32_t a = 0;
+    if (!map.ChipAttributes(id, a)) return false;
+    if (!visit(a)) return false;
+    if ((a & kAttrTestBelow) == 0 || found <= 0) return true;
+    layer = found - 1;
+  }
+}
+
 }  // namespace
 
 bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool tall) const {
@@ -146,18 +170,7 @@ bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool ta
     const int c = x + i;
     std::size_t cell = 0;
     if (!CellIndexAt(c, r, cell)) return false;
-    int layer = 2;
-    for (;;) {
-      int id = 0;
-      int found = layer;
-      for (; found >= 0; --found) {
-        id = TileIdOfCell(cell, found);
-        if (id == -1) return false;
-        if (id != 0) break;
-      }
-      if (found < 0) id = 0;
-      std::int32_t a = 0;
-      if (!ChipAttributes(id, a)) return false;
+    const bool open = ForEachChipTested(*this, cell, [&](std::int32_t a) {
       if (a & kAttrQuarters) {
         if (stepSize == 2 && (a & 0x0F) != 0) return false;
         if (c >= 0 && (a & QuarterBit(c, r)) != 0) return false;
@@ -165,12 +178,9 @@ bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool ta
         if (SideBitsClose(a, side, d, i, x, y, stepSize)) return false;
         if ((a & kAttrWall) == kAttrWall) return false;
       }
-      if ((a & kAttrTestBelow) && found > 0) {
-        layer = found - 1;
-        continue;
-      }
-      break;
-    }
+      return true;
+    });
+    if (!open) return false;
   }
   return true;
 }
@@ -178,30 +188,16 @@ bool MapState::IsAreaPassableUncached(int x, int y, int d, int stepSize, bool ta
 std::uint8_t MapState::PassabilityOfCell(std::size_t cell) const {
   std::int32_t sides = 0;
   std::int32_t quarters = 0;
-  int layer = 2;
-  for (;;) {
-    int id = 0;
-    int found = layer;
-    for (; found >= 0; --found) {
-      id = TileIdOfCell(cell, found);
-      if (id == -1) return PassabilityCells::kClosed;
-      if (id != 0) break;
-    }
-    if (found < 0) id = 0;
-    std::int32_t a = 0;
-    if (!ChipAttributes(id, a)) return PassabilityCells::kClosed;
+  const bool open = ForEachChipTested(*this, cell, [&](std::int32_t a) {
     if (a & kAttrQuarters) {
       quarters |= a & 0x0F;
-    } else {
-      if ((a & kAttrWall) == kAttrWall) return PassabilityCells::kClosed;
-      sides |= a & 0x0F;
+      return true;
     }
-    if ((a & kAttrTestBelow) && found > 0) {
-      layer = found - 1;
-      continue;
-    }
-    break;
-  }
+    if ((a & kAttrWall) == kAttrWall) return false;
+    sides |= a & 0x0F;
+    return true;
+  });
+  if (!open) return PassabilityCells::kClosed;
   return static_cast<std::uint8_t>(sides | quarters << PassabilityCells::kQuarterShift);
 }
 
