@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/common/game_setup.h"
+
 namespace {
 constexpr int kSmoothStretchOption = 18;
 constexpr int kWindowScaleOption = 32;
@@ -40,4 +42,12 @@ ScreenSetup ChooseScreenSetup(const BasicInfo& info, int desktopDepth) {
   // divides by the period can use.
   setup.framePeriod = std::max(1, 60 / rate);
   return setup;
+}
+
+void TakeScreenSetup(const ScreenSetup& setup) {
+  gTileSize = setup.tileSize;
+  gWindowScale = setup.windowScale;
+  gScreenWidth = setup.screenWidth;
+  gScreenHeight = setup.screenHeight;
+  gFramePeriod = setup.framePeriod;
 }

@@ -33,3 +33,7 @@ struct ScreenSetup {
 // period 60 / frame rate (option 4), the rate below 1 counting as 1, and the
 // period at least 1 (a rate above 60 runs at 60 frames per second).
 ScreenSetup ChooseScreenSetup(const BasicInfo& info, int desktopDepth);
+
+// Takes the set-up's tile size, window scale, screen size and frame period
+// into the game's globals.
+void TakeScreenSetup(const ScreenSetup& setup);

@@ -276,14 +276,10 @@ int StartUp(const std::string& commandLine) {
 
   // 19: the screen.
   const ScreenSetup screen = ChooseScreenSetup(gBasicInfo, desktopDepth);
-  gTileSize = screen.tileSize;
-  gWindowScale = screen.windowScale;
-  gScreenWidth = screen.screenWidth;
-  gScreenHeight = screen.screenHeight;
+  TakeScreenSetup(screen);
   (void)SetScreenModeSize(gScreenWidth, gScreenHeight, screen.colorDepth, 60);
   SetWindowResizable(1, 1);
   SetScreenStretchFilter(screen.stretchFilter, 0);
-  gFramePeriod = screen.framePeriod;
   gGameSystem.ResetDefaults();
 
   // 20-24: the settings file, the display, the window mode, the start marker.

@@ -70,11 +70,7 @@ bool StartBusyGame(BusyRun& run) {
   gGameDataPath = gGameFolder + gDataFolder;
   if (LoadGameDat(gBasicInfo, gGameDataPath + "BasicData/Game.dat", 1) == 0) return false;
   const ScreenSetup screen = ChooseScreenSetup(gBasicInfo, 32);
-  gTileSize = screen.tileSize;
-  gWindowScale = screen.windowScale;
-  gScreenWidth = screen.screenWidth;
-  gScreenHeight = screen.screenHeight;
-  gFramePeriod = screen.framePeriod;
+  TakeScreenSetup(screen);
   if (SetScreenModeSize(gScreenWidth, gScreenHeight, 32, 60) != 0) return false;
   if (InitializePlatform() != 0) return false;
   SetTextFrameCounter([] { return gFrameCounter; });

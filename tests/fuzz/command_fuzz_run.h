@@ -355,11 +355,7 @@ inline void SetUpCommandFuzzGame() {
   gGameDataPath = gGameFolder + gDataFolder;
   (void)LoadGameDat(gBasicInfo, gGameDataPath + "BasicData/Game.dat", 1);
   const ScreenSetup screen = ChooseScreenSetup(gBasicInfo, 32);
-  gTileSize = screen.tileSize;
-  gWindowScale = screen.windowScale;
-  gScreenWidth = screen.screenWidth;
-  gScreenHeight = screen.screenHeight;
-  gFramePeriod = screen.framePeriod;
+  TakeScreenSetup(screen);
   (void)SetScreenModeSize(gScreenWidth, gScreenHeight, screen.colorDepth, 60);
   gGameSystem.ResetDefaults();
   // Every other frame is drawn, as the first frame-skip level does.
