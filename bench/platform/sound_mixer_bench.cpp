@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/platform/looping_voices.h"
 #include "platform/sound_mixer.h"
 #include "platform/sounds.h"
-#include "tests/support/wav_writer.h"
 
 namespace {
 
@@ -17,16 +17,7 @@ constexpr int kSecond = 48000;
 constexpr int kBlock = 1024;
 
 void BM_Mix32ResampledVoicesWithRamps(benchmark::State& state) {
-  const std::string bytes = zark::test::EncodeWavFloat(
-      2, 44100, 44100, [](int frame, int channel) { return ((frame + channel) % 100) / 1000.0f; });
-  std::vector<int> voices;
-  for (int i = 0; i < kVoices; ++i) {
-    const int sound =
-        LoadSoundFromImageInMemory(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    (void)SetSoundFrequency(44100 + i * 37, sound);
-    (void)StartSoundPlayback(sound, 3, 1);
-    voices.push_back(sound);
-  }
+  const std::vector<int> voices = StartLoopingVoices(kVoices, 0);
   std::vector<float> out(2 * kBlock);
   int volume = 0;
   for (auto _ : state) {

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/platform/looping_voices.h"
 #include "platform/sound_mixer.h"
 #include "platform/sound_stream.h"
 #include "platform/sounds.h"
-#include "tests/support/wav_writer.h"
 
 namespace {
 
@@ -26,25 +26,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kVoices = 32;
 constexpr int kBlock = 1024;
 
-std::vector<int> StartStreams() {
-  const std::string bytes = zark::test::EncodeWavFloat(
-      2, 44100, 44100, [](int frame, int channel) { return ((frame + channel) % 100) / 1000.0f; });
-  SetSoundDataKind(2);
-  std::vector<int> voices;
-  for (int i = 0; i < kVoices; ++i) {
-    const int sound =
-        LoadSoundFromImageInMemory(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    (void)SetSoundFrequency(44100 + i * 37, sound);
-    (void)StartSoundPlayback(sound, 3, 1);
-    voices.push_back(sound);
-  }
-  SetSoundDataKind(0);
-  return voices;
-}
-
 void BM_CallbackBlock32Streams(benchmark::State& state) {
   StartSoundDecoding();
-  const std::vector<int> voices = StartStreams();
+  const std::vector<int> voices = StartLoopingVoices(kVoices, 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::vector<float> out(2 * kBlock);
   const std::int64_t starved = CountStarvedSoundBlocks();
@@ -91,7 +75,7 @@ void BM_MainThreadLongestWait(benchmark::State& state) {
   const bool threaded = state.range(0) == 1;
   SetSoundDecoderWrapper(Sleeping);
   if (threaded) StartSoundDecoding();
-  const std::vector<int> voices = StartStreams();
+  const std::vector<int> voices = StartLoopingVoices(kVoices, 2);
   std::atomic<bool> stop{false};
   std::thread audio([&] {
     std::vector<float> out(2 * kBlock);
