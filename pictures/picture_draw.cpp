@@ -4,7 +4,6 @@
 // colour.
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
 #include "shell/common/game_setup.h"
+#include "shell/common/int_range.h"
 #include "shell/common/settings_file.h"
 
 namespace {
@@ -77,13 +77,6 @@ int EffectTween(int value, int from, int left, int length) {
 }
 
 // The colour the effects add to one channel.
-// A level worked out in doubles, held to the int range: a loaded save or an
-// event may hold any colour, opacity or tween length.
-int ClampedInt(double value) {
-  return static_cast<int>(
-      std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
-
 int EffectSum(const Picture& p, int channel) {
   const auto level = [channel](int packed) { return EffectColourLevel(packed, channel); };
   int sum = 0;
@@ -572,8 +565,8 @@ void DrawPicture(Picture& p, bool draw) {
   const bool nearest = p.nearestNeighbour == 1;
   if (nearest) (void)SetTextureSampling(0);
   const int mode = PlatformBlendMode(p.blendMode);
-  const int parameter = p.erasing != 0 ? ClampedInt(static_cast<double>(left) * opacity / length)
-                                       : ClampedInt(TweenReal(opacity, opacityFrom, left, length));
+  const int parameter = p.erasing != 0 ? TruncToInt(static_cast<double>(left) * opacity / length)
+                                       : TruncToInt(TweenReal(opacity, opacityFrom, left, length));
   p.drawnOpacity = parameter;
   const int colours[3] = {p.colourR, p.colourG, p.colourB};
   const int froms[3] = {p.colourRFrom, p.colourGFrom, p.colourBFrom};
@@ -581,7 +574,7 @@ void DrawPicture(Picture& p, bool draw) {
   bool adds = false;
   int brightness[3];
   for (int i = 0; i < 3; ++i) {
-    c[i] = ClampedInt(TweenReal(colours[i], froms[i], left, length) + eff[i]);
+    c[i] = TruncToInt(TweenReal(colours[i], froms[i], left, length) + eff[i]);
     if (c[i] > 0 || std::int64_t{froms[i]} + eff[i] > 0) adds = true;
     int m = 255;
     if (p.number < 0 && PictureDataVersion() > kScreenToneVersion) {

@@ -30,11 +30,6 @@ int ScalePercent(int value, int percent) {
   return static_cast<int>(std::clamp<std::int64_t>(scaled, INT_MIN, INT_MAX));
 }
 
-int TruncToInt(double value) {
-  if (!(value > INT_MIN)) return value < 0 ? INT_MIN : 0;  // NaN too
-  return value < INT_MAX ? static_cast<int>(value) : INT_MAX;
-}
-
 int ListCount(int channel) { return gAppState.byNameSoundBase[static_cast<std::size_t>(channel)]; }
 
 bool ChannelOpen(int channel) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/common/int_range.h"
+
 namespace sound_manager_detail {
 
 // Entries of the channel's list without its ten spare entries.
@@ -32,6 +34,5 @@ void DropHandle(int handle);
 // range: volumes, speeds and master volumes come from data and events, and
 // a product of two of them may not fit.
 int ScalePercent(int value, int percent);
-int TruncToInt(double value);
 
 }  // namespace sound_manager_detail
