@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "catalogue/catalogue_texts.h"
-#include "platform/utf.h"
+#include "platform/text/utf.h"
 
 std::atomic<int> gLanguage{kLanguageEnglish};
 

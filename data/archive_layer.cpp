@@ -4,10 +4,10 @@
 
 #include "data/archive_layer_internal.h"
 #include "data/archive_text.h"
-#include "platform/missing_paths.h"
-#include "platform/plain_files.h"
-#include "platform/platform.h"
-#include "platform/utf.h"
+#include "platform/files/missing_paths.h"
+#include "platform/files/plain_files.h"
+#include "platform/system/platform.h"
+#include "platform/text/utf.h"
 
 namespace {
 

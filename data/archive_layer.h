@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_stream_table.h"
+#include "platform/files/file_stream_table.h"
 
 inline constexpr int kArchiveSlotCount = 4096;
 inline constexpr int kArchiveLayerFileCount = 32768;

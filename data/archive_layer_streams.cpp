@@ -4,8 +4,8 @@
 #include <new>
 
 #include "data/archive_layer_internal.h"
-#include "platform/plain_files.h"
-#include "platform/platform_log.h"
+#include "platform/files/plain_files.h"
+#include "platform/system/platform_log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/plain_files.h"
+#include "platform/files/plain_files.h"
 
 ArchivePlainFile::~ArchivePlainFile() { Close(); }
 

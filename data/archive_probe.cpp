@@ -5,7 +5,7 @@
 #include <string>
 
 #include "data/archive_format.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "data/basic_info.h"
 
 #include "catalogue/message_catalogue.h"
-#include "platform/system_info.h"
+#include "platform/system/system_info.h"
 
 BasicInfo gBasicInfo = [] {
   BasicInfo info;

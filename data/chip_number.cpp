@@ -1,8 +1,8 @@
 #include "data/chip_number.h"
 
 #include "catalogue/message_catalogue.h"
-#include "platform/format.h"
-#include "shell/common/error_report.h"
+#include "common/error_report.h"
+#include "platform/text/format.h"
 
 std::int32_t ConvertChipNumber(std::int32_t chipNumber, const std::string& locationText) {
   if (chipNumber >= 0 && chipNumber <= 7) return chipNumber;

@@ -7,9 +7,9 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/data_file_cursor.h"
-#include "platform/file_layer.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
+#include "platform/files/file_layer.h"
+#include "platform/text/format.h"
+#include "platform/window/message_box.h"
 
 namespace {
 

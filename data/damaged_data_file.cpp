@@ -1,10 +1,10 @@
 #include "data/damaged_data_file.h"
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "data/data_services.h"
-#include "platform/files.h"
-#include "platform/format.h"
-#include "shell/common/error_report.h"
+#include "platform/files/files.h"
+#include "platform/text/format.h"
 
 std::string RenameDamagedFile(std::string_view fileName, std::string_view suffix) {
   // A file inside an archive has no name on disk: no rename can succeed.

@@ -6,11 +6,11 @@
 #include <limits>
 #include <utility>
 
+#include "common/text_encoding.h"
 #include "data/data_file_scrambling.h"
-#include "platform/file_layer.h"
-#include "platform/format.h"
-#include "platform/heap_room.h"
-#include "shell/common/text_encoding.h"
+#include "platform/files/file_layer.h"
+#include "platform/system/heap_room.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -138,7 +138,7 @@ class DataFileCursor {
   void Release();
 
   // Readies heap room for the records a reader makes from the next stretch
-  // of the data (see platform/heap_room.h); does nothing while the room
+  // of the data (see platform/system/heap_room.h); does nothing while the room
   // readied before is not yet read through. Only a hint.
   void PrepareRecordRoom();
 

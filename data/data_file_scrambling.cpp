@@ -6,7 +6,7 @@
 
 #include "data/cpu_clones.h"
 #include "data/damaged_data_file.h"
-#include "platform/crt_random.h"
+#include "platform/system/crt_random.h"
 
 namespace {
 

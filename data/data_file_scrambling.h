@@ -1,7 +1,7 @@
 // The body scrambling of data files and save files, with its 8-bit checksum.
 //
 // A body is scrambled by up to three passes. Pass k seeds the C runtime's
-// generator (platform/crt_random.h) with key byte k and XORs every byte of
+// generator (platform/system/crt_random.h) with key byte k and XORs every byte of
 // the range at steps of 1, 2 and 5 (passes 1, 2, 3) with the next draw
 // shifted right by 12, so only the low three bits of a byte ever change. The
 // passes are their own inverse: the same call scrambles and descrambles.

@@ -1,5 +1,5 @@
 // What the data readers need from the layers above them besides the error
-// report (shell/common/error_report.h): the end of the program. It belongs to
+// report (common/error_report.h): the end of the program. It belongs to
 // the shell, which fills it in at start-up (dependencies only point down, so
 // data/ never includes the shell).
 //

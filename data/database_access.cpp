@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "data/database.h"
-#include "platform/format.h"
-#include "shell/common/error_report.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/paths.h"
+#include "common/string_utils.h"
+#include "common/text_encoding.h"
 #include "data/database.h"
-#include "platform/crt_text.h"
-#include "platform/file_layer.h"
-#include "platform/files.h"
-#include "platform/format.h"
-#include "shell/common/error_report.h"
-#include "shell/common/paths.h"
-#include "shell/common/string_utils.h"
-#include "shell/common/text_encoding.h"
+#include "platform/files/file_layer.h"
+#include "platform/files/files.h"
+#include "platform/text/crt_text.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "data/data_file_cursor.h"
 #include "data/database_source.h"
 #include "data/database_type_reader.h"
-#include "platform/crt_random.h"
-#include "platform/format.h"
+#include "platform/system/crt_random.h"
+#include "platform/text/format.h"
 
 namespace {
 

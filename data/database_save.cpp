@@ -6,15 +6,15 @@
 #include <utility>
 
 #include "catalogue/message_catalogue.h"
+#include "common/paths.h"
 #include "data/data_services.h"
 #include "data/database_files.h"
 #include "data/database_loading.h"
 #include "data/database_services.h"
 #include "data/database_type_reader.h"
-#include "platform/file_layer.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
-#include "shell/common/paths.h"
+#include "platform/files/file_layer.h"
+#include "platform/text/format.h"
+#include "platform/window/message_box.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/database.h"
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 inline constexpr std::uint8_t kDatabaseSaveMarker = 111;
 

@@ -1,5 +1,5 @@
 // What the database operations need from the layers above them besides the
-// error report and its location text (shell/common/error_report.h): the
+// error report and its location text (common/error_report.h): the
 // upgrade of old two-byte text codes in texts of old saves (the text
 // compiler's). Filled in at start-up; until then old texts stay as they are.
 #pragma once

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/format.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/text/format.h"
 
 bool DatabaseCursorSource::Int32(std::int32_t& value) {
   value = cursor_.ReadInt32();

@@ -1,7 +1,7 @@
 #include "data/event_command.h"
 
 #include "data/record_text.h"
-#include "platform/format.h"
+#include "platform/text/format.h"
 
 std::vector<std::vector<std::int32_t>>* gCellVariableGroups = nullptr;
 std::vector<std::array<std::int32_t, 100>>* gCellCommonSelfValues = nullptr;

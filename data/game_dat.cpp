@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "catalogue/message_catalogue.h"
+#include "common/text_encoding.h"
 #include "data/data_file_cursor.h"
-#include "platform/format.h"
-#include "shell/common/text_encoding.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "data/game_dat.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
-#include "platform/system_info.h"
-#include "shell/common/error_report.h"
+#include "platform/system/system_info.h"
+#include "platform/text/format.h"
+#include "platform/window/message_box.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "data/map_event.h"
 
 #include "data/record_text.h"
-#include "platform/format.h"
+#include "platform/text/format.h"
 
 bool ReadMapEventFields(DataFileCursor& cursor, MapEvent& event) {
   cursor.ReadInt32();  // not used

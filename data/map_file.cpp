@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "catalogue/message_catalogue.h"
+#include "common/paths.h"
 #include "data/data_file_cursor.h"
 #include "data/record_text.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
-#include "shell/common/paths.h"
+#include "platform/text/format.h"
+#include "platform/window/message_box.h"
 
 namespace {
 

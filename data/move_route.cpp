@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/format.h"
+#include "platform/text/format.h"
 
 bool ReadMoveCommand(DataFileCursor& cursor, MoveCommand& command) {
   command.code = cursor.ReadByte();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "data/move_route.h"
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 // The most a stored move command can hold: its argument count and text
 // length (terminating zero included) are one byte each.

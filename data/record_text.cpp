@@ -1,6 +1,6 @@
 #include "data/record_text.h"
 
-#include "platform/format.h"
+#include "platform/text/format.h"
 
 std::string ReadRecordText(DataFileCursor& cursor, std::int32_t limit) {
   std::string text = cursor.ReadText(limit);

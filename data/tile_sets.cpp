@@ -6,8 +6,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "data/record_text.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
+#include "platform/text/format.h"
+#include "platform/window/message_box.h"
 
 int gTileSetFormat = 4;
 

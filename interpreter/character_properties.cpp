@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "common/app_state.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
-#include "shell/common/app_state.h"
 #include "world/map_state.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The command loop: runs commands one after another until one has to wait,
 // hands control back, or the frame's step budget is spent.
+#include "common/app_state.h"
 #include "interpreter/command_table.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
-#include "shell/common/app_state.h"
 
 namespace {
 

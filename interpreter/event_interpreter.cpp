@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "common/app_state.h"
 #include "data/common_events.h"
 #include "interpreter/world_access.h"
-#include "platform/format.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
 #include "world/map_state.h"
 
 EventInterpreter gMainInterpreter;

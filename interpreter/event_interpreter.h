@@ -4,7 +4,7 @@
 // auto-run common events; each parallel common event and each parallel map
 // page has its own; event calls run as children of the caller.
 //
-// The record itself is in interpreter/record/. Main thread only.
+// The record itself is in interpreter_record/. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interpreter/record/event_interpreter_record.h"
+#include "interpreter_record/event_interpreter_record.h"
 
 // The main interpreter.
 extern EventInterpreter gMainInterpreter;

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/game_setup.h"
 #include "data/common_events.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/fast_form_parts.h"
 #include "interpreter/variable_store.h"
-#include "platform/messages.h"
-#include "platform/window.h"
-#include "shell/common/game_setup.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "data/database.h"
 #include "data/database_name_index.h"
 #include "interpreter/commands/db_cell_access.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form_parts.h"
 #include "interpreter/variable_store.h"
-#include "platform/format.h"
-#include "shell/common/error_report.h"
+#include "platform/text/format.h"
 
 namespace {
 

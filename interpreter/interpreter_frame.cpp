@@ -4,19 +4,19 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/input_state.h"
 #include "data/basic_info.h"
 #include "data/database.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/world_access.h"
-#include "platform/clock.h"
-#include "platform/format.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
 #include "world/map_state.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/input_state.h"
 #include "interpreter/event_interpreter.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
 #include "world/map_state.h"
 #include "world/move_route_runner.h"
 #include "world/world_options.h"

@@ -2,13 +2,13 @@
 // on the running interpreter, the map of map self variables fixed, watched
 // stores traced into the debug log.
 #include "catalogue/message_catalogue.h"
+#include "common/debug_log.h"
+#include "common/error_report.h"
+#include "common/string_utils.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_detail.h"
 #include "interpreter/variable_store.h"
-#include "platform/format.h"
-#include "shell/common/debug_log.h"
-#include "shell/common/error_report.h"
-#include "shell/common/string_utils.h"
+#include "platform/text/format.h"
 
 std::vector<std::int32_t> gWatchedVariableIds;
 

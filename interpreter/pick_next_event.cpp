@@ -1,11 +1,11 @@
 // What an idle main interpreter starts: a reserved common event, then a map
 // event whose start was requested, then the first auto-run common event
 // whose condition holds.
+#include "common/app_state.h"
 #include "data/common_events.h"
 #include "interpreter/common_event_runners.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/world_access.h"
-#include "shell/common/app_state.h"
 #include "world/map_state.h"
 
 void PickNextEvent(EventInterpreter& in) {

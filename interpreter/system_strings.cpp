@@ -4,18 +4,18 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/clipboard_exchange.h"
+#include "common/game_setup.h"
+#include "common/key_codes.h"
+#include "common/settings_file.h"
+#include "common/string_utils.h"
 #include "data/basic_info.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/clipboard_exchange.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/key_codes.h"
-#include "shell/common/settings_file.h"
-#include "shell/common/string_utils.h"
 #include "world/game_player.h"
 
 std::string gFreeSystemText;

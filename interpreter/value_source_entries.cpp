@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/midi_player.h"
-#include "platform/sounds.h"
+#include "common/game_setup.h"
+#include "common/input_state.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/sounds.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
 #include "world/character_sprite.h"
 #include "world/game_event.h"
 #include "world/map_state.h"

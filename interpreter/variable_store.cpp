@@ -2,16 +2,16 @@
 #include "interpreter/variable_store.h"
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/game_random.h"
+#include "common/string_utils.h"
 #include "data/basic_info.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "interpreter/character_properties.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_detail.h"
-#include "platform/format.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_random.h"
-#include "shell/common/string_utils.h"
+#include "platform/text/format.h"
 #include "world/map_state.h"
 
 VariableStore gVariableStore;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/game_random.h"
 #include "data/common_events.h"
 #include "interpreter/variable_store.h"
 #include "presentation/text_codes.h"
-#include "shell/common/game_random.h"
 
 namespace {
 

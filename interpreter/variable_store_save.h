@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 struct VariableStore;
 

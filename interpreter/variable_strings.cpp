@@ -1,13 +1,13 @@
 // String reads and writes of variable ids, the string test of an id and the
 // fixed cells of the compiled form.
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "data/database.h"
 #include "interpreter/character_properties.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_detail.h"
 #include "interpreter/variable_store.h"
-#include "platform/format.h"
-#include "shell/common/error_report.h"
+#include "platform/text/format.h"
 
 using namespace variable_detail;
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <utility>
 
-#include "shell/common/game_setup.h"
+#include "common/game_setup.h"
 
 int TweenInt(int target, int from, int left, int length) {
   const long long l = std::max(left, 0);

@@ -9,17 +9,17 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "common/game_setup.h"
+#include "common/int_range.h"
+#include "common/settings_file.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_services.h"
-#include "platform/draw_graph.h"
-#include "platform/draw_state.h"
-#include "platform/graphs.h"
-#include "platform/shapes.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
+#include "platform/images/graphs.h"
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/int_range.h"
-#include "shell/common/settings_file.h"
 
 namespace {
 

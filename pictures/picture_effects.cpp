@@ -4,17 +4,17 @@
 #include <climits>
 #include <cstddef>
 
+#include "common/game_setup.h"
+#include "common/settings_file.h"
 #include "pictures/picture_file_cache.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_services.h"
-#include "platform/draw_graph.h"
-#include "platform/draw_state.h"
-#include "platform/graph_filters.h"
-#include "platform/graphs.h"
-#include "platform/movies.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/images/graph_filters.h"
+#include "platform/images/graphs.h"
+#include "platform/movies/movies.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/settings_file.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/paths.h"
 #include "pictures/picture_effects.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_services.h"
-#include "platform/file_layer.h"
-#include "platform/format.h"
-#include "platform/graphs.h"
-#include "platform/movies.h"
+#include "platform/files/file_layer.h"
+#include "platform/images/graphs.h"
+#include "platform/movies/movies.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/paths.h"
 
 PictureFileCache gPictureFileCache;
 std::map<std::string, int> gPictureReleaseCandidates;

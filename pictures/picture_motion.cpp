@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/debug_log.h"
+#include "common/game_setup.h"
+#include "common/settings_file.h"
+#include "common/text_encoding.h"
 #include "pictures/picture_file_cache.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_queue.h"
 #include "pictures/picture_services.h"
-#include "platform/movies.h"
+#include "platform/movies/movies.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/debug_log.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/settings_file.h"
-#include "shell/common/text_encoding.h"
 
 namespace {
 

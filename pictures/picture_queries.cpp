@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
+#include "common/debug_log.h"
+#include "common/input_state.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_services.h"
-#include "platform/format.h"
-#include "platform/movies.h"
-#include "shell/common/debug_log.h"
-#include "shell/common/input_state.h"
+#include "platform/movies/movies.h"
+#include "platform/text/format.h"
 
 namespace {
 

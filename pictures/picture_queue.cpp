@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
+#include "common/debug_log.h"
+#include "common/game_setup.h"
 #include "pictures/picture_queries.h"
-#include "shell/common/debug_log.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

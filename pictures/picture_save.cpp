@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "pictures/picture_effects.h"
 #include "pictures/picture_file_cache.h"
 #include "pictures/picture_services.h"
-#include "platform/format.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_codes.h"
 #include "presentation/text_drawer.h"
-#include "shell/common/error_report.h"
 
 namespace {
 

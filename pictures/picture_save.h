@@ -13,7 +13,7 @@
 
 #include "pictures/picture.h"
 #include "pictures/picture_list.h"
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 // Which record a read fills. The cached form fills a saved game's copy and
 // touches nothing else (no image, no file bookkeeping); the live form fills

@@ -5,17 +5,17 @@
 #include <cstdlib>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
 #include "pictures/picture_file_cache.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_queue.h"
 #include "pictures/picture_services.h"
 #include "pictures/picture_source_name.h"
-#include "platform/format.h"
-#include "platform/graphs.h"
-#include "platform/movies.h"
+#include "platform/images/graphs.h"
+#include "platform/movies/movies.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

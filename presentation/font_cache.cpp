@@ -5,17 +5,17 @@
 #include <span>
 #include <string_view>
 
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
 #include "data/basic_info.h"
-#include "platform/crt_text.h"
-#include "platform/file_layer.h"
-#include "platform/folder_listing.h"
-#include "platform/fonts.h"
-#include "platform/graphs.h"
-#include "platform/utf.h"
+#include "platform/files/file_layer.h"
+#include "platform/files/folder_listing.h"
+#include "platform/images/graphs.h"
+#include "platform/text/crt_text.h"
+#include "platform/text/fonts.h"
+#include "platform/text/utf.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
 
 FontHandleCache gFontHandleCache;
 

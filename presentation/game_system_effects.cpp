@@ -2,14 +2,14 @@
 // flash, the two filter layers over the work screen, and the captures.
 #include <cstddef>
 
-#include "platform/draw_graph.h"
-#include "platform/draw_state.h"
-#include "platform/graph_filters.h"
-#include "platform/graphs.h"
-#include "platform/shapes.h"
-#include "platform/soft_images.h"
+#include "common/game_setup.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
+#include "platform/images/graph_filters.h"
+#include "platform/images/graphs.h"
+#include "platform/images/soft_images.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

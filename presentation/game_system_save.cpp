@@ -8,7 +8,7 @@
 #include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_services.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "presentation/game_system_state.h"
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 // Which record a read fills. The cached form fills a saved game's copy and
 // changes nothing else; the live form fills gGameSystem for an applied load

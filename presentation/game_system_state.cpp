@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/game_setup.h"
+#include "common/settings_file.h"
 #include "data/basic_info.h"
-#include "platform/graphs.h"
-#include "platform/soft_images.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/settings_file.h"
+#include "platform/images/graphs.h"
+#include "platform/images/soft_images.h"
 
 GameSystemState gGameSystem;
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "common/input_settings.h"
 #include "presentation/screen_effects.h"
-#include "shell/common/input_settings.h"
 
 // The drawing brightness per channel, 255 leaving colours as they are.
 struct DrawBrightness {

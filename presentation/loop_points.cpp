@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/code_page.h"
-#include "platform/file_layer.h"
-#include "platform/sounds.h"
-#include "platform/utf.h"
+#include "platform/files/file_layer.h"
+#include "platform/sound/sounds.h"
+#include "platform/text/code_page.h"
+#include "platform/text/utf.h"
 
 namespace {
 

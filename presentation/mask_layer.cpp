@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/handles.h"
-#include "platform/mask_images.h"
-#include "platform/mask_screen.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/paths.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/paths.h"
+#include "platform/drawing/mask_screen.h"
+#include "platform/images/mask_images.h"
+#include "platform/system/handles.h"
 
 MaskLayer gMaskLayer;
 

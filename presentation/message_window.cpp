@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <string>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
+#include "common/input_state.h"
+#include "common/settings_file.h"
 #include "data/basic_info.h"
-#include "platform/draw_graph.h"
-#include "platform/draw_state.h"
-#include "platform/graphs.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/images/graphs.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
-#include "shell/common/input_state.h"
-#include "shell/common/settings_file.h"
 
 namespace {
 

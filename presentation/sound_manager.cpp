@@ -6,20 +6,20 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/paths.h"
+#include "common/settings_file.h"
 #include "data/basic_info.h"
 #include "data/database.h"
-#include "platform/file_layer.h"
-#include "platform/format.h"
-#include "platform/graphs.h"
-#include "platform/midi_player.h"
-#include "platform/sounds.h"
+#include "platform/files/file_layer.h"
+#include "platform/images/graphs.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/sounds.h"
+#include "platform/text/format.h"
 #include "presentation/loop_points.h"
 #include "presentation/sound_manager_internal.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/paths.h"
-#include "shell/common/settings_file.h"
 
 SoundManager gSoundManager;
 

@@ -3,17 +3,17 @@
 #include <cstdlib>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/paths.h"
 #include "data/database.h"
-#include "platform/file_layer.h"
-#include "platform/format.h"
-#include "platform/midi_player.h"
-#include "platform/sounds.h"
+#include "platform/files/file_layer.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/sounds.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
 #include "presentation/sound_manager_internal.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/paths.h"
 
 using namespace sound_manager_detail;
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphs.h"
-#include "platform/midi_player.h"
-#include "platform/sounds.h"
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "platform/images/graphs.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/sounds.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
 #include "presentation/sound_manager_internal.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 
 using namespace sound_manager_detail;
 

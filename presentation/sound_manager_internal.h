@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/common/int_range.h"
+#include "common/int_range.h"
 
 namespace sound_manager_detail {
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
 #include "data/database.h"
-#include "platform/crt_text.h"
-#include "platform/format.h"
+#include "platform/text/crt_text.h"
+#include "platform/text/format.h"
 #include "presentation/text_codes.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

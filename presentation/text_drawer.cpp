@@ -6,20 +6,20 @@
 #include <string_view>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/settings_file.h"
 #include "data/basic_info.h"
 #include "data/database.h"
-#include "platform/draw_state.h"
-#include "platform/fonts.h"
-#include "platform/format.h"
-#include "platform/text_drawing.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/text/fonts.h"
+#include "platform/text/format.h"
+#include "platform/text/text_drawing.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_codes.h"
 #include "presentation/text_drawer_images.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/settings_file.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/crt_text.h"
-#include "platform/draw_graph.h"
-#include "platform/graphs.h"
+#include "common/graphic_cache.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/images/graphs.h"
+#include "platform/text/crt_text.h"
 #include "presentation/text_drawer.h"
-#include "shell/common/graphic_cache.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <any>
 
+#include "common/replay.h"
 #include "data/database.h"
 #include "data/database_save.h"
-#include "shell/common/replay.h"
 
 SavePart VariableDatabaseSavePart() {
   SavePart part;

@@ -3,7 +3,7 @@
 #include <any>
 #include <cstdint>
 
-#include "shell/common/app_state.h"
+#include "common/app_state.h"
 #include "world/map_save.h"
 
 namespace {

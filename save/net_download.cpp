@@ -4,18 +4,18 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/format.h"
-#include "platform/http_request.h"
-#include "platform/symbolic_links.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/paths.h"
+#include "common/string_utils.h"
+#include "common/text_encoding.h"
+#include "platform/files/files.h"
+#include "platform/files/symbolic_links.h"
+#include "platform/network/http_request.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/paths.h"
-#include "shell/common/string_utils.h"
-#include "shell/common/text_encoding.h"
 
 NetDownload gNetDownload;
 

@@ -1,6 +1,6 @@
 // The download's links to the interpreter below it.
-#include "interpreter/record/event_interpreter_record.h"
 #include "interpreter/shell_services.h"
+#include "interpreter_record/event_interpreter_record.h"
 #include "save/net_download.h"
 
 namespace {

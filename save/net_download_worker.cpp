@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/clock.h"
-#include "platform/file_replace.h"
-#include "platform/files.h"
-#include "platform/format.h"
-#include "platform/http_request.h"
-#include "platform/symbolic_links.h"
+#include "common/settings_file.h"
+#include "common/text_encoding.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/files.h"
+#include "platform/files/symbolic_links.h"
+#include "platform/network/http_request.h"
+#include "platform/system/clock.h"
+#include "platform/text/format.h"
 #include "save/net_download.h"
 #include "save/zip_unpack.h"
-#include "shell/common/settings_file.h"
-#include "shell/common/text_encoding.h"
 
 namespace {
 

@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/paths.h"
+#include "common/replay.h"
+#include "common/string_utils.h"
 #include "data/basic_info.h"
 #include "data/damaged_data_file.h"
 #include "data/data_file_scrambling.h"
-#include "platform/crt_random.h"
-#include "platform/file_layer.h"
-#include "platform/file_replace.h"
-#include "platform/files.h"
-#include "platform/format.h"
+#include "platform/files/file_layer.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/files.h"
+#include "platform/system/crt_random.h"
+#include "platform/text/format.h"
 #include "save/save_manager.h"
 #include "save/snapshot.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/paths.h"
-#include "shell/common/replay.h"
-#include "shell/common/string_utils.h"
 
 namespace {
 

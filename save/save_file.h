@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 inline constexpr std::int16_t kSaveFileVersion = 140;
 inline constexpr std::uint8_t kSaveFileMarker = 0x19;

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/file_layer.h"
-#include "platform/files.h"
+#include "common/error_report.h"
+#include "common/paths.h"
+#include "common/string_utils.h"
+#include "platform/files/file_layer.h"
+#include "platform/files/files.h"
 #include "save/save_file.h"
-#include "shell/common/error_report.h"
-#include "shell/common/paths.h"
-#include "shell/common/string_utils.h"
 
 SaveManager gSaveManager;
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 // Which records a part's reader fills: a snapshot's own (the file is only
 // cached; nothing live changes) or the live ones (the file becomes the

@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "platform/file_replace.h"
-#include "platform/files.h"
-#include "platform/symbolic_links.h"
-#include "platform/zip_reader.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/files/file_replace.h"
+#include "platform/files/files.h"
+#include "platform/files/symbolic_links.h"
+#include "platform/files/zip_reader.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "shell/data_location.h"
 
 #include "catalogue/message_catalogue.h"
-#include "platform/folder_listing.h"
-#include "platform/format.h"
-#include "platform/plain_files.h"
-#include "shell/common/paths.h"
-#include "shell/common/text_encoding.h"
+#include "common/paths.h"
+#include "common/text_encoding.h"
+#include "platform/files/folder_listing.h"
+#include "platform/files/plain_files.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
 #include "pictures/picture_file_cache.h"
 #include "pictures/picture_list.h"
-#include "platform/draw_state.h"
-#include "platform/shapes.h"
-#include "platform/text_drawing.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
+#include "platform/text/text_drawing.h"
 #include "shell/debug_data_texts.h"
 #include "shell/error_box.h"
 #include "world/map_state.h"

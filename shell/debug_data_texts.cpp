@@ -3,15 +3,15 @@
 #include <cstddef>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/string_utils.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "pictures/picture_file_cache.h"
 #include "pictures/picture_list.h"
-#include "platform/format.h"
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
+#include "platform/text/format.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/app_state.h"
-#include "shell/common/string_utils.h"
 #include "world/map_state.h"
 
 namespace {

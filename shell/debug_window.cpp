@@ -5,15 +5,15 @@
 #include <string_view>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/debug_window_surface.h"
-#include "platform/messages.h"
-#include "platform/open_program.h"
-#include "platform/window.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/string_utils.h"
+#include "common/text_encoding.h"
+#include "platform/system/open_program.h"
+#include "platform/window/debug_window_surface.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 #include "presentation/text_codes.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/string_utils.h"
-#include "shell/common/text_encoding.h"
 #include "shell/error_log.h"
 
 int gWindowMaximized = 0;

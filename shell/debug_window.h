@@ -2,15 +2,15 @@
 // debug log and saves the whole log to "DebugLog.txt". Opened at start-up by
 // "Use_Debug_Window" (window mode only) or by F3 in test play; closed by F3
 // again, its close box, the restart commands and shutdown. Its state
-// (gDebugWindow, the log) lives in shell/common/debug_log.h so that the
+// (gDebugWindow, the log) lives in common/debug_log.h so that the
 // event commands below the shell see it. Also the main window's message
 // hook, which follows maximising and restoring.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/screen_geometry.h"
-#include "shell/common/debug_log.h"
+#include "common/debug_log.h"
+#include "platform/window/screen_geometry.h"
 
 // The log bytes the window shows: the end of the log.
 inline constexpr int kDebugWindowTextBytes = 2000;

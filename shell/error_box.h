@@ -9,7 +9,7 @@
 #include <string>
 
 // Makes ShowErrorReport and ComposeProcessingLocationText the handlers behind
-// ReportError and ProcessingLocationText (shell/common/error_report.h), so
+// ReportError and ProcessingLocationText (common/error_report.h), so
 // that every layer reports through them. Start-up calls it once, early.
 void InstallErrorReport();
 

@@ -1,11 +1,11 @@
 #include "shell/error_log.h"
 
 #include "catalogue/message_catalogue.h"
-#include "platform/files.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
-#include "platform/text_file_writer.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/files/files.h"
+#include "platform/files/text_file_writer.h"
+#include "platform/text/format.h"
+#include "platform/window/message_box.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The frame step: one game frame of the running game.
 #include <cstddef>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "data/basic_info.h"
 #include "interpreter/common_event_runners.h"
 #include "interpreter/event_interpreter.h"
-#include "platform/clock.h"
-#include "platform/draw_state.h"
-#include "platform/shapes.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
+#include "platform/system/clock.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 #include "shell/debug_window.h"
 #include "shell/game_scene.h"
 #include "shell/save_services.h"

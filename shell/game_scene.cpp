@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "common/app_state.h"
 #include "data/basic_info.h"
 #include "interpreter/value_sources.h"
-#include "platform/mask_screen.h"
+#include "platform/drawing/mask_screen.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
 #include "shell/frame_loop.h"
 #include "world/map_state.h"
 

@@ -1,14 +1,14 @@
 #include "shell/graphic_cache.h"
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
+#include "common/text_encoding.h"
 #include "pictures/picture_file_cache.h"
-#include "platform/plain_files.h"
+#include "platform/files/plain_files.h"
 #include "presentation/font_cache.h"
 #include "presentation/mask_layer.h"
 #include "presentation/message_windows.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
-#include "shell/common/text_encoding.h"
 
 namespace {
 

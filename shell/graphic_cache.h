@@ -2,12 +2,12 @@
 // the game's images after the screen mode changed or the graphics were lost
 // (the window skins, the cached images, the icons, the transition screens and
 // rule image, and the tileset images through the next frame step). The table
-// itself sits below the windows and the map, in shell/common/graphic_cache.h.
+// itself sits below the windows and the map, in common/graphic_cache.h.
 #pragma once
 
 #include <string_view>
 
-#include "shell/common/graphic_cache.h"
+#include "common/graphic_cache.h"
 
 // After a change of screen mode or window size (switching between window and
 // full screen, or the window scale): every cached image gets new handles,

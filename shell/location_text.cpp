@@ -1,9 +1,9 @@
 #include "shell/location_text.h"
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
 #include "interpreter/event_interpreter.h"
-#include "platform/format.h"
-#include "shell/common/app_state.h"
+#include "platform/text/format.h"
 
 std::string ComposeProcessingLocationText() {
   const EventInterpreter* current = gCurrentInterpreter;

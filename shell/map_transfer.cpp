@@ -1,6 +1,6 @@
 // The pending map transfer of the frame step.
+#include "common/app_state.h"
 #include "data/event_page.h"
-#include "shell/common/app_state.h"
 #include "shell/game_scene.h"
 #include "world/map_state.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/format.h"
-#include "shell/common/string_utils.h"
+#include "common/string_utils.h"
+#include "platform/text/format.h"
 
 namespace {
 

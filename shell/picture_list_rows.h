@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "platform/screen_geometry.h"
+#include "platform/window/screen_geometry.h"
 
 enum class PictureListKind { kFile, kString, kWindow };
 

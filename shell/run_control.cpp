@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/injected_events.h"
-#include "platform/messages.h"
-#include "shell/common/app_state.h"
+#include "common/app_state.h"
+#include "platform/input/injected_events.h"
+#include "platform/window/messages.h"
 
 namespace {
 

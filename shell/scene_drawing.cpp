@@ -1,11 +1,11 @@
 // The map part of a drawn frame, in its fixed layer order.
 #include <cstddef>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "pictures/picture_list.h"
-#include "platform/draw_state.h"
+#include "platform/drawing/draw_state.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 #include "shell/game_scene.h"
 #include "world/map_state.h"
 

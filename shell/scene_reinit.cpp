@@ -4,19 +4,19 @@
 #include <cstddef>
 #include <string>
 
+#include "common/app_state.h"
+#include "common/paths.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
-#include "platform/draw_state.h"
-#include "platform/present.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/window/present.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/app_state.h"
-#include "shell/common/paths.h"
 #include "shell/game_scene.h"
 #include "world/map_state.h"
 

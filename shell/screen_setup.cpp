@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/common/game_setup.h"
+#include "common/game_setup.h"
 
 namespace {
 constexpr int kSmoothStretchOption = 18;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/system_info.h"
+#include "platform/system/system_info.h"
 
 // "ScreenShot_%d_%02d%02d_%02d_%02d_%02d.png" of the year, month, day, hour,
 // minute and second; a second shot within one second takes the same name.

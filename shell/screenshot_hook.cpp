@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screenshots.h"
+#include "platform/images/screenshots.h"
 
 namespace {
 

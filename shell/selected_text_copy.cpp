@@ -1,11 +1,11 @@
 #include "shell/selected_text_copy.h"
 
+#include "common/app_state.h"
+#include "common/clipboard_exchange.h"
+#include "common/coded_text.h"
+#include "common/settings_file.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_queries.h"
-#include "shell/common/app_state.h"
-#include "shell/common/clipboard_exchange.h"
-#include "shell/common/coded_text.h"
-#include "shell/common/settings_file.h"
 
 void CopySelectedTextToClipboard() {
   if (gSelectedTextToClipboard < 1 || gClipboardUse < 1) return;

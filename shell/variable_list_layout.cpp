@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
+#include "common/game_setup.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "platform/format.h"
-#include "shell/common/game_setup.h"
+#include "platform/text/format.h"
 
 namespace {
 

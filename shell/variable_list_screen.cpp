@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <string>
 
+#include "common/game_setup.h"
+#include "common/input_state.h"
 #include "interpreter/variable_store.h"
-#include "platform/draw_state.h"
-#include "platform/shapes.h"
-#include "platform/text_drawing.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
+#include "platform/text/text_drawing.h"
 #include "shell/info_screen_frame.h"
 #include "shell/info_screens.h"
 #include "shell/variable_list_layout.h"

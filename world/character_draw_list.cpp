@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 #include "world/map_drawing.h"
 #include "world/map_state.h"
 

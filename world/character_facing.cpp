@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/common/game_random.h"
-#include "shell/common/game_setup.h"
+#include "common/game_random.h"
+#include "common/game_setup.h"
 #include "world/map_state.h"
 #include "world/world_options.h"
 

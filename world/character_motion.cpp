@@ -1,8 +1,8 @@
 // The per-frame motion and animation of a character.
 #include <algorithm>
 
+#include "common/game_setup.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
 #include "world/game_character.h"
 #include "world/move_route_runner.h"
 #include "world/world_options.h"

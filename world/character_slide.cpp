@@ -2,8 +2,8 @@
 // camera that follows the player's slide.
 #include <algorithm>
 
+#include "common/game_setup.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
 #include "world/game_character.h"
 #include "world/map_state.h"
 

@@ -5,12 +5,12 @@
 #include <cstddef>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
 #include "data/database.h"
-#include "platform/format.h"
-#include "platform/graphs.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
+#include "platform/images/graphs.h"
+#include "platform/text/format.h"
 #include "world/game_character.h"
 #include "world/graphic_element.h"
 #include "world/map_state.h"

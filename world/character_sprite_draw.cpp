@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/draw_graph.h"
-#include "platform/draw_state.h"
+#include "common/game_setup.h"
+#include "common/settings_file.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/draw_state.h"
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/settings_file.h"
 #include "world/character_sprite.h"
 #include "world/game_character.h"
 #include "world/graphic_element.h"

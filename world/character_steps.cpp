@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/game_random.h"
+#include "common/game_setup.h"
 #include "data/map_data.h"
-#include "shell/common/game_random.h"
-#include "shell/common/game_setup.h"
 #include "world/map_state.h"
 #include "world/world_options.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "interpreter/record/event_interpreter_record.h"
+#include "interpreter_record/event_interpreter_record.h"
 
 struct CommonEventRunner {
   CommonEventRunner() = default;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/app_state.h"
+#include "common/game_random.h"
+#include "common/game_setup.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_random.h"
-#include "shell/common/game_setup.h"
 #include "world/game_event.h"
 #include "world/map_state.h"
 #include "world/move_route_runner.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/game_setup.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
 #include "world/game_player.h"
 #include "world/map_state.h"
 

@@ -6,11 +6,11 @@
 #include <cstdlib>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/format.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
 #include "world/map_state.h"
 #include "world/world_options.h"
 

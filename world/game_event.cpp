@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "world/map_state.h"
 #include "world/world_options.h"
 

@@ -9,7 +9,7 @@
 #include "data/event_command.h"
 #include "data/event_page.h"
 #include "data/map_event.h"
-#include "interpreter/record/event_interpreter_record.h"
+#include "interpreter_record/event_interpreter_record.h"
 #include "world/game_character.h"
 
 class Game_Event : public Game_Character {

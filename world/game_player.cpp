@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/game_setup.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
 #include "world/map_state.h"
 
 Game_Player gPlayer;

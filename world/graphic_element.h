@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/common/graphic_cache.h"
+#include "common/graphic_cache.h"
 
 // The cache entry of `fileName`, or -1 when it is not loaded.
 inline int GraphicEntry(const std::string& fileName) {

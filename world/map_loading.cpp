@@ -7,17 +7,17 @@
 #include <utility>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
 #include "data/map_file.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
+#include "platform/text/format.h"
+#include "platform/window/message_box.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 #include "world/map_state.h"
 
 namespace {

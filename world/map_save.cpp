@@ -7,13 +7,13 @@
 #include <utility>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
 #include "data/database.h"
 #include "data/map_file.h"
 #include "data/move_route_save.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

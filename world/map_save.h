@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/map_data.h"
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 #include "world/game_character.h"
 #include "world/game_player.h"
 #include "world/map_state.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
+#include "common/app_state.h"
+#include "common/game_setup.h"
 
 MapState gMapState;
 std::vector<Game_Event>& gMapEvents = gMapState.events;

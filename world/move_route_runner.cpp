@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "data/database.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/error_report.h"
 #include "world/game_event.h"
 #include "world/map_state.h"
 #include "world/world_options.h"

@@ -7,15 +7,15 @@
 #include <cstdint>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
 #include "data/data_services.h"
-#include "platform/draw_graph.h"
-#include "platform/draw_state.h"
-#include "platform/format.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
 #include "world/graphic_element.h"
 #include "world/map_state.h"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/draw_graph.h"
+#include "common/game_setup.h"
+#include "platform/drawing/draw_graph.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
 #include "world/map_state.h"
 #include "world/tile_map.h"
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/format.h"
-#include "platform/graphs.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "platform/images/graphs.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
 #include "world/graphic_element.h"
 #include "world/map_state.h"
 #include "world/tile_map.h"

@@ -23,8 +23,8 @@
 #include "data/archive.h"
 #include "data/archive_decoders.h"
 #include "data/archive_layer.h"
-#include "platform/file_layer.h"
-#include "platform/utf.h"
+#include "platform/files/file_layer.h"
+#include "platform/text/utf.h"
 #include "tests/support/archive_writer.h"
 
 namespace {

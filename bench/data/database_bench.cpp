@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/paths.h"
 #include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
 #include "data/database_save.h"
-#include "save/buffer/save_buffer.h"
-#include "shell/common/paths.h"
+#include "save_buffer/save_buffer.h"
 
 namespace {
 

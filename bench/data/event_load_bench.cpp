@@ -24,7 +24,7 @@
 
 #include "data/common_events.h"
 #include "data/map_file.h"
-#include "platform/file_layer.h"
+#include "platform/files/file_layer.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/large_game.h"
 #include "tests/support/map_writer.h"

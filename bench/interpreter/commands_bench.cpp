@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/app_state.h"
 #include "data/database.h"
 #include "data/database_name_index.h"
 #include "interpreter/commands/handlers.h"
@@ -16,7 +17,6 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/app_state.h"
 #include "tests/support/event_writer.h"
 
 namespace {

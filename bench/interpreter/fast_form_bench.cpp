@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/variable_store.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 #include "tests/support/event_writer.h"
 
 namespace {

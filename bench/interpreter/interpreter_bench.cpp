@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/app_state.h"
 #include "data/common_events.h"
 #include "interpreter/command_table.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "shell/common/app_state.h"
 #include "tests/support/event_writer.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "common/app_state.h"
+#include "common/input_state.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/input_state.h"
 #include "tests/support/event_writer.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "common/game_setup.h"
 #include "pictures/picture_list.h"
-#include "platform/back_screen.h"
-#include "platform/draw_state.h"
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
-#include "shell/common/game_setup.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pictures/picture_save.h"
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 namespace {
 

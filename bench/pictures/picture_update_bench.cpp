@@ -3,9 +3,9 @@
 // move queued, against a plain loop over the same records in the same run.
 #include <benchmark/benchmark.h>
 
+#include "common/game_setup.h"
 #include "pictures/picture_effects.h"
 #include "pictures/picture_list.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/back_screen.h"
-#include "platform/draw_graph.h"
-#include "platform/draw_state.h"
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_layer.h"
-#include "platform/folder_name_cache.h"
-#include "platform/handles.h"
+#include "platform/files/file_layer.h"
+#include "platform/files/folder_name_cache.h"
+#include "platform/system/handles.h"
 
 namespace {
 

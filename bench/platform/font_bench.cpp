@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "platform/font_engine.h"
-#include "platform/font_registry.h"
-#include "platform/fonts.h"
-#include "platform/text_layout.h"
-#include "platform/utf8_step.h"
+#include "platform/text/font_engine.h"
+#include "platform/text/font_registry.h"
+#include "platform/text/fonts.h"
+#include "platform/text/text_layout.h"
+#include "platform/text/utf8_step.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sounds.h"
+#include "platform/sound/sounds.h"
 #include "tests/support/wav_writer.h"
 
 inline std::vector<int> StartLoopingVoices(int count, int dataKind) {

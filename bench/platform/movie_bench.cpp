@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/graphs.h"
-#include "platform/movies.h"
+#include "platform/images/graphs.h"
+#include "platform/movies/movies.h"
+#include "platform/system/clock.h"
 #include "tests/platform/movie_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/platform/looping_voices.h"
-#include "platform/sound_mixer.h"
-#include "platform/sounds.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sounds.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench/platform/looping_voices.h"
-#include "platform/sound_mixer.h"
-#include "platform/sound_stream.h"
-#include "platform/sounds.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sound_stream.h"
+#include "platform/sound/sounds.h"
 
 namespace {
 

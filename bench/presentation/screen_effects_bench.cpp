@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/back_screen.h"
-#include "platform/draw_state.h"
+#include "common/game_setup.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/draw_state.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

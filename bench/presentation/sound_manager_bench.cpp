@@ -4,14 +4,14 @@
 
 #include <optional>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/paths.h"
+#include "common/settings_file.h"
 #include "data/database_loading.h"
-#include "platform/sounds.h"
+#include "platform/sound/sounds.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/paths.h"
-#include "shell/common/settings_file.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"

@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "common/game_setup.h"
 #include "data/basic_info.h"
-#include "platform/display.h"
-#include "platform/draw_state.h"
-#include "platform/font_engine.h"
-#include "platform/font_registry.h"
-#include "platform/fonts.h"
-#include "platform/graphs.h"
-#include "platform/platform.h"
-#include "platform/text_drawing.h"
-#include "platform/text_layout.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/images/graphs.h"
+#include "platform/system/platform.h"
+#include "platform/text/font_engine.h"
+#include "platform/text/font_registry.h"
+#include "platform/text/fonts.h"
+#include "platform/text/text_drawing.h"
+#include "platform/text/text_layout.h"
+#include "platform/window/display.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_compiler.h"
 #include "presentation/text_drawer.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "data/basic_info.h"
 #include "data/database.h"
-#include "platform/display.h"
-#include "platform/draw_state.h"
-#include "platform/platform.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/system/platform.h"
+#include "platform/window/display.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_system_state.h"
 #include "presentation/message_windows.h"
 #include "presentation/text_compiler.h"
 #include "presentation/text_drawer.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 

@@ -8,13 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/platform.h"
-#include "platform/present.h"
+#include "common/app_state.h"
+#include "common/fps_counter.h"
+#include "common/game_setup.h"
+#include "common/settings_file.h"
+#include "platform/system/platform.h"
+#include "platform/window/present.h"
 #include "save/net_download.h"
-#include "shell/common/app_state.h"
-#include "shell/common/fps_counter.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/settings_file.h"
 #include "shell/frame_loop.h"
 #include "shell/game_scene.h"
 #include "tests/support/http_test_server.h"

@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 
-#include "platform/clock.h"
-#include "platform/platform.h"
-#include "platform/present.h"
+#include "common/app_state.h"
+#include "common/fps_counter.h"
+#include "common/game_setup.h"
+#include "platform/system/clock.h"
+#include "platform/system/platform.h"
+#include "platform/window/present.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/fps_counter.h"
-#include "shell/common/game_setup.h"
 #include "shell/frame_loop.h"
 #include "shell/game_scene.h"
 

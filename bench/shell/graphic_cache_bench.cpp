@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/draw_state.h"
-#include "platform/graphs.h"
-#include "platform/screenshots.h"
-#include "platform/shapes.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
+#include "platform/images/graphs.h"
+#include "platform/images/screenshots.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "common/app_state.h"
+#include "common/game_random.h"
+#include "common/game_setup.h"
 #include "data/basic_info.h"
 #include "data/map_data.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_random.h"
-#include "shell/common/game_setup.h"
 #include "world/map_state.h"
 
 inline void BuildEmptyBenchMap(int side) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bench/world/empty_map.h"
+#include "common/app_state.h"
+#include "common/game_random.h"
+#include "common/game_setup.h"
 #include "data/basic_info.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_random.h"
-#include "shell/common/game_setup.h"
 #include "world/map_state.h"
 
 namespace {

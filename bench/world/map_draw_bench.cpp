@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/back_screen.h"
-#include "platform/draw_state.h"
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/draw_state.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 #include "world/map_drawing.h"

@@ -8,13 +8,13 @@
 #include <random>
 
 #include "bench/world/empty_map.h"
+#include "common/app_state.h"
+#include "common/game_random.h"
+#include "common/game_setup.h"
+#include "common/input_state.h"
 #include "data/basic_info.h"
 #include "interpreter/map_event_triggers.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_random.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
 #include "world/map_state.h"
 
 namespace {

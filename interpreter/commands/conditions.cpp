@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/coded_text.h"
 #include "interpreter/commands/command_arguments.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/commands/structure.h"
 #include "interpreter/event_interpreter.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/coded_text.h"
 
 namespace {
 

@@ -9,6 +9,10 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/paths.h"
+#include "common/string_utils.h"
 #include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
@@ -16,13 +20,9 @@
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "platform/format.h"
+#include "platform/text/format.h"
 #include "presentation/text_codes.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/paths.h"
-#include "shell/common/string_utils.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/paths.h"
 #include "data/common_events.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
-#include "platform/format.h"
+#include "platform/text/format.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/paths.h"
 #include "world/map_state.h"
 
 namespace {

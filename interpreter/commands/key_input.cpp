@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/input_state.h"
+#include "common/key_codes.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
-#include "platform/touch.h"
+#include "platform/input/touch.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
-#include "shell/common/key_codes.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <array>
 #include <cstdint>
 
+#include "common/app_state.h"
+#include "common/error_report.h"
 #include "data/chip_number.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/commands/map_chip_rules.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
 #include "world/map_state.h"
 
 namespace {

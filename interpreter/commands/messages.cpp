@@ -8,21 +8,21 @@
 #include <string_view>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/clipboard_exchange.h"
+#include "common/coded_text.h"
+#include "common/debug_log.h"
+#include "common/error_report.h"
+#include "common/settings_file.h"
+#include "common/string_utils.h"
+#include "common/text_encoding.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
-#include "platform/crt_text.h"
-#include "platform/format.h"
-#include "platform/message_box.h"
+#include "platform/text/crt_text.h"
+#include "platform/text/format.h"
+#include "platform/window/message_box.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/app_state.h"
-#include "shell/common/clipboard_exchange.h"
-#include "shell/common/coded_text.h"
-#include "shell/common/debug_log.h"
-#include "shell/common/error_report.h"
-#include "shell/common/settings_file.h"
-#include "shell/common/string_utils.h"
-#include "shell/common/text_encoding.h"
 
 namespace {
 

@@ -7,18 +7,18 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/debug_log.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/string_utils.h"
 #include "interpreter/commands/effect_access.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "pictures/picture_effects.h"
-#include "platform/format.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/debug_log.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/string_utils.h"
 #include "world/game_player.h"
 #include "world/map_state.h"
 

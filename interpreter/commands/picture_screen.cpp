@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/debug_log.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_queries.h"
-#include "platform/format.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_codes.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/app_state.h"
-#include "shell/common/debug_log.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/paths.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/save_data_services.h"
 #include "interpreter/variable_store.h"
-#include "platform/format.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/paths.h"
+#include "platform/text/format.h"
 
 namespace {
 

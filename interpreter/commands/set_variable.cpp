@@ -10,16 +10,16 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/game_random.h"
 #include "interpreter/commands/command_arguments.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/commands/variable_arithmetic.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "platform/crt_text.h"
-#include "platform/format.h"
+#include "platform/text/crt_text.h"
+#include "platform/text/format.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_random.h"
 #include "world/map_state.h"
 
 namespace {

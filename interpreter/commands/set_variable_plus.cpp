@@ -6,6 +6,10 @@
 #include <limits>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/input_state.h"
 #include "data/basic_info.h"
 #include "interpreter/commands/command_arguments.h"
 #include "interpreter/commands/handlers.h"
@@ -13,13 +17,9 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/value_sources.h"
 #include "interpreter/variable_store.h"
-#include "platform/format.h"
-#include "platform/system_info.h"
+#include "platform/system/system_info.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
 #include "world/map_state.h"
 
 namespace {

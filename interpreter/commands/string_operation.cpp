@@ -5,16 +5,16 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/coded_text.h"
+#include "common/error_report.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/commands/string_operation_files.h"
 #include "interpreter/commands/string_text_ops.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/text_input_box.h"
 #include "interpreter/variable_store.h"
-#include "platform/crt_text.h"
+#include "platform/text/crt_text.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/coded_text.h"
-#include "shell/common/error_report.h"
 
 namespace {
 

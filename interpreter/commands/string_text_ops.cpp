@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/text/fonts.h"
 
 namespace string_ops {
 

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
 #include "data/database.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "presentation/sound_manager.h"
 #include "presentation/text_codes.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
 #include "world/game_character.h"
 #include "world/map_state.h"
 

@@ -1,6 +1,6 @@
 // Entry point of the player: the arguments become the command line, and the
 // run always ends through the orderly shutdown.
-#include "platform/program_restart.h"
+#include "platform/system/program_restart.h"
 #include "shell/command_line.h"
 #include "shell/run_control.h"
 #include "shell/screenshot_hook.h"

@@ -9,8 +9,8 @@
 
 #include "catalogue/catalogue_texts.h"
 #include "catalogue/message_catalogue.h"
-#include "platform/format.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_texts.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
 
 namespace {
 

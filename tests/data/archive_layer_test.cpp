@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "data/archive_keys.h"
-#include "platform/file_layer.h"
-#include "platform/platform.h"
-#include "platform/utf.h"
+#include "platform/files/file_layer.h"
+#include "platform/system/platform.h"
+#include "platform/text/utf.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include "data/archive.h"
 #include "data/archive_entry.h"
 #include "data/archive_text.h"
-#include "platform/utf.h"
+#include "platform/text/utf.h"
 #include "tests/support/temp_dir.h"
 
 namespace zark::test {

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/common/error_report.h"
+#include "common/error_report.h"
 
 #include <string>
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/text_encoding.h"
 #include "data/data_services.h"
-#include "shell/common/text_encoding.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/temp_dir.h"
 

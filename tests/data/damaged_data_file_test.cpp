@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "data/data_file_scrambling.h"
 #include "data/data_services.h"
-#include "shell/common/error_report.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/error_report.h"
-#include "shell/common/text_encoding.h"
+#include "common/error_report.h"
+#include "common/text_encoding.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/crt_random.h"
+#include "platform/system/crt_random.h"
 #include "tests/support/data_file_writer.h"
 
 namespace {

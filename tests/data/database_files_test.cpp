@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/crt_random.h"
+#include "platform/system/crt_random.h"
 #include "tests/data/database_test_support.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/paths.h"
+#include "common/text_encoding.h"
 #include "data/data_services.h"
 #include "data/database.h"
 #include "data/database_services.h"
-#include "shell/common/error_report.h"
-#include "shell/common/paths.h"
-#include "shell/common/text_encoding.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/temp_dir.h"
 

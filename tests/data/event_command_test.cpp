@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "data/move_route.h"
-#include "shell/common/text_encoding.h"
 #include "tests/support/event_writer.h"
 
 namespace {

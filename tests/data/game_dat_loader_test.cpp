@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/text_encoding.h"
 #include "data/game_dat.h"
-#include "shell/common/error_report.h"
-#include "shell/common/text_encoding.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/system_info.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/system/system_info.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "shell/common/error_report.h"
+#include "common/error_report.h"
 
 #include <string>
 #include <vector>

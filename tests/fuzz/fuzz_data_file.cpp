@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/text_encoding.h"
 #include "data/data_file_cursor.h"
 #include "data/game_dat.h"
-#include "shell/common/text_encoding.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/data_file_writer.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/text_encoding.h"
 #include "data/database.h"
 #include "data/database_files.h"
-#include "shell/common/text_encoding.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/database_writer.h"
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/paths.h"
+#include "common/text_encoding.h"
 #include "data/database.h"
 #include "data/database_save.h"
-#include "save/buffer/save_buffer.h"
-#include "shell/common/paths.h"
-#include "shell/common/text_encoding.h"
+#include "save_buffer/save_buffer.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/temp_dir.h"

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_random.h"
+#include "common/game_setup.h"
 #include "data/basic_info.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/variable_store.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_random.h"
-#include "shell/common/game_setup.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/database_writer.h"

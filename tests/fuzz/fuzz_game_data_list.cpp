@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/common/paths.h"
+#include "common/paths.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/game_data_list_writer.h"
 #include "tests/support/temp_dir.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/display.h"
-#include "platform/platform.h"
+#include "common/game_setup.h"
+#include "platform/system/platform.h"
+#include "platform/window/display.h"
 #include "presentation/font_cache.h"
-#include "shell/common/game_setup.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/png_writer.h"
 

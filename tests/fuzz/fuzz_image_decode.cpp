@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
-#include "platform/image_codecs.h"
+#include "platform/images/graphs.h"
+#include "platform/images/image_codecs.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_editor.h"
-#include "platform/utf8_step.h"
+#include "platform/input/line_editor.h"
+#include "platform/text/utf8_step.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
 namespace {

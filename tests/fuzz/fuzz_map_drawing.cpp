@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/platform.h"
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
+#include "platform/system/platform.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"

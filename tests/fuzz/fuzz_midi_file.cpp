@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/midi_file.h"
+#include "platform/sound/midi_file.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/midi_writer.h"
 

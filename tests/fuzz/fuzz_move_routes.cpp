@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "common/app_state.h"
+#include "common/game_random.h"
+#include "common/game_setup.h"
 #include "data/basic_info.h"
 #include "data/data_file_cursor.h"
 #include "data/move_route.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_random.h"
-#include "shell/common/game_setup.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/event_writer.h"

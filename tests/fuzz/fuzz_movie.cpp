@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/clock.h"
-#include "platform/graphs.h"
-#include "platform/movie_registry.h"
-#include "platform/movies.h"
+#include "platform/images/graphs.h"
+#include "platform/movies/movie_registry.h"
+#include "platform/movies/movies.h"
+#include "platform/system/clock.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/platform/movie_writer.h"
 

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/common/paths.h"
+#include "common/paths.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/temp_dir.h"
 

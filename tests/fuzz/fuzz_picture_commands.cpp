@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/app_state.h"
+#include "common/error_report.h"
 #include "data/event_command.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "pictures/picture_effects.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_queries.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "save/buffer/save_buffer.h"
-#include "shell/common/game_random.h"
-#include "shell/common/replay.h"
+#include "common/game_random.h"
+#include "common/replay.h"
+#include "save_buffer/save_buffer.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/replay_writer.h"
 

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "common/app_state.h"
 #include "data/database_loading.h"
 #include "data/event_command.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "platform/sound_mixer.h"
+#include "platform/sound/sound_mixer.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/app_state.h"
 #include "tests/fuzz/command_fuzz_game.h"
 #include "tests/fuzz/command_fuzz_run.h"
 #include "tests/fuzz/fuzz_seeds.h"

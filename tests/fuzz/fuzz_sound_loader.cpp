@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
-#include "platform/sound_mixer.h"
-#include "platform/sounds.h"
+#include "platform/images/graphs.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sounds.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/wav_writer.h"
 

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/coded_text.h"
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
 #include "interpreter/commands/string_operation_files.h"
 #include "interpreter/commands/string_text_ops.h"
-#include "platform/fonts.h"
-#include "shell/common/coded_text.h"
-#include "shell/common/text_encoding.h"
+#include "platform/text/fonts.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "common/app_state.h"
 #include "data/common_events.h"
 #include "data/event_command.h"
 #include "interpreter/command_table.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "shell/common/app_state.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
 namespace {

@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "data/basic_info.h"
 #include "data/database.h"
 #include "data/database_files.h"
-#include "platform/display.h"
-#include "platform/platform.h"
+#include "platform/system/platform.h"
+#include "platform/window/display.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_codes.h"
 #include "presentation/text_compiler.h"
 #include "presentation/text_drawer.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/database_writer.h"
 

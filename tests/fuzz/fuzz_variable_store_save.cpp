@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_save.h"
-#include "save/buffer/save_buffer.h"
-#include "shell/common/text_encoding.h"
+#include "save_buffer/save_buffer.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/fuzz/versioned_save_input.h"
 #include "tests/support/data_file_writer.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 namespace zark::fuzz {
 

@@ -4,7 +4,7 @@
 // common events giving the same paths.
 #include <climits>
 
-#include "shell/common/game_random.h"
+#include "common/game_random.h"
 #include "tests/interpreter/command_list_test.h"
 
 namespace {

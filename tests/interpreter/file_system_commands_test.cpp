@@ -8,14 +8,14 @@
 #include <set>
 #include <thread>
 
+#include "common/paths.h"
+#include "common/string_utils.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/shell_services.h"
-#include "platform/back_screen.h"
-#include "platform/draw_state.h"
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
-#include "shell/common/paths.h"
-#include "shell/common/string_utils.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
 #include "tests/interpreter/command_list_test.h"
 #include "tests/support/temp_dir.h"
 

@@ -12,6 +12,12 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/debug_log.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/input_state.h"
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
 #include "data/common_events.h"
 #include "data/database.h"
@@ -20,12 +26,6 @@
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/debug_log.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
-#include "shell/common/text_encoding.h"
 #include "tests/support/event_writer.h"
 #include "world/map_state.h"
 

@@ -2,9 +2,9 @@
 // into a variable, the waits over frames, automatic input and permissions.
 #include <functional>
 
-#include "platform/injected_events.h"
-#include "platform/messages.h"
-#include "platform/platform.h"
+#include "platform/input/injected_events.h"
+#include "platform/system/platform.h"
+#include "platform/window/messages.h"
 
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "interpreter/commands/handlers.h"
-#include "platform/message_box.h"
+#include "platform/window/message_box.h"
 #include "presentation/font_cache.h"
 #include "presentation/message_windows.h"
-#include "shell/common/text_encoding.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/event_writer.h"

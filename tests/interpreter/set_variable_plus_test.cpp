@@ -4,7 +4,7 @@
 // values come through stand-in sources.
 #include "interpreter/commands/handlers.h"
 #include "interpreter/value_sources.h"
-#include "platform/system_info.h"
+#include "platform/system/system_info.h"
 #include "tests/interpreter/command_list_test.h"
 
 namespace {

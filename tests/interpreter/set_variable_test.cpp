@@ -3,7 +3,7 @@
 // indirect targets, the reports, and the compiled forms of common events.
 #include <climits>
 
-#include "shell/common/game_random.h"
+#include "common/game_random.h"
 #include "tests/interpreter/command_list_test.h"
 
 namespace {

@@ -4,11 +4,11 @@
 // store; and the speech command's report.
 #include <optional>
 
+#include "common/settings_file.h"
 #include "data/database_loading.h"
 #include "interpreter/commands/handlers.h"
-#include "platform/sounds.h"
+#include "platform/sound/sounds.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/settings_file.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/sound_list_writer.h"

@@ -8,15 +8,15 @@
 #include <fstream>
 #include <random>
 
+#include "common/app_state.h"
+#include "common/coded_text.h"
+#include "common/debug_log.h"
 #include "data/common_events.h"
 #include "interpreter/commands/string_text_ops.h"
 #include "pictures/picture_list.h"
-#include "platform/fonts.h"
-#include "platform/sounds.h"
+#include "platform/sound/sounds.h"
+#include "platform/text/fonts.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/app_state.h"
-#include "shell/common/coded_text.h"
-#include "shell/common/debug_log.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/temp_dir.h"

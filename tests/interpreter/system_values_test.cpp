@@ -6,16 +6,16 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/display.h"
-#include "platform/platform.h"
-#include "platform/window.h"
+#include "platform/system/platform.h"
+#include "platform/window/display.h"
+#include "platform/window/window.h"
 
+#include "common/clipboard_exchange.h"
+#include "common/game_random.h"
+#include "common/key_codes.h"
+#include "common/settings_file.h"
 #include "interpreter/system_values.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/clipboard_exchange.h"
-#include "shell/common/game_random.h"
-#include "shell/common/key_codes.h"
-#include "shell/common/settings_file.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "world/game_player.h"
 

@@ -3,11 +3,11 @@
 // + text (a backslash in its compiled form), and drawn at the entry place.
 #include "interpreter/text_input_box.h"
 
-#include "platform/back_screen.h"
-#include "platform/injected_events.h"
-#include "platform/key_input.h"
-#include "platform/messages.h"
-#include "platform/platform.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/input/injected_events.h"
+#include "platform/input/key_input.h"
+#include "platform/system/platform.h"
+#include "platform/window/messages.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
 #include "world/common_event_runner.h"

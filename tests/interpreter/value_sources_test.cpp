@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/input_state.h"
 #include "data/map_data.h"
-#include "shell/common/input_state.h"
 #include "tests/world/world_fixture.h"
 #include "world/character_sprite.h"
 #include "world/game_event.h"

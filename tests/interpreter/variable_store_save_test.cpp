@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "shell/common/game_random.h"
+#include "common/game_random.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/save_part_writer.h"
 #include "tests/support/save_passes.h"

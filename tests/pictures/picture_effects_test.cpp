@@ -3,10 +3,10 @@
 
 #include <functional>
 
+#include "common/input_state.h"
 #include "data/basic_info.h"
 #include "pictures/picture_effects.h"
 #include "pictures/picture_queries.h"
-#include "shell/common/input_state.h"
 #include "tests/pictures/picture_fixture.h"
 
 namespace zark::test {

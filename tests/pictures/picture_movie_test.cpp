@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "data/archive_layer.h"
-#include "platform/clock.h"
-#include "platform/movies.h"
+#include "platform/movies/movies.h"
+#include "platform/system/clock.h"
 #include "tests/pictures/picture_fixture.h"
 #include "tests/platform/movie_writer.h"
 #include "tests/support/archive_writer.h"

@@ -2,10 +2,10 @@
 // down in blend_math.h with plain integer arithmetic.
 #include <png.h>
 
-#include "platform/blend_math.h"
-#include "platform/draw_coverage.h"
-#include "platform/draw_graph.h"
-#include "platform/mask_images.h"
+#include "platform/drawing/blend_math.h"
+#include "platform/drawing/draw_coverage.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/images/mask_images.h"
 #include "tests/platform/draw_test_support.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,8 +1,8 @@
 // Draws under a brightness read a copy of the graph that carries it: the copy
 // must follow every change of the graph, and a new graph must never be drawn
 // from an old graph's copy.
-#include "platform/brightened_sources.h"
-#include "platform/draw_graph.h"
+#include "platform/drawing/brightened_sources.h"
+#include "platform/drawing/draw_graph.h"
 #include "tests/platform/draw_test_support.h"
 
 namespace zark::test {

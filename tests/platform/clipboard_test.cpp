@@ -1,8 +1,8 @@
-#include "platform/clipboard.h"
+#include "platform/window/clipboard.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "platform/system/platform.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {

@@ -1,11 +1,11 @@
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/window/messages.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {

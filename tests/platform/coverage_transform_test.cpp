@@ -1,4 +1,4 @@
-#include "platform/coverage_transform.h"
+#include "platform/drawing/coverage_transform.h"
 
 #include <gtest/gtest.h>
 

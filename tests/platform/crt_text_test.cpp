@@ -1,4 +1,4 @@
-#include "platform/crt_text.h"
+#include "platform/text/crt_text.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <random>
 
-#include "platform/draw_graph.h"
-#include "platform/shapes.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/shapes.h"
 #include "tests/platform/draw_test_support.h"
 
 namespace zark::test {

@@ -5,10 +5,10 @@
 #include <numbers>
 #include <random>
 
-#include "platform/compositor_vector.h"
-#include "platform/draw_coverage.h"
-#include "platform/draw_graph.h"
-#include "platform/shapes.h"
+#include "platform/drawing/compositor_vector.h"
+#include "platform/drawing/draw_coverage.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/shapes.h"
 #include "tests/platform/draw_test_support.h"
 
 namespace zark::test {

@@ -5,8 +5,8 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/draw_graph.h"
-#include "platform/raster.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/raster.h"
 #include "tests/platform/draw_test_support.h"
 
 namespace zark::test {

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/back_screen.h"
-#include "platform/compositor_vector.h"
-#include "platform/draw_state.h"
-#include "platform/draw_target.h"
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
-#include "platform/mask_screen.h"
-#include "platform/soft_images.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/compositor_vector.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/draw_target.h"
+#include "platform/drawing/mask_screen.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
+#include "platform/images/soft_images.h"
 
 namespace zark::test {
 

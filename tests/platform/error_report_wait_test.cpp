@@ -7,10 +7,10 @@
 #include <functional>
 #include <utility>
 
-#include "platform/clock.h"
-#include "platform/fonts.h"
+#include "common/app_state.h"
+#include "platform/system/clock.h"
+#include "platform/text/fonts.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
 #include "shell/error_box.h"
 #include "tests/platform/input_poll_fixture.h"
 #include "tests/support/temp_dir.h"

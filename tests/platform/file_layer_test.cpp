@@ -1,4 +1,4 @@
-#include "platform/file_layer.h"
+#include "platform/files/file_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/handles.h"
+#include "platform/system/handles.h"
 #include "tests/support/temp_dir.h"
 
 using zark::test::ScopedCurrentDir;

@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/text_file_writer.h"
+#include "platform/files/text_file_writer.h"
 #include "tests/support/temp_dir.h"
 
 using zark::test::ScopedCurrentDir;

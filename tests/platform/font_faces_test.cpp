@@ -1,6 +1,6 @@
 // Face resolution against the faces installed on the build machine
 // (fonts-ipafont-gothic, fonts-noto-cjk and DejaVu; Liberation when present).
-#include "platform/font_faces.h"
+#include "platform/text/font_faces.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "platform/text/fonts.h"
 
 namespace {
 

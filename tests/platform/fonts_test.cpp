@@ -1,14 +1,14 @@
-#include "platform/fonts.h"
+#include "platform/text/fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "platform/font_engine.h"
-#include "platform/font_registry.h"
-#include "platform/handles.h"
-#include "platform/text_layout.h"
+#include "platform/system/handles.h"
+#include "platform/text/font_engine.h"
+#include "platform/text/font_registry.h"
+#include "platform/text/text_layout.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "platform/graph_filters.h"
+#include "platform/images/graph_filters.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
 
 namespace {
 

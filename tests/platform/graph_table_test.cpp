@@ -1,10 +1,10 @@
 // Graph handles: lifetimes, sub-graphs sharing pixels, copies from the draw
 // target and soft images.
-#include "platform/draw_graph.h"
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
-#include "platform/handles.h"
-#include "platform/image_codecs.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
+#include "platform/images/image_codecs.h"
+#include "platform/system/handles.h"
 #include "tests/platform/draw_test_support.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "platform/handles.h"
+#include "platform/system/handles.h"
 
 #include <gtest/gtest.h>
 

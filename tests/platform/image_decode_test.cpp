@@ -7,8 +7,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "platform/graphs.h"
-#include "platform/image_codecs.h"
+#include "platform/images/graphs.h"
+#include "platform/images/image_codecs.h"
 #include "tests/platform/draw_test_support.h"
 #include "tests/support/temp_dir.h"
 

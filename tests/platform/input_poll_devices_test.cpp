@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "shell/common/key_codes.h"
+#include "common/key_codes.h"
 #include "tests/platform/input_poll_fixture.h"
 #include "tests/platform/virtual_pad.h"
 

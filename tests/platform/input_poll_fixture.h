@@ -6,12 +6,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/messages.h"
-#include "platform/window.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_settings.h"
-#include "shell/common/input_state.h"
-#include "shell/common/replay.h"
+#include "common/game_setup.h"
+#include "common/input_settings.h"
+#include "common/input_state.h"
+#include "common/replay.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {

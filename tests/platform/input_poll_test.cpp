@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "shell/common/key_codes.h"
+#include "common/key_codes.h"
 #include "tests/platform/input_poll_fixture.h"
 
 namespace zark::test {

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "save/buffer/save_buffer.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_random.h"
+#include "common/error_report.h"
+#include "common/game_random.h"
+#include "save_buffer/save_buffer.h"
 #include "tests/platform/input_poll_fixture.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/temp_dir.h"

@@ -1,14 +1,14 @@
 // Typed text: the line editor's limit, caret and composition, and the key
 // input handles driven by injected window-system events; the touch table and
 // the mouse warp.
-#include "platform/key_input.h"
+#include "platform/input/key_input.h"
 
 #include <SDL.h>
 
-#include "platform/injected_events.h"
-#include "platform/line_editor.h"
-#include "platform/mouse.h"
-#include "platform/touch.h"
+#include "platform/input/injected_events.h"
+#include "platform/input/line_editor.h"
+#include "platform/input/mouse.h"
+#include "platform/input/touch.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace {

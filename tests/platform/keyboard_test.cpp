@@ -1,4 +1,4 @@
-#include "platform/keyboard.h"
+#include "platform/input/keyboard.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <set>
 
-#include "platform/key_numbers.h"
-#include "platform/messages.h"
+#include "platform/input/key_numbers.h"
+#include "platform/window/messages.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {

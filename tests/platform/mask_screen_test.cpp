@@ -1,4 +1,4 @@
-#include "platform/mask_screen.h"
+#include "platform/drawing/mask_screen.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/handles.h"
-#include "platform/mask_images.h"
+#include "platform/images/mask_images.h"
+#include "platform/system/handles.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/message_box.h"
+#include "platform/window/message_box.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/system/platform.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {

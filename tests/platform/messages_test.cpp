@@ -1,4 +1,4 @@
-#include "platform/messages.h"
+#include "platform/window/messages.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl_event_observers.h"
-#include "platform/window.h"
+#include "platform/window/sdl_event_observers.h"
+#include "platform/window/window.h"
 #include "tests/platform/input_poll_fixture.h"
 #include "tests/platform/platform_fixture.h"
 

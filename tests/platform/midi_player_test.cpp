@@ -1,4 +1,4 @@
-#include "platform/midi_player.h"
+#include "platform/sound/midi_player.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/midi_file.h"
-#include "platform/sound_mixer.h"
+#include "platform/sound/midi_file.h"
+#include "platform/sound/sound_mixer.h"
 #include "tests/support/midi_writer.h"
 
 namespace {

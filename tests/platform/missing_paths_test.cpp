@@ -1,11 +1,11 @@
-#include "platform/missing_paths.h"
+#include "platform/files/missing_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "platform/utf.h"
+#include "platform/text/utf.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

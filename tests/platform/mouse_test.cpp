@@ -1,12 +1,12 @@
-#include "platform/mouse.h"
+#include "platform/input/mouse.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "platform/messages.h"
-#include "platform/window.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 #include "tests/platform/input_poll_fixture.h"
 #include "tests/platform/platform_fixture.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/graphs.h"
-#include "platform/movie_sound.h"
-#include "platform/movies.h"
-#include "platform/sound_mixer.h"
+#include "platform/images/graphs.h"
+#include "platform/movies/movie_sound.h"
+#include "platform/movies/movies.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/system/clock.h"
 #include "tests/platform/movie_writer.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/temp_dir.h"

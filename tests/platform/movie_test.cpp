@@ -1,13 +1,13 @@
 // Movies as graphs of their current frame: made at test time in the four
 // formats, played under a ManualClock and read back pixel by pixel.
-#include "platform/movies.h"
+#include "platform/movies/movies.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/clock.h"
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
+#include "platform/system/clock.h"
 #include "tests/platform/movie_writer.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "platform/open_program.h"
+#include "platform/system/open_program.h"
 
 #include <gtest/gtest.h>
 

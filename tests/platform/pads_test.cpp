@@ -1,4 +1,4 @@
-#include "platform/pads.h"
+#include "platform/input/pads.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/messages.h"
-#include "platform/pad_mapping.h"
+#include "platform/input/pad_mapping.h"
+#include "platform/window/messages.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/platform/virtual_pad.h"
 

@@ -1,4 +1,4 @@
-#include "platform/plain_files.h"
+#include "platform/files/plain_files.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_listing.h"
+#include "platform/files/folder_listing.h"
 #include "tests/support/temp_dir.h"
 
 using zark::test::ScopedCurrentDir;

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/messages.h"
-#include "platform/platform.h"
-#include "platform/window.h"
+#include "platform/system/clock.h"
+#include "platform/system/platform.h"
+#include "platform/window/display.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 
 namespace zark::test {
 

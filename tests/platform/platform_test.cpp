@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "platform/system/platform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/back_screen.h"
-#include "platform/platform_log.h"
-#include "platform/window.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/system/platform_log.h"
+#include "platform/window/window.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/temp_dir.h"
 

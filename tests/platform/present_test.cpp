@@ -1,4 +1,4 @@
-#include "platform/present.h"
+#include "platform/window/present.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/back_screen.h"
-#include "platform/messages.h"
-#include "platform/window.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/window/messages.h"
+#include "platform/window/window.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {

@@ -1,14 +1,14 @@
-#include "platform/private_fonts.h"
+#include "platform/text/private_fonts.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/font_engine.h"
-#include "platform/font_faces.h"
-#include "platform/font_registry.h"
-#include "platform/fonts.h"
+#include "platform/text/font_engine.h"
+#include "platform/text/font_faces.h"
+#include "platform/text/font_registry.h"
+#include "platform/text/fonts.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Screenshots written as PNG and JPEG read back as what was on screen.
-#include "platform/screenshots.h"
-#include "platform/draw_graph.h"
+#include "platform/images/screenshots.h"
+#include "platform/drawing/draw_graph.h"
 #include "tests/platform/draw_test_support.h"
 #include "tests/support/temp_dir.h"
 

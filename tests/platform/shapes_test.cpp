@@ -1,5 +1,5 @@
 // Shapes: which pixels they take, each once.
-#include "platform/shapes.h"
+#include "platform/drawing/shapes.h"
 #include "tests/platform/draw_test_support.h"
 
 namespace zark::test {

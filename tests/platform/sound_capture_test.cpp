@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/sound_mixer.h"
-#include "platform/sounds.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sounds.h"
 #include "tests/platform/sound_test_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"

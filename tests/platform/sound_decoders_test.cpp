@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
-#include "platform/sound_mixer.h"
-#include "platform/sounds.h"
-#include "platform/vorbis_loop_comments.h"
+#include "platform/images/graphs.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sounds.h"
+#include "platform/sound/vorbis_loop_comments.h"
 #include "tests/platform/sound_test_files.h"
 
 namespace {

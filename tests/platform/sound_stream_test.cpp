@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graphs.h"
-#include "platform/sound_mixer.h"
-#include "platform/sound_stream.h"
-#include "platform/sounds.h"
+#include "platform/images/graphs.h"
+#include "platform/sound/sound_mixer.h"
+#include "platform/sound/sound_stream.h"
+#include "platform/sound/sounds.h"
 #include "tests/platform/sound_test_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"

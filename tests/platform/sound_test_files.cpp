@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/sounds.h"
+#include "platform/sound/sounds.h"
 #include "tests/support/temp_dir.h"
 
 namespace zark::test {

@@ -1,4 +1,4 @@
-#include "platform/symbolic_links.h"
+#include "platform/files/symbolic_links.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Text drawn through the compositor into a drawable graph.
-#include "platform/text_drawing.h"
+#include "platform/text/text_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/blend_math.h"
-#include "platform/draw_state.h"
-#include "platform/font_registry.h"
-#include "platform/fonts.h"
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
-#include "platform/text_layout.h"
+#include "platform/drawing/blend_math.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
+#include "platform/text/font_registry.h"
+#include "platform/text/fonts.h"
+#include "platform/text/text_layout.h"
 
 namespace {
 

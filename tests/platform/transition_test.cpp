@@ -1,6 +1,6 @@
 // The rule-image transition: its endpoints, its per-pixel formula, and a
 // missing rule image.
-#include "platform/draw_graph.h"
+#include "platform/drawing/draw_graph.h"
 #include "tests/platform/draw_test_support.h"
 
 namespace zark::test {

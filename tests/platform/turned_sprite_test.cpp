@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/compositor_vector.h"
-#include "platform/draw_graph.h"
+#include "platform/drawing/compositor_vector.h"
+#include "platform/drawing/draw_graph.h"
 #include "tests/platform/draw_test_support.h"
 
 namespace zark::test {

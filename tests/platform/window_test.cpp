@@ -1,12 +1,12 @@
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/display.h"
-#include "platform/messages.h"
+#include "platform/window/display.h"
+#include "platform/window/messages.h"
 #include "tests/platform/platform_fixture.h"
 
 namespace zark::test {

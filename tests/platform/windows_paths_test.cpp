@@ -1,4 +1,4 @@
-#include "platform/windows_paths.h"
+#include "platform/files/windows_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/folder_name_cache.h"
+#include "platform/files/folder_name_cache.h"
 #include "tests/support/temp_dir.h"
 
 using zark::test::ScopedCurrentDir;

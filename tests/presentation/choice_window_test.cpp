@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
+#include "common/input_state.h"
+#include "platform/images/graphs.h"
 #include "presentation/message_windows.h"
-#include "shell/common/input_state.h"
 #include "tests/presentation/text_drawer_test_support.h"
 #include "tests/presentation/window_test_support.h"
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/text_encoding.h"
 #include "data/database.h"
 #include "data/database_services.h"
-#include "platform/graphs.h"
-#include "platform/window.h"
-#include "shell/common/text_encoding.h"
+#include "platform/images/graphs.h"
+#include "platform/window/window.h"
 #include "tests/support/save_part_writer.h"
 
 namespace {

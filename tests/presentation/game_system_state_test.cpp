@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "common/game_setup.h"
+#include "common/settings_file.h"
 #include "data/basic_info.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/settings_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
-#include "platform/sounds.h"
+#include "platform/images/graphs.h"
+#include "platform/sound/sounds.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wav_writer.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/mask_screen.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "platform/drawing/mask_screen.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
+#include "common/input_state.h"
 #include "presentation/message_windows.h"
-#include "shell/common/input_state.h"
 #include "tests/presentation/text_drawer_test_support.h"
 #include "tests/presentation/window_test_support.h"
 

@@ -5,16 +5,16 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/back_screen.h"
-#include "platform/draw_graph.h"
-#include "platform/draw_state.h"
-#include "platform/draw_target.h"
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
-#include "platform/shapes.h"
-#include "platform/soft_images.h"
+#include "common/game_setup.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/draw_graph.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/draw_target.h"
+#include "platform/drawing/shapes.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
+#include "platform/images/soft_images.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_setup.h"
 
 namespace {
 

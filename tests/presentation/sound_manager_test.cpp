@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
-#include "platform/midi_player.h"
-#include "platform/sound_mixer.h"
+#include "platform/images/graphs.h"
+#include "platform/sound/midi_player.h"
+#include "platform/sound/sound_mixer.h"
 #include "tests/presentation/sound_manager_fixture.h"
 
 namespace {

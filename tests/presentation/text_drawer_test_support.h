@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
+#include "common/settings_file.h"
 #include "data/basic_info.h"
 #include "data/database.h"
-#include "platform/draw_state.h"
+#include "platform/drawing/draw_state.h"
 #include "presentation/font_cache.h"
 #include "presentation/game_system_state.h"
 #include "presentation/text_compiler.h"
 #include "presentation/text_drawer.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
-#include "shell/common/settings_file.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/presentation/text_test_support.h"
 #include "tests/support/test_images.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
 #include "presentation/text_compiler.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
 
 namespace zark::test {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "common/game_setup.h"
 #include "data/database.h"
-#include "platform/draw_state.h"
+#include "platform/drawing/draw_state.h"
 #include "presentation/message_windows.h"
-#include "shell/common/game_setup.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <thread>
 
-#include "interpreter/record/event_interpreter_record.h"
+#include "common/settings_file.h"
 #include "interpreter/shell_services.h"
+#include "interpreter_record/event_interpreter_record.h"
 #include "presentation/text_compiler.h"
 #include "save/net_download.h"
-#include "shell/common/settings_file.h"
 #include "tests/interpreter/command_list_test.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/temp_dir.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/replay.h"
 #include "data/database.h"
 #include "data/database_loading.h"
-#include "shell/common/replay.h"
 #include "tests/save/save_test_fixture.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/replay_writer.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphs.h"
-#include "platform/window.h"
+#include "platform/images/graphs.h"
+#include "platform/window/window.h"
 #include "presentation/game_system_state.h"
 #include "save/save_file.h"
 #include "save/save_manager.h"

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/replay.h"
 #include "data/basic_info.h"
 #include "data/data_services.h"
 #include "save/save_file.h"
 #include "save/save_manager.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/replay.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/save_file_writer.h"
 #include "tests/support/temp_dir.h"

@@ -1,7 +1,7 @@
 // The clipboard exchange: the player's consent given and refused, the
 // start-up text, the settings that switch each way off, and the F2 copy
 // pressed through an injected key.
-#include "shell/common/clipboard_exchange.h"
+#include "common/clipboard_exchange.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/clipboard.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/window/clipboard.h"
 #include "tests/shell/test_play_fixture.h"
 
 namespace {

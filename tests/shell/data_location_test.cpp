@@ -7,8 +7,8 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
+#include "common/text_encoding.h"
 #include "data/archive_probe.h"
-#include "shell/common/text_encoding.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

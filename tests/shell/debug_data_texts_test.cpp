@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "pictures/picture_file_cache.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/app_state.h"
 
 namespace {
 

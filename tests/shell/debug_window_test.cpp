@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/debug_window_surface.h"
-#include "platform/injected_events.h"
-#include "platform/messages.h"
-#include "platform/platform.h"
-#include "shell/common/error_report.h"
-#include "shell/common/text_encoding.h"
+#include "common/error_report.h"
+#include "common/text_encoding.h"
+#include "platform/input/injected_events.h"
+#include "platform/system/platform.h"
+#include "platform/window/debug_window_surface.h"
+#include "platform/window/messages.h"
 #include "tests/shell/test_play_fixture.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/player_process.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"

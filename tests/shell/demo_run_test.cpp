@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"

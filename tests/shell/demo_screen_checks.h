@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/common_events.h"
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"

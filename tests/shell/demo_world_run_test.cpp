@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_codecs.h"
+#include "platform/images/image_codecs.h"
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"

@@ -1,8 +1,8 @@
-#include "shell/common/fps_counter.h"
+#include "common/fps_counter.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "presentation/game_system_state.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <functional>
 #include <vector>
 
-#include "platform/clock.h"
+#include "common/app_state.h"
+#include "common/fps_counter.h"
+#include "common/game_setup.h"
+#include "common/input_state.h"
+#include "common/replay.h"
+#include "common/settings_file.h"
+#include "platform/system/clock.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/fps_counter.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/input_state.h"
-#include "shell/common/replay.h"
-#include "shell/common/settings_file.h"
 #include "shell/game_scene.h"
 #include "shell/run_control.h"
 #include "world/map_state.h"

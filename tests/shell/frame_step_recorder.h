@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/app_state.h"
+#include "common/game_setup.h"
 #include "data/basic_info.h"
 #include "interpreter/event_interpreter.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
 #include "shell/debug_window.h"
 #include "shell/frame_step_calls.h"
 #include "shell/game_scene.h"

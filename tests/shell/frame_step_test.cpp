@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/paths.h"
 #include "data/database.h"
 #include "interpreter/value_sources.h"
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/paths.h"
 #include "shell/scene_reinit.h"
 #include "tests/shell/frame_step_recorder.h"
 

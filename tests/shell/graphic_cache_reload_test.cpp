@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
-#include "platform/window.h"
-#include "shell/common/app_state.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
+#include "platform/images/graphs.h"
+#include "platform/window/window.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"

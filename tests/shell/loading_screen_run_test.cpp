@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/player_process.h"

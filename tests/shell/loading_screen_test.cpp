@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "common/game_setup.h"
 #include "data/basic_info.h"
-#include "platform/clock.h"
-#include "platform/crt_random.h"
-#include "platform/draw_state.h"
-#include "platform/graphs.h"
-#include "platform/shapes.h"
-#include "shell/common/game_setup.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
+#include "platform/images/graphs.h"
+#include "platform/system/clock.h"
+#include "platform/system/crt_random.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/message_catalogue.h"
+#include "common/app_state.h"
 #include "data/common_events.h"
 #include "interpreter/event_interpreter.h"
-#include "shell/common/app_state.h"
 #include "shell/location_text.h"
 
 namespace {

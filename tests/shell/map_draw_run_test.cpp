@@ -9,7 +9,7 @@
 #include "data/map_data.h"
 #include "data/map_file.h"
 #include "data/tile_sets.h"
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/database_writer.h"

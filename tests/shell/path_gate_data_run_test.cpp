@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_codecs.h"
+#include "platform/images/image_codecs.h"
 #include "tests/shell/path_gate_sandbox.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/http_test_server.h"

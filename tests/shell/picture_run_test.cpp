@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/common_events.h"
-#include "platform/graphs.h"
+#include "platform/images/graphs.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/event_writer.h"

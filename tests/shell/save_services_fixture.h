@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/game_random.h"
+#include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "data/database_loading.h"
 #include "interpreter/variable_store.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/game_random.h"
-#include "shell/common/text_encoding.h"
 #include "shell/save_services.h"
 #include "tests/save/save_test_fixture.h"
 #include "tests/support/data_file_writer.h"

@@ -4,6 +4,8 @@
 // state, other cached saves dropped, reports shown once the stop is lifted).
 #include "shell/save_services.h"
 
+#include "common/game_random.h"
+#include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "data/database_loading.h"
 #include "interpreter/commands/handlers.h"
@@ -11,8 +13,6 @@
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_save.h"
 #include "pictures/picture_list.h"
-#include "shell/common/game_random.h"
-#include "shell/common/text_encoding.h"
 #include "tests/shell/frame_step_recorder.h"
 #include "tests/shell/save_services_fixture.h"
 #include "tests/support/database_writer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/system/clock.h"
 #include "tests/shell/frame_step_recorder.h"
 
 namespace zark::test {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/back_screen.h"
-#include "platform/draw_state.h"
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
-#include "platform/shapes.h"
-#include "platform/soft_images.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
+#include "platform/images/soft_images.h"
 #include "tests/shell/frame_step_recorder.h"
 
 namespace zark::test {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "data/database_files.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
-#include "shell/common/error_report.h"
 #include "shell/info_screens.h"
 #include "tests/shell/test_play_fixture.h"
 #include "tests/support/common_event_writer.h"

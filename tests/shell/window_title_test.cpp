@@ -7,9 +7,9 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/back_screen.h"
-#include "platform/draw_state.h"
-#include "shell/common/fps_counter.h"
+#include "common/fps_counter.h"
+#include "platform/drawing/back_screen.h"
+#include "platform/drawing/draw_state.h"
 #include "tests/shell/test_play_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/archive_text.h"
-#include "platform/utf.h"
+#include "platform/text/utf.h"
 
 namespace zark::test {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/crt_random.h"
-#include "platform/system_info.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/system/crt_random.h"
+#include "platform/system/system_info.h"
 
 namespace zark::test {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/crt_random.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/system/crt_random.h"
 
 namespace zark::test {
 

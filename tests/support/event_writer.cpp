@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
 
 namespace zark::test {
 

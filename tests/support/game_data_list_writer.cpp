@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/crt_random.h"
+#include "platform/system/crt_random.h"
 
 namespace zark::test {
 

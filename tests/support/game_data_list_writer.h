@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/common/paths.h"
+#include "common/paths.h"
 
 namespace zark::test {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/image_codecs.h"
+#include "platform/images/image_codecs.h"
 
 namespace zark::test {
 

@@ -1,4 +1,4 @@
-// Points ProgramFolder (shell/common/paths.h) at a test's own folder while
+// Points ProgramFolder (common/paths.h) at a test's own folder while
 // the object lives, through its test hook.
 #pragma once
 

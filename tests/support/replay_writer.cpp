@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 namespace zark::test {
 

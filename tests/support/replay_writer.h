@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/common/replay.h"
+#include "common/replay.h"
 
 namespace zark::test {
 

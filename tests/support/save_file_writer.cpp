@@ -3,7 +3,7 @@
 #include <any>
 #include <utility>
 
-#include "platform/crt_random.h"
+#include "platform/system/crt_random.h"
 #include "save/snapshot.h"
 
 namespace zark::test {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 
 namespace zark::test {
 

@@ -1,8 +1,8 @@
 #include "tests/support/test_images.h"
 
-#include "platform/graph_pixels.h"
-#include "platform/graphs.h"
-#include "platform/screenshots.h"
+#include "platform/images/graph_pixels.h"
+#include "platform/images/graphs.h"
+#include "platform/images/screenshots.h"
 
 namespace zark::test {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/common/error_report.h"
+#include "common/error_report.h"
 #include "tests/world/world_fixture.h"
 
 namespace zark::test {

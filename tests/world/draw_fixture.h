@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
 #include "data/data_services.h"
-#include "platform/draw_state.h"
-#include "platform/graphs.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/graphic_cache.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/images/graphs.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"

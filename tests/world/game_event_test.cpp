@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/common/game_random.h"
+#include "common/game_random.h"
 #include "tests/world/event_pages_test.h"
 #include "world/move_route_runner.h"
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "common/app_state.h"
+#include "common/error_report.h"
+#include "common/game_setup.h"
+#include "common/settings_file.h"
 #include "data/database.h"
 #include "data/database_loading.h"
-#include "platform/sounds.h"
+#include "platform/sound/sounds.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
-#include "shell/common/app_state.h"
-#include "shell/common/error_report.h"
-#include "shell/common/game_setup.h"
-#include "shell/common/settings_file.h"
 #include "tests/support/map_settings_writer.h"
 #include "tests/support/sound_list_writer.h"
 #include "tests/support/temp_dir.h"

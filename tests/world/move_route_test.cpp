@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "shell/common/error_report.h"
+#include "common/error_report.h"
 #include "tests/world/event_pages_test.h"
 #include "world/move_route_runner.h"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "save/buffer/save_buffer.h"
+#include "save_buffer/save_buffer.h"
 #include "tests/support/save_passes.h"
 #include "tests/world/passability_sweep.h"
 #include "tests/world/world_fixture.h"

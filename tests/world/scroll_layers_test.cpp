@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/shapes.h"
+#include "platform/drawing/shapes.h"
 #include "tests/world/draw_fixture.h"
 #include "world/map_drawing.h"
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/draw_state.h"
+#include "common/app_state.h"
+#include "platform/drawing/draw_state.h"
 #include "presentation/game_system_state.h"
-#include "shell/common/app_state.h"
 #include "tests/support/png_writer.h"
 #include "tests/world/draw_fixture.h"
 #include "world/map_drawing.h"

@@ -15,8 +15,8 @@
 #include "data/archive_keys.h"
 #include "data/archive_probe.h"
 #include "data/archive_text.h"
-#include "platform/files.h"
-#include "platform/utf.h"
+#include "platform/files/files.h"
+#include "platform/text/utf.h"
 #include "tools/inspect/inspect_command.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/common_events.h"
-#include "platform/file_layer.h"
+#include "platform/files/file_layer.h"
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_event_records.h"
 #include "tools/inspect/stored_text.h"

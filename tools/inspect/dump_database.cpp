@@ -6,8 +6,8 @@
 
 #include "data/database.h"
 #include "data/database_files.h"
-#include "platform/file_layer.h"
-#include "platform/format.h"
+#include "platform/files/file_layer.h"
+#include "platform/text/format.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "catalogue/message_catalogue.h"
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
 #include "data/game_dat.h"
-#include "shell/common/text_encoding.h"
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/stored_text.h"
 

@@ -1,7 +1,7 @@
 #include "tools/inspect/dump_output.h"
 
-#include "platform/format.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/text/format.h"
 #include "tools/inspect/stored_text.h"
 
 void AppendTextEscaped(std::string& out, std::string_view text) {

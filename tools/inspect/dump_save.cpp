@@ -7,18 +7,18 @@
 #include <span>
 #include <utility>
 
+#include "common/replay.h"
 #include "data/data_file_scrambling.h"
 #include "data/database.h"
 #include "data/database_save.h"
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
-#include "platform/file_layer.h"
-#include "platform/format.h"
+#include "platform/files/file_layer.h"
+#include "platform/text/format.h"
 #include "presentation/game_system_state.h"
-#include "save/buffer/save_buffer.h"
 #include "save/save_file.h"
 #include "save/snapshot.h"
-#include "shell/common/replay.h"
+#include "save_buffer/save_buffer.h"
 #include "shell/save_services.h"
 #include "tools/inspect/dump_tree.h"
 #include "tools/inspect/save_part_nodes.h"

@@ -1,6 +1,6 @@
 #include "tools/inspect/dump_tree.h"
 
-#include "platform/format.h"
+#include "platform/text/format.h"
 #include "tools/inspect/dump_output.h"
 #include "tools/inspect/stored_text.h"
 

@@ -1,8 +1,8 @@
 #include "tools/inspect/save_part_nodes.h"
 
+#include "common/replay.h"
 #include "data/database.h"
 #include "interpreter/variable_store.h"
-#include "shell/common/replay.h"
 #include "tools/inspect/record_values.h"
 #include "world/game_player.h"
 #include "world/map_save.h"

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/code_page.h"
-#include "platform/format.h"
-#include "platform/utf.h"
-#include "shell/common/text_encoding.h"
+#include "common/text_encoding.h"
+#include "platform/text/code_page.h"
+#include "platform/text/format.h"
+#include "platform/text/utf.h"
 #include "tools/inspect/dump_output.h"
 
 namespace {

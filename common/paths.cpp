@@ -1,0 +1,200 @@
+#include "common/paths.h"
+
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "common/string_utils.h"
+#include "platform/files/files.h"
+#include "platform/files/folder_listing.h"
+#include "platform/files/plain_files.h"
+#include "platform/files/symbolic_links.h"
+#include "platform/files/windows_paths.h"
+#include "platform/system/crt_random.h"
+#include "platform/text/utf.h"
+
+std::string gDataFolder = "Data/";
+
+namespace {
+
+std::string WithTrailingSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder.push_back('/');
+  return folder;
+}
+
+std::string CurrentFolder() {
+  std::u16string folder;
+  if (QueryCurrentDirectory(&folder) != 0) return {};
+  return WithTrailingSlash(Utf16ToUtf8(folder));
+}
+
+const std::string& StartFolder() {
+  static const std::string folder = CurrentFolder();
+  return folder;
+}
+
+// Taken while the program loads, before anything can move the current folder.
+[[maybe_unused]] const bool gStartFolderTaken = !StartFolder().empty();
+
+std::string RemoveAll(std::string text, std::string_view search) {
+  while (text.find(search) != std::string::npos) text = ReplaceAll(std::move(text), search, "");
+  return text;
+}
+
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+constexpr std::array<std::string_view, 5> kGameDataListNames = {"Game", "List", "Data2", "GameFile",
+                                                                "BasicData2"};
+constexpr std::array<std::string_view, 8> kGameDataListExtensions = {
+    ".zark", ".data", ".pak", ".bin", ".assets", ".content", ".res", ".resource"};
+
+std::optional<std::string> FindGameDataListFile(const std::string& folder) {
+  for (const std::string_view name : kGameDataListNames) {
+    for (const std::string_view extension : kGameDataListExtensions) {
+      std::string candidate = folder;
+      candidate.append(name).append(extension);
+      if (FileOrFolderExists(candidate)) return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+// Only the first kGameDataListSize bytes carry anything; a longer file is
+// not read further.
+std::optional<std::vector<std::uint8_t>> ReadGameDataListBytes(const std::string& path) {
+  const StdioFile file = OpenStdioFile(path, "rb");
+  if (!file) return std::nullopt;
+  std::vector<std::uint8_t> bytes(kGameDataListSize, 0);
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (got < kGameDataListSize) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+  if (const char* hook = std::getenv("ZARK_PROGRAM_FOLDER"); hook != nullptr && *hook != '\0') {
+    return WithTrailingSlash(hook);
+  }
+  return StartFolder();
+}
+
+std::u16string ProgramFolderWide() { return Utf8ToUtf16(ProgramFolder()); }
+
+std::string CreateSubfolders(std::string path,
+                             std::string base) {  // NOLINT(performance-unnecessary-value-param)
+  path = RemoveAll(ToSlashSeparators(path), "..");
+  std::string folder = base;
+  while (Contains(folder, "//")) folder = ReplaceAll(std::move(folder), "//", "/");
+  if (path.size() >= 2) {
+    for (std::size_t start = 0, slash; (slash = path.find('/', start)) != std::string::npos;
+         start = slash + 1) {
+      folder.append(path, start, slash - start).push_back('/');
+      (void)CreateFolder(folder);
+    }
+  }
+  ChangeCurrentDirectory(Utf8ToUtf16(base));
+  const std::size_t last = path.rfind('/');
+  return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+int MoveFolder(const char* source, const char* destination) {
+  if (source == nullptr || destination == nullptr) return 0;
+  const std::string from = WithTrailingSlash(source);
+  const std::string to = WithTrailingSlash(destination);
+  if (!FileOrFolderExists(from)) return 0;
+  if (EqualIgnoringAsciiCase(ToSlashSeparators(from), ToSlashSeparators(to))) return 0;
+  (void)CreateFolder(to);
+
+  const std::optional<std::vector<FindRecord>> entries = ListFolder(from + "*");
+  if (!entries) return 0;
+  for (const FindRecord& entry : *entries) {
+    const std::string name = Utf16ToUtf8(entry.name);
+    if (name.empty() || name.front() == '.') continue;
+    const std::string fromEntry = from + name;
+    const std::string toEntry = to + name;
+    // A link on either side is not followed: it could have a file outside
+    // read into the destination, or written or deleted where it leads.
+    if (IsSymbolicLink(fromEntry) || IsSymbolicLink(toEntry)) continue;
+    if (entry.isFolder) {
+      if (MoveFolder(fromEntry.c_str(), toEntry.c_str()) == 0) return 0;
+      (void)RemoveFolder(fromEntry);
+    } else {
+      // Copying a file onto itself fails, so two texts for one folder lose
+      // nothing here.
+      if (!CopyFile(fromEntry, toEntry, true)) return 0;
+      (void)DeleteFile(fromEntry);
+    }
+  }
+  return 1;
+}
+
+bool IsSafeRelativePath(int strict, std::string path) {
+  // One leading separator already names the root of the disk (two, a
+  // network name).
+  if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return false;
+  if (path.find("..", 1) != std::string::npos) return false;
+  for (const std::string_view part : {":", "%", ".\\", "./"}) {
+    if (Contains(path, part)) return false;
+  }
+  if (strict >= 1 && (Contains(path, "../") || Contains(path, "..\\"))) return false;
+  // ".." alone names the parent folder, which a listing would show.
+  if (strict >= 1 && path == "..") return false;
+  return !HasLinkLeadingOutside(ProgramFolder(), path);
+}
+
+bool IsSafeDataFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
+  if (name.starts_with("../") || name.starts_with("..\\")) {
+    return IsSafeRelativePath(1, name.substr(3));
+  }
+  return IsSafeRelativePath(1, gDataFolder + name);
+}
+
+bool IsMovieFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
+  if (name.size() < 4) return false;
+  const std::string_view ending = std::string_view(name).substr(name.size() - 4);
+  for (const std::string_view movie : {".AVI", ".MP4", ".MPG", ".OGV"}) {
+    if (EqualIgnoringAsciiCase(ending, movie)) return true;
+  }
+  return false;
+}
+
+std::string FindGameDataList(int place, std::string& extension) {
+  if (place != 0 && place != -1) return {};
+  std::string folder = ProgramFolder();
+  if (place == 0) {
+    folder.append(gDataFolder, 0, gDataFolder.empty() ? 0 : gDataFolder.size() - 1);
+    folder.push_back('/');
+  }
+  const std::optional<std::string> path = FindGameDataListFile(folder);
+  if (!path) return {};
+  std::optional<std::vector<std::uint8_t>> bytes = ReadGameDataListBytes(*path);
+  if (!bytes) return {};
+  std::vector<std::uint8_t>& data = *bytes;
+
+  CrtSrand(data[kGameDataListSeedOffset]);
+  for (std::size_t i = kGameDataListScrambleStart; i < kGameDataListScrambleEnd; ++i) {
+    data[i] ^= static_cast<std::uint8_t>(CrtRand() >> 12);
+  }
+  const std::size_t keyLength = data[kGameDataListKeyLengthOffset];
+  const std::size_t extensionNumber = data[kGameDataListExtensionOffset];
+  if (data[kGameDataListMarkerOffset] != kGameDataListMarker ||
+      keyLength > kGameDataListMaxKeyLength || extensionNumber >= kGameDataListExtensions.size()) {
+    return {};
+  }
+  std::string key;
+  if (keyLength > 0) {
+    const std::size_t step = kGameDataListKeySpan / keyLength;
+    for (std::size_t k = 0; k < keyLength; ++k) {
+      const char c = static_cast<char>(data[kGameDataListKeyStart + k * step]);
+      if (c == '\0') break;
+      key.push_back(c);
+    }
+  }
+  extension = kGameDataListExtensions[extensionNumber];
+  return key;
+}

@@ -1,0 +1,262 @@
+// The row blend (compositor_kernel.h) in 512-bit vectors, and the bilinear
+// samples of a row blended onto the destination sixteen pixels a step, the
+// whole row in one loop: built with AVX-512's forms on its own (see
+// CMakeLists.txt) and handed out only where the processor has them. The
+// same pixels as the sampler of raster.h, then the blend.
+//
+// Two things keep the bilinear loop free of tests. The taps are clamped in
+// the vectors: the pair of columns read starts at min(max(iu, 0), width -
+// 2), and where iu was outside, the weight becomes 0 or 256, which picks the
+// pair's left or right pixel alone, as the clamped taps give (likewise for
+// the rows). And each interpolation takes one multiply: (p << 8) +
+// (q - p) * f + 128 equals p * (256 - f) + q * f + 128, which lies below
+// 2^16, so 16-bit lanes computing modulo 2^16 give it exactly, f = 256 too.
+#include "platform/drawing/compositor_vector.h"
+
+#if defined(__AVX512F__) && defined(__AVX512BW__) && defined(__AVX512VL__)
+// GCC 12's 512-bit intrinsics start some results from a deliberately
+// undefined value, which its own warning then reports wherever they inline.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "platform/drawing/compositor_kernel.h"
+
+namespace {
+
+typedef std::uint32_t Zmm32 __attribute__((vector_size(64)));
+typedef std::uint16_t Zmm16 __attribute__((vector_size(64)));
+
+// Interp of whole pixels (raster.h), f (at most 256) in both 16-bit halves.
+[[gnu::always_inline]] inline __m512i InterpPixels(__m512i p, __m512i q, __m512i f) {
+  const __m512i low = _mm512_set1_epi32(0x00FF00FF);
+  const __m512i high = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
+  const __m512i round = _mm512_set1_epi16(0x80);
+  // Red and blue: p's bytes moved up make p << 8; alpha and green are there
+  // already.
+  const __m512i rbDiff = _mm512_sub_epi16(_mm512_and_si512(q, low), _mm512_and_si512(p, low));
+  const __m512i agDiff = _mm512_sub_epi16(_mm512_srli_epi16(q, 8), _mm512_srli_epi16(p, 8));
+  const __m512i rb = _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(p, 8), round),
+                                      _mm512_mullo_epi16(rbDiff, f));
+  const __m512i ag = _mm512_add_epi16(_mm512_add_epi16(_mm512_and_si512(p, high), round),
+                                      _mm512_mullo_epi16(agDiff, f));
+  return _mm512_ternarylogic_epi32(_mm512_srli_epi16(rb, 8), ag, high, 0xF8);  // a | (b & c)
+}
+
+// What a row's steps share: the source and the lane steps.
+struct RowSteps {
+  const std::uint32_t* top;
+  std::int64_t stride;
+  __m512i u, v;          // 16.16, less the half pixel, of each lane
+  __m512i du16, dv16;    // sixteen steps
+  __m512i lastColumn;    // width - 2: the last pair's first column
+  __m512i lastRow;       // height - 2
+  bool shortStride;      // the stride and every tap's row and column below 2^15
+  __m512i strideAndOne;  // with a short stride: 1 and the stride in the 16-bit halves
+};
+
+// The next sixteen samples.
+[[gnu::always_inline]] inline __m512i NextSamples(RowSteps& s) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i whole = _mm512_set1_epi32(256);
+  const __m512i iu = _mm512_srai_epi32(s.u, 16), iv = _mm512_srai_epi32(s.v, 16);
+  __m512i fu = _mm512_and_si512(_mm512_srli_epi32(s.u, 8), _mm512_set1_epi32(0xFF));
+  __m512i fv = _mm512_and_si512(_mm512_srli_epi32(s.v, 8), _mm512_set1_epi32(0xFF));
+  fu = _mm512_mask_mov_epi32(fu, _mm512_cmplt_epi32_mask(iu, zero), zero);
+  fu = _mm512_mask_mov_epi32(fu, _mm512_cmpgt_epi32_mask(iu, s.lastColumn), whole);
+  fv = _mm512_mask_mov_epi32(fv, _mm512_cmplt_epi32_mask(iv, zero), zero);
+  fv = _mm512_mask_mov_epi32(fv, _mm512_cmpgt_epi32_mask(iv, s.lastRow), whole);
+  const __m512i column = _mm512_min_epi32(_mm512_max_epi32(iu, zero), s.lastColumn);
+  const __m512i row = _mm512_min_epi32(_mm512_max_epi32(iv, zero), s.lastRow);
+  __m512i at;
+  if (s.shortStride) {
+    // Both below 2^15: row * stride + column in one multiply-add of pairs.
+    at = _mm512_madd_epi16(_mm512_or_si512(column, _mm512_slli_epi32(row, 16)), s.strideAndOne);
+  } else {
+    at = _mm512_add_epi32(_mm512_mullo_epi32(row, _mm512_set1_epi32(static_cast<int>(s.stride))),
+                          column);
+  }
+  // Each tap and its right neighbour as one 64-bit pair, loaded one by one:
+  // plain loads outrun the gather instructions.
+  alignas(64) std::int32_t offsets[16];
+  _mm512_store_si512(offsets, at);
+  const std::uint32_t* bottom = s.top + s.stride;
+  const auto pairs = [&](const std::uint32_t* base, int first) {
+    long long p[8];
+    for (int k = 0; k < 8; ++k) std::memcpy(&p[k], base + offsets[first + k], sizeof p[k]);
+    return _mm512_setr_epi64(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+  };
+  const __m512i top0 = pairs(s.top, 0), top1 = pairs(s.top, 8);
+  const __m512i bottom0 = pairs(bottom, 0), bottom1 = pairs(bottom, 8);
+  const __m512i lefts =
+      _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i rights =
+      _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+  const __m512i p00 = _mm512_permutex2var_epi32(top0, lefts, top1);
+  const __m512i p01 = _mm512_permutex2var_epi32(top0, rights, top1);
+  const __m512i p10 = _mm512_permutex2var_epi32(bottom0, lefts, bottom1);
+  const __m512i p11 = _mm512_permutex2var_epi32(bottom0, rights, bottom1);
+  const __m512i wu = _mm512_or_si512(fu, _mm512_slli_epi32(fu, 16));
+  const __m512i wv = _mm512_or_si512(fv, _mm512_slli_epi32(fv, 16));
+  s.u = _mm512_add_epi32(s.u, s.du16);
+  s.v = _mm512_add_epi32(s.v, s.dv16);
+  return InterpPixels(InterpPixels(p00, p01, wu), InterpPixels(p10, p11, wu), wv);
+}
+
+// Sixteen samples blended onto dest, the lanes of `lanes` alone.
+template <int kMode, bool kWhite, bool kTrans>
+[[gnu::always_inline]] inline void BlendSixteen(std::uint32_t* dest, __mmask16 lanes, __m512i s,
+                                                const BlendConstants<Zmm32>& k) {
+  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+  if constexpr (kSkipsClear<kMode, kTrans>) {
+    if (lanes == 0xFFFF) {
+      // Wholly solid samples drawn plainly are the samples themselves,
+      // stored without reading the destination; wholly clear ones leave it.
+      const __mmask16 solid = _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha), alpha);
+      if (solid == 0xFFFF) {
+        if constexpr ((kMode == blend::kModeNone || kMode == kModeAlphaWhole) && kWhite) {
+          _mm512_storeu_si512(dest, s);
+        } else {
+          // Covered by the parameter alone: the blend without the
+          // transparency flag gives the same pixels.
+          Zmm32 d;
+          std::memcpy(&d, dest, sizeof d);
+          d = BlendLanes<Zmm32, Zmm16, kMode, kWhite, false>(d, (Zmm32)s, k);
+          std::memcpy(dest, &d, sizeof d);
+        }
+        return;
+      }
+      if (_mm512_test_epi32_mask(s, alpha) == 0) {
+        _mm512_storeu_si512(dest, _mm512_or_si512(_mm512_loadu_si512(dest), alpha));
+        return;
+      }
+    }
+  }
+  const Zmm32 d = (Zmm32)_mm512_maskz_loadu_epi32(lanes, dest);
+  const Zmm32 r = BlendLanes<Zmm32, Zmm16, kMode, kWhite, kTrans>(d, (Zmm32)s, k);
+  _mm512_mask_storeu_epi32(dest, lanes, (__m512i)r);
+}
+
+// Whether the row suits the kernel: two columns and two rows at least (the
+// pairs read), and every sample's position, less the half pixel, within 32
+// bits (the position moves one way, so both ends decide).
+bool RowFits(int n, const BilinearRowRequest& r) {
+  if (r.width < 2 || r.height < 2 || r.stride < r.width) return false;
+  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+  const auto inside = [&](std::int64_t first, std::int64_t step) {
+    const std::int64_t last = first + step * (n - 1);
+    return first > -kLimit && first < kLimit && last > -kLimit && last < kLimit;
+  };
+  return inside(r.u - 32768, r.du) && inside(r.v - 32768, r.dv);
+}
+
+template <int kMode, bool kWhite, bool kTrans>
+void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
+                    const VectorBlendRequest& request) {
+  if (n <= 0) return;
+  if (!RowFits(n, r)) {
+    // The 256-bit kernel's way (there is one: see the choice below).
+    SelectWideBilinearBlend(request)(dest, n, r, request);
+    return;
+  }
+  const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
+  const BlendConstants<Zmm32> k(c);
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  // Lane values are taken modulo 2^32: the samples' own fit (RowFits), and
+  // lanes past the row are clamped like any other before they are read.
+  const auto start = [&](std::int64_t at, std::int64_t step) {
+    return _mm512_add_epi32(
+        _mm512_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(at))),
+        _mm512_mullo_epi32(lane,
+                           _mm512_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(step)))));
+  };
+  const bool shortStride = r.stride < 32768 && r.width <= 32768 && r.height <= 32768;
+  RowSteps s{r.pixels,
+             r.stride,
+             start(r.u - 32768, r.du),
+             start(r.v - 32768, r.dv),
+             _mm512_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(r.du) * 16u)),
+             _mm512_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(r.dv) * 16u)),
+             _mm512_set1_epi32(r.width - 2),
+             _mm512_set1_epi32(r.height - 2),
+             shortStride,
+             shortStride ? _mm512_set1_epi32(1 | r.stride << 16) : _mm512_setzero_si512()};
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples(s), k);
+  }
+  if (i < n) {
+    const __mmask16 lanes = static_cast<__mmask16>((1u << (n - i)) - 1);
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, lanes, NextSamples(s), k);
+  }
+}
+
+template <int kMode>
+BilinearBlendFunction SelectForMode(const VectorBlendRequest& c) {
+  if (c.useSourceAlpha) {
+    return c.white ? &SampleAndBlend<kMode, true, true> : &SampleAndBlend<kMode, false, true>;
+  }
+  return c.white ? &SampleAndBlend<kMode, true, false> : &SampleAndBlend<kMode, false, false>;
+}
+
+// Sixteen pixels a load and a store, the row's last ones masked.
+void CopyShortRows(std::uint32_t* dest, std::ptrdiff_t destStride, const std::uint32_t* src,
+                   std::ptrdiff_t srcStride, int width, int height) {
+  const int whole = width & ~15;
+  const __mmask16 last = static_cast<__mmask16>((1u << (width & 15)) - 1);
+  for (int y = 0; y < height; ++y, dest += destStride, src += srcStride) {
+    for (int i = 0; i < whole; i += 16) _mm512_storeu_si512(dest + i, _mm512_loadu_si512(src + i));
+    if (last != 0) {
+      _mm512_mask_storeu_epi32(dest + whole, last, _mm512_maskz_loadu_epi32(last, src + whole));
+    }
+  }
+}
+
+}  // namespace
+
+ShortCopyFunction SelectAvx512ShortCopy() {
+  static const bool supported = __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512vl") &&
+                                __builtin_cpu_supports("avx512bw");
+  return supported ? &CopyShortRows : nullptr;
+}
+
+VectorRowFunction SelectAvx512VectorRow(const VectorBlendRequest& request) {
+  static const bool supported = __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512vl") &&
+                                __builtin_cpu_supports("avx512bw");
+  return supported ? SelectRowLanes<Zmm32, Zmm16>(request) : nullptr;
+}
+
+BilinearBlendFunction SelectAvx512BilinearBlend(const VectorBlendRequest& c) {
+  static const bool supported = __builtin_cpu_supports("avx512f") &&
+                                __builtin_cpu_supports("avx512vl") &&
+                                __builtin_cpu_supports("avx512bw");
+  // The rows it does not suit go to the 256-bit kernel.
+  if (!supported || SelectWideBilinearBlend(c) == nullptr) return nullptr;
+  switch (c.mode) {
+    case blend::kModeNone:
+      return SelectForMode<blend::kModeNone>(c);
+    case blend::kModeAlpha:
+      if (c.param == 0x00FF00FFu) return SelectForMode<kModeAlphaWhole>(c);
+      return SelectForMode<blend::kModeAlpha>(c);
+    case blend::kModeAdd:
+      if (!c.useSourceAlpha && c.param == 0x00FF00FFu) return SelectForMode<kModeAddWhole>(c);
+      return SelectForMode<blend::kModeAdd>(c);
+    default:
+      return nullptr;
+  }
+}
+
+#else
+
+ShortCopyFunction SelectAvx512ShortCopy() { return nullptr; }
+
+VectorRowFunction SelectAvx512VectorRow(const VectorBlendRequest&) { return nullptr; }
+
+BilinearBlendFunction SelectAvx512BilinearBlend(const VectorBlendRequest&) { return nullptr; }
+
+#endif

@@ -1,0 +1,140 @@
+#include "platform/files/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "platform/files/windows_paths.h"
+
+namespace {
+
+std::atomic<unsigned> gTemporaryCounter{0};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// A fresh name beside the target; O_EXCL below makes a clash (another
+// process writing the same file) fail instead of sharing the file.
+std::string TemporaryNameFor(const std::string& target) {
+  return target + ".tmp-" + std::to_string(getpid()) + "-" +
+         std::to_string(gTemporaryCounter.fetch_add(1));
+}
+
+// Makes the rename itself durable; a failure here leaves a complete file
+// under one of the two names, so it is not reported.
+void SyncParentFolder(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes) {
+  const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
+  if (!target) return false;
+  struct stat existing {};
+  const bool replacing = stat(target->c_str(), &existing) == 0;
+  if (replacing && S_ISDIR(existing.st_mode)) return false;
+
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temporary = TemporaryNameFor(*target);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+
+  bool written = WriteAll(fd, bytes);
+  if (written && replacing) written = fchmod(fd, existing.st_mode & 07777) == 0;
+  if (written) written = fsync(fd) == 0;
+  if (close(fd) != 0) written = false;
+  if (!written || std::rename(temporary.c_str(), target->c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  SyncParentFolder(*target);
+  return true;
+}
+
+bool StagedFile::Begin(std::string_view utf8Path) {
+  Abandon();
+  const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
+  if (!target) return false;
+  for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+    temporary_ = TemporaryNameFor(*target);
+    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    temporary_.clear();
+    return false;
+  }
+  target_ = *target;
+  return true;
+}
+
+bool StagedFile::Write(const void* bytes, std::size_t size) {
+  if (fd_ < 0) return false;
+  return WriteAll(fd_, std::string_view(static_cast<const char*>(bytes), size));
+}
+
+bool StagedFile::Commit(bool durable) {
+  if (fd_ < 0) return false;
+  struct stat existing {};
+  const bool replacing = lstat(target_.c_str(), &existing) == 0;
+  bool written = !(replacing && S_ISDIR(existing.st_mode));
+  if (written && replacing && S_ISREG(existing.st_mode)) {
+    written = fchmod(fd_, existing.st_mode & 07777) == 0;
+  }
+  if (written && durable) written = fsync(fd_) == 0;
+  if (close(fd_) != 0) written = false;
+  fd_ = -1;
+  if (!written || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    unlink(temporary_.c_str());
+    temporary_.clear();
+    return false;
+  }
+  temporary_.clear();
+  if (durable) SyncParentFolder(target_);
+  return true;
+}
+
+void StagedFile::Abandon() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+int CreateNewFileNoFollow(std::string_view utf8Path) {
+  const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
+  if (!target) return -1;
+  return open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+bool WriteToFile(int fd, const void* bytes, std::size_t size) {
+  return fd >= 0 && WriteAll(fd, std::string_view(static_cast<const char*>(bytes), size));
+}
+
+bool CloseFileDescriptor(int fd) { return fd >= 0 && close(fd) == 0; }

@@ -1,0 +1,248 @@
+#include "save_buffer/save_buffer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+SaveBuffer gSaveBuffer;
+
+namespace {
+
+constinit SaveTextDecoder gSaveTextDecoder = nullptr;
+
+// Runs of compiled text codes are short; a "run" claiming more is no run
+// (the code-page conversion judges them the same way).
+constexpr unsigned kLongestTextCodeRun = 16;
+
+// The bytes one step of the walk over a text covers at `i`: a whole text-code
+// run or a whole UTF-8 character (a stray byte alone).
+std::size_t StepWidth(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<std::uint8_t>(text[i]);
+  if (lead == 1) {
+    const unsigned length = i + 1 < text.size() ? static_cast<std::uint8_t>(text[i + 1]) : 0;
+    return length < kLongestTextCodeRun ? std::max(length + 1, 1u) : 1;
+  }
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+}  // namespace
+
+void SetSaveTextDecoder(SaveTextDecoder decoder) { gSaveTextDecoder = decoder; }
+
+std::int64_t LongestSaveText(SaveTextLength length) {
+  switch (length) {
+    case SaveTextLength::kByte:
+      return 0xFF - 1;
+    case SaveTextLength::kInt16:
+      return 0x7FFF - 1;
+    case SaveTextLength::kUint16:
+      return 0xFFFF - 1;
+    case SaveTextLength::kInt32:
+      break;
+  }
+  return std::numeric_limits<std::int32_t>::max() - 1;
+}
+
+std::string_view CutSaveText(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t width = StepWidth(text, i);
+    if (i + width > limit) break;
+    i += width;
+  }
+  return text.substr(0, i);
+}
+
+void SaveBuffer::BeginMeasure() {
+  // The storage stays for the write pass that follows.
+  data_.clear();
+  size_ = 0;
+  position_ = 0;
+  measureOnly_ = true;
+  overrun_ = false;
+}
+
+void SaveBuffer::BeginWrite(std::int32_t size) {
+  position_ = 0;
+  data_.assign(static_cast<std::size_t>(std::max(size, 0)) + kSaveBufferSpare, 0);
+  size_ = static_cast<std::int32_t>(data_.size());
+  measureOnly_ = false;
+  overrun_ = false;
+}
+
+void SaveBuffer::BeginRead(std::span<const std::uint8_t> bytes, bool utf8,
+                           std::int16_t dataVersion) {
+  BeginRead(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), utf8, dataVersion);
+}
+
+void SaveBuffer::BeginRead(std::vector<std::uint8_t>&& bytes, bool utf8, std::int16_t dataVersion) {
+  Release();
+  data_ = std::move(bytes);
+  size_ = static_cast<std::int32_t>(
+      std::min<std::size_t>(data_.size(), static_cast<std::size_t>(INT32_MAX)));
+  measureOnly_ = false;
+  overrun_ = false;
+  utf8_ = utf8;
+  dataVersion_ = dataVersion;
+}
+
+void SaveBuffer::Release() {
+  std::vector<std::uint8_t>().swap(data_);
+  size_ = 0;
+  position_ = 0;
+}
+
+void SaveBuffer::Seek(std::int32_t position) { position_ = std::clamp(position, 0, size_); }
+
+void SaveBuffer::Grow(std::size_t end) {
+  data_.resize(end);
+  size_ = static_cast<std::int32_t>(end);
+}
+
+bool SaveBuffer::ReadInt32s(std::span<std::int32_t> values) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const auto width = static_cast<std::int64_t>(values.size_bytes());
+    if (!Take(width)) return false;
+    if (width != 0) std::memcpy(values.data(), data_.data() + position_, values.size_bytes());
+    position_ += static_cast<std::int32_t>(width);
+    itemWidth_ = 4;
+    return true;
+  } else {
+    if (!CheckCount(static_cast<std::int64_t>(values.size()), 4)) return false;
+    for (std::int32_t& value : values) {
+      if (!ReadInt32(value)) return false;
+    }
+    return true;
+  }
+}
+
+void SaveBuffer::WriteReal(double value) {
+  std::int32_t whole = 0;
+  if (std::isnan(value)) {
+    whole = 0;
+  } else if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    whole = std::numeric_limits<std::int32_t>::max();
+  } else if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+    whole = std::numeric_limits<std::int32_t>::min();
+  } else {
+    whole = static_cast<std::int32_t>(value);  // truncates toward zero
+  }
+  WriteInt32(whole);
+}
+
+void SaveBuffer::WriteFloatBits(float value) {
+  WriteInt32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value)));
+}
+
+void SaveBuffer::WriteText(std::string_view text, SaveTextLength length) {
+  text = CutSaveText(text, static_cast<std::size_t>(LongestSaveText(length)));
+  const auto bytes = static_cast<std::int32_t>(text.size());
+  switch (length) {
+    case SaveTextLength::kByte:
+      WriteByte(static_cast<std::uint8_t>(bytes + 1));
+      break;
+    case SaveTextLength::kInt16:
+      WriteInt16(static_cast<std::int16_t>(bytes + 1));
+      break;
+    case SaveTextLength::kUint16:
+      WriteUint16(static_cast<std::uint16_t>(bytes + 1));
+      break;
+    case SaveTextLength::kInt32:
+      WriteInt32(bytes + 1);
+      break;
+  }
+  if (bytes > 0) Store(reinterpret_cast<const std::uint8_t*>(text.data()), bytes);
+  WriteByte(0);
+  itemWidth_ = bytes + 1;
+}
+
+bool SaveBuffer::ReadReal(double& value) {
+  std::int32_t whole = 0;
+  if (!ReadInt32(whole)) return false;
+  value = whole;
+  return true;
+}
+
+bool SaveBuffer::ReadReal(float& value) {
+  std::int32_t whole = 0;
+  if (!ReadInt32(whole)) return false;
+  value = static_cast<float>(whole);
+  return true;
+}
+
+bool SaveBuffer::ReadFloatBits(float& value) {
+  std::uint32_t bits = 0;
+  if (!ReadLittle(bits)) return false;
+  value = std::bit_cast<float>(bits);
+  return true;
+}
+
+bool SaveBuffer::CheckCount(std::int64_t count, std::int32_t itemSize) {
+  if (overrun_ || count < 0 || count * std::max(itemSize, 1) > Remaining()) {
+    overrun_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool SaveBuffer::ReadCount(std::int32_t& count, std::int32_t itemSize) {
+  std::int32_t read = 0;
+  if (!ReadInt32(read) || !CheckCount(read, itemSize)) return false;
+  count = read;
+  return true;
+}
+
+bool SaveBuffer::ReadText(std::string& text, SaveTextLength length, SaveTextUpgrade upgrade) {
+  std::int64_t stored = 0;
+  switch (length) {
+    case SaveTextLength::kByte: {
+      std::uint8_t n = 0;
+      if (!ReadByte(n)) return false;
+      stored = n;
+      break;
+    }
+    case SaveTextLength::kInt16: {
+      std::int16_t n = 0;
+      if (!ReadInt16(n)) return false;
+      stored = n;
+      break;
+    }
+    case SaveTextLength::kUint16: {
+      std::uint16_t n = 0;
+      if (!ReadUint16(n)) return false;
+      stored = n;
+      break;
+    }
+    case SaveTextLength::kInt32: {
+      std::int32_t n = 0;
+      if (!ReadInt32(n)) return false;
+      stored = n;
+      break;
+    }
+  }
+  if (!Take(stored)) return false;
+  const auto n = static_cast<std::int32_t>(stored);
+  const std::string_view raw(reinterpret_cast<const char*>(data_.data()) + position_,
+                             static_cast<std::size_t>(n));
+  std::string_view bytes = raw.substr(0, raw.find('\0'));
+  std::string upgraded;
+  if (upgrade != nullptr && dataVersion_ < kSaveTextCodesVersion) {
+    upgraded = upgrade(bytes);
+    bytes = upgraded;
+  }
+  if (utf8_ || gSaveTextDecoder == nullptr) {
+    text.assign(bytes);  // keeps the text's own buffer when it is large enough
+  } else {
+    text = gSaveTextDecoder(bytes);
+  }
+  itemWidth_ = n;
+  position_ += n;
+  return true;
+}

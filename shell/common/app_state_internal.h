@@ -1,6 +1,0 @@
-// Inside the application state: the services installed for it.
-#pragma once
-
-#include "shell/common/app_state.h"
-
-const AppStateServices& CurrentAppStateServices();

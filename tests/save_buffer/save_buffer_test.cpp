@@ -1,0 +1,387 @@
+#include "save_buffer/save_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/text_encoding.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A few items of every kind, written the way every part's writer runs.
+void WriteSample(SaveBuffer& buffer) {
+  buffer.WriteByte(0x19);
+  buffer.WriteInt32(-2);
+  buffer.WriteText("");
+  buffer.WriteText("名前");
+  buffer.WriteInt32(0x12345678);
+}
+
+TEST(SaveBuffer, MeasureAndWritePassesEndAtTheSamePosition) {
+  SaveBuffer buffer;
+  buffer.BeginMeasure();
+  WriteSample(buffer);
+  const std::int32_t measured = buffer.Position();
+  EXPECT_TRUE(buffer.Data().empty()) << "the measure pass stores nothing";
+  EXPECT_EQ(measured, 1 + 4 + 5 + 4 + 7 + 4);
+
+  buffer.BeginWrite(measured);
+  WriteSample(buffer);
+  EXPECT_EQ(buffer.Position(), measured);
+  EXPECT_EQ(buffer.Size(), measured + kSaveBufferSpare);
+  const Bytes expected = {0x19, 0xFE, 0xFF, 0xFF, 0xFF, 1,    0,    0, 0,    0,    7,    0,   0,
+                          0,    0xE5, 0x90, 0x8D, 0xE5, 0x89, 0x8D, 0, 0x78, 0x56, 0x34, 0x12};
+  EXPECT_EQ(Bytes(buffer.Data().begin(), buffer.Data().begin() + measured), expected);
+}
+
+// A buffer used for a second save keeps its storage, never its bytes: the
+// room a writer skips or claims is fresh in each write pass.
+TEST(SaveBuffer, AReusedBufferStartsEachWritePassZeroedAndClaimsRoomInBothPasses) {
+  SaveBuffer buffer;
+  buffer.BeginWrite(8);
+  for (int i = 0; i < 8; ++i) buffer.WriteByte(0xAA);
+  buffer.BeginMeasure();
+  buffer.WriteByte(1);
+  EXPECT_EQ(buffer.Claim(5), nullptr) << "the measure pass stores nothing";
+  EXPECT_EQ(buffer.Claim(-3), nullptr);
+  buffer.Skip(2);
+  EXPECT_EQ(buffer.Position(), 8);
+
+  buffer.BeginWrite(8);
+  buffer.WriteByte(1);
+  std::uint8_t* const room = buffer.Claim(5);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room, buffer.MutableData().data() + 1);
+  EXPECT_EQ(buffer.Position(), 6);
+  room[0] = 7;
+  room[4] = 9;
+  EXPECT_EQ(buffer.Claim(0), buffer.MutableData().data() + 6);
+  buffer.Skip(2);
+  // Past the buffer's end the room grows, like any item's.
+  std::uint8_t* const beyond = buffer.Claim(kSaveBufferSpare + 4);
+  ASSERT_NE(beyond, nullptr);
+  beyond[kSaveBufferSpare + 3] = 5;
+  EXPECT_EQ(buffer.Position(), 8 + kSaveBufferSpare + 4);
+  EXPECT_EQ(Bytes(buffer.Data().begin(), buffer.Data().begin() + 8),
+            (Bytes{1, 7, 0, 0, 0, 9, 0, 0}));
+}
+
+TEST(SaveBuffer, ReadsBackWhatWasWritten) {
+  SaveBuffer buffer;
+  buffer.BeginWrite(0);
+  WriteSample(buffer);
+  const Bytes written(buffer.Data().begin(), buffer.Data().begin() + buffer.Position());
+  buffer.BeginRead(written, true, 140);
+  std::uint8_t marker = 0;
+  std::int32_t a = 0, b = 0;
+  std::string empty = "x", name;
+  ASSERT_TRUE(buffer.ReadByte(marker));
+  ASSERT_TRUE(buffer.ReadInt32(a));
+  ASSERT_TRUE(buffer.ReadText(empty));
+  ASSERT_TRUE(buffer.ReadText(name));
+  ASSERT_TRUE(buffer.ReadInt32(b));
+  EXPECT_EQ(marker, 0x19);
+  EXPECT_EQ(a, -2);
+  EXPECT_EQ(empty, "");
+  EXPECT_EQ(name, "名前");
+  EXPECT_EQ(b, 0x12345678);
+  EXPECT_EQ(buffer.Position(), buffer.Size()) << "the last item ends exactly at the end";
+  EXPECT_FALSE(buffer.Overrun());
+}
+
+TEST(SaveBuffer, AReadPastTheEndSetsTheOverrunFlagAndEveryLaterReadFails) {
+  SaveBuffer buffer;
+  const Bytes three = {1, 2, 3};
+  buffer.BeginRead(three, true, 140);
+  std::int32_t value = 77;
+  EXPECT_FALSE(buffer.ReadInt32(value));
+  EXPECT_TRUE(buffer.Overrun());
+  EXPECT_EQ(value, 77);
+  EXPECT_EQ(buffer.Position(), 0);
+  std::uint8_t byte = 0;
+  EXPECT_FALSE(buffer.ReadByte(byte)) << "the flag is sticky";
+}
+
+TEST(SaveBuffer, RunsOfInt32AreStoredAsSingleItemsAndReadWholeOrNotAtAll) {
+  const std::vector<std::int32_t> values = {1, -2, 0x01020304};
+  SaveBuffer buffer;
+  buffer.BeginMeasure();
+  buffer.WriteInt32s(values);
+  EXPECT_EQ(buffer.Position(), 12);
+  buffer.BeginWrite(12);
+  buffer.WriteInt32s(values);
+  const Bytes expected = {1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1};
+  EXPECT_EQ(Bytes(buffer.Data().begin(), buffer.Data().begin() + 12), expected);
+
+  buffer.BeginRead(expected, true, 140);
+  std::vector<std::int32_t> read(3);
+  ASSERT_TRUE(buffer.ReadInt32s(read));
+  EXPECT_EQ(read, values);
+  buffer.BeginRead(Bytes(expected.begin(), expected.end() - 1), true, 140);
+  std::vector<std::int32_t> untouched(3, 9);
+  EXPECT_FALSE(buffer.ReadInt32s(untouched));
+  EXPECT_TRUE(buffer.Overrun());
+  EXPECT_EQ(untouched, std::vector<std::int32_t>(3, 9));
+  EXPECT_EQ(buffer.Position(), 0);
+}
+
+TEST(SaveBuffer, TextLengthsThatCannotBeRightOverrun) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"length past the end", {5, 0, 0, 0, 'a', 'b'}},
+      {"negative length", {0xFF, 0xFF, 0xFF, 0xFF, 'a'}},
+      {"huge length", {0xFF, 0xFF, 0xFF, 0x7F}},
+      {"length cut short", {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SaveBuffer buffer;
+    buffer.BeginRead(c.bytes, true, 140);
+    std::string text = "kept";
+    EXPECT_FALSE(buffer.ReadText(text)) << c.what;
+    EXPECT_TRUE(buffer.Overrun()) << c.what;
+    EXPECT_EQ(text, "kept") << c.what;
+  }
+}
+
+TEST(SaveBuffer, TextsOfAnOldSaveAreConvertedFromTheGameCodePage) {
+  gCharacterSet = 1;
+  // "アイ" in code page 932, a control-code run (byte 1, length 3, two
+  // bytes) in the middle, and a zero that ends the text early.
+  const Bytes stored = {10, 0, 0, 0, 0x83, 0x41, 1, 3, 0x83, 0x42, 0x83, 0x43, 0, 'z'};
+  SaveBuffer buffer;
+  buffer.BeginRead(stored, false, 120);
+  std::string text;
+  ASSERT_TRUE(buffer.ReadText(text));
+  EXPECT_EQ(text, "ア\x01\x03\x83\x42イ");
+  EXPECT_EQ(buffer.Position(), 14);
+
+  buffer.BeginRead(stored, true, 140);
+  ASSERT_TRUE(buffer.ReadText(text));
+  EXPECT_EQ(text, std::string("\x83\x41\x01\x03\x83\x42\x83\x43"));
+}
+
+}  // namespace
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every item kind once, with the bytes it must give.
+struct ItemCase {
+  const char* what;
+  void (*write)(SaveBuffer&);
+  bool (*readBack)(SaveBuffer&);
+  Bytes bytes;
+};
+
+const ItemCase kItems[] = {
+    {"byte",
+     [](SaveBuffer& b) { b.WriteByte(0xAB); },
+     [](SaveBuffer& b) {
+       std::uint8_t v = 0;
+       return b.ReadByte(v) && v == 0xAB;
+     },
+     {0xAB}},
+    {"int16",
+     [](SaveBuffer& b) { b.WriteInt16(-2); },
+     [](SaveBuffer& b) {
+       std::int16_t v = 0;
+       return b.ReadInt16(v) && v == -2;
+     },
+     {0xFE, 0xFF}},
+    {"uint16",
+     [](SaveBuffer& b) { b.WriteUint16(0xFFFE); },
+     [](SaveBuffer& b) {
+       std::uint16_t v = 0;
+       return b.ReadUint16(v) && v == 0xFFFE;
+     },
+     {0xFE, 0xFF}},
+    {"int32",
+     [](SaveBuffer& b) { b.WriteInt32(-300); },
+     [](SaveBuffer& b) {
+       std::int32_t v = 0;
+       return b.ReadInt32(v) && v == -300;
+     },
+     {0xD4, 0xFE, 0xFF, 0xFF}},
+    {"real -2.75",
+     [](SaveBuffer& b) { b.WriteReal(-2.75); },
+     [](SaveBuffer& b) {
+       double v = 0;
+       return b.ReadReal(v) && v == -2.0;
+     },
+     {0xFE, 0xFF, 0xFF, 0xFF}},
+    {"real 2.75",
+     [](SaveBuffer& b) { b.WriteReal(2.75); },
+     [](SaveBuffer& b) {
+       float v = 0;
+       return b.ReadReal(v) && v == 2.0f;
+     },
+     {2, 0, 0, 0}},
+    {"real out of range",
+     [](SaveBuffer& b) { b.WriteReal(1e12); },
+     [](SaveBuffer& b) {
+       double v = 0;
+       return b.ReadReal(v) && v == 2147483647.0;
+     },
+     {0xFF, 0xFF, 0xFF, 0x7F}},
+    {"float bits",
+     [](SaveBuffer& b) { b.WriteFloatBits(0.5f); },
+     [](SaveBuffer& b) {
+       float v = 0;
+       return b.ReadFloatBits(v) && v == 0.5f;
+     },
+     {0, 0, 0, 0x3F}},
+    {"text, byte length",
+     [](SaveBuffer& b) { b.WriteText("ab", SaveTextLength::kByte); },
+     [](SaveBuffer& b) {
+       std::string v;
+       return b.ReadText(v, SaveTextLength::kByte) && v == "ab";
+     },
+     {3, 'a', 'b', 0}},
+    {"text, int16 length",
+     [](SaveBuffer& b) { b.WriteText("ab", SaveTextLength::kInt16); },
+     [](SaveBuffer& b) {
+       std::string v;
+       return b.ReadText(v, SaveTextLength::kInt16) && v == "ab";
+     },
+     {3, 0, 'a', 'b', 0}},
+    {"text, uint16 length",
+     [](SaveBuffer& b) { b.WriteText("", SaveTextLength::kUint16); },
+     [](SaveBuffer& b) {
+       std::string v = "x";
+       return b.ReadText(v, SaveTextLength::kUint16) && v.empty();
+     },
+     {1, 0, 0}},
+    {"text, int32 length",
+     [](SaveBuffer& b) { b.WriteText("ab"); },
+     [](SaveBuffer& b) {
+       std::string v;
+       return b.ReadText(v) && v == "ab";
+     },
+     {3, 0, 0, 0, 'a', 'b', 0}},
+};
+
+TEST(SaveBufferItems, EveryKindRoundTripsInBothPassesAndEndsAtTheEnd) {
+  for (const ItemCase& item : kItems) {
+    SCOPED_TRACE(item.what);
+    SaveBuffer buffer;
+    buffer.BeginMeasure();
+    item.write(buffer);
+    const std::int32_t measured = buffer.Position();
+    buffer.BeginWrite(measured);
+    item.write(buffer);
+    ASSERT_EQ(buffer.Position(), measured);
+    const Bytes written(buffer.Data().begin(), buffer.Data().begin() + measured);
+    EXPECT_EQ(written, item.bytes);
+
+    buffer.BeginRead(written, true, 140);
+    EXPECT_TRUE(item.readBack(buffer));
+    EXPECT_EQ(buffer.Position(), buffer.Size());
+    EXPECT_FALSE(buffer.Overrun());
+
+    const Bytes shorter(written.begin(), written.end() - 1);
+    buffer.BeginRead(shorter, true, 140);
+    EXPECT_FALSE(item.readBack(buffer)) << "one byte short";
+    EXPECT_TRUE(buffer.Overrun());
+  }
+}
+
+TEST(SaveBufferItems, TextsTooLongForTheirLengthAreCutOnACharacterAndCodeBoundary) {
+  // "あ" is three bytes; a text-code run (byte 1, length 4, three more bytes)
+  // straddles the int16 limit.
+  std::string text;
+  while (text.size() < 32764) text += "\xE3\x81\x82";  // 32766 bytes: fits exactly
+  const std::string exact = text.substr(0, 32766 - 32766 % 3);
+  std::string withRun = exact.substr(0, 32763) + std::string("\x01\x04\x10\x20\x30", 5) + "tail";
+  struct Case {
+    std::string text;
+    SaveTextLength length;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {std::string(40000, 'a'), SaveTextLength::kInt16, 32766},
+      {std::string(70000, 'a'), SaveTextLength::kUint16, 65534},
+      {std::string(300, 'a'), SaveTextLength::kByte, 254},
+      {text + "\xE3\x81\x82", SaveTextLength::kInt16, 32766 - 32766 % 3},
+      {withRun, SaveTextLength::kInt16, 32763},
+  };
+  for (const Case& c : cases) {
+    SaveBuffer buffer;
+    buffer.BeginWrite(0);
+    buffer.WriteText(c.text, c.length);
+    const Bytes written(buffer.Data().begin(), buffer.Data().begin() + buffer.Position());
+    buffer.BeginRead(written, true, 140);
+    std::string read;
+    ASSERT_TRUE(buffer.ReadText(read, c.length)) << c.kept;
+    EXPECT_EQ(read, c.text.substr(0, c.kept));
+    EXPECT_EQ(buffer.Position(), buffer.Size());
+  }
+  // The same cut for an owner's own limit (a string variable's 32000 bytes).
+  std::string variable;
+  while (variable.size() < 40000) variable += "\xE3\x81\x82";
+  EXPECT_EQ(CutSaveText(variable, 32000).size(), 31998u);
+  EXPECT_EQ(CutSaveText(std::string(31999, 'a') + "\x01\x03\x05\x06", 32000).size(), 31999u);
+}
+
+TEST(SaveBufferItems, ImpossibleCountsAndNegativeLengthsFailWithoutReading) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    SaveTextLength length;
+  };
+  const Case texts[] = {
+      {"negative int16 length", {0xFF, 0xFF, 'a'}, SaveTextLength::kInt16},
+      {"uint16 length past the end", {0xFF, 0xFF, 'a'}, SaveTextLength::kUint16},
+      {"byte length past the end", {9, 'a'}, SaveTextLength::kByte},
+  };
+  for (const Case& c : texts) {
+    SaveBuffer buffer;
+    buffer.BeginRead(c.bytes, true, 140);
+    std::string text = "kept";
+    EXPECT_FALSE(buffer.ReadText(text, c.length)) << c.what;
+    EXPECT_TRUE(buffer.Overrun()) << c.what;
+    EXPECT_EQ(text, "kept") << c.what;
+  }
+  SaveBuffer buffer;
+  const Bytes counts = {0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4};
+  buffer.BeginRead(counts, true, 140);
+  std::int32_t count = -5;
+  EXPECT_FALSE(buffer.ReadCount(count, 1)) << "more items than bytes left";
+  EXPECT_EQ(count, -5);
+  buffer.BeginRead(counts, true, 140);
+  EXPECT_FALSE(buffer.CheckCount(-1, 4));
+  buffer.BeginRead(counts, true, 140);
+  EXPECT_TRUE(buffer.CheckCount(2, 4));
+  EXPECT_FALSE(buffer.CheckCount(3, 4));
+}
+
+TEST(SaveBufferItems, OldCodesAreUpgradedBeforeTheCodePageConversion) {
+  gCharacterSet = 1;
+  const Bytes stored = {3, 0, 0, 0, 0x83, 0x41, 0};  // "ア" in code page 932
+  // The upgrade sees the stored bytes and adds "イ" in the same code page;
+  // converted afterwards, both come out as UTF-8.
+  const SaveTextUpgrade upgrade = [](std::string_view raw) {
+    return std::string(raw) + "\x83\x45";
+  };
+  struct Case {
+    std::int16_t version;
+    const char* text;
+  };
+  for (const Case c : {Case{124, "アウ"}, Case{125, "ア"}}) {
+    SaveBuffer buffer;
+    buffer.BeginRead(stored, false, 0);
+    buffer.SetDataVersion(c.version);
+    std::string text;
+    ASSERT_TRUE(buffer.ReadText(text, SaveTextLength::kInt32, upgrade));
+    EXPECT_EQ(text, c.text) << c.version;
+  }
+}
+
+}  // namespace
