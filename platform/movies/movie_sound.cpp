@@ -1,17 +1,11 @@
 #include "platform/movies/movie_sound.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "platform/movies/ffmpeg_library.h"
 #include "platform/sound/pushed_voice.h"
 #include "platform/sound/sound_voice.h"
 
@@ -23,7 +17,7 @@ constexpr double kDriftFrames = kMixRate * 0.080;
 constexpr double kMostPaddedFrames = kMixRate * 2.0;
 
 std::int64_t MicrosecondsToFrames(std::int64_t microseconds) {
-  return av_rescale(microseconds, kMixRate, 1000000);
+  return Ffmpeg().av_rescale(microseconds, kMixRate, 1000000);
 }
 
 }  // namespace
@@ -54,28 +48,28 @@ struct MovieSound::State {
   bool drained = false;
 
   ~State() {
-    swr_free(&resampler);
-    av_channel_layout_uninit(&inLayout);
-    av_frame_free(&frame);
-    avcodec_free_context(&codec);
+    Ffmpeg().swr_free(&resampler);
+    Ffmpeg().av_channel_layout_uninit(&inLayout);
+    Ffmpeg().av_frame_free(&frame);
+    Ffmpeg().avcodec_free_context(&codec);
   }
 };
 
 std::unique_ptr<MovieSound> MovieSound::Open(AVFormatContext* format,
                                              std::int64_t originMicroseconds) {
   const AVCodec* decoder = nullptr;
-  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  const int stream = Ffmpeg().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
   if (stream < 0 || decoder == nullptr) return nullptr;
   auto state = std::make_unique<State>();
   state->stream = stream;
-  state->codec = avcodec_alloc_context3(decoder);
+  state->codec = Ffmpeg().avcodec_alloc_context3(decoder);
   if (state->codec == nullptr ||
-      avcodec_parameters_to_context(state->codec, format->streams[stream]->codecpar) < 0) {
+      Ffmpeg().avcodec_parameters_to_context(state->codec, format->streams[stream]->codecpar) < 0) {
     return nullptr;
   }
   state->codec->thread_count = 1;
-  if (avcodec_open2(state->codec, decoder, nullptr) < 0) return nullptr;
-  state->frame = av_frame_alloc();
+  if (Ffmpeg().avcodec_open2(state->codec, decoder, nullptr) < 0) return nullptr;
+  state->frame = Ffmpeg().av_frame_alloc();
   if (state->frame == nullptr) return nullptr;
   state->timeBase = format->streams[stream]->time_base;
   if (state->timeBase.num <= 0 || state->timeBase.den <= 0)
@@ -98,47 +92,47 @@ void MovieSound::Take(const AVFrame* frame) {
     if (ts == AV_NOPTS_VALUE) ts = frame->pts;
     s.next = ts == AV_NOPTS_VALUE
                  ? s.skipUntil
-                 : av_rescale_q(ts, s.timeBase, AVRational{1, kMixRate}) - s.originFrames;
+                 : Ffmpeg().av_rescale_q(ts, s.timeBase, AVRational{1, kMixRate}) - s.originFrames;
     s.timed = true;
   }
   // A change of rate, format or channels mid-stream makes a new resampler.
   if (s.resampler == nullptr || frame->sample_rate != s.inRate || frame->format != s.inFormat ||
-      av_channel_layout_compare(&frame->ch_layout, &s.inLayout) != 0) {
-    swr_free(&s.resampler);
-    av_channel_layout_uninit(&s.inLayout);
-    if (av_channel_layout_copy(&s.inLayout, &frame->ch_layout) < 0) return;
+      Ffmpeg().av_channel_layout_compare(&frame->ch_layout, &s.inLayout) != 0) {
+    Ffmpeg().swr_free(&s.resampler);
+    Ffmpeg().av_channel_layout_uninit(&s.inLayout);
+    if (Ffmpeg().av_channel_layout_copy(&s.inLayout, &frame->ch_layout) < 0) return;
     AVChannelLayout in{};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-      av_channel_layout_default(&in, frame->ch_layout.nb_channels);
-    } else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0) {
+      Ffmpeg().av_channel_layout_default(&in, frame->ch_layout.nb_channels);
+    } else if (Ffmpeg().av_channel_layout_copy(&in, &frame->ch_layout) < 0) {
       return;
     }
     AVChannelLayout out{};
-    av_channel_layout_default(&out, 2);
-    const int made = swr_alloc_set_opts2(&s.resampler, &out, AV_SAMPLE_FMT_FLT, kMixRate, &in,
-                                         static_cast<AVSampleFormat>(frame->format),
-                                         frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
+    Ffmpeg().av_channel_layout_default(&out, 2);
+    const int made = Ffmpeg().swr_alloc_set_opts2(&s.resampler, &out, AV_SAMPLE_FMT_FLT, kMixRate,
+                                                  &in, static_cast<AVSampleFormat>(frame->format),
+                                                  frame->sample_rate, 0, nullptr);
+    Ffmpeg().av_channel_layout_uninit(&in);
+    Ffmpeg().av_channel_layout_uninit(&out);
     // Mono plays centred at full level on both sides, as the mixer's sounds do.
     if (made >= 0 && frame->ch_layout.nb_channels == 1) {
       const double both[2] = {1.0, 1.0};
-      (void)swr_set_matrix(s.resampler, both, 1);
+      (void)Ffmpeg().swr_set_matrix(s.resampler, both, 1);
     }
-    if (made < 0 || swr_init(s.resampler) < 0) {
-      swr_free(&s.resampler);
+    if (made < 0 || Ffmpeg().swr_init(s.resampler) < 0) {
+      Ffmpeg().swr_free(&s.resampler);
       return;
     }
     s.inRate = frame->sample_rate;
     s.inFormat = frame->format;
   }
-  const int room = swr_get_out_samples(s.resampler, frame->nb_samples);
+  const int room = Ffmpeg().swr_get_out_samples(s.resampler, frame->nb_samples);
   if (room <= 0) return;
   s.converted.resize(static_cast<std::size_t>(room) * 2);
   auto* out = reinterpret_cast<std::uint8_t*>(s.converted.data());
-  const int n =
-      swr_convert(s.resampler, &out, room, const_cast<const std::uint8_t**>(frame->extended_data),
-                  frame->nb_samples);
+  const int n = Ffmpeg().swr_convert(s.resampler, &out, room,
+                                     const_cast<const std::uint8_t**>(frame->extended_data),
+                                     frame->nb_samples);
   if (n <= 0) return;
   const std::int64_t skip = std::clamp<std::int64_t>(s.skipUntil - s.next, 0, n);
   s.voice.Push(s.converted.data() + 2 * skip, n - skip);
@@ -148,10 +142,10 @@ void MovieSound::Take(const AVFrame* frame) {
 void MovieSound::Decode(const AVPacket* packet) {
   State& s = *state_;
   // A damaged packet is skipped; the drift check mends the gap.
-  if (avcodec_send_packet(s.codec, packet) < 0 && packet != nullptr) return;
-  while (avcodec_receive_frame(s.codec, s.frame) == 0) {
+  if (Ffmpeg().avcodec_send_packet(s.codec, packet) < 0 && packet != nullptr) return;
+  while (Ffmpeg().avcodec_receive_frame(s.codec, s.frame) == 0) {
     Take(s.frame);
-    av_frame_unref(s.frame);
+    Ffmpeg().av_frame_unref(s.frame);
   }
 }
 
@@ -163,8 +157,8 @@ void MovieSound::Drain() {
 
 void MovieSound::Restart(std::int64_t microseconds) {
   State& s = *state_;
-  avcodec_flush_buffers(s.codec);
-  swr_free(&s.resampler);
+  Ffmpeg().avcodec_flush_buffers(s.codec);
+  Ffmpeg().swr_free(&s.resampler);
   s.voice.Clear();
   s.timed = false;
   s.drained = false;
@@ -175,7 +169,7 @@ std::int64_t MovieSound::DecodedUntil() const {
   const State& s = *state_;
   if (s.drained) return std::numeric_limits<std::int64_t>::max();
   if (!s.timed) return std::numeric_limits<std::int64_t>::min();
-  return av_rescale(s.next, 1000000, kMixRate);
+  return Ffmpeg().av_rescale(s.next, 1000000, kMixRate);
 }
 
 void MovieSound::Follow(std::int64_t microseconds, bool playing, double speed) {

@@ -3,13 +3,6 @@
 #include "platform/movies/movies.h"
 #include "platform/drawing/back_screen.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -21,6 +14,7 @@ extern "C" {
 #include "platform/files/file_layer.h"
 #include "platform/images/graph_store.h"
 #include "platform/images/graphs.h"
+#include "platform/movies/ffmpeg_library.h"
 #include "platform/movies/movie_registry.h"
 #include "platform/movies/movie_sound.h"
 #include "platform/system/clock.h"
@@ -117,22 +111,22 @@ struct Movie {
   bool demuxEnded = false;
 
   void ClearQueuedPackets() {
-    for (AVPacket*& p : videoPackets) av_packet_free(&p);
+    for (AVPacket*& p : videoPackets) Ffmpeg().av_packet_free(&p);
     videoPackets.clear();
   }
 
   ~Movie() {
     ClearQueuedPackets();
     sound.reset();
-    sws_freeContext(scaler);
-    av_frame_free(&pending);
-    av_frame_free(&due);
-    av_packet_free(&packet);
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    Ffmpeg().sws_freeContext(scaler);
+    Ffmpeg().av_frame_free(&pending);
+    Ffmpeg().av_frame_free(&due);
+    Ffmpeg().av_packet_free(&packet);
+    Ffmpeg().avcodec_free_context(&codec);
+    Ffmpeg().avformat_close_input(&format);
     if (io != nullptr) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      Ffmpeg().av_freep(&io->buffer);
+      Ffmpeg().avio_context_free(&io);
     }
     if (source.file != 0) (void)CloseFile(source.file);
   }
@@ -171,9 +165,9 @@ void FollowWithSound(Movie& m) {
 std::int64_t FrameTime(Movie& m, const AVFrame* frame) {
   std::int64_t ts = frame->pts;
   if (ts == AV_NOPTS_VALUE) ts = frame->pkt_dts;
-  m.previousTime = ts == AV_NOPTS_VALUE
-                       ? m.previousTime + m.frameMicroseconds
-                       : av_rescale_q(ts - m.startTime, m.timeBase, AVRational{1, 1000000});
+  m.previousTime = ts == AV_NOPTS_VALUE ? m.previousTime + m.frameMicroseconds
+                                        : Ffmpeg().av_rescale_q(ts - m.startTime, m.timeBase,
+                                                                AVRational{1, 1000000});
   return m.previousTime;
 }
 
@@ -181,14 +175,14 @@ std::int64_t FrameTime(Movie& m, const AVFrame* frame) {
 // sound on the way; false at the end of the file.
 bool ReadPacket(Movie& m) {
   while (!m.demuxEnded) {
-    if (av_read_frame(m.format, m.packet) < 0) {
+    if (Ffmpeg().av_read_frame(m.format, m.packet) < 0) {
       m.demuxEnded = true;
       if (m.sound) m.sound->Drain();
       return false;
     }
     if (m.packet->stream_index == m.stream) return true;
     if (m.sound && m.packet->stream_index == m.sound->Stream()) m.sound->Decode(m.packet);
-    av_packet_unref(m.packet);
+    Ffmpeg().av_packet_unref(m.packet);
   }
   return false;
 }
@@ -198,8 +192,8 @@ bool NextVideoPacket(Movie& m) {
   if (!m.videoPackets.empty()) {
     AVPacket* queued = m.videoPackets.front();
     m.videoPackets.pop_front();
-    av_packet_move_ref(m.packet, queued);
-    av_packet_free(&queued);
+    Ffmpeg().av_packet_move_ref(m.packet, queued);
+    Ffmpeg().av_packet_free(&queued);
     return true;
   }
   return ReadPacket(m);
@@ -210,12 +204,12 @@ void FillSound(Movie& m, std::int64_t until) {
   if (!m.sound) return;
   while (m.sound->DecodedUntil() < until && m.videoPackets.size() < kMaxQueuedPackets &&
          ReadPacket(m)) {
-    AVPacket* queued = av_packet_alloc();
+    AVPacket* queued = Ffmpeg().av_packet_alloc();
     if (queued == nullptr) {
-      av_packet_unref(m.packet);
+      Ffmpeg().av_packet_unref(m.packet);
       return;
     }
-    av_packet_move_ref(queued, m.packet);
+    Ffmpeg().av_packet_move_ref(queued, m.packet);
     m.videoPackets.push_back(queued);
   }
 }
@@ -224,7 +218,7 @@ void FillSound(Movie& m, std::int64_t until) {
 bool NextFrame(Movie& m, AVFrame* out) {
   if (m.frameBudget == 0) return false;
   while (true) {
-    const int received = avcodec_receive_frame(m.codec, out);
+    const int received = Ffmpeg().avcodec_receive_frame(m.codec, out);
     if (received == 0) {
       if (m.frameBudget > 0) --m.frameBudget;
       return true;
@@ -234,13 +228,13 @@ bool NextFrame(Movie& m, AVFrame* out) {
       return false;
     }
     if (!NextVideoPacket(m)) {
-      (void)avcodec_send_packet(m.codec, nullptr);
+      (void)Ffmpeg().avcodec_send_packet(m.codec, nullptr);
       m.draining = true;
       continue;
     }
     // A damaged packet is skipped; the next key frame recovers.
-    (void)avcodec_send_packet(m.codec, m.packet);
-    av_packet_unref(m.packet);
+    (void)Ffmpeg().avcodec_send_packet(m.codec, m.packet);
+    Ffmpeg().av_packet_unref(m.packet);
   }
 }
 
@@ -248,9 +242,9 @@ bool NextFrame(Movie& m, AVFrame* out) {
 // the last good one.
 void Show(Movie& m, const AVFrame* frame) {
   if (frame->width != m.width || frame->height != m.height) return;
-  m.scaler = sws_getCachedContext(m.scaler, frame->width, frame->height,
-                                  static_cast<AVPixelFormat>(frame->format), m.width, m.height,
-                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  m.scaler = Ffmpeg().sws_getCachedContext(
+      m.scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), m.width,
+      m.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (m.scaler == nullptr) return;
   // The stream's own colour space and range.
   int space = frame->colorspace;
@@ -258,13 +252,15 @@ void Show(Movie& m, const AVFrame* frame) {
     space = SWS_CS_DEFAULT;
   }
   const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-  (void)sws_setColorspaceDetails(m.scaler, sws_getCoefficients(space), fullRange,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+  (void)Ffmpeg().sws_setColorspaceDetails(m.scaler, Ffmpeg().sws_getCoefficients(space), fullRange,
+                                          Ffmpeg().sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
+                                          1 << 16, 1 << 16);
   SettleDrawBatch();  // a held draw may read the old frame
   std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(m.store->pixels.data()), nullptr,
                              nullptr, nullptr};
   const int strides[4] = {m.width * 4, 0, 0, 0};
-  (void)sws_scale(m.scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+  (void)Ffmpeg().sws_scale(m.scaler, frame->data, frame->linesize, 0, frame->height, planes,
+                           strides);
   m.store->NoteWritten();
 }
 
@@ -282,8 +278,8 @@ void Advance(Movie& m, std::int64_t target, bool showEarly) {
     }
     if (m.pendingTime > target) break;
     // Late frames are dropped here unconverted; only the last one is shown.
-    av_frame_unref(m.due);
-    av_frame_move_ref(m.due, m.pending);
+    Ffmpeg().av_frame_unref(m.due);
+    Ffmpeg().av_frame_move_ref(m.due, m.pending);
     dueTime = m.pendingTime;
     haveDue = true;
     m.hasPending = false;
@@ -309,13 +305,14 @@ std::int64_t EndTime(const Movie& m) {
 void Seek(Movie& m, std::int64_t target) {
   for (const std::int64_t back : {0LL, 1000000LL, 4000000LL, -1LL}) {
     if (back < 0) {
-      (void)av_seek_frame(m.format, m.stream, 0, AVSEEK_FLAG_BYTE);
+      (void)Ffmpeg().av_seek_frame(m.format, m.stream, 0, AVSEEK_FLAG_BYTE);
     } else {
       const std::int64_t at = std::max<std::int64_t>(target - back, 0);
-      const std::int64_t ts = av_rescale_q(at, AVRational{1, 1000000}, m.timeBase) + m.startTime;
-      if (av_seek_frame(m.format, m.stream, ts, AVSEEK_FLAG_BACKWARD) < 0) continue;
+      const std::int64_t ts =
+          Ffmpeg().av_rescale_q(at, AVRational{1, 1000000}, m.timeBase) + m.startTime;
+      if (Ffmpeg().av_seek_frame(m.format, m.stream, ts, AVSEEK_FLAG_BACKWARD) < 0) continue;
     }
-    avcodec_flush_buffers(m.codec);
+    Ffmpeg().avcodec_flush_buffers(m.codec);
     m.ClearQueuedPackets();
     m.demuxEnded = false;
     if (m.sound) m.sound->Restart(target);
@@ -334,32 +331,34 @@ void Seek(Movie& m, std::int64_t target) {
 
 int OpenMovie(std::unique_ptr<Movie> m, const std::string& name) {
   // Damaged streams are handled here; the libraries' own messages are noise.
-  av_log_set_level(AV_LOG_QUIET);
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+  Ffmpeg().av_log_set_level(AV_LOG_QUIET);
+  auto* buffer = static_cast<std::uint8_t*>(Ffmpeg().av_malloc(kIoBufferSize));
   if (buffer == nullptr) return -1;
-  m->io = avio_alloc_context(buffer, kIoBufferSize, 0, &m->source, &ReadBytes, nullptr, &SeekBytes);
+  m->io = Ffmpeg().avio_alloc_context(buffer, kIoBufferSize, 0, &m->source, &ReadBytes, nullptr,
+                                      &SeekBytes);
   if (m->io == nullptr) {
-    av_free(buffer);
+    Ffmpeg().av_free(buffer);
     return -1;
   }
-  m->format = avformat_alloc_context();
+  m->format = Ffmpeg().avformat_alloc_context();
   if (m->format == nullptr) return -1;
   m->format->pb = m->io;
-  if (avformat_open_input(&m->format, name.c_str(), nullptr, nullptr) < 0) {
+  if (Ffmpeg().avformat_open_input(&m->format, name.c_str(), nullptr, nullptr) < 0) {
     m->format = nullptr;  // freed by the failed open
     return -1;
   }
-  if (avformat_find_stream_info(m->format, nullptr) < 0) return -1;
+  if (Ffmpeg().avformat_find_stream_info(m->format, nullptr) < 0) return -1;
   const AVCodec* decoder = nullptr;
-  m->stream = av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  m->stream = Ffmpeg().av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
   if (m->stream < 0 || decoder == nullptr) return -1;
   AVStream* stream = m->format->streams[m->stream];
-  m->codec = avcodec_alloc_context3(decoder);
-  if (m->codec == nullptr || avcodec_parameters_to_context(m->codec, stream->codecpar) < 0) {
+  m->codec = Ffmpeg().avcodec_alloc_context3(decoder);
+  if (m->codec == nullptr ||
+      Ffmpeg().avcodec_parameters_to_context(m->codec, stream->codecpar) < 0) {
     return -1;
   }
   m->codec->thread_count = 1;
-  if (avcodec_open2(m->codec, decoder, nullptr) < 0) return -1;
+  if (Ffmpeg().avcodec_open2(m->codec, decoder, nullptr) < 0) return -1;
   m->width = m->codec->width;
   m->height = m->codec->height;
   if (m->width <= 0 || m->height <= 0 || m->width > kMaxSide || m->height > kMaxSide ||
@@ -372,14 +371,15 @@ int OpenMovie(std::unique_ptr<Movie> m, const std::string& name) {
   AVRational rate = stream->avg_frame_rate;
   if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
   if (rate.num > 0 && rate.den > 0) {
-    m->frameMicroseconds = std::max<std::int64_t>(1, av_rescale(1000000, rate.den, rate.num));
+    m->frameMicroseconds =
+        std::max<std::int64_t>(1, Ffmpeg().av_rescale(1000000, rate.den, rate.num));
   }
   if (stream->nb_frames > 0) {
     m->totalFrames = static_cast<int>(std::min<std::int64_t>(stream->nb_frames, INT32_MAX));
   } else {
     std::int64_t duration = AV_NOPTS_VALUE;
     if (stream->duration != AV_NOPTS_VALUE) {
-      duration = av_rescale_q(stream->duration, m->timeBase, AVRational{1, 1000000});
+      duration = Ffmpeg().av_rescale_q(stream->duration, m->timeBase, AVRational{1, 1000000});
     } else if (m->format->duration != AV_NOPTS_VALUE) {
       duration = m->format->duration;
     }
@@ -389,14 +389,14 @@ int OpenMovie(std::unique_ptr<Movie> m, const std::string& name) {
     }
   }
   m->previousTime = -m->frameMicroseconds;
-  m->packet = av_packet_alloc();
-  m->pending = av_frame_alloc();
-  m->due = av_frame_alloc();
+  m->packet = Ffmpeg().av_packet_alloc();
+  m->pending = Ffmpeg().av_frame_alloc();
+  m->due = Ffmpeg().av_frame_alloc();
   if (m->packet == nullptr || m->pending == nullptr || m->due == nullptr) return -1;
   m->store = MakePixelStore(m->width, m->height, 0xFF000000u, false);
   if (m->store == nullptr) return -1;
-  m->sound =
-      MovieSound::Open(m->format, av_rescale_q(m->startTime, m->timeBase, AVRational{1, 1000000}));
+  m->sound = MovieSound::Open(
+      m->format, Ffmpeg().av_rescale_q(m->startTime, m->timeBase, AVRational{1, 1000000}));
   // The first frame shows at once; a movie without one is no movie.
   Advance(*m, 0, true);
   if (m->lastFrameTime < 0) return -1;
@@ -417,6 +417,8 @@ bool IsMovieFile(std::string_view path) {
 }
 
 int OpenMovieGraph(const std::string& path) {
+  // A movie's clean-up calls into FFmpeg: none is made without it.
+  if (!LoadFfmpeg()) return -1;
   auto m = std::make_unique<Movie>();
   m->source.file = OpenFileForRead(path);
   if (m->source.file == 0) return -1;
@@ -425,6 +427,7 @@ int OpenMovieGraph(const std::string& path) {
 }
 
 int OpenMovieGraphFromMemory(const std::uint8_t* bytes, std::size_t size, int frameBudget) {
+  if (!LoadFfmpeg()) return -1;
   auto m = std::make_unique<Movie>();
   m->source.memory = bytes;
   m->source.size = static_cast<std::int64_t>(size);

@@ -5,7 +5,41 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/system/shared_library.h"
+
 namespace {
+
+// libcurl and the libraries it needs are loaded with the first request, not
+// at start-up: few games download anything.
+#define ZARK_CURL_ENTRY_POINTS(X) \
+  X(curl_easy_cleanup)            \
+  X(curl_easy_getinfo)            \
+  X(curl_easy_init)               \
+  X(curl_easy_perform)            \
+  X(curl_easy_setopt)             \
+  X(curl_global_init)             \
+  X(curl_slist_append)            \
+  X(curl_slist_free_all)
+
+struct CurlLibrary {
+#define ZARK_CURL_MEMBER(name) decltype(&::name) name = nullptr;
+  ZARK_CURL_ENTRY_POINTS(ZARK_CURL_MEMBER)
+#undef ZARK_CURL_MEMBER
+};
+
+CurlLibrary gCurl;
+// Whether the library was loaded, bound and set up.
+bool gCurlReady = false;
+
+bool LoadCurl() {
+  void* library = OpenSharedLibrary("libcurl.so.4");
+  if (library == nullptr) return false;
+#define ZARK_CURL_BIND(name) \
+  if (!BindSharedSymbol({library}, #name, gCurl.name)) return false;
+  ZARK_CURL_ENTRY_POINTS(ZARK_CURL_BIND)
+#undef ZARK_CURL_BIND
+  return gCurl.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
 
 struct Transfer {
   CURL* curl = nullptr;
@@ -18,8 +52,8 @@ bool DeliverResponse(Transfer& transfer) {
   transfer.responseSeen = true;
   long status = 0;
   curl_off_t length = -1;
-  curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  gCurl.curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
+  gCurl.curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (length < 0) length = -1;
   if (!transfer.callbacks->onResponse) return true;
   return transfer.callbacks->onResponse(static_cast<int>(status), static_cast<long long>(length));
@@ -83,38 +117,39 @@ HttpResult ResultOf(CURLcode code, const Transfer& transfer) {
 
 void PrepareHttp() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] { gCurlReady = LoadCurl(); });
 }
 
 HttpResult PerformHttpRequest(const HttpRequestOptions& options, const HttpCallbacks& callbacks) {
   PrepareHttp();
+  if (!gCurlReady) return HttpResult::kFailed;
   Transfer transfer;
   transfer.callbacks = &callbacks;
-  transfer.curl = curl_easy_init();
+  transfer.curl = gCurl.curl_easy_init();
   if (transfer.curl == nullptr) return HttpResult::kFailed;
   CURL* curl = transfer.curl;
 
-  curl_easy_setopt(curl, CURLOPT_URL, options.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
+  gCurl.curl_easy_setopt(curl, CURLOPT_URL, options.url.c_str());
+  gCurl.curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  gCurl.curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  gCurl.curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  gCurl.curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
+  gCurl.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  gCurl.curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
   // Full verification is libcurl's default; it is set here so that no
   // later change of defaults can loosen it.
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  gCurl.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  gCurl.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (const char* caFile = std::getenv("ZARK_HTTPS_CA_FILE"); caFile != nullptr && *caFile) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile);
+    gCurl.curl_easy_setopt(curl, CURLOPT_CAINFO, caFile);
   }
   switch (options.proxyMode) {
     case HttpProxyMode::kDirect:
-      curl_easy_setopt(curl, CURLOPT_PROXY, "");
-      curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+      gCurl.curl_easy_setopt(curl, CURLOPT_PROXY, "");
+      gCurl.curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
       break;
     case HttpProxyMode::kNamed:
-      curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.c_str());
+      gCurl.curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.c_str());
       break;
     case HttpProxyMode::kSystem:
       break;
@@ -123,32 +158,32 @@ HttpResult PerformHttpRequest(const HttpRequestOptions& options, const HttpCallb
   curl_slist* headers = nullptr;
   const std::string contentType = "Content-Type: " + options.contentType;
   if (options.post) {
-    headers = curl_slist_append(headers, contentType.c_str());
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(options.body.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, options.body.data());
+    headers = gCurl.curl_slist_append(headers, contentType.c_str());
+    gCurl.curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    gCurl.curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                           static_cast<curl_off_t>(options.body.size()));
+    gCurl.curl_easy_setopt(curl, CURLOPT_POSTFIELDS, options.body.data());
   } else {
-    headers = curl_slist_append(headers, "Accept: */*");
+    headers = gCurl.curl_slist_append(headers, "Accept: */*");
   }
   // Reload every time, never from a cache on the way.
-  headers = curl_slist_append(headers, "Cache-Control: no-cache");
-  headers = curl_slist_append(headers, "Pragma: no-cache");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  headers = gCurl.curl_slist_append(headers, "Cache-Control: no-cache");
+  headers = gCurl.curl_slist_append(headers, "Pragma: no-cache");
+  gCurl.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  gCurl.curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  gCurl.curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  gCurl.curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  gCurl.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  gCurl.curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = gCurl.curl_easy_perform(curl);
   HttpResult result = ResultOf(code, transfer);
   // An empty body never reaches the body callback.
   if (result == HttpResult::kOk && !transfer.responseSeen && !DeliverResponse(transfer)) {
     result = HttpResult::kStopped;
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  gCurl.curl_slist_free_all(headers);
+  gCurl.curl_easy_cleanup(curl);
   return result;
 }

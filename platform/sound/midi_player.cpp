@@ -3,7 +3,6 @@
 // events at their sample, so the player advances with the rendered samples.
 #include "platform/sound/midi_player.h"
 
-#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/sound/sound_mixer.h"
 #include "platform/sound/sound_voice.h"
 #include "platform/system/platform_log.h"
+#include "platform/system/shared_library.h"
 
 namespace {
 
@@ -74,8 +74,7 @@ void* gLibrary = nullptr;
 
 template <typename Function>
 bool Bind(void* library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(dlsym(library, name));
-  return out != nullptr;
+  return BindSharedSymbol({library}, name, out);
 }
 
 bool BindAll(FluidApi& api) {
@@ -215,7 +214,7 @@ int LoadMidiDll() {
   const std::string fontPath = font != nullptr && *font != '\0' ? font : kSoundFont;
   auto player = std::make_unique<Player>();
   FluidApi& api = player->api;
-  if (gLibrary == nullptr) gLibrary = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
+  if (gLibrary == nullptr) gLibrary = OpenSharedLibrary(kLibraryName);
   api.library = gLibrary;
   if (api.library == nullptr) {
     LogMissing(std::string(kLibraryName) + " cannot be loaded");

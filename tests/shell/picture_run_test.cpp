@@ -3,13 +3,16 @@
 // frames are read back from the screenshot hook.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "data/common_events.h"
 #include "platform/images/graphs.h"
+#include "tests/platform/movie_writer.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/event_writer.h"
@@ -25,10 +28,13 @@ constexpr int kNoKeep = 6579300;
 
 // Runs `commands` as the game's auto-run common event (once: it ends in a
 // long wait) and returns the colour at each (x, y) of each frame 1..kFrames.
-std::map<int, std::vector<std::uint32_t>> RunEvent(std::vector<EventCommand> commands,
-                                                   const std::vector<std::pair<int, int>>& points) {
+// `addFiles` writes more files into the game.
+std::map<int, std::vector<std::uint32_t>> RunEvent(
+    std::vector<EventCommand> commands, const std::vector<std::pair<int, int>>& points,
+    const std::function<void(const TempDir&)>& addFiles = {}) {
   TempDir game;
   zark::test::WriteLeastGame(game);
+  if (addFiles) addFiles(game);
   EXPECT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/red.png", 32, 32, 0xFF0000));
   EXPECT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/white.png", 32, 32, 0xFFFFFF));
   commands.push_back(MakeCommand(180, {10000}));
@@ -100,6 +106,24 @@ TEST(PictureRunTest, APictureShowsMovesAfterItsDelayAndFadesOut) {
   const int gone = FirstFrame(colours, fading, 2, [](std::uint32_t c) { return (c >> 16) == 0; });
   ASSERT_GT(gone, fading);
   EXPECT_NEAR(gone - fading, 20, 3);
+}
+
+// The player opens the movie libraries only when a movie is first shown:
+// a movie picture in the running player shows its frames.
+TEST(PictureRunTest, AMoviePictureShowsItsFramesInThePlayer) {
+  const std::vector<EventCommand> commands = {
+      MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                  {"Movie/clip.mpg"}),
+  };
+  const TestMovie movie{.colours = std::vector<std::uint32_t>(50, 0x00C000)};
+  const auto colours = RunEvent(commands, {{116, 112}}, [&](const TempDir& game) {
+    ASSERT_TRUE(zark::test::WriteTestMovie(game.Path() / "Data/Movie/clip.mpg", movie));
+  });
+  const auto green = [](std::uint32_t c) {
+    return std::abs(static_cast<int>(c >> 16 & 0xFF)) < 24 &&
+           std::abs(static_cast<int>(c >> 8 & 0xFF) - 0xC0) < 24 && (c & 0xFF) < 24;
+  };
+  EXPECT_GT(FirstFrame(colours, 1, 0, green), 0) << "the movie's frames are not shown";
 }
 
 TEST(PictureRunTest, AToneTintsTheMapSceneAndATransitionCrossFades) {

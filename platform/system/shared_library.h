@@ -1,0 +1,23 @@
+// Libraries opened when they are first needed rather than at start-up:
+// loading a library and the ones it needs costs start-up time that a game
+// which never uses it should not pay.
+#pragma once
+
+#include <initializer_list>
+
+// Opens the library by its file name with its version (e.g. "libcurl.so.4");
+// nullptr when it cannot be loaded. An opened library stays loaded until the
+// process ends.
+void* OpenSharedLibrary(const char* fileName);
+
+// The entry point `name` of the first of `libraries` (or of the libraries
+// they load) that has it; nullptr when none has it. Null libraries are
+// skipped.
+void* FindSharedSymbol(std::initializer_list<void*> libraries, const char* name);
+
+// Binds `out` to that entry point; false when none has it.
+template <typename Function>
+bool BindSharedSymbol(std::initializer_list<void*> libraries, const char* name, Function& out) {
+  out = reinterpret_cast<Function>(FindSharedSymbol(libraries, name));
+  return out != nullptr;
+}
