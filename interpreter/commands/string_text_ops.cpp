@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text/fonts.h"
+#include "platform/text/needle_removal.h"
 
 namespace string_ops {
 
@@ -80,6 +81,32 @@ std::size_t FindOutsideRuns(std::string_view text, std::string_view needle, std:
   }
 }
 
+// Appends the text from `from` to `head` up to the first "\n" or "\r" and
+// returns its position, or appends the rest and returns npos: a block at a
+// time, the second search and the copy reading bytes the first just
+// brought in.
+std::size_t CopyToLineEndOrReturn(std::string_view text, std::size_t from, std::string& head) {
+  constexpr std::size_t kBlock = 8192;
+  for (; from < text.size(); from += kBlock) {
+    const std::string_view block = text.substr(from, kBlock);
+    const std::size_t end = block.find('\n');
+    const std::size_t ret = block.substr(0, end).find('\r');
+    const std::size_t at = ret != std::string_view::npos ? ret : end;
+    if (head.capacity() < text.size() && at == std::string_view::npos) head.reserve(text.size());
+    head.append(block.substr(0, at));
+    if (at != std::string_view::npos) return from + at;
+  }
+  return std::string_view::npos;
+}
+
+Split FirstLineWithoutReturns(std::string_view text) {
+  const std::string withoutReturns = WithoutCarriageReturns(text);
+  const std::string_view plain = withoutReturns;
+  const std::size_t at = FindOutsideRuns(plain, "\n", 0);
+  if (at == std::string_view::npos) return {withoutReturns, std::string()};
+  return {std::string(plain.substr(0, at)), std::string(plain.substr(at + 1))};
+}
+
 // The byte length of the unit at `i`, at least 1 and never past the end.
 std::size_t UnitLength(std::string_view text, std::size_t i) {
   const std::size_t left = text.size() - i;
@@ -133,6 +160,26 @@ inline std::uint64_t BytesEqual(std::uint64_t word, char byte) {
   return (x - kLowBits) & ~x & kHighBits;
 }
 
+constexpr std::size_t kRemovalBlockBytes = 64;
+
+// Where the walk resumes to look again at the `back` bytes before `p`: there,
+// or at the start of the run that covers that position, the runs from there
+// on forgotten (the walk steps over them again).
+std::size_t ResumeWalkBefore(std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t p,
+                             std::size_t back) {
+  if (p < back) {
+    runs.clear();
+    return 0;
+  }
+  std::size_t resume = p - back;
+  while (!runs.empty() && runs.back().first > resume) runs.pop_back();
+  if (!runs.empty() && runs.back().second > resume) {
+    resume = runs.back().first;
+    runs.pop_back();
+  }
+  return resume;
+}
+
 // Removal for needles of one to three bytes, which skip code runs unless
 // they begin with one: the search's walk over the output is followed as the
 // bytes arrive, so a match always ends the output when it is found. After a
@@ -156,6 +203,9 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   std::size_t walk = 0;
   std::size_t in = 0;
+  const bool blocks = NeedleRemovableInBlocks(needle);
+  std::vector<NeedleRemovalRun> blockRuns(blocks ? 256 : 0);
+  std::size_t blocksFrom = 0;
   for (;;) {
     const bool inputLeft = in < text.size();
     while (walk < length) {
@@ -173,23 +223,34 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
         break;
       } else if ((n < 2 || out[walk + 1] == needle[1]) && (n < 3 || out[walk + 2] == needle[2])) {
         length = walk;
-        std::size_t resume = 0;
-        if (walk >= keep) {
-          resume = walk - keep;
-          while (!runs.empty() && runs.back().first > resume) runs.pop_back();
-          if (!runs.empty() && runs.back().second > resume) {
-            resume = runs.back().first;
-            runs.pop_back();
-          }
-        } else {
-          runs.clear();
-        }
-        walk = resume;
+        walk = ResumeWalkBefore(runs, walk, keep);
       } else {
         ++walk;
       }
     }
     if (!inputLeft) break;
+    if (walk == length && blocks && in >= blocksFrom) {
+      // Whole blocks where no removal joins bytes into a new occurrence, and
+      // the code runs between them, go without the walk.
+      NeedleRemovalState state;
+      state.read = in;
+      state.written = length;
+      state.runs = blockRuns.data();
+      state.runCapacity = blockRuns.size();
+      RemoveNeedleBlocks(text, needle, out, state);
+      for (std::size_t r = 0; r < state.runCount; ++r) {
+        runs.emplace_back(blockRuns[r].start, blockRuns[r].end);
+      }
+      in = state.read;
+      length = state.written;
+      // Their output may end in the start of a match: the walk looks at its
+      // last bytes again.
+      walk = ResumeWalkBefore(runs, length, n - 1);
+      // Unless the list of runs filled up, the bytes the blocks left are
+      // walked before they are tried again.
+      if (state.runCount < blockRuns.size()) blocksFrom = in + 2 * kRemovalBlockBytes;
+      continue;
+    }
     if (walk == length) {
       // Eight bytes are stored before they are looked at: the output ends
       // at or before the input's position, so they stay inside the buffer.
@@ -223,23 +284,36 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
 std::string WithoutCarriageReturns(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char ch : text) {
-    if (ch != '\r') out.push_back(ch);
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t at = std::min(text.find('\r', from), text.size());
+    out.append(text.substr(from, at - from));
+    from = at + 1;
   }
   return out;
 }
 
 Split FirstLine(std::string_view text) {
-  // Removing a "\r" can change which bytes a code run covers, so the search
-  // runs on the text without them.
-  std::string withoutReturns;
-  if (text.find('\r') != std::string_view::npos) {
-    withoutReturns = WithoutCarriageReturns(text);
-    text = withoutReturns;
+  // Removing a "\r" can change which bytes a code run covers, so with one
+  // before the line's end the search runs on the text without them. A "\r"
+  // after it changes nothing there: a run covering the "\n" starts before it.
+  std::string head;
+  std::size_t known = 0;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = CopyToLineEndOrReturn(text, from, head);
+    if (at == std::string_view::npos) break;
+    if (text[at] == '\r') return FirstLineWithoutReturns(text);
+    from = at + 1;
+    if (at >= known) {
+      known = WalkPast(text, known, at);
+      if (known == at) {
+        // A head much shorter than the room reserved for it gives the room back.
+        if (head.capacity() / 2 > head.size()) head.shrink_to_fit();
+        return {std::move(head), WithoutCarriageReturns(text.substr(at + 1))};
+      }
+    }
+    head.push_back('\n');
   }
-  const std::size_t at = FindOutsideRuns(text, "\n", 0);
-  if (at == std::string_view::npos) return {std::string(text), std::string()};
-  return {std::string(text.substr(0, at)), std::string(text.substr(at + 1))};
+  return {std::move(head), std::string()};
 }
 
 Split FirstCharacter(std::string_view text, bool& illFormed) {

@@ -1,0 +1,57 @@
+// The plain form of the block removal (a bit per byte gathered in a loop),
+// the needles it takes, and the choice of the AVX-512 form where the
+// machine has it.
+#include "platform/text/needle_removal.h"
+
+#include <cstring>
+
+#include "platform/text/needle_removal_kernel.h"
+
+bool RemoveNeedleBlocksAvx512(const char* source, std::size_t size, const char* needle,
+                              std::size_t needleSize, char* out, NeedleRemovalState& state);
+
+namespace {
+
+bool gWideAllowed = true;
+
+struct PlainOps {
+  static const char* Load(const char* p) { return p; }
+  static std::uint64_t Equal(const char* p, char byte) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < kRemovalBlock; ++i) {
+      bits |= static_cast<std::uint64_t>(p[i] == byte) << i;
+    }
+    return bits;
+  }
+  static std::uint64_t EqualAt(const char* p, char byte) { return Equal(p, byte); }
+  static void Copy(char* out, const char* p) { std::memcpy(out, p, kRemovalBlock); }
+  static void Compress(char* out, const char* p, std::uint64_t keep) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < kRemovalBlock; ++i) {
+      out[n] = p[i];
+      n += (keep >> i) & 1;
+    }
+  }
+};
+
+}  // namespace
+
+bool NeedleRemovableInBlocks(std::string_view needle) {
+  if (needle.empty() || needle.size() > 3 || needle.find('\1') != std::string_view::npos) {
+    return false;
+  }
+  // A needle whose first byte ends it can overlap itself ("aa", "aba").
+  return needle.size() == 1 || needle.front() != needle.back();
+}
+
+void RemoveNeedleBlocks(std::string_view source, std::string_view needle, char* out,
+                        NeedleRemovalState& state) {
+  if (gWideAllowed && RemoveNeedleBlocksAvx512(source.data(), source.size(), needle.data(),
+                                               needle.size(), out, state)) {
+    return;
+  }
+  RemoveBlocksForNeedle<PlainOps>(source.data(), source.size(), needle.data(), needle.size(), out,
+                                  state);
+}
+
+void SetWideNeedleRemovalForTesting(bool allowed) { gWideAllowed = allowed; }
