@@ -162,24 +162,6 @@ inline std::uint64_t BytesEqual(std::uint64_t word, char byte) {
 
 constexpr std::size_t kRemovalBlockBytes = 64;
 
-// Where the walk resumes to look again at the `back` bytes before `p`: there,
-// or at the start of the run that covers that position, the runs from there
-// on forgotten (the walk steps over them again).
-std::size_t ResumeWalkBefore(std::vector<std::pair<std::size_t, std::size_t>>& runs, std::size_t p,
-                             std::size_t back) {
-  if (p < back) {
-    runs.clear();
-    return 0;
-  }
-  std::size_t resume = p - back;
-  while (!runs.empty() && runs.back().first > resume) runs.pop_back();
-  if (!runs.empty() && runs.back().second > resume) {
-    resume = runs.back().first;
-    runs.pop_back();
-  }
-  return resume;
-}
-
 // Removal for needles of one to three bytes, which skip code runs unless
 // they begin with one: the search's walk over the output is followed as the
 // bytes arrive, so a match always ends the output when it is found. After a
@@ -188,6 +170,8 @@ std::size_t ResumeWalkBefore(std::vector<std::pair<std::size_t, std::size_t>>& r
 // The walk visits every byte that no run it stepped over covers, so that
 // position follows from the runs alone; and bytes that start neither a
 // match nor a run are copied eight at a time, the walk passing them at once.
+// Where no removal can join bytes into a new match, whole blocks go at once
+// (RemoveNeedleBlocks), their matches left out together.
 std::string RemoveShort(std::string_view text, std::string_view needle) {
   const std::size_t n = needle.size();
   const char first = needle[0];
@@ -223,7 +207,18 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
         break;
       } else if ((n < 2 || out[walk + 1] == needle[1]) && (n < 3 || out[walk + 2] == needle[2])) {
         length = walk;
-        walk = ResumeWalkBefore(runs, walk, keep);
+        std::size_t resume = 0;
+        if (walk >= keep) {
+          resume = walk - keep;
+          while (!runs.empty() && runs.back().first > resume) runs.pop_back();
+          if (!runs.empty() && runs.back().second > resume) {
+            resume = runs.back().first;
+            runs.pop_back();
+          }
+        } else {
+          runs.clear();
+        }
+        walk = resume;
       } else {
         ++walk;
       }
@@ -243,9 +238,7 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
       }
       in = state.read;
       length = state.written;
-      // Their output may end in the start of a match: the walk looks at its
-      // last bytes again.
-      walk = ResumeWalkBefore(runs, length, n - 1);
+      walk = length;
       // Unless the list of runs filled up, the bytes the blocks left are
       // walked before they are tried again.
       if (state.runCount < blockRuns.size()) blocksFrom = in + 2 * kRemovalBlockBytes;

@@ -33,8 +33,8 @@ bool NeedleRemovableInBlocks(std::string_view needle);
 // whole. It stops before a block where a removal could join the bytes
 // around it into a new occurrence, before a byte 1 that begins no whole run
 // of 2 bytes or more, when the runs are full, and where fewer than 63 bytes
-// + the needle are left. The output may then end in the start of an
-// occurrence that the following bytes complete.
+// + the needle are left. Its output never ends in the start of an
+// occurrence that the bytes after the place where it stopped complete.
 void RemoveNeedleBlocks(std::string_view source, std::string_view needle, char* out,
                         NeedleRemovalState& state);
 

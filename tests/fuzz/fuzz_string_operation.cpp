@@ -1,10 +1,11 @@
 // Arbitrary bytes as the texts of the string operation: the first byte picks
-// the game's text encoding and a file encoding, the rest splits at the first
-// two zero bytes into the source S, the target's text C and the replacement.
-// Every text operation runs on them (the removal is checked against the
-// step-by-step rule on short texts; the first line, the last character and
-// the first match against the plain walks), and the whole input is decoded
-// as the contents of a text file.
+// the game's text encoding, a file encoding and the form of the removal by
+// blocks, the rest splits at the first two zero bytes into the source S, the
+// target's text C and the replacement. Every text operation runs on them
+// (the removal is checked against the step-by-step rule on texts of a few
+// blocks; the first line and its rest, the last character and the first
+// match against the plain walks), and the whole input is decoded as the
+// contents of a text file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "interpreter/commands/string_operation_files.h"
 #include "interpreter/commands/string_text_ops.h"
 #include "platform/text/fonts.h"
+#include "platform/text/needle_removal.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
 namespace {
@@ -54,11 +56,16 @@ std::size_t ReferenceLastStart(std::string_view s) {
   return last;
 }
 
-std::string ReferenceFirstLine(std::string_view text) {
+std::string ReferenceWithoutReturns(std::string_view text) {
   std::string s;
   for (const char ch : text) {
     if (ch != '\r') s.push_back(ch);
   }
+  return s;
+}
+
+std::string ReferenceFirstLine(std::string_view text) {
+  const std::string s = ReferenceWithoutReturns(text);
   const int p = FindInCodedText(s, "\n", 0);
   return p < 0 ? s : s.substr(0, static_cast<std::size_t>(p));
 }
@@ -84,14 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c = tail.substr(0, second);
     if (second != std::string_view::npos) r = tail.substr(second + 1);
   }
-  if (string_ops::FirstLine(s).head != ReferenceFirstLine(s)) std::abort();
+  const string_ops::Split line = string_ops::FirstLine(s);
+  if (line.head + (line.head.size() < ReferenceWithoutReturns(s).size() ? "\n" : "") + line.rest !=
+          ReferenceWithoutReturns(s) ||
+      line.head != ReferenceFirstLine(s)) {
+    std::abort();
+  }
   bool illFormed = false;
   const string_ops::Split character = string_ops::FirstCharacter(s, illFormed);
   if (character.head + character.rest != s) std::abort();
   if (string_ops::LastUnitStart(s) != ReferenceLastStart(s)) std::abort();
   const std::string coded = string_ops::WithBackslashRuns(c);
+  // Both forms of the removal by blocks, over texts of a few blocks.
+  SetWideNeedleRemovalForTesting((mode & 0x80) == 0);
   const std::string removed = string_ops::RemoveEveryOccurrence(coded, s);
-  if (coded.size() < 200 && removed != ReferenceRemove(coded, s)) std::abort();
+  if (coded.size() < 1000 && removed != ReferenceRemove(coded, s)) std::abort();
   (void)string_ops::ReplaceEveryOccurrence(coded, s, r);
   const int found = FindInCodedText(coded, s, 0);
   if (string_ops::BeforeFirst(coded, s) !=

@@ -16,6 +16,7 @@
 #include "pictures/picture_list.h"
 #include "platform/sound/sounds.h"
 #include "platform/text/fonts.h"
+#include "platform/text/needle_removal.h"
 #include "presentation/text_compiler.h"
 #include "tests/interpreter/interpreter_test_support.h"
 #include "tests/support/event_writer.h"
@@ -345,6 +346,65 @@ TEST(StringTextOpsTest, ScansAgreeWithTheLiteralRulesAcrossLongRuns) {
     ExpectLiteralResults(c, needles[random() % needles.size()]);
     if (HasFailure()) return;
   }
+}
+
+// Removal a block at a time, in the machine's widest form and in the plain
+// one: matches at every distance from a block's edge, matches that removals
+// join (the walk's work), code runs inside, across and at the ends of
+// blocks, more runs than one pass of blocks keeps, UTF-8 needles, and
+// outputs that end in a needle's first bytes.
+TEST(StringTextOpsTest, RemovalInBlocksAgreesWithTheLiteralRule) {
+  const std::vector<std::string> needles = {"a", "ab", "abc", "aab", "ba", "\xE3\x81", "b\n"};
+  const std::string packed = [] {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += std::string("\x01\x02\x05", 3) + "ab";
+    return text;
+  }();
+  std::vector<std::string> texts = {"", std::string(200, 'x'), packed, packed + "a", packed + "ab"};
+  for (const std::string& s : needles) {
+    for (std::size_t k = 0; k < 140; ++k) {
+      const std::string filler(k, 'x');
+      texts.push_back(filler + s + std::string(80, 'y') + s);
+      texts.push_back(filler + "a" + s + "bc" + std::string(100, 'y'));
+      texts.push_back(filler + "ab" + s + "c" + std::string(100, 'y') + "a");
+      texts.push_back(filler + std::string("\x01\x04", 2) + s + std::string(90, 'z') + "x" + s);
+      texts.push_back(filler + std::string("\x01\x00", 2) + s + std::string(70, 'z') + s + "a");
+      texts.push_back(filler + std::string("\x01\x50", 2) + s + std::string(70, 's') + s + s);
+      texts.push_back(std::string(100, 'q') + s + filler + std::string("\x01\xFF", 2) + s);
+      texts.push_back(filler + "\xE3\x81\x82" + s + std::string(70, 'y') + "\xE3\x81\x82");
+    }
+  }
+  std::mt19937 random(987);
+  const std::vector<std::string> pieces = {"ab",
+                                           "a",
+                                           "b",
+                                           "abc",
+                                           "c",
+                                           "\n",
+                                           "xyz",
+                                           std::string(40, 'x'),
+                                           std::string("\x01\x03\x05", 3),
+                                           std::string("\x01\x01", 2),
+                                           "\x01",
+                                           "\xE3\x81\x82",
+                                           "\xE3\x81",
+                                           std::string(70, 'y')};
+  for (int round = 0; round < 400; ++round) {
+    std::string c;
+    const int count = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < count; ++i) c += pieces[random() % pieces.size()];
+    texts.push_back(c);
+  }
+  for (const bool wide : {true, false}) {
+    SetWideNeedleRemovalForTesting(wide);
+    for (const std::string& c : texts) {
+      for (const std::string& s : needles) {
+        ASSERT_EQ(string_ops::RemoveEveryOccurrence(c, s), ReferenceRemove(c, s))
+            << wide << " " << testing::PrintToString(c) << " | " << testing::PrintToString(s);
+      }
+    }
+  }
+  SetWideNeedleRemovalForTesting(true);
 }
 
 class StringFileTest : public StringOperationTest {
