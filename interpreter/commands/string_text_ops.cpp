@@ -187,7 +187,7 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
   std::size_t walk = 0;
   std::size_t in = 0;
-  const bool blocks = NeedleRemovableInBlocks(needle);
+  const bool blocks = NeedleRemovableInBlocks(needle) && NeedleRemovalInBlocksRuns();
   std::vector<NeedleRemovalRun> blockRuns(blocks ? 256 : 0);
   std::size_t blocksFrom = 0;
   for (;;) {

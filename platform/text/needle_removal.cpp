@@ -1,6 +1,6 @@
-// The plain form of the block removal (a bit per byte gathered in a loop),
-// the needles it takes, and the choice of the AVX-512 form where the
-// machine has it.
+// The choice of the block removal's form: AVX-512's where the machine has
+// it, else AVX2's; and the plain form (a bit per byte gathered in a loop),
+// too slow to beat the byte walk, only when a test asks for it.
 #include "platform/text/needle_removal.h"
 
 #include <cstring>
@@ -9,10 +9,12 @@
 
 bool RemoveNeedleBlocksAvx512(const char* source, std::size_t size, const char* needle,
                               std::size_t needleSize, char* out, NeedleRemovalState& state);
+bool RemoveNeedleBlocksWide(const char* source, std::size_t size, const char* needle,
+                            std::size_t needleSize, char* out, NeedleRemovalState& state);
 
 namespace {
 
-bool gWideAllowed = true;
+NeedleRemovalForm gForm = NeedleRemovalForm::kWidest;
 
 struct PlainOps {
   static const char* Load(const char* p) { return p; }
@@ -44,14 +46,29 @@ bool NeedleRemovableInBlocks(std::string_view needle) {
   return needle.size() == 1 || needle.front() != needle.back();
 }
 
-void RemoveNeedleBlocks(std::string_view source, std::string_view needle, char* out,
-                        NeedleRemovalState& state) {
-  if (gWideAllowed && RemoveNeedleBlocksAvx512(source.data(), source.size(), needle.data(),
-                                               needle.size(), out, state)) {
-    return;
-  }
-  RemoveBlocksForNeedle<PlainOps>(source.data(), source.size(), needle.data(), needle.size(), out,
-                                  state);
+bool NeedleRemovalInBlocksRuns() {
+  static const bool wide = [] {
+    char out[1];
+    NeedleRemovalState state;
+    return RemoveNeedleBlocksWide("", 0, "a", 1, out, state);
+  }();
+  return gForm == NeedleRemovalForm::kPlain || wide;
 }
 
-void SetWideNeedleRemovalForTesting(bool allowed) { gWideAllowed = allowed; }
+void RemoveNeedleBlocks(std::string_view source, std::string_view needle, char* out,
+                        NeedleRemovalState& state) {
+  const char* bytes = source.data();
+  if (gForm == NeedleRemovalForm::kWidest &&
+      RemoveNeedleBlocksAvx512(bytes, source.size(), needle.data(), needle.size(), out, state)) {
+    return;
+  }
+  if (gForm != NeedleRemovalForm::kPlain &&
+      RemoveNeedleBlocksWide(bytes, source.size(), needle.data(), needle.size(), out, state)) {
+    return;
+  }
+  if (gForm == NeedleRemovalForm::kPlain) {
+    RemoveBlocksForNeedle<PlainOps>(bytes, source.size(), needle.data(), needle.size(), out, state);
+  }
+}
+
+void SetNeedleRemovalFormForTesting(NeedleRemovalForm form) { gForm = form; }

@@ -27,6 +27,10 @@ struct NeedleRemovalState {
 // 1, and no two occurrences able to overlap.
 bool NeedleRemovableInBlocks(std::string_view needle);
 
+// Whether RemoveNeedleBlocks does anything on this machine (it needs AVX2 at
+// the least).
+bool NeedleRemovalInBlocksRuns();
+
 // Goes on copying `source` from state.read to `out` from state.written
 // (`out` has room for as many bytes as the source), leaving out each
 // occurrence of `needle` (NeedleRemovableInBlocks) and copying code runs
@@ -38,6 +42,7 @@ bool NeedleRemovableInBlocks(std::string_view needle);
 void RemoveNeedleBlocks(std::string_view source, std::string_view needle, char* out,
                         NeedleRemovalState& state);
 
-// Test hook: false keeps to the plain form even where the machine has
-// AVX-512's byte compression.
-void SetWideNeedleRemovalForTesting(bool allowed);
+// Test hook: the widest form the machine has (the default), AVX2's at the
+// most, or the plain one, which runs anywhere.
+enum class NeedleRemovalForm { kWidest, kWide, kPlain };
+void SetNeedleRemovalFormForTesting(NeedleRemovalForm form);

@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (string_ops::LastUnitStart(s) != ReferenceLastStart(s)) std::abort();
   const std::string coded = string_ops::WithBackslashRuns(c);
   // Both forms of the removal by blocks, over texts of a few blocks.
-  SetWideNeedleRemovalForTesting((mode & 0x80) == 0);
+  SetNeedleRemovalFormForTesting(static_cast<NeedleRemovalForm>((mode >> 6) % 3));
   const std::string removed = string_ops::RemoveEveryOccurrence(coded, s);
   if (coded.size() < 1000 && removed != ReferenceRemove(coded, s)) std::abort();
   (void)string_ops::ReplaceEveryOccurrence(coded, s, r);

@@ -348,7 +348,7 @@ TEST(StringTextOpsTest, ScansAgreeWithTheLiteralRulesAcrossLongRuns) {
   }
 }
 
-// Removal a block at a time, in the machine's widest form and in the plain
+// Removal a block at a time, in each form the machine has and in the plain
 // one: matches at every distance from a block's edge, matches that removals
 // join (the walk's work), code runs inside, across and at the ends of
 // blocks, more runs than one pass of blocks keeps, UTF-8 needles, and
@@ -395,16 +395,18 @@ TEST(StringTextOpsTest, RemovalInBlocksAgreesWithTheLiteralRule) {
     for (int i = 0; i < count; ++i) c += pieces[random() % pieces.size()];
     texts.push_back(c);
   }
-  for (const bool wide : {true, false}) {
-    SetWideNeedleRemovalForTesting(wide);
+  for (const NeedleRemovalForm form :
+       {NeedleRemovalForm::kWidest, NeedleRemovalForm::kWide, NeedleRemovalForm::kPlain}) {
+    SetNeedleRemovalFormForTesting(form);
     for (const std::string& c : texts) {
       for (const std::string& s : needles) {
         ASSERT_EQ(string_ops::RemoveEveryOccurrence(c, s), ReferenceRemove(c, s))
-            << wide << " " << testing::PrintToString(c) << " | " << testing::PrintToString(s);
+            << static_cast<int>(form) << " " << testing::PrintToString(c) << " | "
+            << testing::PrintToString(s);
       }
     }
   }
-  SetWideNeedleRemovalForTesting(true);
+  SetNeedleRemovalFormForTesting(NeedleRemovalForm::kWidest);
 }
 
 class StringFileTest : public StringOperationTest {
