@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <span>
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
@@ -95,6 +96,11 @@ std::int32_t MessageAutoY() { return static_cast<std::int32_t>(gTileSize * 9.5);
 std::int32_t ChoiceAutoX() { return gTileSize * 10; }
 std::int32_t ChoiceAutoY() { return 170 / std::max(1, gWindowScale); }
 
+template <auto Field, std::int32_t (*Automatic)()>
+constexpr Row WindowPositionRow() {
+  return {&ReadField<Field>, &StoreWindowPosition<Field, Automatic>};
+}
+
 template <auto Field>
 void StoreAtLeastOne(VariableStore& /*store*/, Record& record, std::int32_t value) {
   record.*Field = std::max(value, 1);
@@ -158,256 +164,335 @@ std::int32_t ScreenSizeKind() {
   return -1;
 }
 
-std::array<Row, kSystemValueCount> BuildRows() {
-  std::array<Row, kSystemValueCount> rows{};
-  rows[0] = FieldRow<&Record::FaceGraphicNumber>();
-  rows[1] = {&ReadField<&Record::MessageWindowX>,
-             &StoreWindowPosition<&Record::MessageWindowX, &MessageAutoX>};
-  rows[2] = {&ReadField<&Record::MessageWindowY>,
-             &StoreWindowPosition<&Record::MessageWindowY, &MessageAutoY>};
-  rows[3] = {&ReadField<&Record::ChoiceWindowX>,
-             &StoreWindowPosition<&Record::ChoiceWindowX, &ChoiceAutoX>};
-  rows[4] = {&ReadField<&Record::ChoiceWindowY>,
-             &StoreWindowPosition<&Record::ChoiceWindowY, &ChoiceAutoY>};
-  rows[5] = FieldRow<&Record::PauseCursorX>();
-  rows[6] = FieldRow<&Record::PauseCursorY>();
-  rows[7] = FieldRow<&Record::InitialChoicePosition>();
-  rows[8] = FieldRow<&Record::BaseFontSize>();
-  rows[9] = FieldRow<&Record::MessageSpeed>();
-  rows[10] = FieldRow<&Record::MessageWait>();
-  rows[11] = FieldRow<&Record::DefaultTypingSpeed>();
-  rows[12] = {[](VariableStore&, Record&) { return gAppState.messageState1; }, nullptr};
-  rows[13] = {
-      [](VariableStore&, Record&) { return IsInterpreterRunning(gMainInterpreter) ? 1 : 0; },
-      nullptr};
-  // Stored as a byte and read back signed, so -1 survives a round trip.
-  rows[14] = {
-      [](VariableStore&, Record& record) {
+// One listed value: its number and its read and write.
+struct ListedRow {
+  std::int32_t number;
+  Row row;
+};
+
+// Values 113 and 114 read 0 and take no writes.
+constexpr Row kReadsZero = {[](VariableStore&, Record&) { return 0; }, nullptr};
+
+// The listed values, by theme. A number listed nowhere reads -1 and ignores
+// writes.
+
+// The message and choice windows, the load result and the save slot.
+constexpr ListedRow kWindowRows[] = {
+    {0, FieldRow<&Record::FaceGraphicNumber>()},
+    {1, WindowPositionRow<&Record::MessageWindowX, &MessageAutoX>()},
+    {2, WindowPositionRow<&Record::MessageWindowY, &MessageAutoY>()},
+    {3, WindowPositionRow<&Record::ChoiceWindowX, &ChoiceAutoX>()},
+    {4, WindowPositionRow<&Record::ChoiceWindowY, &ChoiceAutoY>()},
+    {5, FieldRow<&Record::PauseCursorX>()},
+    {6, FieldRow<&Record::PauseCursorY>()},
+    {7, FieldRow<&Record::InitialChoicePosition>()},
+    {8, FieldRow<&Record::BaseFontSize>()},
+    {9, FieldRow<&Record::MessageSpeed>()},
+    {10, FieldRow<&Record::MessageWait>()},
+    {11, FieldRow<&Record::DefaultTypingSpeed>()},
+    {12, {[](VariableStore&, Record&) { return gAppState.messageState1; }, nullptr}},
+    {13,
+     {[](VariableStore&, Record&) { return IsInterpreterRunning(gMainInterpreter) ? 1 : 0; },
+      nullptr}},
+    // Stored as a byte and read back signed, so -1 survives a round trip.
+    {14,
+     {[](VariableStore&, Record& record) {
         return static_cast<std::int32_t>(static_cast<std::int8_t>(record.ChoiceWindowShown));
       },
-      &StoreField<&Record::ChoiceWindowShown>};
-  rows[15] = {&ReadField<&Record::KeyRepeatFirstWait>,
-              &StoreAtLeastOne<&Record::KeyRepeatFirstWait>};
-  rows[16] = {&ReadField<&Record::KeyRepeatNextWait>, &StoreAtLeastOne<&Record::KeyRepeatNextWait>};
-  rows[17] = FieldRow<&Record::ChoiceDecideSeId>();
-  rows[18] = FieldRow<&Record::ChoiceCursorSeId>();
-  rows[19] = FieldRow<&Record::ChoiceCancelSeId>();
-  rows[20] = {[](VariableStore&, Record&) {
-                return gAppState.choicesShown != 0 ? gAppState.lastChoiceIndex : -1;
-              },
-              nullptr};
-  rows[21] = {&ReadLive<&Record::TextShadow>, &StoreLive<&Record::TextShadow>};
-  rows[22] = {&ReadLive<&Record::ChoiceCursorAdditive>,
-              [](VariableStore&, Record&, std::int32_t value) {
-                gGameSystem.ChoiceCursorAdditive = std::clamp(value, 0, 3);
-              }};
-  rows[23] = {&ReadLive<&Record::RubyFontSize>, [](VariableStore&, Record&, std::int32_t value) {
-                gGameSystem.RubyFontSize = std::max(value, 0);
-              }};
-  rows[24] = ReadOnlyRow<&Record::LoadResult>();
-  rows[25] = FieldRow<&Record::SaveSlot>();
-  rows[26] = {&ReadField<&Record::ChoiceMarginX>,
-              [](VariableStore&, Record& record, std::int32_t v) {
-                if (DataVersion() >= kChoiceMarginVersion) record.ChoiceMarginX = v;
-              }};
-  rows[27] = {&ReadField<&Record::ChoiceMarginY>,
-              [](VariableStore&, Record& record, std::int32_t v) {
-                if (DataVersion() >= kChoiceMarginVersion) record.ChoiceMarginY = v;
-              }};
-  rows[28] = FieldRow<&Record::FrameCounter>();
-  rows[29] = FieldRow<&Record::PlaySeconds>();
-  rows[30] = {[](VariableStore&, Record&) {
-                return std::min(1999, GetMillisecondClock() - gAppState.secondStart);
-              },
-              &StoreField<&Record::PlayMilliseconds>};
-  rows[31] = ReadOnlyRow<&Record::MeasuredFps>();
-  rows[32] = ReadOnlyRow<&Record::DrawnFps>();
-  rows[33] = {&ReadField<&Record::FrameSkip>, [](VariableStore&, Record& record, std::int32_t v) {
-                record.FrameSkip = v;
-                if (gServices.setFrameSkipLevel != nullptr) gServices.setFrameSkipLevel(v);
-              }};
-  rows[35] = {[](VariableStore&, Record&) { return gPlayer.UpdateMovingFlag() ? 1 : 0; }, nullptr};
-  rows[36] = FieldRow<&Record::HeroShadowNumber>();
-  rows[37] = FieldRow<&Record::PartySpacing>();
-  rows[39] = ReadOnlyRow<&Record::KeyEntryState>();
-  rows[40] = FieldRow<&Record::KeyEntryX>();
-  rows[41] = FieldRow<&Record::KeyEntryY>();
-  rows[42] = ClampedRow<&Record::KeyEntryAntiAlias, 0, 3>();
-  rows[43] = DownloadRow<0>();
-  rows[44] = DownloadRow<1>();
-  rows[45] = DownloadRow<2>();
-  rows[46] = DownloadRow<3>();
-  rows[47] = DownloadRow<4>();
-  rows[48] = {DownloadRow<5>().read, [](VariableStore&, Record&, std::int32_t value) {
-                if (value == -1 && gServices.abortDownload != nullptr) gServices.abortDownload();
-              }};
-  rows[49] = FieldRow<&Record::CharacterDrawOffset>();
-  rows[50] = FieldRow<&Record::RouteRunsWhileMoving>();
-  rows[51] = {[](VariableStore&, Record&) { return gAppState.downloadValue; }, nullptr};
-  rows[52] = KeyConfigRow<0, true>();
-  rows[53] = KeyConfigRow<1, true>();
-  rows[54] = KeyConfigRow<2, true>();
-  rows[55] = KeyConfigRow<0, false>();
-  rows[56] = KeyConfigRow<1, false>();
-  rows[57] = KeyConfigRow<2, false>();
-  rows[59] = FieldRow<&Record::DecideKeyRepeat>();
-  rows[60] = FieldRow<&Record::CancelKeyRepeat>();
-  rows[61] = {&ReadField<&Record::FogNumber>, [](VariableStore&, Record& record, std::int32_t v) {
-                record.FogNumber = v;
-                RebuildFogLayer(record);
-              }};
-  rows[62] = FieldRow<&Record::FogSpeedX>();
-  rows[63] = FieldRow<&Record::FogSpeedY>();
-  rows[64] = FieldRow<&Record::FogBlendKind>();
-  rows[65] = FieldRow<&Record::FogOpacity>();
-  rows[66] = {&ReadField<&Record::PanoramaNumber>,
-              [](VariableStore&, Record& record, std::int32_t v) {
-                record.PanoramaNumber = v;
-                RebuildPanoramaLayer(record);
-              }};
-  rows[67] = FieldRow<&Record::PanoramaSpeedX>();
-  rows[68] = FieldRow<&Record::PanoramaSpeedY>();
-  rows[69] = {[](VariableStore&, Record&) { return gAppState.cursorLockAvailable; },
-              [](VariableStore&, Record&, std::int32_t value) {
-                gAppState.cursorLockAvailable = value;
-                ClipCursorToWindow(-1);
-                gTitleInfoMode = -10;
-              }};
-  rows[70] = {[](VariableStore&, Record&) { return gAppState.cursorLockOn; },
-              [](VariableStore&, Record&, std::int32_t value) {
-                ClipCursorToWindow(value);
-                gTitleInfoMode = -10;
-              }};
-  rows[71] = {
-      [](VariableStore&, Record&) { return gInput.mouseX; },
-      [](VariableStore&, Record&, std::int32_t value) { MoveMouseTo(value, gInput.mouseY, 0); }};
-  rows[72] = {
-      [](VariableStore&, Record&) { return gInput.mouseY; },
-      [](VariableStore&, Record&, std::int32_t value) { MoveMouseTo(gInput.mouseX, value, 1); }};
-  rows[73] = FieldRow<&Record::MouseForWindows>();
-  rows[74] = {[](VariableStore&, Record& record) { return record.MouseCursorShown != 0 ? 1 : 0; },
-              [](VariableStore&, Record& record, std::int32_t value) {
-                record.MouseCursorShown = value != 0 ? 1 : 0;
-                if (gInput.mouseLastY >= 0 && IsWindowActive() != 0) {
-                  SetMouseCursorVisible(gGameSystem.MouseCursorShown);
-                } else {
-                  SetMouseCursorVisible(1);
-                }
-              }};
-  rows[75] = {
-      [](VariableStore&, Record&) { return gAppState.systemValuePair[0]; },
-      [](VariableStore&, Record&, std::int32_t value) { gAppState.systemValuePair[0] = value; }};
-  rows[76] = {[](VariableStore&, Record&) {
-                const std::time_t now = std::time(nullptr);
-                std::tm parts{};
-                localtime_r(&now, &parts);
-                return parts.tm_isdst > 0 ? 1 : 0;
-              },
-              nullptr};
-  rows[77] = ClockRow<0>();
-  rows[78] = ClockRow<1>();
-  rows[79] = ClockRow<2>();
-  rows[80] = ClockRow<3>();
-  rows[81] = ClockRow<4>();
-  rows[82] = ClockRow<5>();
-  rows[83] = {
-      [](VariableStore&, Record&) { return gAppState.systemValuePair[1]; },
-      [](VariableStore&, Record&, std::int32_t value) { gAppState.systemValuePair[1] = value; }};
-  rows[84] = {[](VariableStore&, Record&) { return ScreenSizeKind(); }, nullptr};
-  // Drawing is software underneath; the value says what the player chose.
-  rows[85] = {[](VariableStore&, Record&) { return gSoftMode > 0 ? 1 : 0; }, nullptr};
-  rows[87] = AllyShadowRow<0>();
-  rows[88] = AllyShadowRow<1>();
-  rows[89] = AllyShadowRow<2>();
-  rows[90] = AllyShadowRow<3>();
-  rows[91] = AllyShadowRow<4>();
-  rows[95] = {&ReadLive<&Record::CurrentBgmVolume>,
-              [](VariableStore&, Record&, std::int32_t v) { WritePlayingVolume(kSoundBgm, v); }};
-  rows[96] = {[](VariableStore&, Record&) { return ReadPlayingSpeed(kSoundBgm); },
-              [](VariableStore&, Record&, std::int32_t v) { WritePlayingSpeed(kSoundBgm, v); }};
-  rows[97] = {&ReadLive<&Record::CurrentBgsVolume>,
-              [](VariableStore&, Record&, std::int32_t v) { WritePlayingVolume(kSoundBgs, v); }};
-  rows[98] = {[](VariableStore&, Record&) { return ReadPlayingSpeed(kSoundBgs); },
-              [](VariableStore&, Record&, std::int32_t v) { WritePlayingSpeed(kSoundBgs, v); }};
-  rows[100] = {&ReadField<&Record::BgmMasterVolume>,
-               [](VariableStore& store, Record& record, std::int32_t v) {
-                 WriteMasterVolume(store, record, kSoundBgm, v);
-               }};
-  rows[101] = {&ReadField<&Record::BgsMasterVolume>,
-               [](VariableStore& store, Record& record, std::int32_t v) {
-                 WriteMasterVolume(store, record, kSoundBgs, v);
-               }};
-  rows[102] = FieldRow<&Record::SeMasterVolume>();
-  rows[104] = {[](VariableStore&, Record&) { return ReadScrollValue(0); },
-               [](VariableStore& store, Record&, std::int32_t v) {
-                 if (&store == &gVariableStore) WriteScrollValue(0, v);
-               }};
-  rows[105] = {[](VariableStore&, Record&) { return ReadScrollValue(1); },
-               [](VariableStore& store, Record&, std::int32_t v) {
-                 if (&store == &gVariableStore) WriteScrollValue(1, v);
-               }};
-  rows[108] = {[](VariableStore&, Record&) { return gCommandStepCount; }, nullptr};
-  rows[110] = {[](VariableStore&, Record&) {
-                 return static_cast<std::int32_t>(GameRandom(kGameRandomRead));
-               },
-               [](VariableStore&, Record&, std::int32_t v) {
-                 GameRandom(kGameRandomSet, static_cast<std::uint32_t>(v));
-               }};
-  rows[111] = {[](VariableStore&, Record&) { return IsWindowActive(); }, nullptr};
-  rows[112] = {[](VariableStore&, Record&) { return gTestPlay; }, nullptr};
-  rows[113] = {[](VariableStore&, Record&) { return 0; }, nullptr};
-  rows[114] = rows[113];
-  rows[115] = {[](VariableStore&, Record&) { return gExeVersion; }, nullptr};
-  rows[116] = {[](VariableStore&, Record&) { return gScreenWidth / std::max(1, gWindowScale); },
-               nullptr};
-  rows[117] = {[](VariableStore&, Record&) { return gScreenHeight / std::max(1, gWindowScale); },
-               nullptr};
-  rows[118] = {[](VariableStore&, Record&) {
-                 return static_cast<std::int32_t>(gBasicInfo.options[kOptionTileSizeByte]);
-               },
-               nullptr};
-  rows[119] = {[](VariableStore&, Record&) { return gWindowScale; }, nullptr};
-  rows[120] = {
-      [](VariableStore&, Record&) { return gTitleReturnKind; },
-      [](VariableStore&, Record&, std::int32_t v) { gTitleReturnKind = std::clamp(v, 0, 2); }};
-  rows[121] = FieldRow<&Record::ImageChipMode>();
-  rows[122] = ClampedRow<&Record::MapSmoothZoom, 0, 1>();
-  rows[123] = ClampedRow<&Record::NextPictureNearest, 0, 1>();
-  rows[125] = {&ReadField<&Record::FontThickness>,
-               [](VariableStore&, Record& record, std::int32_t v) {
-                 const int before = record.FontThickness;
-                 record.FontThickness = std::clamp(v, 1, 10);
-                 if (v != before) ResetFontCache();
-               }};
-  rows[127] = ClampedRow<&Record::MapTileNoSave, 0, 1>();
-  rows[129] = ClampedRow<&Record::DiagonalSpeedX, 0, 10000>();
-  rows[130] = ClampedRow<&Record::DiagonalSpeedY, 0, 10000>();
-  rows[131] = ClampedRow<&Record::HeroCentreX, -99999, 99999>();
-  rows[132] = ClampedRow<&Record::HeroCentreY, -99999, 99999>();
-  rows[134] = {&ReadField<&Record::PovDirections>,
-               [](VariableStore&, Record& record, std::int32_t v) {
-                 record.PovDirections = static_cast<std::uint8_t>(std::clamp(v, 0, 1));
-               }};
-  rows[135] = {&ReadField<&Record::StickDirections>,
-               [](VariableStore&, Record& record, std::int32_t v) {
-                 record.StickDirections = static_cast<std::uint8_t>(std::clamp(v, 0, 1));
-               }};
-  rows[137] = {[](VariableStore&, Record&) {
-                 return static_cast<std::int32_t>((GetWindowScale().x + 0.001) * 100);
-               },
-               [](VariableStore&, Record&, std::int32_t v) { WriteWindowPercent(v); }};
-  rows[138] = {[](VariableStore&, Record&) { return ReadScreenMode(); },
-               [](VariableStore&, Record&, std::int32_t v) { WriteScreenMode(v); }};
-  rows[139] = ClampedRow<&Record::MapExtendedView, 0, 1>();
-  rows[141] = {[](VariableStore&, Record&) { return static_cast<std::int32_t>(gLanguage.load()); },
-               [](VariableStore&, Record&, std::int32_t v) { WriteLanguage(v); }};
+      &StoreField<&Record::ChoiceWindowShown>}},
+    {15, {&ReadField<&Record::KeyRepeatFirstWait>, &StoreAtLeastOne<&Record::KeyRepeatFirstWait>}},
+    {16, {&ReadField<&Record::KeyRepeatNextWait>, &StoreAtLeastOne<&Record::KeyRepeatNextWait>}},
+    {17, FieldRow<&Record::ChoiceDecideSeId>()},
+    {18, FieldRow<&Record::ChoiceCursorSeId>()},
+    {19, FieldRow<&Record::ChoiceCancelSeId>()},
+    {20,
+     {[](VariableStore&, Record&) {
+        return gAppState.choicesShown != 0 ? gAppState.lastChoiceIndex : -1;
+      },
+      nullptr}},
+    {21, {&ReadLive<&Record::TextShadow>, &StoreLive<&Record::TextShadow>}},
+    {22,
+     {&ReadLive<&Record::ChoiceCursorAdditive>,
+      [](VariableStore&, Record&, std::int32_t value) {
+        gGameSystem.ChoiceCursorAdditive = std::clamp(value, 0, 3);
+      }}},
+    {23,
+     {&ReadLive<&Record::RubyFontSize>,
+      [](VariableStore&, Record&, std::int32_t value) {
+        gGameSystem.RubyFontSize = std::max(value, 0);
+      }}},
+    {24, ReadOnlyRow<&Record::LoadResult>()},
+    {25, FieldRow<&Record::SaveSlot>()},
+    {26,
+     {&ReadField<&Record::ChoiceMarginX>,
+      [](VariableStore&, Record& record, std::int32_t v) {
+        if (DataVersion() >= kChoiceMarginVersion) record.ChoiceMarginX = v;
+      }}},
+    {27,
+     {&ReadField<&Record::ChoiceMarginY>,
+      [](VariableStore&, Record& record, std::int32_t v) {
+        if (DataVersion() >= kChoiceMarginVersion) record.ChoiceMarginY = v;
+      }}},
+};
+
+// Frames and play time, the characters on the map, key entry and the download.
+constexpr ListedRow kPlayRows[] = {
+    {28, FieldRow<&Record::FrameCounter>()},
+    {29, FieldRow<&Record::PlaySeconds>()},
+    {30,
+     {[](VariableStore&, Record&) {
+        return std::min(1999, GetMillisecondClock() - gAppState.secondStart);
+      },
+      &StoreField<&Record::PlayMilliseconds>}},
+    {31, ReadOnlyRow<&Record::MeasuredFps>()},
+    {32, ReadOnlyRow<&Record::DrawnFps>()},
+    {33,
+     {&ReadField<&Record::FrameSkip>,
+      [](VariableStore&, Record& record, std::int32_t v) {
+        record.FrameSkip = v;
+        if (gServices.setFrameSkipLevel != nullptr) gServices.setFrameSkipLevel(v);
+      }}},
+    {35, {[](VariableStore&, Record&) { return gPlayer.UpdateMovingFlag() ? 1 : 0; }, nullptr}},
+    {36, FieldRow<&Record::HeroShadowNumber>()},
+    {37, FieldRow<&Record::PartySpacing>()},
+    {39, ReadOnlyRow<&Record::KeyEntryState>()},
+    {40, FieldRow<&Record::KeyEntryX>()},
+    {41, FieldRow<&Record::KeyEntryY>()},
+    {42, ClampedRow<&Record::KeyEntryAntiAlias, 0, 3>()},
+    {43, DownloadRow<0>()},
+    {44, DownloadRow<1>()},
+    {45, DownloadRow<2>()},
+    {46, DownloadRow<3>()},
+    {47, DownloadRow<4>()},
+    {48,
+     {DownloadRow<5>().read,
+      [](VariableStore&, Record&, std::int32_t value) {
+        if (value == -1 && gServices.abortDownload != nullptr) gServices.abortDownload();
+      }}},
+    {49, FieldRow<&Record::CharacterDrawOffset>()},
+    {50, FieldRow<&Record::RouteRunsWhileMoving>()},
+    {51, {[](VariableStore&, Record&) { return gAppState.downloadValue; }, nullptr}},
+};
+
+// The key configuration and repeat, the fog and the panorama, the mouse and the cursor lock.
+constexpr ListedRow kInputRows[] = {
+    {52, KeyConfigRow<0, true>()},
+    {53, KeyConfigRow<1, true>()},
+    {54, KeyConfigRow<2, true>()},
+    {55, KeyConfigRow<0, false>()},
+    {56, KeyConfigRow<1, false>()},
+    {57, KeyConfigRow<2, false>()},
+    {59, FieldRow<&Record::DecideKeyRepeat>()},
+    {60, FieldRow<&Record::CancelKeyRepeat>()},
+    {61,
+     {&ReadField<&Record::FogNumber>,
+      [](VariableStore&, Record& record, std::int32_t v) {
+        record.FogNumber = v;
+        RebuildFogLayer(record);
+      }}},
+    {62, FieldRow<&Record::FogSpeedX>()},
+    {63, FieldRow<&Record::FogSpeedY>()},
+    {64, FieldRow<&Record::FogBlendKind>()},
+    {65, FieldRow<&Record::FogOpacity>()},
+    {66,
+     {&ReadField<&Record::PanoramaNumber>,
+      [](VariableStore&, Record& record, std::int32_t v) {
+        record.PanoramaNumber = v;
+        RebuildPanoramaLayer(record);
+      }}},
+    {67, FieldRow<&Record::PanoramaSpeedX>()},
+    {68, FieldRow<&Record::PanoramaSpeedY>()},
+    {69,
+     {[](VariableStore&, Record&) { return gAppState.cursorLockAvailable; },
+      [](VariableStore&, Record&, std::int32_t value) {
+        gAppState.cursorLockAvailable = value;
+        ClipCursorToWindow(-1);
+        gTitleInfoMode = -10;
+      }}},
+    {70,
+     {[](VariableStore&, Record&) { return gAppState.cursorLockOn; },
+      [](VariableStore&, Record&, std::int32_t value) {
+        ClipCursorToWindow(value);
+        gTitleInfoMode = -10;
+      }}},
+    {71,
+     {[](VariableStore&, Record&) { return gInput.mouseX; },
+      [](VariableStore&, Record&, std::int32_t value) { MoveMouseTo(value, gInput.mouseY, 0); }}},
+    {72,
+     {[](VariableStore&, Record&) { return gInput.mouseY; },
+      [](VariableStore&, Record&, std::int32_t value) { MoveMouseTo(gInput.mouseX, value, 1); }}},
+    {73, FieldRow<&Record::MouseForWindows>()},
+    {74,
+     {[](VariableStore&, Record& record) { return record.MouseCursorShown != 0 ? 1 : 0; },
+      [](VariableStore&, Record& record, std::int32_t value) {
+        record.MouseCursorShown = value != 0 ? 1 : 0;
+        if (gInput.mouseLastY >= 0 && IsWindowActive() != 0) {
+          SetMouseCursorVisible(gGameSystem.MouseCursorShown);
+        } else {
+          SetMouseCursorVisible(1);
+        }
+      }}},
+};
+
+// The clock, the screen size, the followers' shadows, the playing sounds and the scroll.
+constexpr ListedRow kClockAndSoundRows[] = {
+    {75,
+     {[](VariableStore&, Record&) { return gAppState.systemValuePair[0]; },
+      [](VariableStore&, Record&, std::int32_t value) { gAppState.systemValuePair[0] = value; }}},
+    {76,
+     {[](VariableStore&, Record&) {
+        const std::time_t now = std::time(nullptr);
+        std::tm parts{};
+        localtime_r(&now, &parts);
+        return parts.tm_isdst > 0 ? 1 : 0;
+      },
+      nullptr}},
+    {77, ClockRow<0>()},
+    {78, ClockRow<1>()},
+    {79, ClockRow<2>()},
+    {80, ClockRow<3>()},
+    {81, ClockRow<4>()},
+    {82, ClockRow<5>()},
+    {83,
+     {[](VariableStore&, Record&) { return gAppState.systemValuePair[1]; },
+      [](VariableStore&, Record&, std::int32_t value) { gAppState.systemValuePair[1] = value; }}},
+    {84, {[](VariableStore&, Record&) { return ScreenSizeKind(); }, nullptr}},
+    // Drawing is software underneath; the value says what the player chose.
+    {85, {[](VariableStore&, Record&) { return gSoftMode > 0 ? 1 : 0; }, nullptr}},
+    {87, AllyShadowRow<0>()},
+    {88, AllyShadowRow<1>()},
+    {89, AllyShadowRow<2>()},
+    {90, AllyShadowRow<3>()},
+    {91, AllyShadowRow<4>()},
+    {95,
+     {&ReadLive<&Record::CurrentBgmVolume>,
+      [](VariableStore&, Record&, std::int32_t v) { WritePlayingVolume(kSoundBgm, v); }}},
+    {96,
+     {[](VariableStore&, Record&) { return ReadPlayingSpeed(kSoundBgm); },
+      [](VariableStore&, Record&, std::int32_t v) { WritePlayingSpeed(kSoundBgm, v); }}},
+    {97,
+     {&ReadLive<&Record::CurrentBgsVolume>,
+      [](VariableStore&, Record&, std::int32_t v) { WritePlayingVolume(kSoundBgs, v); }}},
+    {98,
+     {[](VariableStore&, Record&) { return ReadPlayingSpeed(kSoundBgs); },
+      [](VariableStore&, Record&, std::int32_t v) { WritePlayingSpeed(kSoundBgs, v); }}},
+    {100,
+     {&ReadField<&Record::BgmMasterVolume>,
+      [](VariableStore& store, Record& record, std::int32_t v) {
+        WriteMasterVolume(store, record, kSoundBgm, v);
+      }}},
+    {101,
+     {&ReadField<&Record::BgsMasterVolume>,
+      [](VariableStore& store, Record& record, std::int32_t v) {
+        WriteMasterVolume(store, record, kSoundBgs, v);
+      }}},
+    {102, FieldRow<&Record::SeMasterVolume>()},
+    {104,
+     {[](VariableStore&, Record&) { return ReadScrollValue(0); },
+      [](VariableStore& store, Record&, std::int32_t v) {
+        if (&store == &gVariableStore) WriteScrollValue(0, v);
+      }}},
+    {105,
+     {[](VariableStore&, Record&) { return ReadScrollValue(1); },
+      [](VariableStore& store, Record&, std::int32_t v) {
+        if (&store == &gVariableStore) WriteScrollValue(1, v);
+      }}},
+};
+
+// The program and its window, the random seed, the map view and the language.
+constexpr ListedRow kProgramRows[] = {
+    {108, {[](VariableStore&, Record&) { return gCommandStepCount; }, nullptr}},
+    {110,
+     {[](VariableStore&, Record&) {
+        return static_cast<std::int32_t>(GameRandom(kGameRandomRead));
+      },
+      [](VariableStore&, Record&, std::int32_t v) {
+        GameRandom(kGameRandomSet, static_cast<std::uint32_t>(v));
+      }}},
+    {111, {[](VariableStore&, Record&) { return IsWindowActive(); }, nullptr}},
+    {112, {[](VariableStore&, Record&) { return gTestPlay; }, nullptr}},
+    {113, kReadsZero},
+    {114, kReadsZero},
+    {115, {[](VariableStore&, Record&) { return gExeVersion; }, nullptr}},
+    {116,
+     {[](VariableStore&, Record&) { return gScreenWidth / std::max(1, gWindowScale); }, nullptr}},
+    {117,
+     {[](VariableStore&, Record&) { return gScreenHeight / std::max(1, gWindowScale); }, nullptr}},
+    {118,
+     {[](VariableStore&, Record&) {
+        return static_cast<std::int32_t>(gBasicInfo.options[kOptionTileSizeByte]);
+      },
+      nullptr}},
+    {119, {[](VariableStore&, Record&) { return gWindowScale; }, nullptr}},
+    {120,
+     {[](VariableStore&, Record&) { return gTitleReturnKind; },
+      [](VariableStore&, Record&, std::int32_t v) { gTitleReturnKind = std::clamp(v, 0, 2); }}},
+    {121, FieldRow<&Record::ImageChipMode>()},
+    {122, ClampedRow<&Record::MapSmoothZoom, 0, 1>()},
+    {123, ClampedRow<&Record::NextPictureNearest, 0, 1>()},
+    {125,
+     {&ReadField<&Record::FontThickness>,
+      [](VariableStore&, Record& record, std::int32_t v) {
+        const int before = record.FontThickness;
+        record.FontThickness = std::clamp(v, 1, 10);
+        if (v != before) ResetFontCache();
+      }}},
+    {127, ClampedRow<&Record::MapTileNoSave, 0, 1>()},
+    {129, ClampedRow<&Record::DiagonalSpeedX, 0, 10000>()},
+    {130, ClampedRow<&Record::DiagonalSpeedY, 0, 10000>()},
+    {131, ClampedRow<&Record::HeroCentreX, -99999, 99999>()},
+    {132, ClampedRow<&Record::HeroCentreY, -99999, 99999>()},
+    {134,
+     {&ReadField<&Record::PovDirections>,
+      [](VariableStore&, Record& record, std::int32_t v) {
+        record.PovDirections = static_cast<std::uint8_t>(std::clamp(v, 0, 1));
+      }}},
+    {135,
+     {&ReadField<&Record::StickDirections>,
+      [](VariableStore&, Record& record, std::int32_t v) {
+        record.StickDirections = static_cast<std::uint8_t>(std::clamp(v, 0, 1));
+      }}},
+    {137,
+     {[](VariableStore&, Record&) {
+        return static_cast<std::int32_t>((GetWindowScale().x + 0.001) * 100);
+      },
+      [](VariableStore&, Record&, std::int32_t v) { WriteWindowPercent(v); }}},
+    {138,
+     {[](VariableStore&, Record&) { return ReadScreenMode(); },
+      [](VariableStore&, Record&, std::int32_t v) { WriteScreenMode(v); }}},
+    {139, ClampedRow<&Record::MapExtendedView, 0, 1>()},
+    {141,
+     {[](VariableStore&, Record&) { return static_cast<std::int32_t>(gLanguage.load()); },
+      [](VariableStore&, Record&, std::int32_t v) { WriteLanguage(v); }}},
+};
+
+constexpr std::span<const ListedRow> kGroups[] = {kWindowRows, kPlayRows, kInputRows,
+                                                  kClockAndSoundRows, kProgramRows};
+
+// Every number within the table and listed once.
+constexpr bool EachNumberListedOnce() {
+  std::array<bool, kSystemValueCount> listed{};
+  for (const std::span<const ListedRow> group : kGroups) {
+    for (const ListedRow& row : group) {
+      if (row.number < 0 || row.number >= kSystemValueCount) return false;
+      if (listed[static_cast<std::size_t>(row.number)]) return false;
+      listed[static_cast<std::size_t>(row.number)] = true;
+    }
+  }
+  return true;
+}
+static_assert(EachNumberListedOnce());
+
+// The rows by number, spread out at compile time.
+constexpr std::array<Row, kSystemValueCount> SpreadRows() {
+  std::array<Row, kSystemValueCount> rows{};
+  for (const std::span<const ListedRow> group : kGroups) {
+    for (const ListedRow& row : group) rows[static_cast<std::size_t>(row.number)] = row.row;
+  }
   return rows;
 }
 
-const std::array<Row, kSystemValueCount>& Rows() {
-  static const std::array<Row, kSystemValueCount> rows = BuildRows();
-  return rows;
-}
+constexpr std::array<Row, kSystemValueCount> kRows = SpreadRows();
 
 }  // namespace
 
@@ -426,12 +511,12 @@ void SetSystemValueServices(const SystemValueServices& services) {
 std::int32_t ReadSystemValue(VariableStore& store, std::int32_t n) {
   if (store.systemState == nullptr) return 0;
   if (n < 0 || n >= kSystemValueCount) return -1;
-  const Row& row = Rows()[static_cast<std::size_t>(n)];
+  const Row& row = kRows[static_cast<std::size_t>(n)];
   return row.read != nullptr ? row.read(store, *store.systemState) : -1;
 }
 
 void WriteSystemValue(VariableStore& store, std::int32_t n, std::int32_t value) {
   if (store.systemState == nullptr || n < 0 || n >= kSystemValueCount) return;
-  const Row& row = Rows()[static_cast<std::size_t>(n)];
+  const Row& row = kRows[static_cast<std::size_t>(n)];
   if (row.write != nullptr) row.write(store, *store.systemState, value);
 }
