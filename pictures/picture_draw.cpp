@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include "common/game_setup.h"
 #include "common/int_range.h"
@@ -251,10 +252,61 @@ void DrawFrame(const Picture& p, const Geometry& g, int scale, double angle) {
   }
 }
 
-}  // namespace
+// The tween's frames: `left` still to run of `length`.
+struct TweenFrames {
+  int left = 0;
+  int length = 1;
+  double Of(double target, double from) const { return TweenReal(target, from, left, length); }
+};
 
-void DrawPicture(Picture& p, bool draw) {
-  if (p.erased != 0 || p.hidden != 0) return;
+// The scale effect: a percentage about a centre, both tweened.
+struct ScaleEffect {
+  int centreX = 0;
+  int centreY = 0;
+  int percent = 100;
+};
+
+// The target and from values that the effects change before the tween.
+struct Effected {
+  std::array<int, 3> addedColour{};
+  int offsetX = 0;
+  int offsetY = 0;
+  ScaleEffect scale;
+  double zoomX = 0.0, zoomXFrom = 0.0, zoomY = 0.0, zoomYFrom = 0.0;
+  long long angle = 0, angleFrom = 0;
+  double opacity = 0.0, opacityFrom = 0.0;
+};
+
+// Where the tween stands this frame, before the picture's size is known.
+struct Placement {
+  double theta = 0.0;  // radians
+  double zx = 0.0;     // tweened zoom, percent
+  double zy = 0.0;
+  double posX = 0.0, posXFrom = 0.0, posY = 0.0, posYFrom = 0.0;
+  std::array<Point, 4> corners;
+};
+
+// The drawn size and the anchor's place in it, target and from state.
+struct Extent {
+  double w = 0.0, h = 0.0, wFrom = 0.0, hFrom = 0.0;
+  double ax = 0.0, ay = 0.0, axFrom = 0.0, ayFrom = 0.0;
+};
+
+// Everything one drawing of a picture works out, step by step.
+struct Drawing {
+  TweenFrames tween;
+  int scale = 1;
+  Effected effects;
+  Placement at;
+  Extent extent;
+  bool image = false;    // neither text nor shape
+  bool corner = false;   // drawn onto four free corners
+  bool upright = false;  // not turned: a plain stretched rectangle
+  Geometry g;
+};
+
+// A picture being erased tweens from where it stands.
+void StartTween(Picture& p) {
   if (p.tweenLength < 1) p.tweenLength = 1;
   if (p.erasing != 0) {
     p.cornerXFrom = p.cornerX;
@@ -265,372 +317,474 @@ void DrawPicture(Picture& p, bool draw) {
     p.zoomYFrom = p.zoomY;
     p.angleFrom = p.angle;
   }
-  const int left = std::max(p.tweenLeft, 0);
-  const int length = p.tweenLength;
-  const int scale = std::max(gWindowScale, 1);
+}
 
-  const int eff[3] = {EffectSum(p, 0), EffectSum(p, 1), EffectSum(p, 2)};
-
-  const int offX = EffectTween(p.offsetX, p.offsetXFrom, p.offsetLeft, p.offsetLength) +
-                   ShakeOffset(p, p.shakeX);
-  const int offY = EffectTween(p.offsetY, p.offsetYFrom, p.offsetLeft, p.offsetLength) +
-                   ShakeOffset(p, p.shakeY);
-
-  int cx = 0;
-  int cy = 0;
-  int percent = 100;
-  if (p.scalePercent != 100 || p.scalePercentFrom != 100) {
-    if (p.scaleLeft < 1) {
-      cx = p.scaleCentreX;
-      cy = p.scaleCentreY;
-      percent = p.scalePercent;
-    } else {
-      cx = EffectTween(p.scaleCentreX, p.scaleCentreXFrom, p.scaleLeft, p.scaleLength);
-      cy = EffectTween(p.scaleCentreY, p.scaleCentreYFrom, p.scaleLeft, p.scaleLength);
-      percent = EffectTween(p.scalePercent, p.scalePercentFrom, p.scaleLeft, p.scaleLength);
-    }
+ScaleEffect ScaleEffectOf(const Picture& p) {
+  ScaleEffect s;
+  if (p.scalePercent == 100 && p.scalePercentFrom == 100) return s;
+  if (p.scaleLeft < 1) {
+    s.centreX = p.scaleCentreX;
+    s.centreY = p.scaleCentreY;
+    s.percent = p.scalePercent;
+  } else {
+    s.centreX = EffectTween(p.scaleCentreX, p.scaleCentreXFrom, p.scaleLeft, p.scaleLength);
+    s.centreY = EffectTween(p.scaleCentreY, p.scaleCentreYFrom, p.scaleLeft, p.scaleLength);
+    s.percent = EffectTween(p.scalePercent, p.scalePercentFrom, p.scaleLeft, p.scaleLength);
   }
+  return s;
+}
 
-  double zoomX = p.zoomX;
-  double zoomXFrom = p.zoomXFrom;
-  double zoomY = p.zoomY;
-  double zoomYFrom = p.zoomYFrom;
+// The stretch multiplies both zooms, the wobble adds to them.
+void StretchAndWobble(const Picture& p, Effected& e) {
+  e.zoomX = p.zoomX;
+  e.zoomXFrom = p.zoomXFrom;
+  e.zoomY = p.zoomY;
+  e.zoomYFrom = p.zoomYFrom;
   if (p.stretchActive != 0) {
     const double fx = EffectTween(p.stretchX, p.stretchXFrom, p.stretchLeft, p.stretchLength);
     const double fy = EffectTween(p.stretchY, p.stretchYFrom, p.stretchLeft, p.stretchLength);
-    zoomX *= fx / 100.0;
-    zoomXFrom *= fx / 100.0;
-    zoomY *= fy / 100.0;
-    zoomYFrom *= fy / 100.0;
+    e.zoomX *= fx / 100.0;
+    e.zoomXFrom *= fx / 100.0;
+    e.zoomY *= fy / 100.0;
+    e.zoomYFrom *= fy / 100.0;
   }
   if (p.wobbleHalfPeriod != 0 && p.wobblePhase >= 0) {
     const long long h = p.wobbleHalfPeriod;
     const long long k = h - std::llabs(p.wobblePhase - h);
     const double addX = static_cast<double>(p.wobbleX * k / h);
     const double addY = static_cast<double>(p.wobbleY * k / h);
-    zoomX += addX;
-    zoomXFrom += addX;
-    zoomY += addY;
-    zoomYFrom += addY;
+    e.zoomX += addX;
+    e.zoomXFrom += addX;
+    e.zoomY += addY;
+    e.zoomYFrom += addY;
   }
+}
 
-  long long angle = p.angle;
-  long long angleFrom = p.angleFrom;
-  double opacity = p.opacity;
-  double opacityFrom = p.opacityFrom;
-  if (p.angleOpacityOffsetActive != 0) {
-    const int a =
-        EffectTween(p.angleOffset, p.angleOffsetFrom, p.angleOffsetLeft, p.angleOffsetLength);
-    const int o = EffectTween(p.opacityOffset, p.opacityOffsetFrom, p.opacityOffsetLeft,
-                              p.opacityOffsetLength);
-    angle += a;
-    angleFrom += a;
-    opacity += o;
-    opacityFrom += o;
-  }
-  const double theta =
-      TweenReal(static_cast<double>(angle), static_cast<double>(angleFrom), left, length) *
-      std::numbers::pi / 1800.0;
-  const double zx = TweenReal(zoomX, zoomXFrom, left, length);
-  const double zy = TweenReal(zoomY, zoomYFrom, left, length);
+// The angle and opacity offsets add to both ends of the tween.
+void OffsetAngleAndOpacity(const Picture& p, Effected& e) {
+  e.angle = p.angle;
+  e.angleFrom = p.angleFrom;
+  e.opacity = p.opacity;
+  e.opacityFrom = p.opacityFrom;
+  if (p.angleOpacityOffsetActive == 0) return;
+  const int a =
+      EffectTween(p.angleOffset, p.angleOffsetFrom, p.angleOffsetLeft, p.angleOffsetLength);
+  const int o =
+      EffectTween(p.opacityOffset, p.opacityOffsetFrom, p.opacityOffsetLeft, p.opacityOffsetLength);
+  e.angle += a;
+  e.angleFrom += a;
+  e.opacity += o;
+  e.opacityFrom += o;
+}
 
-  double posX = std::trunc(p.x);
-  double posXFrom = std::trunc(p.xFrom);
-  double posY = std::trunc(p.y);
-  double posYFrom = std::trunc(p.yFrom);
-  std::array<Point, 4> corners;
+Effected ApplyEffects(const Picture& p) {
+  Effected e;
+  e.addedColour = {EffectSum(p, 0), EffectSum(p, 1), EffectSum(p, 2)};
+  e.offsetX = EffectTween(p.offsetX, p.offsetXFrom, p.offsetLeft, p.offsetLength) +
+              ShakeOffset(p, p.shakeX);
+  e.offsetY = EffectTween(p.offsetY, p.offsetYFrom, p.offsetLeft, p.offsetLength) +
+              ShakeOffset(p, p.shakeY);
+  e.scale = ScaleEffectOf(p);
+  StretchAndWobble(p, e);
+  OffsetAngleAndOpacity(p, e);
+  return e;
+}
+
+Placement TweenPlacement(const Picture& p, const Effected& e, TweenFrames t) {
+  Placement at;
+  at.theta = t.Of(static_cast<double>(e.angle), static_cast<double>(e.angleFrom)) *
+             std::numbers::pi / 1800.0;
+  at.zx = t.Of(e.zoomX, e.zoomXFrom);
+  at.zy = t.Of(e.zoomY, e.zoomYFrom);
+  at.posX = std::trunc(p.x);
+  at.posXFrom = std::trunc(p.xFrom);
+  at.posY = std::trunc(p.y);
+  at.posYFrom = std::trunc(p.yFrom);
   for (std::size_t i = 0; i < 4; ++i) {
-    corners[i] = {std::trunc(TweenReal(p.cornerX[i], p.cornerXFrom[i], left, length)),
-                  std::trunc(TweenReal(p.cornerY[i], p.cornerYFrom[i], left, length))};
+    at.corners[i] = {std::trunc(t.Of(p.cornerX[i], p.cornerXFrom[i])),
+                     std::trunc(t.Of(p.cornerY[i], p.cornerYFrom[i]))};
   }
-  if (p.pivotActive != 0) {
-    const double px = EffectTween(p.pivotX, p.pivotXFrom, p.pivotLeft, p.pivotLength);
-    const double py = EffectTween(p.pivotY, p.pivotYFrom, p.pivotLeft, p.pivotLength);
-    const double dx = std::trunc((px * zx * std::cos(theta) - py * zy * std::sin(theta)) / 100);
-    const double dy = std::trunc((px * zx * std::sin(theta) + py * zy * std::cos(theta)) / 100);
-    posX += dx;
-    posXFrom += dx;
-    posY += dy;
-    posYFrom += dy;
-    for (Point& c : corners) {
+  return at;
+}
+
+// The pivot moves the whole picture by its turned and zoomed offset.
+void MoveByPivot(const Picture& p, Placement& at) {
+  if (p.pivotActive == 0) return;
+  const double px = EffectTween(p.pivotX, p.pivotXFrom, p.pivotLeft, p.pivotLength);
+  const double py = EffectTween(p.pivotY, p.pivotYFrom, p.pivotLeft, p.pivotLength);
+  const double dx =
+      std::trunc((px * at.zx * std::cos(at.theta) - py * at.zy * std::sin(at.theta)) / 100);
+  const double dy =
+      std::trunc((px * at.zx * std::sin(at.theta) + py * at.zy * std::cos(at.theta)) / 100);
+  at.posX += dx;
+  at.posXFrom += dx;
+  at.posY += dy;
+  at.posYFrom += dy;
+  for (Point& c : at.corners) {
+    c.x += dx;
+    c.y += dy;
+  }
+}
+
+Extent ExtentOf(const Picture& p, bool image) {
+  Extent x;
+  x.w = p.isShape != 0 ? p.divisionsX : p.cellWidth;
+  x.h = p.isShape != 0 ? p.divisionsY : p.cellHeight;
+  x.wFrom = image ? p.cellWidthFrom : x.w;
+  x.hFrom = image ? p.cellHeightFrom : x.h;
+  x.ax = AnchorFractionX(p.anchor);
+  x.ay = AnchorFractionY(p.anchor);
+  x.axFrom = AnchorFractionX(p.anchorFrom);
+  x.ayFrom = AnchorFractionY(p.anchorFrom);
+  return x;
+}
+
+// Four free corners turned and zoomed about their middle.
+Geometry CornerGeometry(const Placement& at) {
+  Geometry g;
+  long long sumX = 0;
+  long long sumY = 0;
+  for (const Point& c : at.corners) {
+    sumX += static_cast<long long>(c.x);
+    sumY += static_cast<long long>(c.y);
+  }
+  const Point mid{static_cast<double>(sumX / 4), static_cast<double>(sumY / 4)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const double dx = at.corners[i].x - mid.x;
+    const double dy = at.corners[i].y - mid.y;
+    const double tx = dx * std::cos(at.theta) - dy * std::sin(at.theta);
+    const double ty = dx * std::sin(at.theta) + dy * std::cos(at.theta);
+    g.corners[i] = {mid.x + tx * at.zx / 100, mid.y + ty * at.zy / 100};
+  }
+  return g;
+}
+
+// An unturned rectangle from its anchor, or a text's box and origin.
+Geometry UprightGeometry(const Picture& p, const Drawing& d) {
+  const Placement& at = d.at;
+  const Extent& x = d.extent;
+  const Effected& e = d.effects;
+  Geometry g;
+  const double leftT = at.posX - std::trunc(x.ax * x.w * e.zoomX / 100);
+  const double leftF = at.posXFrom - std::trunc(x.axFrom * x.wFrom * e.zoomXFrom / 100);
+  const double topT = at.posY - std::trunc(x.ay * x.h * e.zoomY / 100);
+  const double topF = at.posYFrom - std::trunc(x.ayFrom * x.hFrom * e.zoomYFrom / 100);
+  g.left = d.tween.Of(leftT, leftF);
+  g.top = d.tween.Of(topT, topF);
+  g.right = g.left + std::trunc(at.zx * x.w / 100);
+  g.bottom = g.top + std::trunc(at.zy * x.h / 100);
+  if (p.isShape != 0 && p.shapeKind == -1) {
+    if (g.left > g.right) std::swap(g.left, g.right);
+    if (g.top > g.bottom) std::swap(g.top, g.bottom);
+  }
+  if (p.isText != 0) {
+    // The text turns about its anchor point like an image.
+    const Point anchor{d.tween.Of(at.posX, at.posXFrom), d.tween.Of(at.posY, at.posYFrom)};
+    const double dx = g.left - anchor.x;
+    const double dy = g.top - anchor.y;
+    g.centre = {(anchor.x + dx * std::cos(at.theta) - dy * std::sin(at.theta)) * d.scale,
+                (anchor.y + dx * std::sin(at.theta) + dy * std::cos(at.theta)) * d.scale};
+  }
+  return g;
+}
+
+// A turned image: its centre tweened, the box around it.
+Geometry TurnedGeometry(const Picture& p, const Drawing& d) {
+  const Placement& at = d.at;
+  const Extent& x = d.extent;
+  const Effected& e = d.effects;
+  Point target;
+  Point from;
+  if (p.anchor == 5 || p.anchor == 6) {
+    target = {at.posX + x.w * e.zoomX / 200,
+              p.anchor == 5 ? at.posY : at.posY - x.h * e.zoomY / 100};
+    const bool midFrom = p.anchorFrom == 1 || p.anchorFrom == 5 || p.anchorFrom == 6;
+    const bool lowFrom = p.anchorFrom == 2 || p.anchorFrom == 4 || p.anchorFrom == 6;
+    from = {at.posXFrom + (midFrom ? 0.0 : x.wFrom * e.zoomXFrom / 200),
+            at.posYFrom - (lowFrom ? x.hFrom * e.zoomYFrom / 100 : 0.0)};
+  } else {
+    target = {at.posX + (0.5 - x.ax) * x.w * e.zoomX / 100,
+              at.posY + (0.5 - x.ay) * x.h * e.zoomY / 100};
+    from = {at.posXFrom + (0.5 - x.axFrom) * x.wFrom * e.zoomXFrom / 100,
+            at.posYFrom + (0.5 - x.ayFrom) * x.hFrom * e.zoomYFrom / 100};
+  }
+  Geometry g;
+  g.centre = {d.tween.Of(target.x, from.x), d.tween.Of(target.y, from.y)};
+  if ((p.anchor == 5 || p.anchor == 6) && PictureDataVersion() >= kRotatedXYVersion) {
+    g.centre.x -= x.w * at.zx / 200;
+    g.centre.y += x.h * at.zy / 200;
+  }
+  g.left = g.centre.x - x.w * at.zx / 200;
+  g.right = g.left + x.w * at.zx / 100;
+  g.top = g.centre.y - x.h * at.zy / 200;
+  g.bottom = g.top + x.h * at.zy / 100;
+  return g;
+}
+
+// Pictures that follow the scroll, wrapped around looping maps.
+void FollowScroll(Picture& p, Geometry& g, bool corner, int scale) {
+  p.wrapOffsetX = 0;
+  p.wrapOffsetY = 0;
+  const double sx = PictureMapScrollX() / 4;
+  const double sy = PictureMapScrollY() / 4;
+  const auto shift = [&](double dx, double dy) {
+    g.left += dx;
+    g.right += dx;
+    g.top += dy;
+    g.bottom += dy;
+    for (Point& c : g.corners) {
       c.x += dx;
       c.y += dy;
     }
-  }
-
-  // Size and anchor, target and from state.
-  const bool image = p.isText == 0 && p.isShape == 0;
-  const double w = p.isShape != 0 ? p.divisionsX : p.cellWidth;
-  const double h = p.isShape != 0 ? p.divisionsY : p.cellHeight;
-  const double wFrom = image ? p.cellWidthFrom : w;
-  const double hFrom = image ? p.cellHeightFrom : h;
-  const double ax = AnchorFractionX(p.anchor);
-  const double ay = AnchorFractionY(p.anchor);
-  const double axFrom = AnchorFractionX(p.anchorFrom);
-  const double ayFrom = AnchorFractionY(p.anchorFrom);
-
-  const bool corner = p.cornerMode != 0;
-  const bool upright =
-      !corner && (p.isShape != 0 || (angle == angleFrom && angle % kFullTurn == 0));
-  Geometry g;
-  if (corner) {
-    long long sumX = 0;
-    long long sumY = 0;
-    for (const Point& c : corners) {
-      sumX += static_cast<long long>(c.x);
-      sumY += static_cast<long long>(c.y);
-    }
-    const Point mid{static_cast<double>(sumX / 4), static_cast<double>(sumY / 4)};
-    for (std::size_t i = 0; i < 4; ++i) {
-      const double dx = corners[i].x - mid.x;
-      const double dy = corners[i].y - mid.y;
-      const double tx = dx * std::cos(theta) - dy * std::sin(theta);
-      const double ty = dx * std::sin(theta) + dy * std::cos(theta);
-      g.corners[i] = {mid.x + tx * zx / 100, mid.y + ty * zy / 100};
-    }
-  } else if (upright || p.isText != 0) {
-    const double leftT = posX - std::trunc(ax * w * zoomX / 100);
-    const double leftF = posXFrom - std::trunc(axFrom * wFrom * zoomXFrom / 100);
-    const double topT = posY - std::trunc(ay * h * zoomY / 100);
-    const double topF = posYFrom - std::trunc(ayFrom * hFrom * zoomYFrom / 100);
-    g.left = TweenReal(leftT, leftF, left, length);
-    g.top = TweenReal(topT, topF, left, length);
-    g.right = g.left + std::trunc(zx * w / 100);
-    g.bottom = g.top + std::trunc(zy * h / 100);
-    if (p.isShape != 0 && p.shapeKind == -1) {
-      if (g.left > g.right) std::swap(g.left, g.right);
-      if (g.top > g.bottom) std::swap(g.top, g.bottom);
-    }
     if (p.isText != 0) {
-      // The text turns about its anchor point like an image.
-      const Point at{TweenReal(posX, posXFrom, left, length),
-                     TweenReal(posY, posYFrom, left, length)};
-      const double dx = g.left - at.x;
-      const double dy = g.top - at.y;
-      g.centre = {(at.x + dx * std::cos(theta) - dy * std::sin(theta)) * scale,
-                  (at.y + dx * std::sin(theta) + dy * std::cos(theta)) * scale};
-    }
-  } else {
-    Point target;
-    Point from;
-    if (p.anchor == 5 || p.anchor == 6) {
-      target = {posX + w * zoomX / 200, p.anchor == 5 ? posY : posY - h * zoomY / 100};
-      const bool midFrom = p.anchorFrom == 1 || p.anchorFrom == 5 || p.anchorFrom == 6;
-      const bool lowFrom = p.anchorFrom == 2 || p.anchorFrom == 4 || p.anchorFrom == 6;
-      from = {posXFrom + (midFrom ? 0.0 : wFrom * zoomXFrom / 200),
-              posYFrom - (lowFrom ? hFrom * zoomYFrom / 100 : 0.0)};
+      g.centre.x += dx * scale;
+      g.centre.y += dy * scale;
     } else {
-      target = {posX + (0.5 - ax) * w * zoomX / 100, posY + (0.5 - ay) * h * zoomY / 100};
-      from = {posXFrom + (0.5 - axFrom) * wFrom * zoomXFrom / 100,
-              posYFrom + (0.5 - ayFrom) * hFrom * zoomYFrom / 100};
+      g.centre.x += dx;
+      g.centre.y += dy;
     }
-    g.centre = {TweenReal(target.x, from.x, left, length),
-                TweenReal(target.y, from.y, left, length)};
-    if ((p.anchor == 5 || p.anchor == 6) && PictureDataVersion() >= kRotatedXYVersion) {
-      g.centre.x -= w * zx / 200;
-      g.centre.y += h * zy / 200;
+  };
+  shift(-sx, -sy);
+  // In game pixels, like every other position here.
+  const double screenW = gScreenWidth / static_cast<double>(scale);
+  const double screenH = gScreenHeight / static_cast<double>(scale);
+  const auto leftEdge = [&] { return corner ? g.corners[0].x : g.left; };
+  const auto topEdge = [&] { return corner ? g.corners[0].y : g.top; };
+  const long long mapW = static_cast<long long>(PictureMapWidth()) * gTileSize;
+  const long long mapH = static_cast<long long>(PictureMapHeight()) * gTileSize;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (PictureMapLoopsX() && mapW > 0) {
+      const double m = std::max((screenW - static_cast<double>(mapW)) / 2, 0.0);
+      if (leftEdge() < -m) {
+        shift(static_cast<double>(mapW), 0);
+        p.wrapOffsetX += static_cast<int>(mapW);
+      } else if (leftEdge() > screenW) {
+        shift(-static_cast<double>(mapW), 0);
+        p.wrapOffsetX -= static_cast<int>(mapW);
+      }
     }
-    g.left = g.centre.x - w * zx / 200;
-    g.right = g.left + w * zx / 100;
-    g.top = g.centre.y - h * zy / 200;
-    g.bottom = g.top + h * zy / 100;
-  }
-
-  // Pictures that follow the scroll, wrapped around looping maps.
-  if (p.followsScroll != 0) {
-    p.wrapOffsetX = 0;
-    p.wrapOffsetY = 0;
-    const double sx = PictureMapScrollX() / 4;
-    const double sy = PictureMapScrollY() / 4;
-    const auto shift = [&](double dx, double dy) {
-      g.left += dx;
-      g.right += dx;
-      g.top += dy;
-      g.bottom += dy;
-      for (Point& c : g.corners) {
-        c.x += dx;
-        c.y += dy;
-      }
-      if (p.isText != 0) {
-        g.centre.x += dx * scale;
-        g.centre.y += dy * scale;
-      } else {
-        g.centre.x += dx;
-        g.centre.y += dy;
-      }
-    };
-    shift(-sx, -sy);
-    // In game pixels, like every other position here.
-    const double screenW = gScreenWidth / static_cast<double>(scale);
-    const double screenH = gScreenHeight / static_cast<double>(scale);
-    const auto leftEdge = [&] { return corner ? g.corners[0].x : g.left; };
-    const auto topEdge = [&] { return corner ? g.corners[0].y : g.top; };
-    const long long mapW = static_cast<long long>(PictureMapWidth()) * gTileSize;
-    const long long mapH = static_cast<long long>(PictureMapHeight()) * gTileSize;
-    for (int pass = 0; pass < 2; ++pass) {
-      if (PictureMapLoopsX() && mapW > 0) {
-        const double m = std::max((screenW - static_cast<double>(mapW)) / 2, 0.0);
-        if (leftEdge() < -m) {
-          shift(static_cast<double>(mapW), 0);
-          p.wrapOffsetX += static_cast<int>(mapW);
-        } else if (leftEdge() > screenW) {
-          shift(-static_cast<double>(mapW), 0);
-          p.wrapOffsetX -= static_cast<int>(mapW);
-        }
-      }
-      if (PictureMapLoopsY() && mapH > 0) {
-        const double m = std::max((screenH - static_cast<double>(mapH)) / 2, 0.0);
-        if (topEdge() < -m) {
-          shift(0, static_cast<double>(mapH));
-          p.wrapOffsetY += static_cast<int>(mapH);
-        } else if (topEdge() > screenH) {
-          shift(0, -static_cast<double>(mapH));
-          p.wrapOffsetY -= static_cast<int>(mapH);
-        }
+    if (PictureMapLoopsY() && mapH > 0) {
+      const double m = std::max((screenH - static_cast<double>(mapH)) / 2, 0.0);
+      if (topEdge() < -m) {
+        shift(0, static_cast<double>(mapH));
+        p.wrapOffsetY += static_cast<int>(mapH);
+      } else if (topEdge() > screenH) {
+        shift(0, -static_cast<double>(mapH));
+        p.wrapOffsetY -= static_cast<int>(mapH);
       }
     }
   }
+}
 
-  // Scale about a point, then the offset.
-  const auto around = [&](double e, double c, double off) {
+// Top-left, top-right, bottom-right, bottom-left in the pairing the queries
+// read.
+void RecordDrawnCorners(Picture& p, const Geometry& g) {
+  p.drawnCornerX[0] = g.corners[0].x;
+  p.drawnCornerY[0] = g.corners[0].y;
+  p.drawnCornerX[2] = g.corners[1].x;
+  p.drawnCornerY[1] = g.corners[1].y;
+  p.drawnCornerX[3] = g.corners[3].x;
+  p.drawnCornerY[3] = g.corners[3].y;
+  p.drawnCornerX[1] = g.corners[2].x;
+  p.drawnCornerY[2] = g.corners[2].y;
+}
+
+// Scale about a point, then the offset.
+void ScaleAndOffset(Picture& p, Drawing& d) {
+  Geometry& g = d.g;
+  const ScaleEffect& s = d.effects.scale;
+  const int offX = d.effects.offsetX;
+  const int offY = d.effects.offsetY;
+  const int percent = s.percent;
+  const auto around = [percent](double e, double c, double off) {
     return std::trunc(e + std::trunc((e - c) * (percent - 100) / 100) + off);
   };
-  if (corner) {
+  if (d.corner) {
     for (Point& c : g.corners) {
-      c.x = around(c.x, cx, offX);
-      c.y = around(c.y, cy, offY);
+      c.x = around(c.x, s.centreX, offX);
+      c.y = around(c.y, s.centreY, offY);
     }
     g.left = std::min({g.corners[0].x, g.corners[1].x, g.corners[2].x, g.corners[3].x});
     g.right = std::max({g.corners[0].x, g.corners[1].x, g.corners[2].x, g.corners[3].x});
     g.top = std::min({g.corners[0].y, g.corners[1].y, g.corners[2].y, g.corners[3].y});
     g.bottom = std::max({g.corners[0].y, g.corners[1].y, g.corners[2].y, g.corners[3].y});
-    // Top-left, top-right, bottom-right, bottom-left in the pairing the
-    // queries read.
-    p.drawnCornerX[0] = g.corners[0].x;
-    p.drawnCornerY[0] = g.corners[0].y;
-    p.drawnCornerX[2] = g.corners[1].x;
-    p.drawnCornerY[1] = g.corners[1].y;
-    p.drawnCornerX[3] = g.corners[3].x;
-    p.drawnCornerY[3] = g.corners[3].y;
-    p.drawnCornerX[1] = g.corners[2].x;
-    p.drawnCornerY[2] = g.corners[2].y;
-  } else {
-    g.left = around(g.left, cx, offX);
-    g.right = around(g.right, cx, offX);
-    g.top = around(g.top, cy, offY);
-    g.bottom = around(g.bottom, cy, offY);
-    if (p.isText != 0) {
-      g.centre.x += (g.centre.x - cx * scale) * (percent - 100) / 100 + offX * scale;
-      g.centre.y += (g.centre.y - cy * scale) * (percent - 100) / 100 + offY * scale;
-    } else if (!upright) {
-      g.centre = {(g.left + g.right) / 2, (g.top + g.bottom) / 2};
-    }
+    RecordDrawnCorners(p, g);
+    return;
   }
-  p.drawnLeft = g.left;
-  p.drawnRight = g.right;
-  p.drawnTop = g.top;
-  p.drawnBottom = g.bottom;
+  g.left = around(g.left, s.centreX, offX);
+  g.right = around(g.right, s.centreX, offX);
+  g.top = around(g.top, s.centreY, offY);
+  g.bottom = around(g.bottom, s.centreY, offY);
+  if (p.isText != 0) {
+    g.centre.x += (g.centre.x - s.centreX * d.scale) * (percent - 100) / 100 + offX * d.scale;
+    g.centre.y += (g.centre.y - s.centreY * d.scale) * (percent - 100) / 100 + offY * d.scale;
+  } else if (!d.upright) {
+    g.centre = {(g.left + g.right) / 2, (g.top + g.bottom) / 2};
+  }
+}
 
-  int graph = p.image;
-  if (image) {
-    int cell = p.animStep >= 1 ? p.animPattern : p.pattern;
-    const int cells = static_cast<int>(p.cells.size());
-    if (p.animStep >= 1 && cell > cells) cell = cells;
-    if (cell < 1) return;
-    if (!p.cells.empty()) {
-      // A pattern past the cells (a show stopped by its pattern check) shows
-      // nothing rather than reading past them.
-      if (cell > cells) return;
-      graph = p.cells[static_cast<std::size_t>(cell - 1)];
-    }
-  }
-  if (TweenReal(opacity, opacityFrom, left, length) < 1) return;
-  if (gSoftMode == 1) {
-    g.left = std::clamp(g.left, -kSoftLimitX, kSoftLimitX);
-    g.right = std::clamp(g.right, -kSoftLimitX, kSoftLimitX);
-    g.top = std::clamp(g.top, -kSoftLimitY, kSoftLimitY);
-    g.bottom = std::clamp(g.bottom, -kSoftLimitY, kSoftLimitY);
-  }
-  if (image && upright) {
-    const double screenW = gScreenWidth / static_cast<double>(scale);
-    const double screenH = gScreenHeight / static_cast<double>(scale);
-    if (std::min(g.left, g.right) > screenW || std::min(g.top, g.bottom) > screenH ||
-        std::max(g.left, g.right) < 0 || std::max(g.top, g.bottom) < -10) {
-      return;
-    }
-  }
-  if (!draw) return;
+// The graph an image picture shows now; none when its pattern shows nothing.
+std::optional<int> ShownGraph(const Picture& p, bool image) {
+  if (!image) return p.image;
+  int cell = p.animStep >= 1 ? p.animPattern : p.pattern;
+  const int cells = static_cast<int>(p.cells.size());
+  if (p.animStep >= 1 && cell > cells) cell = cells;
+  if (cell < 1) return std::nullopt;
+  if (p.cells.empty()) return p.image;
+  // A pattern past the cells (a show stopped by its pattern check) shows
+  // nothing rather than reading past them.
+  if (cell > cells) return std::nullopt;
+  return p.cells[static_cast<std::size_t>(cell - 1)];
+}
 
-  SetMaskUse(p.maskMode);
-  const bool nearest = p.nearestNeighbour == 1;
-  if (nearest) (void)SetTextureSampling(0);
-  const int mode = PlatformBlendMode(p.blendMode);
-  const int parameter = p.erasing != 0 ? TruncToInt(static_cast<double>(left) * opacity / length)
-                                       : TruncToInt(TweenReal(opacity, opacityFrom, left, length));
-  p.drawnOpacity = parameter;
+void ClampToSoftLimits(Geometry& g) {
+  g.left = std::clamp(g.left, -kSoftLimitX, kSoftLimitX);
+  g.right = std::clamp(g.right, -kSoftLimitX, kSoftLimitX);
+  g.top = std::clamp(g.top, -kSoftLimitY, kSoftLimitY);
+  g.bottom = std::clamp(g.bottom, -kSoftLimitY, kSoftLimitY);
+}
+
+bool OffScreen(const Geometry& g, int scale) {
+  const double screenW = gScreenWidth / static_cast<double>(scale);
+  const double screenH = gScreenHeight / static_cast<double>(scale);
+  return std::min(g.left, g.right) > screenW || std::min(g.top, g.bottom) > screenH ||
+         std::max(g.left, g.right) < 0 || std::max(g.top, g.bottom) < -10;
+}
+
+// The picture's colour: the brightness of the first drawing and what a
+// second, added drawing brings.
+struct Ink {
+  std::array<int, 3> added{};
+  bool adds = false;
+  std::array<int, 3> brightness{};
+};
+
+Ink InkOf(const Picture& p, const std::array<int, 3>& effectColour, TweenFrames t) {
   const int colours[3] = {p.colourR, p.colourG, p.colourB};
   const int froms[3] = {p.colourRFrom, p.colourGFrom, p.colourBFrom};
-  int c[3];
-  bool adds = false;
-  int brightness[3];
-  for (int i = 0; i < 3; ++i) {
-    c[i] = TruncToInt(TweenReal(colours[i], froms[i], left, length) + eff[i]);
-    if (c[i] > 0 || std::int64_t{froms[i]} + eff[i] > 0) adds = true;
+  Ink ink;
+  for (std::size_t i = 0; i < 3; ++i) {
+    ink.added[i] = TruncToInt(t.Of(colours[i], froms[i]) + effectColour[i]);
+    if (ink.added[i] > 0 || std::int64_t{froms[i]} + effectColour[i] > 0) ink.adds = true;
     int m = 255;
     if (p.number < 0 && PictureDataVersion() > kScreenToneVersion) {
       const int tone = gGameSystem.Tone.Current[i];
       if (tone <= 0) m = 255 + tone;
     }
-    brightness[i] = static_cast<int>(std::clamp<std::int64_t>(
-        std::min(std::int64_t{c[i]} + 255, std::int64_t{255}) * m / 255, 0, 255));
+    ink.brightness[i] = static_cast<int>(std::clamp<std::int64_t>(
+        std::min(std::int64_t{ink.added[i]} + 255, std::int64_t{255}) * m / 255, 0, 255));
   }
+  return ink;
+}
+
+// One drawing of the text, shape, frame or image `drawn` with the blend set.
+void DrawOnce(Picture& p, const Drawing& d, int drawn) {
+  const Geometry& g = d.g;
+  const Placement& at = d.at;
+  const int scale = d.scale;
+  const int percent = d.effects.scale.percent;
+  const double zoomS = percent / 100.0;
+  if (p.isText != 0) {
+    p.textDrawer.baseX = static_cast<float>(g.centre.x);
+    p.textDrawer.baseY = static_cast<float>(g.centre.y);
+    const double textAngle =
+        p.erasing != 0 ? d.effects.angle * std::numbers::pi / 1800.0 : at.theta;
+    DrawMessageText(p.textDrawer, at.zx * 0.01 * zoomS, at.zy * 0.01 * zoomS, 1, textAngle);
+  } else if (p.isShape != 0 && p.shapeKind >= 0) {
+    DrawShape(p, g, scale);
+  } else if (p.isShape != 0) {
+    DrawFrame(p, g, scale, at.theta);
+  } else if (drawn == -1) {
+    // An empty cut-out draws nothing.
+  } else if (d.corner) {
+    (void)DrawGraphOnQuad(g.corners[0].x * scale, g.corners[0].y * scale, g.corners[1].x * scale,
+                          g.corners[1].y * scale, g.corners[3].x * scale, g.corners[3].y * scale,
+                          g.corners[2].x * scale, g.corners[2].y * scale, drawn, 1);
+  } else if (d.upright) {
+    (void)DrawGraphStretched(ToPixel(g.left * scale), ToPixel(g.top * scale),
+                             ToPixel(g.right * scale), ToPixel(g.bottom * scale), drawn, 1);
+  } else if (PictureDataVersion() < kRotatedXYVersion) {
+    const Effected& e = d.effects;
+    const double z = p.zoomX != 100.0 ? e.zoomX : e.zoomY;
+    const double zFrom = p.zoomX != 100.0 ? e.zoomXFrom : e.zoomYFrom;
+    const double one = d.tween.Of(percent * z / 100, percent * zFrom / 100) * 0.01 * scale;
+    (void)DrawGraphRotatedF(g.centre.x * scale, g.centre.y * scale, one, at.theta, drawn, 1, 0);
+  } else {
+    (void)DrawGraphRotatedScaledXYF(g.centre.x * scale, g.centre.y * scale, d.extent.w / 2,
+                                    d.extent.h / 2, at.zx * 0.01 * scale * zoomS,
+                                    at.zy * 0.01 * scale * zoomS, at.theta, drawn, 1);
+  }
+}
+
+// Draws with the picture's mask, sampling, blend, opacity and colour; a
+// colour above plain adds a second drawing in the additive blend.
+void DrawWithInk(Picture& p, const Drawing& d, int graph) {
+  SetMaskUse(p.maskMode);
+  const bool nearest = p.nearestNeighbour == 1;
+  if (nearest) (void)SetTextureSampling(0);
+  const TweenFrames t = d.tween;
+  const int mode = PlatformBlendMode(p.blendMode);
+  const int parameter = p.erasing != 0
+                            ? TruncToInt(static_cast<double>(t.left) * d.effects.opacity / t.length)
+                            : TruncToInt(t.Of(d.effects.opacity, d.effects.opacityFrom));
+  p.drawnOpacity = parameter;
+  const Ink ink = InkOf(p, d.effects.addedColour, t);
   (void)SetBlendModeForDrawing(mode, parameter);
-  (void)SetDrawBrightnessRgb(brightness[0], brightness[1], brightness[2]);
+  (void)SetDrawBrightnessRgb(ink.brightness[0], ink.brightness[1], ink.brightness[2]);
 
   int drawn = graph;
-  if (image && p.cutOut != 0) {
+  if (d.image && p.cutOut != 0) {
     drawn = CreateSubGraph(p.cutX, p.cutY, p.cutWidth, p.cutHeight, graph);
   }
-  const double zoomS = percent / 100.0;
-  const auto drawOnce = [&] {
-    if (p.isText != 0) {
-      p.textDrawer.baseX = static_cast<float>(g.centre.x);
-      p.textDrawer.baseY = static_cast<float>(g.centre.y);
-      const double textAngle = p.erasing != 0 ? angle * std::numbers::pi / 1800.0 : theta;
-      DrawMessageText(p.textDrawer, zx * 0.01 * zoomS, zy * 0.01 * zoomS, 1, textAngle);
-    } else if (p.isShape != 0 && p.shapeKind >= 0) {
-      DrawShape(p, g, scale);
-    } else if (p.isShape != 0) {
-      DrawFrame(p, g, scale, theta);
-    } else if (drawn == -1) {
-      // An empty cut-out draws nothing.
-    } else if (corner) {
-      (void)DrawGraphOnQuad(g.corners[0].x * scale, g.corners[0].y * scale, g.corners[1].x * scale,
-                            g.corners[1].y * scale, g.corners[3].x * scale, g.corners[3].y * scale,
-                            g.corners[2].x * scale, g.corners[2].y * scale, drawn, 1);
-    } else if (upright) {
-      (void)DrawGraphStretched(ToPixel(g.left * scale), ToPixel(g.top * scale),
-                               ToPixel(g.right * scale), ToPixel(g.bottom * scale), drawn, 1);
-    } else if (PictureDataVersion() < kRotatedXYVersion) {
-      const double z = p.zoomX != 100.0 ? zoomX : zoomY;
-      const double zFrom = p.zoomX != 100.0 ? zoomXFrom : zoomYFrom;
-      const double one =
-          TweenReal(percent * z / 100, percent * zFrom / 100, left, length) * 0.01 * scale;
-      (void)DrawGraphRotatedF(g.centre.x * scale, g.centre.y * scale, one, theta, drawn, 1, 0);
-    } else {
-      (void)DrawGraphRotatedScaledXYF(g.centre.x * scale, g.centre.y * scale, w / 2, h / 2,
-                                      zx * 0.01 * scale * zoomS, zy * 0.01 * scale * zoomS, theta,
-                                      drawn, 1);
-    }
-  };
-  drawOnce();
-  if (adds) {
-    (void)SetDrawBrightnessRgb(std::max(c[0], 0), std::max(c[1], 0), std::max(c[2], 0));
+  DrawOnce(p, d, drawn);
+  if (ink.adds) {
+    (void)SetDrawBrightnessRgb(std::max(ink.added[0], 0), std::max(ink.added[1], 0),
+                               std::max(ink.added[2], 0));
     (void)SetBlendModeForDrawing(2, parameter);
-    drawOnce();
+    DrawOnce(p, d, drawn);
   }
   if (drawn != graph) (void)ReleaseLibraryHandle(drawn);
   Restore(nearest);
+}
+
+}  // namespace
+
+void DrawPicture(Picture& p, bool draw) {
+  if (p.erased != 0 || p.hidden != 0) return;
+  StartTween(p);
+  Drawing d;
+  d.tween = {std::max(p.tweenLeft, 0), p.tweenLength};
+  d.scale = std::max(gWindowScale, 1);
+  d.effects = ApplyEffects(p);
+  d.at = TweenPlacement(p, d.effects, d.tween);
+  MoveByPivot(p, d.at);
+
+  d.image = p.isText == 0 && p.isShape == 0;
+  d.extent = ExtentOf(p, d.image);
+  d.corner = p.cornerMode != 0;
+  d.upright = !d.corner && (p.isShape != 0 || (d.effects.angle == d.effects.angleFrom &&
+                                               d.effects.angle % kFullTurn == 0));
+  if (d.corner) {
+    d.g = CornerGeometry(d.at);
+  } else if (d.upright || p.isText != 0) {
+    d.g = UprightGeometry(p, d);
+  } else {
+    d.g = TurnedGeometry(p, d);
+  }
+  if (p.followsScroll != 0) FollowScroll(p, d.g, d.corner, d.scale);
+  ScaleAndOffset(p, d);
+  p.drawnLeft = d.g.left;
+  p.drawnRight = d.g.right;
+  p.drawnTop = d.g.top;
+  p.drawnBottom = d.g.bottom;
+
+  const std::optional<int> graph = ShownGraph(p, d.image);
+  if (!graph) return;
+  if (d.tween.Of(d.effects.opacity, d.effects.opacityFrom) < 1) return;
+  if (gSoftMode == 1) ClampToSoftLimits(d.g);
+  if (d.image && d.upright && OffScreen(d.g, d.scale)) return;
+  if (!draw) return;
+  DrawWithInk(p, d, *graph);
 }
 
 void DrawPictureLayer(int layer) {
