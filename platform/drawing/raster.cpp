@@ -315,177 +315,255 @@ void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool u
                  BlenderForDraw(target, useSourceAlpha, readable.opaque, brightened), bilinear);
 }
 
+namespace {
+
+// One row's drawn columns [from, to), with the source u at `from` and its
+// step per pixel in 16.16.
+struct RowRun {
+  int from = 0, to = 0;
+  std::int64_t du = 0, u0 = 0;
+};
+
+// One draw through a turned, zoomed or half-plane cut map, row by row.
+class MappedDraw {
+ public:
+  MappedDraw(const DrawTarget& target, const SourceImage& source, const ForwardMap& map,
+             const HalfPlane* halfPlane, const RowBlender& blender, bool bilinear,
+             const MappedBounds& bounds)
+      : target_(target),
+        src_(source.span),
+        map_(map),
+        halfPlane_(halfPlane),
+        blender_(blender),
+        bilinear_(bilinear),
+        rowFrom_(bounds.rowFrom),
+        rowTo_(bounds.rowTo),
+        colFrom_(bounds.colFrom),
+        colTo_(bounds.colTo),
+        mask_(target, bounds.rowFrom),
+        plain_(PlainDrawPathsForced()),
+        sampleBilinear_(SelectBilinearRow()) {
+    // Inverse map: (u, v) of destination point (X, Y).
+    const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
+    iuX_ = map.vAxisY / det;
+    iuY_ = -map.vAxisX / det;
+    ivX_ = -map.uAxisY / det;
+    ivY_ = map.uAxisX / det;
+    m_.width = src_.width;
+    m_.height = src_.height;
+    // (NarrowRange reads no inverse of a zero slope.)
+    m_.uInverse = iuX_ != 0 ? 1 / iuX_ : 0;
+    m_.vInverse = ivX_ != 0 ? 1 / ivX_ : 0;
+    if (halfPlane != nullptr) {
+      m_.hasHalfPlane = true;
+      m_.strict = halfPlane->strict;
+      m_.halfInverse = halfPlane->a != 0 ? 1 / halfPlane->a : 0;
+    }
+    // Unturned: u does not change from row to row and v not along a row, so
+    // every row inside the source's height draws the same columns from the
+    // same u; they are worked out once.
+    unturned_ = !plain_ && halfPlane == nullptr && map.uAxisY == 0 && map.vAxisX == 0;
+    // Rows asked for ahead: enough of them to cover the wait for memory.
+    ahead_ = target.rowsCached ? 0 : std::clamp(kPrefetchPixels / (colTo_ - colFrom_), 2, 16);
+  }
+
+  void PrefetchFirstRows() const {
+    for (int y = rowFrom_; y < std::min(rowTo_, rowFrom_ + ahead_); ++y) {
+      PrefetchRow(target_.span.Row(y), colFrom_, colTo_);
+    }
+  }
+
+  // Unturned and sampled nearest (a zoomed picture), every row inside the
+  // source differs from the others only in its source line: the rows are
+  // handed to the blender together. Left to the row by row path below where
+  // samples need clamping, rows are unscaled, or the blender has no such
+  // kernel.
+  bool NearestRunsServe() const {
+    return unturned_ && !bilinear_ && !mask_.MaybeMasked() && blender_.HasNearestBlend();
+  }
+  bool DrawNearestRuns();
+
+  void DrawRows() {
+    for (int y = rowFrom_; y < rowTo_; ++y) {
+      SetRow(y);
+      const RowRun run = RunOfRow();
+      if (ahead_ > 0 && y + ahead_ < rowTo_) {
+        PrefetchRow(target_.span.Row(y + ahead_), run.from, run.to);
+      }
+      if (run.from < run.to) DrawRow(y, run);
+    }
+  }
+
+ private:
+  // Sets the row map for destination row y.
+  void SetRow(int y) {
+    const double dy = y + 0.5 - map_.originY;
+    m_.u = Linear{iuY_ * dy - iuX_ * map_.originX, iuX_};
+    m_.v = Linear{ivY_ * dy - ivX_ * map_.originX, ivX_};
+    if (halfPlane_ != nullptr) {
+      // The centre X is added by Linear::At: a * (x + 0.5) + (b * Y + c).
+      m_.half = Linear{halfPlane_->b * (y + 0.5) + halfPlane_->c, halfPlane_->a};
+    }
+  }
+
+  // The columns of the row the map is set for.
+  RowRun ColumnsOfRow() const {
+    RowRun c;
+    RowRange(m_, colFrom_, colTo_, &c.from, &c.to);
+    c.du = ToFixed(m_.u.b);
+    c.u0 = ToFixed(m_.u.At(colFrom_)) + c.du * (c.from - colFrom_);
+    return c;
+  }
+
+  bool RowInsideSource() const { return m_.v.a >= 0 && m_.v.a < m_.height; }
+
+  RowRun RunOfRow() {
+    if (!unturned_) return ColumnsOfRow();
+    // v is m_.v.a all along the row.
+    if (!RowInsideSource()) return RowRun{colFrom_, colFrom_, 0, 0};
+    if (!columns_) columns_ = ColumnsOfRow();
+    return *columns_;
+  }
+
+  void DrawRow(int y, const RowRun& run);
+  // The samples of a row straight from the source, or nullptr when the
+  // blender took them itself.
+  const std::uint32_t* NearestRow(int y, const RowRun& run, std::int64_t v0);
+  const std::uint32_t* BilinearRow(int y, const RowRun& run, std::int64_t v0, std::int64_t dv);
+  const std::uint32_t* PlainRow(const RowRun& run, std::int64_t v0, std::int64_t dv);
+
+  const DrawTarget& target_;
+  const PixelSpan& src_;
+  const ForwardMap& map_;
+  const HalfPlane* halfPlane_;
+  const RowBlender& blender_;
+  const bool bilinear_;
+  const int rowFrom_, rowTo_, colFrom_, colTo_;
+  const MaskRows mask_;
+  const bool plain_;
+  const BilinearRowFunction sampleBilinear_;
+  double iuX_ = 0, iuY_ = 0, ivX_ = 0, ivY_ = 0;
+  bool unturned_ = false;
+  int ahead_ = 0;
+  RowMap m_;
+  // The unturned rows' columns, once worked out.
+  std::optional<RowRun> columns_;
+};
+
+bool MappedDraw::DrawNearestRuns() {
+  int first = rowTo_;
+  gRunLines.clear();
+  for (int y = rowFrom_; y < rowTo_; ++y) {
+    SetRow(y);
+    if (!RowInsideSource()) {
+      // v moves one way with y: the rows inside are one run.
+      if (!gRunLines.empty()) break;
+      continue;
+    }
+    if (gRunLines.empty()) {
+      first = y;
+      const RowRun c = ColumnsOfRow();
+      const std::int64_t n = c.to - c.from;
+      if (n > 0 && (c.du == 65536 || !NearestSamplesInside(c.u0, c.du, n, src_.width))) {
+        return false;
+      }
+      columns_ = c;
+    }
+    gRunLines.push_back(src_.Row(ClampIndex(ToFixed(m_.v.At(colFrom_)) >> 16, src_.height)));
+    // The first rows were asked for above.
+    if (ahead_ > 0 && y >= rowFrom_ + ahead_) {
+      PrefetchRow(target_.span.Row(y), columns_->from, columns_->to);
+    }
+  }
+  if (gRunLines.empty() || columns_->to <= columns_->from) return true;
+  return blender_.BlendNearest(
+      target_.span.Row(first) + columns_->from, target_.span.stride, columns_->to - columns_->from,
+      NearestRowsRequest{gRunLines.data(), static_cast<int>(gRunLines.size()), src_.width,
+                         columns_->u0, columns_->du});
+}
+
+inline void MappedDraw::DrawRow(int y, const RowRun& run) {
+  const int n = run.to - run.from;
+  // Anchored at the box's first column, so draws that share a map (the two
+  // triangles of a parallelogram) sample every pixel alike.
+  const std::int64_t dv = unturned_ ? 0 : ToFixed(m_.v.b);
+  const std::int64_t v0 = ToFixed(m_.v.At(colFrom_)) + dv * (run.from - colFrom_);
+  const std::int64_t iu = run.u0 >> 16, iv = v0 >> 16;
+  const bool aligned = !bilinear_ || ((run.u0 & 0xFFFF) == 0x8000 && (v0 & 0xFFFF) == 0x8000);
+  const std::uint32_t* row = nullptr;
+  if (!plain_ && run.du == 65536 && dv == 0 && aligned && iu >= 0 && iu + n <= src_.width &&
+      iv >= 0 && iv < src_.height) {
+    row = src_.Row(static_cast<int>(iv)) + iu;  // a straight run of source pixels
+  } else if (!plain_ && !bilinear_ && dv == 0) {
+    row = NearestRow(y, run, v0);
+  } else if (!plain_ && bilinear_) {
+    row = BilinearRow(y, run, v0, dv);
+  } else {
+    row = PlainRow(run, v0, dv);
+  }
+  if (row != nullptr) {
+    blender_.Blend(target_.span.Row(y) + run.from, row, n, nullptr, mask_.At(run.from, y));
+  }
+}
+
+inline const std::uint32_t* MappedDraw::NearestRow(int y, const RowRun& run, std::int64_t v0) {
+  const int n = run.to - run.from;
+  const std::uint32_t* line = src_.Row(ClampIndex(v0 >> 16, src_.height));
+  const std::int64_t du = run.du;
+  std::int64_t u = run.u0;
+  if (NearestSamplesInside(run.u0, du, n, src_.width)) {
+    // No sample needs clamping (a zoomed picture's every row).
+    if (mask_.At(run.from, y) == nullptr &&
+        blender_.BlendNearest(target_.span.Row(y) + run.from, target_.span.stride, n,
+                              NearestRowsRequest{&line, 1, src_.width, run.u0, du})) {
+      return nullptr;
+    }
+    std::uint32_t* out = gRowPixels.data();
+    for (int i = 0; i < n; ++i, u += du) out[i] = line[u >> 16];
+  } else {
+    for (int i = 0; i < n; ++i, u += du) gRowPixels[i] = line[ClampIndex(u >> 16, src_.width)];
+  }
+  return gRowPixels.data();
+}
+
+inline const std::uint32_t* MappedDraw::BilinearRow(int y, const RowRun& run, std::int64_t v0,
+                                                    std::int64_t dv) {
+  const int n = run.to - run.from;
+  const BilinearRowRequest samples{src_.pixels, src_.width, src_.height, src_.stride,
+                                   run.u0,      v0,         run.du,      dv};
+  if (mask_.At(run.from, y) == nullptr &&
+      blender_.BlendBilinear(target_.span.Row(y) + run.from, n, samples)) {
+    return nullptr;
+  }
+  sampleBilinear_(gRowPixels.data(), n, samples);
+  return gRowPixels.data();
+}
+
+inline const std::uint32_t* MappedDraw::PlainRow(const RowRun& run, std::int64_t v0,
+                                                 std::int64_t dv) {
+  const int n = run.to - run.from;
+  std::int64_t u = run.u0, v = v0;
+  for (int i = 0; i < n; ++i, u += run.du, v += dv) {
+    gRowPixels[i] = bilinear_ ? SampleBilinear(src_, u, v) : SampleNearest(src_, u, v);
+  }
+  return gRowPixels.data();
+}
+
+}  // namespace
+
 void DrawMappedWith(const DrawTarget& target, const SourceImage& source, const ForwardMap& map,
                     const ClipRect& box, const HalfPlane* halfPlane, const RowBlender& blender,
                     bool bilinear) {
-  const PixelSpan& src = source.span;
   if (!PlainDrawPathsForced() && halfPlane == nullptr && IsWholeTranslation(map)) {
     DrawTranslatedWith(target, source, static_cast<long long>(map.originX),
                        static_cast<long long>(map.originY), box, blender);
     return;
   }
   MappedBounds bounds;
-  if (!BoundsOfMap(src, map, box, &bounds)) return;
-  // Plain names, not a structured binding: the lambdas below capture them.
-  const int rowFrom = bounds.rowFrom, rowTo = bounds.rowTo;
-  const int colFrom = bounds.colFrom, colTo = bounds.colTo;
-  const double det = map.uAxisX * map.vAxisY - map.vAxisX * map.uAxisY;
-  const double w = src.width, h = src.height;
-
-  // Inverse map: (u, v) of destination point (X, Y).
-  const double iuX = map.vAxisY / det, iuY = -map.vAxisX / det;
-  const double ivX = -map.uAxisY / det, ivY = map.uAxisX / det;
-
-  const MaskRows mask(target, rowFrom);
-  const bool plain = PlainDrawPathsForced();
-  const BilinearRowFunction sampleBilinear = SelectBilinearRow();
-  gRowPixels.resize(static_cast<std::size_t>(colTo - colFrom));
-  // Rows asked for ahead: enough of them to cover the wait for memory.
-  const int ahead = target.rowsCached ? 0 : std::clamp(kPrefetchPixels / (colTo - colFrom), 2, 16);
-  for (int y = rowFrom; y < std::min(rowTo, rowFrom + ahead); ++y) {
-    PrefetchRow(target.span.Row(y), colFrom, colTo);
-  }
-
-  RowMap m;
-  m.width = w;
-  m.height = h;
-  // (NarrowRange reads no inverse of a zero slope.)
-  m.uInverse = iuX != 0 ? 1 / iuX : 0;
-  m.vInverse = ivX != 0 ? 1 / ivX : 0;
-  if (halfPlane != nullptr) {
-    m.hasHalfPlane = true;
-    m.strict = halfPlane->strict;
-    m.halfInverse = halfPlane->a != 0 ? 1 / halfPlane->a : 0;
-  }
-  // Unturned: u does not change from row to row and v not along a row, so
-  // every row inside the source's height draws the same columns from the
-  // same u; they are worked out once.
-  const bool unturned = !plain && halfPlane == nullptr && map.uAxisY == 0 && map.vAxisX == 0;
-  struct Columns {
-    int from = 0, to = 0;
-    std::int64_t du = 0, u0 = 0;
-  };
-  std::optional<Columns> columns;
-  const auto rowMapAt = [&](int y) {
-    const double dy = y + 0.5 - map.originY;
-    m.u = Linear{iuY * dy - iuX * map.originX, iuX};
-    m.v = Linear{ivY * dy - ivX * map.originX, ivX};
-  };
-  // The columns of the unturned row inside the source that m is set for.
-  const auto columnsOfRow = [&] {
-    Columns c;
-    RowRange(m, colFrom, colTo, &c.from, &c.to);
-    c.du = ToFixed(m.u.b);
-    c.u0 = ToFixed(m.u.At(colFrom)) + c.du * (c.from - colFrom);
-    return c;
-  };
-  // Unturned and sampled nearest (a zoomed picture), every row inside the
-  // source differs from the others only in its source line: the rows are
-  // handed to the blender together. Left to the row by row path below where
-  // samples need clamping, rows are unscaled, or the blender has no such
-  // kernel.
-  const auto nearestRows = [&]() -> bool {
-    int first = rowTo;
-    gRunLines.clear();
-    for (int y = rowFrom; y < rowTo; ++y) {
-      rowMapAt(y);
-      if (!(m.v.a >= 0 && m.v.a < m.height)) {
-        // v moves one way with y: the rows inside are one run.
-        if (!gRunLines.empty()) break;
-        continue;
-      }
-      if (gRunLines.empty()) {
-        first = y;
-        const Columns c = columnsOfRow();
-        const std::int64_t n = c.to - c.from;
-        if (n > 0 && (c.du == 65536 || !NearestSamplesInside(c.u0, c.du, n, src.width))) {
-          return false;
-        }
-        columns = c;
-      }
-      gRunLines.push_back(src.Row(ClampIndex(ToFixed(m.v.At(colFrom)) >> 16, src.height)));
-      // The first rows were asked for above.
-      if (ahead > 0 && y >= rowFrom + ahead) {
-        PrefetchRow(target.span.Row(y), columns->from, columns->to);
-      }
-    }
-    if (gRunLines.empty() || columns->to <= columns->from) return true;
-    return blender.BlendNearest(
-        target.span.Row(first) + columns->from, target.span.stride, columns->to - columns->from,
-        NearestRowsRequest{gRunLines.data(), static_cast<int>(gRunLines.size()), src.width,
-                           columns->u0, columns->du});
-  };
-  if (unturned && !bilinear && !mask.MaybeMasked() && blender.HasNearestBlend() && nearestRows()) {
-    return;
-  }
-  for (int y = rowFrom; y < rowTo; ++y) {
-    rowMapAt(y);
-    if (halfPlane != nullptr) {
-      // The centre X is added by Linear::At: a * (x + 0.5) + (b * Y + c).
-      m.half = Linear{halfPlane->b * (y + 0.5) + halfPlane->c, halfPlane->a};
-    }
-    int from, to;
-    std::int64_t du, u0;
-    if (unturned) {
-      // v is m.v.a all along the row.
-      const bool inside = m.v.a >= 0 && m.v.a < m.height;
-      if (inside && !columns) columns = columnsOfRow();
-      from = inside ? columns->from : colFrom;
-      to = inside ? columns->to : colFrom;
-      du = inside ? columns->du : 0;
-      u0 = inside ? columns->u0 : 0;
-    } else {
-      RowRange(m, colFrom, colTo, &from, &to);
-      du = ToFixed(m.u.b);
-      u0 = ToFixed(m.u.At(colFrom)) + du * (from - colFrom);
-    }
-    if (ahead > 0 && y + ahead < rowTo) PrefetchRow(target.span.Row(y + ahead), from, to);
-    if (from >= to) continue;
-    const int n = to - from;
-    // Anchored at the box's first column, so draws that share a map (the two
-    // triangles of a parallelogram) sample every pixel alike.
-    const std::int64_t dv = unturned ? 0 : ToFixed(m.v.b);
-    const std::int64_t v0 = ToFixed(m.v.At(colFrom)) + dv * (from - colFrom);
-    const std::uint32_t* row = nullptr;
-    const std::int64_t iu = u0 >> 16, iv = v0 >> 16;
-    const bool aligned = !bilinear || ((u0 & 0xFFFF) == 0x8000 && (v0 & 0xFFFF) == 0x8000);
-    if (!plain && du == 65536 && dv == 0 && aligned && iu >= 0 && iu + n <= src.width && iv >= 0 &&
-        iv < src.height) {
-      row = src.Row(static_cast<int>(iv)) + iu;  // a straight run of source pixels
-    } else if (!plain && !bilinear && dv == 0) {
-      const std::uint32_t* line = src.Row(ClampIndex(iv, src.height));
-      std::int64_t u = u0;
-      if (NearestSamplesInside(u0, du, n, src.width)) {
-        // No sample needs clamping (a zoomed picture's every row).
-        if (mask.At(from, y) == nullptr &&
-            blender.BlendNearest(target.span.Row(y) + from, target.span.stride, n,
-                                 NearestRowsRequest{&line, 1, src.width, u0, du})) {
-          continue;
-        }
-        std::uint32_t* out = gRowPixels.data();
-        for (int i = 0; i < n; ++i, u += du) out[i] = line[u >> 16];
-      } else {
-        for (int i = 0; i < n; ++i, u += du) gRowPixels[i] = line[ClampIndex(u >> 16, src.width)];
-      }
-      row = gRowPixels.data();
-    } else if (!plain && bilinear) {
-      const BilinearRowRequest samples{src.pixels, src.width, src.height, src.stride,
-                                       u0,         v0,        du,         dv};
-      const std::uint8_t* rowMask = mask.At(from, y);
-      if (rowMask == nullptr && blender.BlendBilinear(target.span.Row(y) + from, n, samples)) {
-        continue;
-      }
-      sampleBilinear(
-          gRowPixels.data(), n,
-          BilinearRowRequest{src.pixels, src.width, src.height, src.stride, u0, v0, du, dv});
-      row = gRowPixels.data();
-    } else {
-      std::int64_t u = u0, v = v0;
-      for (int i = 0; i < n; ++i, u += du, v += dv) {
-        gRowPixels[i] = bilinear ? SampleBilinear(src, u, v) : SampleNearest(src, u, v);
-      }
-      row = gRowPixels.data();
-    }
-    blender.Blend(target.span.Row(y) + from, row, n, nullptr, mask.At(from, y));
-  }
+  if (!BoundsOfMap(source.span, map, box, &bounds)) return;
+  gRowPixels.resize(static_cast<std::size_t>(bounds.colTo - bounds.colFrom));
+  MappedDraw draw(target, source, map, halfPlane, blender, bilinear, bounds);
+  draw.PrefetchFirstRows();
+  if (draw.NearestRunsServe() && draw.DrawNearestRuns()) return;
+  draw.DrawRows();
 }
