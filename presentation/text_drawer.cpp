@@ -48,6 +48,35 @@ int EntryOf(const std::vector<int>& values, int index) {
              : 0;
 }
 
+// A text code's id and its arguments, read the ways the codes use them.
+struct TextCode {
+  std::uint8_t id = 0;
+  std::size_t argumentCount = 0;
+  int first = 0;   // the first argument byte
+  int two = 0;     // the first two bytes as a number
+  int three = 0;   // the first three bytes as a number
+  int offset = 0;  // `two` as a pen offset in pixels at the text scale
+};
+
+// The code at `start`; none when its bytes run past the end or it is too
+// short to hold its id: compiled text also comes from saves and files.
+std::optional<TextCode> ReadTextCode(std::string_view text, std::size_t start) {
+  if (start + 1 >= text.size()) return std::nullopt;
+  const std::size_t length = static_cast<std::uint8_t>(text[start + 1]);
+  if (length < 2 || start + length + 1 > text.size()) return std::nullopt;
+  TextCode code;
+  code.id = static_cast<std::uint8_t>(text[start + 2]);
+  code.argumentCount = length - 2;
+  const auto arg = [&](std::size_t i) -> std::uint8_t {
+    return i < code.argumentCount ? static_cast<std::uint8_t>(text[start + 3 + i]) : 0;
+  };
+  code.first = arg(0);
+  code.two = ReadTwoDigits(arg(0), arg(1));
+  code.three = ReadThreeDigits(arg(0), arg(1), arg(2));
+  code.offset = (code.two - 5000) * 100 / std::max(gFontHandleCache.textScale, 1);
+  return code;
+}
+
 // One pass of DrawMessageText: the per-pass state and the steps.
 class Pass {
  public:
@@ -83,7 +112,18 @@ class Pass {
   }
 
   void NewLine();
+  // A text code: read, skipped over, then applied by its kind.
   void ApplyCode(std::size_t start);
+  void SkipCode(std::size_t start, const TextCode& code);
+  // Colour, size, font, edge, shadow, letter spacing and anti-aliasing.
+  bool ApplyLookCode(const TextCode& code);
+  // Instant display, typing speed, waits, stops and the automatic close.
+  bool ApplyTypingCode(const TextCode& code);
+  // Line height and spacing, alignment and pen moves.
+  bool ApplyLayoutCode(const TextCode& code);
+  // What is drawn in the line: a backslash, ruby, icons and images, and
+  // the icons' size.
+  void ApplyInlineCode(const TextCode& code);
   void DrawCharacter(std::string_view character);
   // Draws one glyph run at the offset (x, y) from the base point, with the
   // shadow first; false when the platform refused.
@@ -214,166 +254,180 @@ void Pass::NewLine() {
 }
 
 void Pass::ApplyCode(std::size_t start) {
+  const std::optional<TextCode> code = ReadTextCode(d_.shownText, start);
+  if (!code) {
+    ended_ = true;
+    return;
+  }
+  SkipCode(start, *code);
+  if (ApplyLookCode(*code) || ApplyTypingCode(*code) || ApplyLayoutCode(*code)) return;
+  ApplyInlineCode(*code);
+}
+
+void Pass::SkipCode(std::size_t start, const TextCode& code) {
   TextDrawer& d = d_;
-  const std::string_view text = d.shownText;
-  // A code whose bytes run past the end, or too short to hold its id, ends
-  // the text: compiled text also comes from saves and files.
-  if (start + 1 >= text.size()) {
-    ended_ = true;
-    return;
-  }
-  const std::size_t length = static_cast<std::uint8_t>(text[start + 1]);
-  if (length < 2 || start + length + 1 > text.size()) {
-    ended_ = true;
-    return;
-  }
-  const auto id = static_cast<std::uint8_t>(text[start + 2]);
   d.readPos = static_cast<int>(start) + 3;
   d.codeBytes += 3;
-  const std::size_t argumentCount = length - 2;
-  const auto arg = [&](std::size_t i) -> std::uint8_t {
-    return i < argumentCount ? static_cast<std::uint8_t>(text[start + 3 + i]) : 0;
-  };
-  const int two = ReadTwoDigits(arg(0), arg(1));
-  const int three = ReadThreeDigits(arg(0), arg(1), arg(2));
-  const int dp = (two - 5000) * 100 / std::max(gFontHandleCache.textScale, 1);
-  const bool oldLayout = OldLayout();
   // Icons and images take typing time like characters: their argument bytes
   // are not added to codeBytes.
-  const bool counted =
-      id != kCodeIcon && id != kCodeIconNearest && id != kCodeImage && id != kCodeImageNearest;
-  d.readPos += static_cast<int>(argumentCount);
-  if (counted) d.codeBytes += static_cast<int>(argumentCount);
-  const auto penMove = [&] {
-    if (oldLayout) lineContent_ += 1;
-    if (!draw_) d.RecordLine(runningHeight_);
-  };
-  switch (id) {
-    case kCodeBackslash:
-      DrawCharacter("\\");
-      break;
+  const bool counted = code.id != kCodeIcon && code.id != kCodeIconNearest &&
+                       code.id != kCodeImage && code.id != kCodeImageNearest;
+  d.readPos += static_cast<int>(code.argumentCount);
+  if (counted) d.codeBytes += static_cast<int>(code.argumentCount);
+}
+
+bool Pass::ApplyLookCode(const TextCode& code) {
+  TextDrawer& d = d_;
+  switch (code.id) {
     case kCodeColour: {
       const int count = static_cast<int>(d.colours.size());
-      d.colourIndex = three > count ? count - 1 : three;
-      break;
+      d.colourIndex = code.three > count ? count - 1 : code.three;
+      return true;
     }
     case kCodeFontSize:
-      d.fontSize = ClampFontSize(two);
+      d.fontSize = ClampFontSize(code.two);
       runningHeight_ = std::max(runningHeight_, d.fontSize);
-      break;
-    case kCodeLineHeight:
-      runningHeight_ = two;
-      break;
+      return true;
+    case kCodeFontSizeBy:
+      d.fontSize = ClampFontSize(d.fontSize + code.two - 5000);
+      runningHeight_ = std::max(runningHeight_, d.fontSize);
+      return true;
+    case kCodeFontSlot:
+      d.fontSlot = std::clamp(code.first - kTextDigitBias, 0, 3);
+      return true;
     case kCodeEdgeOn:
       d.edgeWidth = 1;
-      break;
+      return true;
     case kCodeEdgeOff:
       d.edgeWidth = 0;
-      break;
+      return true;
+    case kCodeEdgeColour:
+      d.edgeColourIndex = code.three - 1;
+      return true;
+    case kCodeEdgeWidth:
+      d.edgeWidth = code.two >= 0 && code.two <= 8 ? code.two : 9;
+      return true;
+    case kCodeShadowColour:
+      d.shadowColourIndex = code.three - 1;
+      return true;
+    case kCodeShadowOn:
+      shadow_ = std::max(gGameSystem.TextShadow, 1);
+      return true;
+    case kCodeShadowOff:
+      shadow_ = 0;
+      return true;
     case kCodeLetterSpacing:
-      spacing_ = arg(0) - 120;
-      break;
-    case kCodeRuby:
-      Ruby();
-      break;
+      spacing_ = code.first - 120;
+      return true;
+    case kCodeAntiAliasOn:
+      antiAlias_ = 1;
+      return true;
+    case kCodeAntiAliasOff:
+      antiAlias_ = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Pass::ApplyTypingCode(const TextCode& code) {
+  TextDrawer& d = d_;
+  switch (code.id) {
     case kCodeInstantOff:
       instant_ = false;
-      break;
+      return true;
     case kCodeInstantOn:
       instant_ = true;
-      break;
+      return true;
     case kCodeTypingSpeed:
       if (draw_) {
-        const int speed = three == 0 || three == 65535 ? gGameSystem.DefaultTypingSpeed : three;
+        const int speed =
+            code.three == 0 || code.three == 65535 ? gGameSystem.DefaultTypingSpeed : code.three;
         d.typingSpeed = std::max(1, speed);
       }
       lineContent_ += 1;
-      break;
+      return true;
     case kCodeWait:
       if (draw_ && d.waitPos < d.readPos) {
         d.waitTimer = 16;
         d.waitPos = d.readPos + 1;
       }
-      break;
+      return true;
     case kCodeStop:
       if (draw_ && d.choiceMode == 0 && d.stopPos < d.readPos) {
         d.stopPos = d.readPos;
         d.stopped = 1;
       }
-      break;
+      return true;
     case kCodeAutoClose:
       if (draw_) d.autoClose = 1;
-      break;
-    case kCodeFontSlot:
-      d.fontSlot = std::clamp(arg(0) - kTextDigitBias, 0, 3);
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Pass::ApplyLayoutCode(const TextCode& code) {
+  TextDrawer& d = d_;
+  switch (code.id) {
+    case kCodeLineHeight:
+      runningHeight_ = code.two;
+      return true;
     case kCodeLineSpacing:
-      lineSpacing_ = two - 1000;
-      break;
+      lineSpacing_ = code.two - 1000;
+      return true;
     case kCodeAlignLeft:
       alignment_ = 0;
-      break;
+      return true;
     case kCodeAlignCentre:
       alignment_ = 1;
-      break;
+      return true;
     case kCodeAlignRight:
       alignment_ = 2;
+      return true;
+    case kCodeNextLineX:
+      nextLineX_ = code.offset;
+      return true;
+    case kCodeMoveX:
+      d.penX += code.offset;
+      break;
+    case kCodeMoveY:
+      d.penY += code.offset;
+      break;
+    case kCodePenX:
+      d.penX = code.offset;
+      break;
+    case kCodePenY:
+      d.penY = code.offset;
+      if (DataVersion() >= 220) runningHeight_ = 0;
+      break;
+    default:
+      return false;
+  }
+  // The pen moved.
+  if (OldLayout()) lineContent_ += 1;
+  if (!draw_) d.RecordLine(runningHeight_);
+  return true;
+}
+
+void Pass::ApplyInlineCode(const TextCode& code) {
+  switch (code.id) {
+    case kCodeBackslash:
+      DrawCharacter("\\");
+      break;
+    case kCodeRuby:
+      Ruby();
       break;
     case kCodeIcon:
     case kCodeIconNearest:
-      IconOrImage(static_cast<TextCodeId>(id), three);
+      IconOrImage(static_cast<TextCodeId>(code.id), code.three);
       break;
     case kCodeImage:
     case kCodeImageNearest:
-      IconOrImage(static_cast<TextCodeId>(id), 0);
-      break;
-    case kCodeMoveX:
-      d.penX += dp;
-      penMove();
-      break;
-    case kCodeMoveY:
-      d.penY += dp;
-      penMove();
-      break;
-    case kCodePenX:
-      d.penX = dp;
-      penMove();
-      break;
-    case kCodePenY:
-      d.penY = dp;
-      if (DataVersion() >= 220) runningHeight_ = 0;
-      penMove();
-      break;
-    case kCodeAntiAliasOn:
-      antiAlias_ = 1;
-      break;
-    case kCodeAntiAliasOff:
-      antiAlias_ = 0;
-      break;
-    case kCodeEdgeColour:
-      d.edgeColourIndex = three - 1;
-      break;
-    case kCodeEdgeWidth:
-      d.edgeWidth = two >= 0 && two <= 8 ? two : 9;
-      break;
-    case kCodeShadowColour:
-      d.shadowColourIndex = three - 1;
+      IconOrImage(static_cast<TextCodeId>(code.id), 0);
       break;
     case kCodeIconSize:
-      iconPercent_ = three;
-      break;
-    case kCodeNextLineX:
-      nextLineX_ = dp;
-      break;
-    case kCodeFontSizeBy:
-      d.fontSize = ClampFontSize(d.fontSize + two - 5000);
-      runningHeight_ = std::max(runningHeight_, d.fontSize);
-      break;
-    case kCodeShadowOn:
-      shadow_ = std::max(gGameSystem.TextShadow, 1);
-      break;
-    case kCodeShadowOff:
-      shadow_ = 0;
+      iconPercent_ = code.three;
       break;
     default:
       break;
