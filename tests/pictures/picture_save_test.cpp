@@ -24,111 +24,21 @@ using zark::test::WritePictureSavePart;
 
 constexpr std::int16_t kCurrentVersion = 140;
 
-// A picture with every saved field off its default; `k` shifts the values
-// so that two such pictures differ everywhere.
+// A file picture with every saved field off its default, from the tests'
+// own writer's field list; `k` shifts the values so that two such pictures
+// differ everywhere.
 Picture OffDefaults(int number, int k) {
   Picture p;
+  zark::test::FillPictureSaveFields(p, k);
   p.number = number;
-  p.erasing = 1;
-  p.anchor = static_cast<std::int16_t>(1 + k % 6);
-  p.sourceName = "pic/a" + std::to_string(k) + ".png";
-  p.x = 10 + k;
-  p.y = -20 - k;
+  // Kept by a read: not erased, not a capture; a file picture of a few
+  // cells (one of 10000 or more is refused when loaded).
+  p.erased = 0;
+  p.captureKind = 0;
+  p.isText = 0;
+  p.isShape = 0;
   p.divisionsX = 2 + k;
   p.divisionsY = 3 + k;
-  p.pattern = 4 + k;
-  p.opacity = 128 + k;
-  p.blendMode = 1 + k % 4;
-  p.tweenLeft = 5 + k;
-  p.tweenLength = 30 + k;
-  p.zoomX = 150 + k;
-  p.zoomY = -50 - k;
-  p.angle = 900 + k;
-  p.colourR = -255 + k;
-  p.colourG = 127 + k;
-  p.colourB = 3 + k;
-  p.colourRFrom = 4 + k;
-  p.colourGFrom = 5 + k;
-  p.colourBFrom = 6 + k;
-  int v = 1000 + 100 * k;
-  for (int* f : {&p.toneColour,
-                 &p.toneColourFrom,
-                 &p.toneLeft,
-                 &p.toneLength,
-                 &p.offsetX,
-                 &p.offsetY,
-                 &p.offsetXFrom,
-                 &p.offsetYFrom,
-                 &p.offsetLeft,
-                 &p.offsetLength,
-                 &p.scaleCentreX,
-                 &p.scaleCentreXFrom,
-                 &p.scaleCentreY,
-                 &p.scaleCentreYFrom,
-                 &p.scaleLeft,
-                 &p.scaleLength,
-                 &p.scalePercent,
-                 &p.scalePercentFrom,
-                 &p.blinkColour,
-                 &p.blinkPeriod,
-                 &p.blinkPhase,
-                 &p.blinkMode,
-                 &p.wobbleX,
-                 &p.wobbleY,
-                 &p.wobblePhase,
-                 &p.wobbleHalfPeriod,
-                 &p.wobbleStop,
-                 &p.animFirst,
-                 &p.animLast,
-                 &p.animCountdown,
-                 &p.animStep,
-                 &p.animMode,
-                 &p.animPattern,
-                 &p.shownMapEventId,
-                 &p.shownCommonEventId,
-                 &p.shownLine,
-                 &p.movedMapEventId,
-                 &p.movedCommonEventId,
-                 &p.movedLine,
-                 &p.shapeKind,
-                 &p.shapeParameter,
-                 &p.shapeFilled,
-                 &p.pivotX,
-                 &p.pivotXFrom,
-                 &p.pivotY,
-                 &p.pivotYFrom,
-                 &p.pivotLength,
-                 &p.pivotLeft,
-                 &p.stretchX,
-                 &p.stretchXFrom,
-                 &p.stretchY,
-                 &p.stretchYFrom,
-                 &p.stretchLength,
-                 &p.stretchLeft,
-                 &p.angleOffset,
-                 &p.angleOffsetFrom,
-                 &p.angleOffsetLength,
-                 &p.angleOffsetLeft,
-                 &p.nearestNeighbour,
-                 &p.opacityOffset,
-                 &p.opacityOffsetFrom,
-                 &p.opacityOffsetLength,
-                 &p.opacityOffsetLeft,
-                 &p.moviePosition,
-                 &p.moviePlaying,
-                 &p.movieLoops,
-                 &p.movieVolume,
-                 &p.movieSpeed,
-                 &p.maskMode}) {
-    *f = v++;
-  }
-  p.followsScroll = 1;
-  p.tileFrameEdges = 1;
-  p.cornerMode = 1;
-  for (int i = 0; i < 4; ++i) {
-    p.cornerX[static_cast<std::size_t>(i)] = 100 * i - k;
-    p.cornerY[static_cast<std::size_t>(i)] = -100 * i + k;
-  }
   return p;
 }
 

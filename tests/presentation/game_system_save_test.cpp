@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,135 +21,26 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using zark::test::GameSystemSaveItems;
+using zark::test::SavedItem;
 using zark::test::WriteGameSystemSavePart;
+
+constexpr std::int16_t kCurrentVersion = 140;
 
 // Both sound lists hold 5 entries and the 10 spare ones (ids 5 to 14).
 constexpr int kListEntries = 15;
 
-// A state with every saved field off its default; `k` shifts the values so
-// that two such states differ everywhere.
+// A state with every saved field off its default, from the tests' own
+// writer's field list; `k` shifts the values so that two such states
+// differ everywhere.
 GameSystemState OffDefaults(int k) {
   GameSystemState s;
-  s.DrawRate = 0.25f;
-  s.FrameSkip = 2;
-  s.SavedByte1 = static_cast<std::uint8_t>(11 + k);
-  s.SavedByte2 = static_cast<std::uint8_t>(12 + k);
-  s.PlaySeconds = 3600 + k;
-  s.SavedInt3 = -77 - k;
+  zark::test::FillGameSystemSaveFields(s, k);
+  // Ordinary sound entries: a spare entry would be written as -3.
   s.RequestedBgmId = 3 + k % 2;
   s.RequestedBgsId = 2 + k % 2;
-  s.FaceGraphicNumber = 9 + k;
-  s.MessageWindowX = 40 + k;
-  s.MessageWindowY = 50 + k;
-  s.ChoiceWindowX = 60 + k;
-  s.ChoiceWindowY = 70 + k;
-  s.ChoiceDecideSeId = 4 + k;
-  s.ChoiceCursorSeId = 5 + k;
-  s.ChoiceCancelSeId = 6 + k;
-  s.InitialChoicePosition = 2 + k;
-  s.Tone.Current = {static_cast<std::int16_t>(-100 - k), 20, 30};
-  s.Tone.Target = {-255, static_cast<std::int16_t>(255 - k), 0};
-  s.Tone.Start = {1, 2, static_cast<std::int16_t>(3 + k)};
-  s.Tone.Remaining = static_cast<std::int16_t>(12 + k);
-  s.Tone.Total = static_cast<std::int16_t>(31 + k);
-  s.Flash.Colour = {static_cast<std::int16_t>(500 - k), 255, 0};
-  s.Flash.Remaining = static_cast<std::int16_t>(7 + k);
-  s.Flash.Total = static_cast<std::int16_t>(9 + k);
-  s.BaseFontSize = 18 + k;
-  s.PanoramaNumber = 3 + k;
-  s.PanoramaSpeedX = -2 - k;
-  s.PanoramaSpeedY = 4 + k;
-  s.FogNumber = 5 + k;
-  s.FogSpeedX = 6 + k;
-  s.FogSpeedY = -7 - k;
-  s.FogBlendKind = 1 + k % 2;
-  s.FogOpacity = 128 + k;
-  s.MoveDuringEvents = 1;
-  s.HeroShadowNumber = static_cast<std::int16_t>(3 + k);
-  s.KeyRepeatFirstWait = 20 + k;
-  s.KeyRepeatNextWait = 8 + k;
-  s.PauseCursorX = static_cast<std::int16_t>(301 + k);
-  s.PauseCursorY = static_cast<std::int16_t>(202 + k);
-  s.KeyEntryX = static_cast<std::int16_t>(103 + k);
-  s.KeyEntryY = static_cast<std::int16_t>(404 + k);
-  s.MessageSpeed = 90 + k;
-  s.DefaultTypingSpeed = 3 + k;
-  s.MessageWait = 0 + 2 * k;
-  s.ChoiceWindowShown = 0;
-  s.ScrollLocked = 1 + k;
-  s.TextShadow = 1 + k;
-  s.MouseForWindows = 1 + k;
-  s.TransitionKind = 4 + k;
-  s.TransitionParameter = 45 + k;
-  s.TransitionFlag = static_cast<std::uint8_t>(1 + k);
-  s.PartyGraphicFiles = {"Hero" + std::to_string(k), "A", "B", "", "D", "E"};
-  if (k != 0) s.PartyGraphicFiles.resize(3);
-  s.AllyShadowNumbers = {1 + k, 2, -1, 4, 5 + k};
-  s.ChoiceCursorAdditive = 1 + k;
-  s.PanoramaParallax = 2 + k;
-  s.FogParallax = 3 + k;
-  s.DecideKeyRepeat = 1 + k;
-  s.CancelKeyRepeat = 2 + k;
-  s.KeyConfig = {10 + k, 11, 12, 1, 2, 4 + k};
-  s.PartySpacing = static_cast<std::int16_t>(3 + k);
-  s.MessagePrefixText = "pre" + std::to_string(k);
+  // Control codes travel in a text as they are.
   s.MessageSuffixText = "\x01\x03\x05suf";
-  s.FrameCounter = 9999 + k;
-  s.BgmMasterVolume = 70 + k;
-  s.BgsMasterVolume = 60 + k;
-  s.SeMasterVolume = 50 + k;
-  s.CurrentBgmFile = "BGM/Theme" + std::to_string(k) + ".ogg";
-  s.CurrentBgmVolume = 80 + k;
-  s.CurrentBgmSpeed = 110 + k;
-  s.CurrentBgmStart = 1200 + k;
-  s.CurrentBgsFile = "BGS/Rain.ogg";
-  s.CurrentBgsVolume = 40 + k;
-  s.CurrentBgsSpeed = 90 + k;
-  s.CurrentBgsStart = 5 + k;
-  s.PanoramaFile = "Picture/Sky" + std::to_string(k) + ".png";
-  s.FogFile = "Fog/Mist.png";
-  s.SavedText1 = "one" + std::to_string(k);
-  s.SavedText2 = "two";
-  s.SavedText3 = "three";
-  s.MouseCursorShown = 0;
-  s.FollowersActive = 0;
-  s.CharacterDrawOffset = 3 + k;
-  s.KeyEntryAntiAlias = 0 + 2 * k;
-  s.RouteRunsWhileMoving = 1 + k;
-  s.RubyFontSize = 14 + k;
-  s.ImageChipMode = 1 + k;
-  s.NextPictureNearest = 1 + k;
-  s.FontThickness = 2 + k;
-  s.MapSmoothZoom = 1 + k;
-  s.MapTileNoSave = 1 + k;
-  s.DiagonalSpeedX = 70 + k;
-  s.DiagonalSpeedY = 71 + k;
-  s.HeroCentreX = 12 + k;
-  s.HeroCentreY = -8 - k;
-  s.PovDirections = 0;
-  s.StickDirections = static_cast<std::uint8_t>(2 + k);
-  s.MapExtendedView = 0 + 2 * k;
-  s.FiltersActive = 1;
-  for (int layer = 0; layer < 2; ++layer) {
-    ScreenFilterLayer& f = s.FilterLayers[static_cast<std::size_t>(layer)];
-    const int b = 100 * (layer + 1) + k;
-    f.HsbMode = 1 - layer;
-    f.HsbTarget = {b + 1, b + 2, b + 3};
-    f.HsbStart = {b + 4, b + 5, b + 6};
-    f.BlurTarget = b + 7;
-    f.BlurStart = b + 8;
-    f.HsbRemaining = b + 9;
-    f.HsbTotal = b + 10;
-    f.BlurRemaining = b + 11;
-    f.BlurTotal = b + 12;
-  }
-  s.MapMaskUse = 1 + k;
-  s.ChoiceMarginX = 9 + k;
-  s.ChoiceMarginY = 8 + k;
-  s.LanguageOverride = 5 + k;
-  s.TitleOverride = "Title " + std::to_string(k);
-  s.FontSlotNames = {"Font A", "", "Font C" + std::to_string(k), "Font D", "Font E", "Font F"};
-  if (k != 0) s.FontSlotNames.resize(5);
   return s;
 }
 
@@ -263,166 +154,39 @@ TEST_F(GameSystemSaveTest, TheWriterKeepsTheFieldOrderOfTheFormat) {
   EXPECT_EQ(Write(state), expected);
 }
 
-// A group of fields that entered the format at one version.
-struct FieldGroup {
-  int from;
-  std::function<void(GameSystemState& to, const GameSystemState& from)> copy;
-};
-
-std::vector<FieldGroup> FieldGroups() {
-  using S = GameSystemState;
-  std::vector<FieldGroup> groups;
-  groups.push_back({0, [](S& t, const S& f) {
-                      t.SavedByte1 = f.SavedByte1;
-                      t.SavedByte2 = f.SavedByte2;
-                      t.PlaySeconds = f.PlaySeconds;
-                      t.SavedInt3 = f.SavedInt3;
-                      t.RequestedBgmId = f.RequestedBgmId;
-                      t.RequestedBgsId = f.RequestedBgsId;
-                      t.FaceGraphicNumber = f.FaceGraphicNumber;
-                      t.MessageWindowX = f.MessageWindowX;
-                      t.MessageWindowY = f.MessageWindowY;
-                      t.ChoiceWindowX = f.ChoiceWindowX;
-                      t.ChoiceWindowY = f.ChoiceWindowY;
-                      t.ChoiceDecideSeId = f.ChoiceDecideSeId;
-                      t.ChoiceCursorSeId = f.ChoiceCursorSeId;
-                      t.ChoiceCancelSeId = f.ChoiceCancelSeId;
-                      t.InitialChoicePosition = f.InitialChoicePosition;
-                      t.Tone = f.Tone;
-                      t.Flash = f.Flash;
-                      t.BaseFontSize = f.BaseFontSize;
-                      t.PanoramaNumber = f.PanoramaNumber;
-                      t.PanoramaSpeedX = f.PanoramaSpeedX;
-                      t.PanoramaSpeedY = f.PanoramaSpeedY;
-                      t.FogNumber = f.FogNumber;
-                      t.FogSpeedX = f.FogSpeedX;
-                      t.FogSpeedY = f.FogSpeedY;
-                      t.FogBlendKind = f.FogBlendKind;
-                      t.FogOpacity = f.FogOpacity;
-                      t.MoveDuringEvents = f.MoveDuringEvents;
-                      t.HeroShadowNumber = f.HeroShadowNumber;
-                      t.KeyRepeatFirstWait = f.KeyRepeatFirstWait;
-                      t.KeyRepeatNextWait = f.KeyRepeatNextWait;
-                      t.PauseCursorX = f.PauseCursorX;
-                      t.PauseCursorY = f.PauseCursorY;
-                      t.KeyEntryX = f.KeyEntryX;
-                      t.KeyEntryY = f.KeyEntryY;
-                      t.MessageSpeed = f.MessageSpeed;
-                      t.DefaultTypingSpeed = f.DefaultTypingSpeed;
-                      t.MessageWait = f.MessageWait;
-                      t.ChoiceWindowShown = f.ChoiceWindowShown;
-                      t.ScrollLocked = f.ScrollLocked;
-                    }});
-  groups.push_back({98, [](S& t, const S& f) {
-                      t.TextShadow = f.TextShadow;
-                      t.MouseForWindows = f.MouseForWindows;
-                    }});
-  groups.push_back({100, [](S& t, const S& f) {
-                      t.TransitionKind = f.TransitionKind;
-                      t.TransitionParameter = f.TransitionParameter;
-                      t.TransitionFlag = f.TransitionFlag;
-                      t.PartyGraphicFiles = f.PartyGraphicFiles;
-                      t.AllyShadowNumbers = f.AllyShadowNumbers;
-                      t.ChoiceCursorAdditive = f.ChoiceCursorAdditive;
-                      t.PanoramaParallax = f.PanoramaParallax;
-                      t.FogParallax = f.FogParallax;
-                      t.DecideKeyRepeat = f.DecideKeyRepeat;
-                      t.CancelKeyRepeat = f.CancelKeyRepeat;
-                    }});
-  groups.push_back({101, [](S& t, const S& f) { t.KeyConfig = f.KeyConfig; }});
-  groups.push_back({102, [](S& t, const S& f) { t.PartySpacing = f.PartySpacing; }});
-  groups.push_back({103, [](S& t, const S& f) {
-                      t.MessagePrefixText = f.MessagePrefixText;
-                      t.MessageSuffixText = f.MessageSuffixText;
-                    }});
-  groups.push_back({104, [](S& t, const S& f) { t.FrameCounter = f.FrameCounter; }});
-  groups.push_back({106, [](S& t, const S& f) {
-                      t.BgmMasterVolume = f.BgmMasterVolume;
-                      t.BgsMasterVolume = f.BgsMasterVolume;
-                      t.SeMasterVolume = f.SeMasterVolume;
-                    }});
-  groups.push_back({108, [](S& t, const S& f) {
-                      t.CurrentBgmFile = f.CurrentBgmFile;
-                      t.CurrentBgmVolume = f.CurrentBgmVolume;
-                      t.CurrentBgmSpeed = f.CurrentBgmSpeed;
-                      t.CurrentBgmStart = f.CurrentBgmStart;
-                      t.CurrentBgsFile = f.CurrentBgsFile;
-                      t.CurrentBgsVolume = f.CurrentBgsVolume;
-                      t.CurrentBgsSpeed = f.CurrentBgsSpeed;
-                      t.CurrentBgsStart = f.CurrentBgsStart;
-                    }});
-  groups.push_back({109, [](S& t, const S& f) {
-                      t.PanoramaFile = f.PanoramaFile;
-                      t.FogFile = f.FogFile;
-                      t.MouseCursorShown = f.MouseCursorShown;
-                    }});
-  groups.push_back({110, [](S& t, const S& f) { t.FollowersActive = f.FollowersActive; }});
-  groups.push_back({119, [](S& t, const S& f) {
-                      t.SavedText1 = f.SavedText1;
-                      t.SavedText2 = f.SavedText2;
-                      t.SavedText3 = f.SavedText3;
-                    }});
-  groups.push_back({121, [](S& t, const S& f) { t.CharacterDrawOffset = f.CharacterDrawOffset; }});
-  groups.push_back({122, [](S& t, const S& f) { t.KeyEntryAntiAlias = f.KeyEntryAntiAlias; }});
-  groups.push_back(
-      {124, [](S& t, const S& f) { t.RouteRunsWhileMoving = f.RouteRunsWhileMoving; }});
-  groups.push_back({126, [](S& t, const S& f) { t.RubyFontSize = f.RubyFontSize; }});
-  groups.push_back({128, [](S& t, const S& f) { t.ImageChipMode = f.ImageChipMode; }});
-  groups.push_back({129, [](S& t, const S& f) {
-                      t.NextPictureNearest = f.NextPictureNearest;
-                      t.FontThickness = f.FontThickness;
-                    }});
-  groups.push_back({130, [](S& t, const S& f) { t.MapSmoothZoom = f.MapSmoothZoom; }});
-  groups.push_back({131, [](S& t, const S& f) { t.MapTileNoSave = f.MapTileNoSave; }});
-  groups.push_back({132, [](S& t, const S& f) {
-                      t.DiagonalSpeedX = f.DiagonalSpeedX;
-                      t.DiagonalSpeedY = f.DiagonalSpeedY;
-                      t.HeroCentreX = f.HeroCentreX;
-                      t.HeroCentreY = f.HeroCentreY;
-                    }});
-  groups.push_back({134, [](S& t, const S& f) { t.PovDirections = f.PovDirections; }});
-  groups.push_back({136, [](S& t, const S& f) { t.StickDirections = f.StickDirections; }});
-  groups.push_back({137, [](S& t, const S& f) {
-                      t.MapExtendedView = f.MapExtendedView;
-                      t.FiltersActive = f.FiltersActive;
-                      t.FilterLayers = f.FilterLayers;
-                    }});
-  groups.push_back({138, [](S& t, const S& f) {
-                      t.MapMaskUse = f.MapMaskUse;
-                      t.ChoiceMarginX = f.ChoiceMarginX;
-                      t.ChoiceMarginY = f.ChoiceMarginY;
-                      t.LanguageOverride = f.LanguageOverride;
-                      t.TitleOverride = f.TitleOverride;
-                      t.FontSlotNames = f.FontSlotNames;
-                    }});
-  return groups;
-}
-
 TEST_F(GameSystemSaveTest, FieldsAnOlderFormLacksKeepTheirValues) {
   const GameSystemState saved = OffDefaults(0);
   const GameSystemState before = OffDefaults(1);
-  std::vector<int> versions = {96, 97};
-  for (const FieldGroup& group : FieldGroups()) {
-    if (group.from > 97) {
-      versions.push_back(group.from - 1);
-      versions.push_back(group.from);
+  const std::vector<SavedItem> savedItems = GameSystemSaveItems(saved);
+  const std::vector<SavedItem> beforeItems = GameSystemSaveItems(before);
+  ASSERT_EQ(savedItems.size(), beforeItems.size());
+  // Every version that brought items, and the one before it.
+  std::set<std::int16_t> versions = {96, 97};
+  for (const SavedItem& item : savedItems) {
+    if (item.since > 97) {
+      versions.insert(static_cast<std::int16_t>(item.since - 1));
+      versions.insert(item.since);
     }
   }
-  for (const int version : versions) {
+  for (const std::int16_t version : versions) {
+    SCOPED_TRACE(version);
     GameSystemState read = before;
-    const Bytes part = WriteGameSystemSavePart(saved, static_cast<std::int16_t>(version), 0x5EED);
-    const ReadResult result = Read(part, static_cast<std::int16_t>(version), read);
-    ASSERT_TRUE(result.ok) << version;
-    EXPECT_TRUE(result.consumedAll) << version;
-
-    GameSystemState expected = before;
-    for (const FieldGroup& group : FieldGroups()) {
-      if (group.from <= version) group.copy(expected, saved);
+    const Bytes part = WriteGameSystemSavePart(saved, version, 0x5EED);
+    const ReadResult result = Read(part, version, read);
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.consumedAll);
+    // Item by item in the current form: what the file holds and the reader
+    // takes, else what the record held before.
+    Bytes expected;
+    for (std::size_t i = 0; i < savedItems.size(); ++i) {
+      if (!savedItems[i].In(kCurrentVersion)) continue;
+      const bool taken = savedItems[i].In(version) && savedItems[i].read;
+      const Bytes& bytes = taken ? savedItems[i].bytes : beforeItems[i].bytes;
+      expected.insert(expected.end(), bytes.begin(), bytes.end());
     }
-    // Every saved field at once: the same record writes the same bytes.
-    EXPECT_EQ(Write(read), Write(expected)) << "version " << version;
-    EXPECT_EQ(read.DrawRate, before.DrawRate) << version;
-    EXPECT_EQ(read.FrameSkip, before.FrameSkip) << version;
+    EXPECT_EQ(Write(read), expected);
+    EXPECT_EQ(read.DrawRate, before.DrawRate);
+    EXPECT_EQ(read.FrameSkip, before.FrameSkip);
   }
 }
 

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <string>
 #include <utility>
 
 namespace zark::test {
 namespace {
+
+// Items present in files of every version.
+constexpr std::int16_t kAll = 0;
+// The version before which the game-system part holds one more int32.
+constexpr std::int16_t kWithoutOldExtraInt = 97;
 
 class PartBytes {
  public:
@@ -41,159 +47,369 @@ class PartBytes {
   std::vector<std::uint8_t> bytes_;
 };
 
+// The items of a part in order, each with the versions that hold it: a
+// layout below calls one member per item, passing the field it holds.
+class ItemWriter {
+ public:
+  explicit ItemWriter(std::int32_t oldExtraInt = 0) : oldExtraInt_(oldExtraInt) {}
+
+  template <typename T>
+  void Byte(std::int16_t since, const T& v) {
+    Item(since).U8(static_cast<std::uint8_t>(v));
+  }
+  template <typename T>
+  void Int16(std::int16_t since, const T& v) {
+    Item(since).I16(static_cast<std::int16_t>(v));
+  }
+  template <typename T>
+  void Int32(std::int16_t since, const T& v, bool read = true) {
+    Item(since, read).I32(static_cast<std::int32_t>(v));
+  }
+  // A real number of the game state: an int32 truncated toward zero.
+  void Real(std::int16_t since, double v) { Item(since).I32(static_cast<std::int32_t>(v)); }
+  // The bits of a 4-byte real number.
+  void FloatBits(std::int16_t since, float v, bool read = true) { Item(since, read).F32(v); }
+  void Text16(std::int16_t since, const std::string& v) { Item(since).Text16(v); }
+  void Text32(std::int16_t since, const std::string& v) { Item(since).Text32(v); }
+  // An int32 count, then that many int32 texts.
+  void Text32List(std::int16_t since, const std::vector<std::string>& v) {
+    PartBytes& out = Item(since);
+    out.I32(static_cast<std::int32_t>(v.size()));
+    for (const std::string& text : v) out.Text32(text);
+  }
+  // An int32 count, then that many int32 values.
+  void Int32List(std::int16_t since, const std::vector<int>& v) {
+    PartBytes& out = Item(since);
+    out.I32(static_cast<std::int32_t>(v.size()));
+    for (const int value : v) out.I32(value);
+  }
+  // An int32 count, then each entry as its int32 length and values.
+  void EntryList(std::int16_t since, const std::vector<std::vector<int>>& v) {
+    PartBytes& out = Item(since);
+    out.I32(static_cast<std::int32_t>(v.size()));
+    for (const std::vector<int>& entry : v) {
+      out.I32(static_cast<std::int32_t>(entry.size()));
+      for (const int value : entry) out.I32(value);
+    }
+  }
+  // An int32 that only files older than `below` hold, of no field.
+  void OldInt32(std::int16_t below) {
+    Item(kAll).I32(oldExtraInt_);
+    items_.back().below = below;
+  }
+
+  std::vector<SavedItem> Take() {
+    Close();
+    return std::move(items_);
+  }
+
+ private:
+  PartBytes& Item(std::int16_t since, bool read = true) {
+    Close();
+    items_.push_back(SavedItem{since, INT16_MAX, read, {}});
+    open_.emplace(since);
+    return *open_;
+  }
+  void Close() {
+    if (open_) items_.back().bytes = open_->Take();
+    open_.reset();
+  }
+
+  std::int32_t oldExtraInt_;
+  std::vector<SavedItem> items_;
+  std::optional<PartBytes> open_;
+};
+
+// Gives every field a value of its own: ints count up from a base that
+// differs by seed, texts name their place.
+class ItemFiller {
+ public:
+  explicit ItemFiller(int seed) : seed_(seed) {}
+
+  template <typename T>
+  void Byte(std::int16_t, T& v) {
+    v = static_cast<T>(1 + (next_++ + 37 * seed_) % 255);
+  }
+  template <typename T>
+  void Int16(std::int16_t, T& v) {
+    v = static_cast<T>(100 * (seed_ + 1) + next_++);
+  }
+  template <typename T>
+  void Int32(std::int16_t, T& v, bool = true) {
+    v = static_cast<T>(NextInt());
+  }
+  void Real(std::int16_t, double& v) { v = NextInt(); }
+  void FloatBits(std::int16_t, float& v, bool = true) { v = 0.25f * static_cast<float>(seed_ + 1); }
+  void Text16(std::int16_t, std::string& v) { v = NextText(); }
+  void Text32(std::int16_t, std::string& v) { v = NextText(); }
+  // The second entry empty, as lists of names hold them.
+  void Text32List(std::int16_t, std::vector<std::string>& v) {
+    v.assign(ListSize(), std::string());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (i != 1) v[i] = NextText();
+    }
+  }
+  void Int32List(std::int16_t, std::vector<int>& v) {
+    v.assign(ListSize(), 0);
+    for (int& value : v) value = NextInt();
+  }
+  // Entries of five values, as the player writes them.
+  void EntryList(std::int16_t, std::vector<std::vector<int>>& v) {
+    v.assign(ListSize() / 2, std::vector<int>(5));
+    for (std::vector<int>& entry : v) {
+      for (int& value : entry) value = NextInt();
+    }
+  }
+  void OldInt32(std::int16_t) {}
+
+ private:
+  int NextInt() { return 10000 * (seed_ + 1) + next_++; }
+  std::string NextText() { return "s" + std::to_string(seed_) + "-" + std::to_string(next_++); }
+  // Lists of seed 0 are the longest, so that they cover any other's entries
+  // when read into it.
+  std::size_t ListSize() const { return seed_ == 0 ? 6 : 3 + static_cast<std::size_t>(seed_ % 3); }
+
+  int seed_;
+  int next_ = 0;
+};
+
+// The game-system part's items in order. `State` is the record, const for
+// writing.
+template <typename State, typename Items>
+void GameSystemLayout(State& s, Items& item) {
+  item.Byte(kAll, s.SavedByte1);
+  item.Byte(kAll, s.SavedByte2);
+  item.Int32(kAll, s.PlaySeconds);
+  item.Int32(kAll, s.SavedInt3);
+  item.Int32(kAll, s.RequestedBgmId);
+  item.Int32(kAll, s.RequestedBgsId);
+  // Written, never read: the reader keeps its own rate and level.
+  item.FloatBits(kAll, s.DrawRate, false);
+  item.Int32(kAll, s.FrameSkip, false);
+  item.Int32(kAll, s.FaceGraphicNumber);
+  item.Int32(kAll, s.MessageWindowX);
+  item.Int32(kAll, s.MessageWindowY);
+  item.Int32(kAll, s.ChoiceWindowX);
+  item.Int32(kAll, s.ChoiceWindowY);
+  item.Int32(kAll, s.ChoiceDecideSeId);
+  item.Int32(kAll, s.ChoiceCursorSeId);
+  item.Int32(kAll, s.ChoiceCancelSeId);
+  item.Int32(kAll, s.InitialChoicePosition);
+  for (auto& c : s.Tone.Current) item.Int16(kAll, c);
+  for (auto& c : s.Tone.Target) item.Int16(kAll, c);
+  for (auto& c : s.Tone.Start) item.Int16(kAll, c);
+  item.Int16(kAll, s.Tone.Remaining);
+  item.Int16(kAll, s.Tone.Total);
+  for (auto& c : s.Flash.Colour) item.Int16(kAll, c);
+  item.Int16(kAll, s.Flash.Remaining);
+  item.Int16(kAll, s.Flash.Total);
+  item.Int32(kAll, s.BaseFontSize);
+  item.Int32(kAll, s.PanoramaNumber);
+  item.Int32(kAll, s.PanoramaSpeedX);
+  item.Int32(kAll, s.PanoramaSpeedY);
+  item.Int32(kAll, s.FogNumber);
+  item.Int32(kAll, s.FogSpeedX);
+  item.Int32(kAll, s.FogSpeedY);
+  item.Int32(kAll, s.FogBlendKind);
+  item.Int32(kAll, s.FogOpacity);
+  item.Byte(kAll, s.MoveDuringEvents);
+  item.Int16(kAll, s.HeroShadowNumber);
+  item.Int32(kAll, s.KeyRepeatFirstWait);
+  item.Int32(kAll, s.KeyRepeatNextWait);
+  item.Int16(kAll, s.PauseCursorX);
+  item.Int16(kAll, s.PauseCursorY);
+  item.Int16(kAll, s.KeyEntryX);
+  item.Int16(kAll, s.KeyEntryY);
+  item.Int32(kAll, s.MessageSpeed);
+  item.Int32(kAll, s.DefaultTypingSpeed);
+  item.Int32(kAll, s.MessageWait);
+  item.Byte(kAll, s.ChoiceWindowShown);
+  item.OldInt32(kWithoutOldExtraInt);
+  item.Int32(kAll, s.ScrollLocked);
+  item.Int32(98, s.TextShadow);
+  item.Int32(98, s.MouseForWindows);
+  item.Int32(100, s.TransitionKind);
+  item.Int32(100, s.TransitionParameter);
+  item.Byte(100, s.TransitionFlag);
+  item.Text32List(100, s.PartyGraphicFiles);
+  item.Int32List(100, s.AllyShadowNumbers);
+  item.Int32(100, s.ChoiceCursorAdditive);
+  item.Int32(100, s.PanoramaParallax);
+  item.Int32(100, s.FogParallax);
+  item.Int32(100, s.DecideKeyRepeat);
+  item.Int32(100, s.CancelKeyRepeat);
+  // Decide keyboard, decide pad, cancel keyboard, cancel pad, sub...
+  for (const int slot : {0, 3, 1, 4, 2, 5})
+    item.Int32(101, s.KeyConfig[static_cast<std::size_t>(slot)]);
+  item.Int16(102, s.PartySpacing);
+  item.Text16(103, s.MessagePrefixText);
+  item.Text16(103, s.MessageSuffixText);
+  item.Int32(104, s.FrameCounter);
+  item.Int32(106, s.BgmMasterVolume);
+  item.Int32(106, s.BgsMasterVolume);
+  item.Int32(106, s.SeMasterVolume);
+  item.Text16(108, s.CurrentBgmFile);
+  item.Int32(108, s.CurrentBgmVolume);
+  item.Int32(108, s.CurrentBgmSpeed);
+  item.Int32(108, s.CurrentBgmStart);
+  item.Text16(108, s.CurrentBgsFile);
+  item.Int32(108, s.CurrentBgsVolume);
+  item.Int32(108, s.CurrentBgsSpeed);
+  item.Int32(108, s.CurrentBgsStart);
+  item.Text16(109, s.PanoramaFile);
+  item.Text16(109, s.FogFile);
+  item.Byte(109, s.MouseCursorShown);
+  item.Byte(110, s.FollowersActive);
+  item.Text16(119, s.SavedText1);
+  item.Text16(119, s.SavedText3);
+  item.Text16(119, s.SavedText2);
+  item.Int32(121, s.CharacterDrawOffset);
+  item.Int32(122, s.KeyEntryAntiAlias);
+  item.Int32(124, s.RouteRunsWhileMoving);
+  item.Int32(126, s.RubyFontSize);
+  item.Int32(128, s.ImageChipMode);
+  item.Int32(129, s.NextPictureNearest);
+  item.Int32(129, s.FontThickness);
+  item.Int32(130, s.MapSmoothZoom);
+  item.Int32(131, s.MapTileNoSave);
+  item.Int32(132, s.DiagonalSpeedX);
+  item.Int32(132, s.DiagonalSpeedY);
+  item.Int32(132, s.HeroCentreX);
+  item.Int32(132, s.HeroCentreY);
+  item.Byte(134, s.PovDirections);
+  item.Byte(136, s.StickDirections);
+  item.Int32(137, s.MapExtendedView);
+  item.Int32(137, s.FiltersActive);
+  for (auto& layer : s.FilterLayers) item.Int32(137, layer.HsbMode);
+  for (auto& layer : s.FilterLayers) {
+    for (auto& value : layer.HsbTarget) item.Int32(137, value);
+    item.Int32(137, layer.BlurTarget);
+    item.Int32(137, layer.HsbRemaining);
+    item.Int32(137, layer.BlurRemaining);
+  }
+  for (auto& layer : s.FilterLayers) {
+    for (auto& value : layer.HsbStart) item.Int32(137, value);
+    item.Int32(137, layer.BlurStart);
+    item.Int32(137, layer.HsbTotal);
+    item.Int32(137, layer.BlurTotal);
+  }
+  item.Int32(138, s.MapMaskUse);
+  item.Int32(138, s.ChoiceMarginX);
+  item.Int32(138, s.ChoiceMarginY);
+  item.Int32(138, s.LanguageOverride);
+  item.Text32(138, s.TitleOverride);
+  item.Text32List(138, s.FontSlotNames);
+}
+
+// One picture record's items in order. A string picture stores its text
+// drawer's text, any other its source name.
+template <typename P, typename Items>
+void PictureLayout(P& p, Items& item) {
+  item.Int32(kAll, p.number);
+  item.Byte(kAll, p.erasing);
+  item.Byte(kAll, p.erased);
+  item.Int16(kAll, p.anchor);
+  item.Byte(kAll, p.isText);
+  item.Byte(kAll, p.isShape);
+  item.Text16(kAll, p.isText != 0 ? p.textDrawer.sourceText : p.sourceName);
+  item.Real(kAll, p.x);
+  item.Real(kAll, p.y);
+  for (auto* v : {&p.divisionsX, &p.divisionsY, &p.pattern, &p.opacity, &p.blendMode, &p.tweenLeft,
+                  &p.tweenLength}) {
+    item.Int32(kAll, *v);
+  }
+  item.Real(kAll, p.zoomX);
+  item.Real(kAll, p.zoomY);
+  for (auto* v : {&p.angle, &p.colourR, &p.colourG, &p.colourB, &p.colourRFrom, &p.colourGFrom,
+                  &p.colourBFrom}) {
+    item.Int32(kAll, *v);
+  }
+  for (auto* v : {&p.toneColour, &p.toneColourFrom, &p.toneLeft, &p.toneLength, &p.offsetX,
+                  &p.offsetY, &p.offsetXFrom, &p.offsetYFrom, &p.offsetLeft, &p.offsetLength,
+                  &p.scaleCentreX, &p.scaleCentreXFrom, &p.scaleCentreY, &p.scaleCentreYFrom,
+                  &p.scaleLeft, &p.scaleLength, &p.scalePercent, &p.scalePercentFrom}) {
+    item.Int32(105, *v);
+  }
+  item.Byte(107, p.followsScroll);
+  item.Byte(114, p.tileFrameEdges);
+  item.Byte(114, p.cornerMode);
+  for (auto& v : p.cornerX) item.Real(114, v);
+  for (auto& v : p.cornerY) item.Real(114, v);
+  for (auto* v : {&p.blinkColour, &p.blinkPeriod, &p.blinkPhase, &p.blinkMode}) {
+    item.Int32(115, *v);
+  }
+  for (auto* v : {&p.wobbleX, &p.wobbleY, &p.wobblePhase, &p.wobbleHalfPeriod, &p.wobbleStop}) {
+    item.Int32(116, *v);
+  }
+  for (auto* v :
+       {&p.animFirst, &p.animLast, &p.animCountdown, &p.animStep, &p.animMode, &p.animPattern}) {
+    item.Int32(117, *v);
+  }
+  for (auto* v : {&p.shownMapEventId, &p.shownCommonEventId, &p.shownLine, &p.movedMapEventId,
+                  &p.movedCommonEventId, &p.movedLine}) {
+    item.Int32(115, *v);
+  }
+  for (auto* v : {&p.shapeKind, &p.shapeParameter, &p.shapeFilled}) item.Int32(118, *v);
+  for (auto* v : {&p.pivotX,
+                  &p.pivotXFrom,
+                  &p.pivotY,
+                  &p.pivotYFrom,
+                  &p.pivotLength,
+                  &p.pivotLeft,
+                  &p.stretchX,
+                  &p.stretchXFrom,
+                  &p.stretchY,
+                  &p.stretchYFrom,
+                  &p.stretchLength,
+                  &p.stretchLeft,
+                  &p.angleOffset,
+                  &p.angleOffsetFrom,
+                  &p.angleOffsetLength,
+                  &p.angleOffsetLeft,
+                  &p.nearestNeighbour,
+                  &p.opacityOffset,
+                  &p.opacityOffsetFrom,
+                  &p.opacityOffsetLength,
+                  &p.opacityOffsetLeft}) {
+    item.Int32(129, *v);
+  }
+  for (auto* v :
+       {&p.moviePosition, &p.moviePlaying, &p.movieLoops, &p.movieVolume, &p.movieSpeed}) {
+    item.Int32(135, *v);
+  }
+  item.EntryList(137, p.filters);
+  for (auto* v :
+       {&p.maskMode, &p.captureKind, &p.cutOut, &p.cutX, &p.cutWidth, &p.cutY, &p.cutHeight}) {
+    item.Int32(137, *v);
+  }
+}
+
+void AppendItems(const std::vector<SavedItem>& items, std::int16_t version,
+                 std::vector<std::uint8_t>& out) {
+  for (const SavedItem& item : items) {
+    if (item.In(version)) out.insert(out.end(), item.bytes.begin(), item.bytes.end());
+  }
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> WriteGameSystemSavePart(const GameSystemFields& s, std::int16_t version,
-                                                  std::int32_t oldExtraInt) {
-  PartBytes out(version);
-  out.U8(s.SavedByte1);
-  out.U8(s.SavedByte2);
-  out.I32(s.PlaySeconds);
-  out.I32(s.SavedInt3);
-  out.I32(s.RequestedBgmId);
-  out.I32(s.RequestedBgsId);
-  out.F32(s.DrawRate);
-  out.I32(s.FrameSkip);
-  out.I32(s.FaceGraphicNumber);
-  out.I32(s.MessageWindowX);
-  out.I32(s.MessageWindowY);
-  out.I32(s.ChoiceWindowX);
-  out.I32(s.ChoiceWindowY);
-  out.I32(s.ChoiceDecideSeId);
-  out.I32(s.ChoiceCursorSeId);
-  out.I32(s.ChoiceCancelSeId);
-  out.I32(s.InitialChoicePosition);
-  for (int c = 0; c < 3; ++c) out.I16(s.Tone.Current[c]);
-  for (int c = 0; c < 3; ++c) out.I16(s.Tone.Target[c]);
-  for (int c = 0; c < 3; ++c) out.I16(s.Tone.Start[c]);
-  out.I16(s.Tone.Remaining);
-  out.I16(s.Tone.Total);
-  for (int c = 0; c < 3; ++c) out.I16(s.Flash.Colour[c]);
-  out.I16(s.Flash.Remaining);
-  out.I16(s.Flash.Total);
-  out.I32(s.BaseFontSize);
-  out.I32(s.PanoramaNumber);
-  out.I32(s.PanoramaSpeedX);
-  out.I32(s.PanoramaSpeedY);
-  out.I32(s.FogNumber);
-  out.I32(s.FogSpeedX);
-  out.I32(s.FogSpeedY);
-  out.I32(s.FogBlendKind);
-  out.I32(s.FogOpacity);
-  out.U8(s.MoveDuringEvents);
-  out.I16(s.HeroShadowNumber);
-  out.I32(s.KeyRepeatFirstWait);
-  out.I32(s.KeyRepeatNextWait);
-  out.I16(s.PauseCursorX);
-  out.I16(s.PauseCursorY);
-  out.I16(s.KeyEntryX);
-  out.I16(s.KeyEntryY);
-  out.I32(s.MessageSpeed);
-  out.I32(s.DefaultTypingSpeed);
-  out.I32(s.MessageWait);
-  out.U8(s.ChoiceWindowShown);
-  if (!out.Has(97)) out.I32(oldExtraInt);
-  out.I32(s.ScrollLocked);
-  if (out.Has(98)) {
-    out.I32(s.TextShadow);
-    out.I32(s.MouseForWindows);
-  }
-  if (out.Has(100)) {
-    out.I32(s.TransitionKind);
-    out.I32(s.TransitionParameter);
-    out.U8(s.TransitionFlag);
-    out.I32(static_cast<std::int32_t>(s.PartyGraphicFiles.size()));
-    for (const std::string& file : s.PartyGraphicFiles) out.Text32(file);
-    out.I32(static_cast<std::int32_t>(s.AllyShadowNumbers.size()));
-    for (const int number : s.AllyShadowNumbers) out.I32(number);
-    out.I32(s.ChoiceCursorAdditive);
-    out.I32(s.PanoramaParallax);
-    out.I32(s.FogParallax);
-    out.I32(s.DecideKeyRepeat);
-    out.I32(s.CancelKeyRepeat);
-  }
-  if (out.Has(101)) {
-    // Decide keyboard, decide pad, cancel keyboard, cancel pad, sub...
-    for (const int slot : {0, 3, 1, 4, 2, 5}) out.I32(s.KeyConfig[static_cast<std::size_t>(slot)]);
-  }
-  if (out.Has(102)) out.I16(s.PartySpacing);
-  if (out.Has(103)) {
-    out.Text16(s.MessagePrefixText);
-    out.Text16(s.MessageSuffixText);
-  }
-  if (out.Has(104)) out.I32(s.FrameCounter);
-  if (out.Has(106)) {
-    out.I32(s.BgmMasterVolume);
-    out.I32(s.BgsMasterVolume);
-    out.I32(s.SeMasterVolume);
-  }
-  if (out.Has(108)) {
-    out.Text16(s.CurrentBgmFile);
-    out.I32(s.CurrentBgmVolume);
-    out.I32(s.CurrentBgmSpeed);
-    out.I32(s.CurrentBgmStart);
-    out.Text16(s.CurrentBgsFile);
-    out.I32(s.CurrentBgsVolume);
-    out.I32(s.CurrentBgsSpeed);
-    out.I32(s.CurrentBgsStart);
-  }
-  if (out.Has(109)) {
-    out.Text16(s.PanoramaFile);
-    out.Text16(s.FogFile);
-    out.U8(s.MouseCursorShown);
-  }
-  if (out.Has(110)) out.U8(s.FollowersActive);
-  if (out.Has(119)) {
-    out.Text16(s.SavedText1);
-    out.Text16(s.SavedText3);
-    out.Text16(s.SavedText2);
-  }
-  if (out.Has(121)) out.I32(s.CharacterDrawOffset);
-  if (out.Has(122)) out.I32(s.KeyEntryAntiAlias);
-  if (out.Has(124)) out.I32(s.RouteRunsWhileMoving);
-  if (out.Has(126)) out.I32(s.RubyFontSize);
-  if (out.Has(128)) out.I32(s.ImageChipMode);
-  if (out.Has(129)) {
-    out.I32(s.NextPictureNearest);
-    out.I32(s.FontThickness);
-  }
-  if (out.Has(130)) out.I32(s.MapSmoothZoom);
-  if (out.Has(131)) out.I32(s.MapTileNoSave);
-  if (out.Has(132)) {
-    out.I32(s.DiagonalSpeedX);
-    out.I32(s.DiagonalSpeedY);
-    out.I32(s.HeroCentreX);
-    out.I32(s.HeroCentreY);
-  }
-  if (out.Has(134)) out.U8(s.PovDirections);
-  if (out.Has(136)) out.U8(s.StickDirections);
-  if (out.Has(137)) {
-    out.I32(s.MapExtendedView);
-    out.I32(s.FiltersActive);
-    for (const ScreenFilterLayer& layer : s.FilterLayers) out.I32(layer.HsbMode);
-    for (const ScreenFilterLayer& layer : s.FilterLayers) {
-      for (const int value : layer.HsbTarget) out.I32(value);
-      out.I32(layer.BlurTarget);
-      out.I32(layer.HsbRemaining);
-      out.I32(layer.BlurRemaining);
-    }
-    for (const ScreenFilterLayer& layer : s.FilterLayers) {
-      for (const int value : layer.HsbStart) out.I32(value);
-      out.I32(layer.BlurStart);
-      out.I32(layer.HsbTotal);
-      out.I32(layer.BlurTotal);
-    }
-  }
-  if (out.Has(138)) {
-    out.I32(s.MapMaskUse);
-    out.I32(s.ChoiceMarginX);
-    out.I32(s.ChoiceMarginY);
-    out.I32(s.LanguageOverride);
-    out.Text32(s.TitleOverride);
-    out.I32(static_cast<std::int32_t>(s.FontSlotNames.size()));
-    for (const std::string& name : s.FontSlotNames) out.Text32(name);
-  }
-  return out.Take();
+std::vector<SavedItem> GameSystemSaveItems(const GameSystemFields& state,
+                                           std::int32_t oldExtraInt) {
+  ItemWriter items(oldExtraInt);
+  GameSystemLayout(state, items);
+  return items.Take();
+}
+
+std::vector<std::uint8_t> WriteGameSystemSavePart(const GameSystemFields& state,
+                                                  std::int16_t version, std::int32_t oldExtraInt) {
+  std::vector<std::uint8_t> out;
+  AppendItems(GameSystemSaveItems(state, oldExtraInt), version, out);
+  return out;
+}
+
+void FillGameSystemSaveFields(GameSystemFields& state, int seed) {
+  ItemFiller filler(seed);
+  GameSystemLayout(state, filler);
 }
 
 std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& t,
@@ -260,111 +476,27 @@ std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& 
   return out.Take();
 }
 
+std::vector<SavedItem> PictureSaveItems(const Picture& picture) {
+  ItemWriter items;
+  PictureLayout(picture, items);
+  return items.Take();
+}
+
 std::vector<std::uint8_t> WritePictureSavePart(const std::vector<Picture>& pictures,
                                                std::int16_t version, std::int16_t count) {
-  PartBytes out(version);
-  out.I16(count);
-  for (const Picture& p : pictures) {
-    out.I32(p.number);
-    out.U8(p.erasing);
-    out.U8(p.erased);
-    out.I16(p.anchor);
-    out.U8(p.isText);
-    out.U8(p.isShape);
-    out.Text16(p.isText != 0 ? p.textDrawer.sourceText : p.sourceName);
-    out.I32(static_cast<std::int32_t>(p.x));
-    out.I32(static_cast<std::int32_t>(p.y));
-    for (const int v : {p.divisionsX, p.divisionsY, p.pattern, p.opacity, p.blendMode, p.tweenLeft,
-                        p.tweenLength}) {
-      out.I32(v);
-    }
-    out.I32(static_cast<std::int32_t>(p.zoomX));
-    out.I32(static_cast<std::int32_t>(p.zoomY));
-    for (const int v :
-         {p.angle, p.colourR, p.colourG, p.colourB, p.colourRFrom, p.colourGFrom, p.colourBFrom}) {
-      out.I32(v);
-    }
-    if (out.Has(105)) {
-      for (const int v : {p.toneColour, p.toneColourFrom, p.toneLeft, p.toneLength, p.offsetX,
-                          p.offsetY, p.offsetXFrom, p.offsetYFrom, p.offsetLeft, p.offsetLength,
-                          p.scaleCentreX, p.scaleCentreXFrom, p.scaleCentreY, p.scaleCentreYFrom,
-                          p.scaleLeft, p.scaleLength, p.scalePercent, p.scalePercentFrom}) {
-        out.I32(v);
-      }
-    }
-    if (out.Has(107)) out.U8(p.followsScroll);
-    if (out.Has(114)) {
-      out.U8(p.tileFrameEdges);
-      out.U8(p.cornerMode);
-      for (const double v : p.cornerX) out.I32(static_cast<std::int32_t>(v));
-      for (const double v : p.cornerY) out.I32(static_cast<std::int32_t>(v));
-    }
-    if (out.Has(115)) {
-      for (const int v : {p.blinkColour, p.blinkPeriod, p.blinkPhase, p.blinkMode}) out.I32(v);
-      if (out.Has(116)) {
-        for (const int v :
-             {p.wobbleX, p.wobbleY, p.wobblePhase, p.wobbleHalfPeriod, p.wobbleStop}) {
-          out.I32(v);
-        }
-      }
-      if (out.Has(117)) {
-        for (const int v :
-             {p.animFirst, p.animLast, p.animCountdown, p.animStep, p.animMode, p.animPattern}) {
-          out.I32(v);
-        }
-      }
-      for (const int v : {p.shownMapEventId, p.shownCommonEventId, p.shownLine, p.movedMapEventId,
-                          p.movedCommonEventId, p.movedLine}) {
-        out.I32(v);
-      }
-    }
-    if (out.Has(118)) {
-      for (const int v : {p.shapeKind, p.shapeParameter, p.shapeFilled}) out.I32(v);
-    }
-    if (out.Has(129)) {
-      for (const int v : {p.pivotX,
-                          p.pivotXFrom,
-                          p.pivotY,
-                          p.pivotYFrom,
-                          p.pivotLength,
-                          p.pivotLeft,
-                          p.stretchX,
-                          p.stretchXFrom,
-                          p.stretchY,
-                          p.stretchYFrom,
-                          p.stretchLength,
-                          p.stretchLeft,
-                          p.angleOffset,
-                          p.angleOffsetFrom,
-                          p.angleOffsetLength,
-                          p.angleOffsetLeft,
-                          p.nearestNeighbour,
-                          p.opacityOffset,
-                          p.opacityOffsetFrom,
-                          p.opacityOffsetLength,
-                          p.opacityOffsetLeft}) {
-        out.I32(v);
-      }
-    }
-    if (out.Has(135)) {
-      for (const int v :
-           {p.moviePosition, p.moviePlaying, p.movieLoops, p.movieVolume, p.movieSpeed}) {
-        out.I32(v);
-      }
-    }
-    if (out.Has(137)) {
-      out.I32(static_cast<std::int32_t>(p.filters.size()));
-      for (const std::vector<int>& entry : p.filters) {
-        out.I32(static_cast<std::int32_t>(entry.size()));
-        for (const int v : entry) out.I32(v);
-      }
-      for (const int v :
-           {p.maskMode, p.captureKind, p.cutOut, p.cutX, p.cutWidth, p.cutY, p.cutHeight}) {
-        out.I32(v);
-      }
-    }
-  }
-  return out.Take();
+  PartBytes head(version);
+  head.I16(count);
+  std::vector<std::uint8_t> out = head.Take();
+  for (const Picture& p : pictures) AppendItems(PictureSaveItems(p), version, out);
+  return out;
+}
+
+void FillPictureSaveFields(Picture& picture, int seed) {
+  ItemFiller filler(seed);
+  PictureLayout(picture, filler);
+  // The record holds one text, the kind flag deciding which: both are set.
+  picture.sourceName = "pic/s" + std::to_string(seed) + ".png";
+  picture.textDrawer.sourceText = "text " + std::to_string(seed);
 }
 
 }  // namespace zark::test

@@ -2,6 +2,12 @@
 // version, from the field lists alone: they share no code with the parts'
 // writers, so a reader that agrees with its own writer on a wrong layout
 // still fails against these.
+//
+// Each part's field list is stated once and serves three ends: writing the
+// part, filling a record with a distinct value in every saved field, and
+// listing the part's items with the version that brought each. A field
+// added to the list is thereby written, given a value and checked by every
+// test built on these, without a second list to keep in step.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +19,18 @@
 
 namespace zark::test {
 
+// One item of a part: its bytes in the current form and the versions whose
+// files hold it ([since, below)). `read` is false for an item that a reader
+// skips.
+struct SavedItem {
+  std::int16_t since = 0;
+  std::int16_t below = INT16_MAX;
+  bool read = true;
+  std::vector<std::uint8_t> bytes;
+
+  bool In(std::int16_t version) const { return version >= since && version < below; }
+};
+
 // The game-system state's part as a file of `version` holds it: the fields
 // that version lacks are left out, and a file of version 96 or older holds
 // `oldExtraInt` after the choice window's flag. Texts are stored as given
@@ -20,6 +38,13 @@ namespace zark::test {
 std::vector<std::uint8_t> WriteGameSystemSavePart(const GameSystemFields& state,
                                                   std::int16_t version,
                                                   std::int32_t oldExtraInt = 0);
+// The same part item by item, every version's items included.
+std::vector<SavedItem> GameSystemSaveItems(const GameSystemFields& state,
+                                           std::int32_t oldExtraInt = 0);
+// Every saved field of `state` set to a value of its own, different for
+// each `seed` (texts and list entries too; lists of 6 entries for seed 0,
+// fewer for others, one entry empty).
+void FillGameSystemSaveFields(GameSystemFields& state, int seed);
 
 // The variable store's part as plain tables. Texts are stored as given
 // (code-page bytes for an old file) with an int16 length below version 111,
@@ -63,5 +88,11 @@ inline std::vector<std::uint8_t> WritePictureSavePart(const std::vector<Picture>
                                                       std::int16_t version) {
   return WritePictureSavePart(pictures, version, static_cast<std::int16_t>(pictures.size()));
 }
+// One picture's record item by item, every version's items included.
+std::vector<SavedItem> PictureSaveItems(const Picture& picture);
+// Every saved field of `picture` set to a value of its own, different for
+// each `seed`: the flags and kinds too, so the caller sets those a test
+// needs (a kept file picture: not erased, no text, no shape, no capture).
+void FillPictureSaveFields(Picture& picture, int seed);
 
 }  // namespace zark::test
