@@ -773,6 +773,7 @@ void DrawPicture(Picture& p, bool draw) {
   }
   if (p.followsScroll != 0) FollowScroll(p, d.g, d.corner, d.scale);
   ScaleAndOffset(p, d);
+  // Where the picture lies, for the queries, whether or not it is drawn.
   p.drawnLeft = d.g.left;
   p.drawnRight = d.g.right;
   p.drawnTop = d.g.top;
