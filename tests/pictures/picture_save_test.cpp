@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using zark::test::PictureNumbers;
+using zark::test::PictureSaveItems;
+using zark::test::SavedItem;
 using zark::test::WriteInBothSavePasses;
 using zark::test::WritePictureSavePart;
 
@@ -232,12 +235,30 @@ TEST(PictureSaveTest, OlderFilesKeepTheFieldsTheyLackAtEveryThreshold) {
   expectedFull.anchorFrom = expectedFull.anchor;
   expectedFull.cellWidth = 0;  // min(cut width, no image yet)
   const Picture fresh;
-  for (const std::int16_t version :
-       {104, 105, 106, 107, 113, 114, 115, 116, 117, 118, 128, 129, 134, 135, 136, 137, 140}) {
+  const std::vector<SavedItem> fullItems = PictureSaveItems(full);
+  const std::vector<SavedItem> freshItems = PictureSaveItems(fresh);
+  ASSERT_EQ(fullItems.size(), freshItems.size());
+  // Every version that brought items, the one before it, and the current.
+  std::set<std::int16_t> versions = {kCurrentVersion};
+  for (const SavedItem& item : fullItems) {
+    if (item.since > 0) {
+      versions.insert(static_cast<std::int16_t>(item.since - 1));
+      versions.insert(item.since);
+    }
+  }
+  for (const std::int16_t version : versions) {
     SCOPED_TRACE(version);
     const ReadResult read = Read(WritePictureSavePart({full}, version), version);
     ASSERT_TRUE(read.ok);
     ASSERT_EQ(read.list.pictures.size(), 1u);
+    // Item by item in the current form: what the file holds, else the
+    // default.
+    Bytes expected = {1, 0};
+    for (std::size_t i = 0; i < fullItems.size(); ++i) {
+      const Bytes& bytes = fullItems[i].In(version) ? fullItems[i].bytes : freshItems[i].bytes;
+      expected.insert(expected.end(), bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(Written(read.list), expected);
     const Picture& p = read.list.pictures[0];
     EXPECT_EQ(p.sourceName, full.sourceName);
     EXPECT_EQ(p.x, full.x);
