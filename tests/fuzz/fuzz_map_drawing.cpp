@@ -198,5 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              in.Byte() & 1);
   cellStorage = std::move(tiles.CellLayer);
   imageCellStorage = std::move(tiles.ImageCellLayer);
+  // The input's map and characters go with it: libFuzzer then counts as many
+  // frees as allocations and runs an input again to look for a leak only
+  // when it leaves something behind.
+  gMapState = MapState{};
+  gGameSystem = GameSystemState{};
+  gPlayer = Game_Player{};
   return 0;
 }
