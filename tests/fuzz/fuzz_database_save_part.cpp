@@ -65,10 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   buffer.BeginRead(bytes, size % 2 == 0, static_cast<std::int16_t>(size % 200));
   Database saved;
   (void)LoadVariableDatabase(saved, buffer);
+  // A read outside the database builds its error report, the same for every
+  // cell beyond the same edge: one cell stands for all of them (a missing
+  // type, a field below 0, the first field past the last), so that an input
+  // spends its time on the cells the part filled.
   for (std::int32_t t = -1; t <= saved.GetDatabaseTypeCount() && t < 6; ++t) {
-    for (std::int32_t d = -1; d < 5; ++d) {
+    const bool typeThere = t >= 0 && t < saved.GetDatabaseTypeCount();
+    const std::int32_t fields = saved.GetDatabaseFieldCount(t);
+    for (std::int32_t d = typeThere ? -1 : 0; d < (typeThere ? 5 : 1); ++d) {
       (void)saved.GetDatabaseDataName(t, d, 0);
-      for (std::int32_t f = -1; f < 8; ++f) {
+      for (std::int32_t f = typeThere ? -1 : 0; f < (typeThere ? 8 : 1); ++f) {
+        if (typeThere && f > fields) break;
         (void)saved.ReadDatabaseInt(t, d, f);
         (void)saved.ReadDatabaseString(t, d, f);
       }

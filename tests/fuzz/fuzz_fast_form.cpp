@@ -217,5 +217,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
   }
+  // The runs' state goes with the input: libFuzzer then counts as many frees
+  // as allocations and runs an input again to look for a leak only when it
+  // leaves something behind.
+  gCommonEvents = {};
+  gVariableStore = VariableStore{};
+  gVariableDatabase = Database{};
+  gUserDatabase = Database{};
+  gSystemDatabase = Database{};
   return 0;
 }

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
 #include "common/game_setup.h"
-#include "common/graphic_cache.h"
 #include "platform/system/platform.h"
 #include "presentation/game_system_state.h"
 #include "tests/fuzz/fuzz_seeds.h"
@@ -160,8 +160,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static_cast<Game_Character&>(gPlayer) = figures[2];
   gPlayer.followers[0] = figures[3];
 
-  (void)ReleaseAllGraphics();
-  TileMap tiles;
+  // The images stay decoded from one input to the next, as they do in play:
+  // the cache hands out the same pixels, and an input's time goes to the
+  // drawing. The tile tables' storage is kept too, as the scene keeps it.
+  static std::vector<std::int32_t> cellStorage;
+  static std::vector<std::int32_t> imageCellStorage;
+  TileMap tiles(std::move(cellStorage), std::move(imageCellStorage));
   tiles.scrollX = map.scrollX / 4;
   tiles.scrollY = map.scrollY / 4;
   PanoramaLayer panorama;
@@ -192,5 +196,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tiles.Draw(2, -1);
   (void)tiles.QueryTileValue(in.Small(6), 0, in.Small(20) - 5, in.Small(20) - 5, in.Small(4) - 1,
                              in.Byte() & 1);
+  cellStorage = std::move(tiles.CellLayer);
+  imageCellStorage = std::move(tiles.ImageCellLayer);
+  // The input's map and characters go with it: libFuzzer then counts as many
+  // frees as allocations and runs an input again to look for a leak only
+  // when it leaves something behind.
+  gMapState = MapState{};
+  gGameSystem = GameSystemState{};
+  gPlayer = Game_Player{};
   return 0;
 }
