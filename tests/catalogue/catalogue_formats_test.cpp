@@ -9,8 +9,8 @@
 
 #include "catalogue/catalogue_texts.h"
 #include "catalogue/message_catalogue.h"
-#include "common/text_encoding.h"
 #include "platform/text/format.h"
+#include "platform/text/utf.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace {
 // real, 's' a text, '?' a conversion the formatter does not know (it still
 // takes an argument), 'o' a '%' left open at the end.
 std::string ArgumentKinds(std::u16string_view wide) {
-  const std::string text = WideToUtf8(wide);
+  const std::string text = Utf16ToUtf8(wide);
   std::string kinds;
   size_t i = 0;
   while (i < text.size()) {
@@ -92,19 +92,19 @@ TEST(CatalogueFormats, EnglishTakesTheKeysArguments) {
   for (const CatalogueRow& row : MessageCatalogueRows()) {
     const std::string keyKinds = ArgumentKinds(row.key);
     const std::string englishKinds = ArgumentKinds(row.english);
-    EXPECT_EQ(keyKinds.find_first_of("?o"), std::string::npos) << WideToUtf8(row.key);
+    EXPECT_EQ(keyKinds.find_first_of("?o"), std::string::npos) << Utf16ToUtf8(row.key);
     const bool fits = keyKinds.compare(0, englishKinds.size(), englishKinds) == 0 &&
                       englishKinds.size() <= keyKinds.size();
     const auto found = pinned.find(row.key);
     if (found == pinned.end()) {
-      EXPECT_TRUE(fits) << WideToUtf8(row.key) << ": " << keyKinds << " vs " << englishKinds;
+      EXPECT_TRUE(fits) << Utf16ToUtf8(row.key) << ": " << keyKinds << " vs " << englishKinds;
     } else {
-      EXPECT_FALSE(fits) << "pinned but fits: " << WideToUtf8(row.key);
+      EXPECT_FALSE(fits) << "pinned but fits: " << Utf16ToUtf8(row.key);
       found->second = true;
     }
   }
   for (const auto& [key, seen] : pinned)
-    EXPECT_TRUE(seen) << "not in the catalogue: " << WideToUtf8(key);
+    EXPECT_TRUE(seen) << "not in the catalogue: " << Utf16ToUtf8(key);
 }
 
 TEST(CatalogueFormats, MismatchedEnglishTextsFormatSafely) {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue_texts.h"
-#include "common/text_encoding.h"
+#include "platform/text/utf.h"
 
 namespace {
 
@@ -27,12 +27,12 @@ TEST_F(MessageCatalogueTest, EveryRowHasBothTextsAndLooksUp) {
   ASSERT_GE(rows.size(), 358u);
   for (const CatalogueRow& row : rows) {
     EXPECT_FALSE(row.key.empty());
-    EXPECT_FALSE(row.english.empty()) << WideToUtf8(row.key);
+    EXPECT_FALSE(row.english.empty()) << Utf16ToUtf8(row.key);
     gLanguage = kLanguageJapanese;
-    EXPECT_EQ(TranslateTextUtf8(row.key), WideToUtf8(row.key));
+    EXPECT_EQ(TranslateTextUtf8(row.key), Utf16ToUtf8(row.key));
     EXPECT_EQ(TranslateTextWide(row.key), row.key);
     gLanguage = kLanguageEnglish;
-    EXPECT_EQ(TranslateTextUtf8(row.key), WideToUtf8(row.english));
+    EXPECT_EQ(TranslateTextUtf8(row.key), Utf16ToUtf8(row.english));
     EXPECT_EQ(TranslateTextWide(row.key), row.english);
   }
 }
@@ -43,7 +43,7 @@ TEST_F(MessageCatalogueTest, RepeatedKeysRepeatTheirText) {
   for (const CatalogueRow& row : MessageCatalogueRows()) {
     const auto [it, inserted] = seen.emplace(row.key, row.english);
     if (!inserted) {
-      EXPECT_EQ(it->second, row.english) << WideToUtf8(row.key);
+      EXPECT_EQ(it->second, row.english) << Utf16ToUtf8(row.key);
     }
   }
 }
@@ -69,7 +69,7 @@ TEST_F(MessageCatalogueTest, KnownTexts) {
     gLanguage = kLanguageEnglish;
     EXPECT_EQ(TranslateTextUtf8(c.key), c.english);
     gLanguage = kLanguageJapanese;
-    EXPECT_EQ(TranslateTextUtf8(c.key), WideToUtf8(c.key));
+    EXPECT_EQ(TranslateTextUtf8(c.key), Utf16ToUtf8(c.key));
   }
 }
 
@@ -103,7 +103,7 @@ TEST_F(MessageCatalogueTest, ResultsStayValid) {
     results.push_back(TranslateTextUtf8(row.key));
   size_t i = 0;
   for (const CatalogueRow& row : MessageCatalogueRows())
-    EXPECT_EQ(results[i++], WideToUtf8(row.english));
+    EXPECT_EQ(results[i++], Utf16ToUtf8(row.english));
 }
 
 // The download worker looks texts up while the main thread may switch the

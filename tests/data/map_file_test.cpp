@@ -11,7 +11,7 @@
 #include "catalogue/message_catalogue.h"
 #include "data/chip_number.h"
 #include "data/data_services.h"
-#include "tests/shell/path_gate_sandbox.h"
+#include "tests/data/path_gate_sandbox.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"

@@ -12,7 +12,7 @@
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/fuzz/versioned_save_input.h"
 #include "tests/support/data_file_writer.h"
-#include "tests/support/save_part_writer.h"
+#include "tests/support/picture_save_part_writer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "presentation/text_codes.h"
 #include "tests/pictures/picture_fixture.h"
-#include "tests/support/save_part_writer.h"
+#include "tests/support/picture_save_part_writer.h"
 #include "tests/support/save_passes.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/window/sdl_event_observers.h"
 #include "platform/window/window.h"
-#include "tests/platform/input_poll_fixture.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/platform/pushed_events.h"
 
 namespace zark::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
-#include "tests/platform/input_poll_fixture.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/platform/pushed_events.h"
 
 namespace zark::test {
 namespace {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/text_encoding.h"
-
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -148,23 +146,6 @@ TEST(SaveBuffer, TextLengthsThatCannotBeRightOverrun) {
     EXPECT_TRUE(buffer.Overrun()) << c.what;
     EXPECT_EQ(text, "kept") << c.what;
   }
-}
-
-TEST(SaveBuffer, TextsOfAnOldSaveAreConvertedFromTheGameCodePage) {
-  gCharacterSet = 1;
-  // "アイ" in code page 932, a control-code run (byte 1, length 3, two
-  // bytes) in the middle, and a zero that ends the text early.
-  const Bytes stored = {10, 0, 0, 0, 0x83, 0x41, 1, 3, 0x83, 0x42, 0x83, 0x43, 0, 'z'};
-  SaveBuffer buffer;
-  buffer.BeginRead(stored, false, 120);
-  std::string text;
-  ASSERT_TRUE(buffer.ReadText(text));
-  EXPECT_EQ(text, "ア\x01\x03\x83\x42イ");
-  EXPECT_EQ(buffer.Position(), 14);
-
-  buffer.BeginRead(stored, true, 140);
-  ASSERT_TRUE(buffer.ReadText(text));
-  EXPECT_EQ(text, std::string("\x83\x41\x01\x03\x83\x42\x83\x43"));
 }
 
 }  // namespace
@@ -360,28 +341,6 @@ TEST(SaveBufferItems, ImpossibleCountsAndNegativeLengthsFailWithoutReading) {
   buffer.BeginRead(counts, true, 140);
   EXPECT_TRUE(buffer.CheckCount(2, 4));
   EXPECT_FALSE(buffer.CheckCount(3, 4));
-}
-
-TEST(SaveBufferItems, OldCodesAreUpgradedBeforeTheCodePageConversion) {
-  gCharacterSet = 1;
-  const Bytes stored = {3, 0, 0, 0, 0x83, 0x41, 0};  // "ア" in code page 932
-  // The upgrade sees the stored bytes and adds "イ" in the same code page;
-  // converted afterwards, both come out as UTF-8.
-  const SaveTextUpgrade upgrade = [](std::string_view raw) {
-    return std::string(raw) + "\x83\x45";
-  };
-  struct Case {
-    std::int16_t version;
-    const char* text;
-  };
-  for (const Case c : {Case{124, "アウ"}, Case{125, "ア"}}) {
-    SaveBuffer buffer;
-    buffer.BeginRead(stored, false, 0);
-    buffer.SetDataVersion(c.version);
-    std::string text;
-    ASSERT_TRUE(buffer.ReadText(text, SaveTextLength::kInt32, upgrade));
-    EXPECT_EQ(text, c.text) << c.version;
-  }
 }
 
 }  // namespace

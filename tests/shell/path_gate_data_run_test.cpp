@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/images/image_codecs.h"
-#include "tests/shell/path_gate_sandbox.h"
+#include "tests/data/path_gate_sandbox.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/least_game.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/shell/path_gate_sandbox.h"
+#include "tests/data/path_gate_sandbox.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/least_game.h"

@@ -15,6 +15,7 @@
 #include "tests/support/least_game.h"
 #include "tests/support/map_save_part_writer.h"
 #include "tests/support/map_writer.h"
+#include "tests/support/picture_save_part_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_file_writer.h"

@@ -15,6 +15,7 @@
 #include "pictures/picture_list.h"
 #include "tests/shell/save_services_fixture.h"
 #include "tests/support/map_save_part_writer.h"
+#include "tests/support/picture_save_part_writer.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_part_writer.h"
 

@@ -19,6 +19,7 @@
 #include "tests/support/map_save_part_writer.h"
 #include "tests/support/map_settings_writer.h"
 #include "tests/support/map_writer.h"
+#include "tests/support/picture_save_part_writer.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_part_writer.h"
 #include "world/map_save.h"

@@ -14,22 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "pictures/picture.h"
 #include "presentation/game_system_state.h"
+#include "tests/support/saved_item.h"
 
 namespace zark::test {
-
-// One item of a part: its bytes in the current form and the versions whose
-// files hold it ([since, below)). `read` is false for an item that a reader
-// skips.
-struct SavedItem {
-  std::int16_t since = 0;
-  std::int16_t below = INT16_MAX;
-  bool read = true;
-  std::vector<std::uint8_t> bytes;
-
-  bool In(std::int16_t version) const { return version >= since && version < below; }
-};
 
 // The game-system state's part as a file of `version` holds it: the fields
 // that version lacks are left out, and a file of version 96 or older holds
@@ -76,23 +64,5 @@ struct SavedVariableTables {
 };
 std::vector<std::uint8_t> WriteVariableStoreSavePart(const SavedVariableTables& tables,
                                                      std::int16_t version);
-
-// The picture list's part as a file of `version` holds it: the count as
-// given (it may disagree with the records, for damaged files), then each
-// picture with the blocks that version has. A string picture stores its
-// text drawer's text, any other its source name, as given (code-page bytes
-// for an old file, any length); filters with their own entry lengths.
-std::vector<std::uint8_t> WritePictureSavePart(const std::vector<Picture>& pictures,
-                                               std::int16_t version, std::int16_t count);
-inline std::vector<std::uint8_t> WritePictureSavePart(const std::vector<Picture>& pictures,
-                                                      std::int16_t version) {
-  return WritePictureSavePart(pictures, version, static_cast<std::int16_t>(pictures.size()));
-}
-// One picture's record item by item, every version's items included.
-std::vector<SavedItem> PictureSaveItems(const Picture& picture);
-// Every saved field of `picture` set to a value of its own, different for
-// each `seed`: the flags and kinds too, so the caller sets those a test
-// needs (a kept file picture: not erased, no text, no shape, no capture).
-void FillPictureSaveFields(Picture& picture, int seed);
 
 }  // namespace zark::test

@@ -11,6 +11,7 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/inspect_run.h"
 #include "tests/support/map_save_part_writer.h"
+#include "tests/support/picture_save_part_writer.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_file_writer.h"
 #include "tests/support/save_part_writer.h"

@@ -1,15 +1,10 @@
-// The game's input poll over a headless platform: SDL events are pushed,
-// message processing takes them in, and PollInput folds them into gInput,
-// as one frame of the game does.
+// Device events pushed into SDL's queue for the main window, as the devices
+// would send them, for message processing to take in.
 #pragma once
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "common/game_setup.h"
-#include "common/input_settings.h"
-#include "common/input_state.h"
-#include "common/replay.h"
 #include "platform/window/messages.h"
 #include "platform/window/window.h"
 #include "tests/platform/platform_fixture.h"
@@ -20,22 +15,6 @@ namespace zark::test {
 // SDL's own do.
 inline int gPushedMouseX = 0;
 inline int gPushedMouseY = 0;
-
-inline void ResetGameInput() {
-  gPushedMouseX = 0;
-  gPushedMouseY = 0;
-  gInput = InputState{};
-  ResetInputState();
-  LiveInputSettings() = InputSettings{};
-  gScreenWidth = 640;
-  gScreenHeight = 480;
-  gWindowScale = 1;
-  gFramePeriod = 1;
-  gTestPlay = 0;
-  gReplayPlaying = 0;
-  gReplayStopRequested = 0;
-  gLiveReplay = ReplayRecorder{};
-}
 
 inline Uint32 MainWindowId() { return SDL_GetWindowID(static_cast<SDL_Window*>(GetMainWindow())); }
 
@@ -87,22 +66,5 @@ inline void PushWheel(int notches) {
   event.wheel.preciseY = static_cast<float>(notches);
   ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
-
-class InputPollTest : public PlatformTest {
- protected:
-  void SetUp() override {
-    PlatformTest::SetUp();
-    ResetGameInput();
-  }
-  void TearDown() override {
-    ResetGameInput();
-    PlatformTest::TearDown();
-  }
-  // One frame: the window's events, then the poll.
-  static void Frame() {
-    ASSERT_EQ(ProcessWindowMessages(), 0);
-    PollInput(gInput);
-  }
-};
 
 }  // namespace zark::test

@@ -20,7 +20,7 @@
 #include "common/error_report.h"
 #include "common/game_random.h"
 #include "save_buffer/save_buffer.h"
-#include "tests/platform/input_poll_fixture.h"
+#include "tests/common/input_poll_fixture.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/key_codes.h"
-#include "tests/platform/input_poll_fixture.h"
+#include "tests/common/input_poll_fixture.h"
 #include "tests/platform/virtual_pad.h"
 
 namespace zark::test {

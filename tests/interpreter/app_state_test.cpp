@@ -9,7 +9,7 @@
 
 #include "common/game_setup.h"
 #include "common/settings_file.h"
-#include "interpreter/event_interpreter.h"
+#include "interpreter_record/event_interpreter_record.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/drawing/shapes.h"
 #include "platform/images/graphs.h"

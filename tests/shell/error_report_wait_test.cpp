@@ -12,7 +12,7 @@
 #include "platform/text/fonts.h"
 #include "presentation/game_system_state.h"
 #include "shell/error_box.h"
-#include "tests/platform/input_poll_fixture.h"
+#include "tests/common/input_poll_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace zark::test {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/key_codes.h"
-#include "tests/platform/input_poll_fixture.h"
+#include "tests/common/input_poll_fixture.h"
 
 namespace zark::test {
 namespace {
