@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Source checks: only platform/ (and its tests and benchmarks) may include
-# the system libraries, and every C++ source is formatted with the project's style.
+# Source checks: only platform/ (and its benchmarks, and the tests whose
+# programs link the system libraries) may include the system libraries; every
+# include stays within what CMake declares its library or program links, and
+# no declared dependency goes unused; every C++ source is formatted with the
+# project's style.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$root"
 
 status=0
 libs='SDL|pixman|AL/|freetype|ft2build|fontconfig|png\.h|jpeglib|sndfile|mpg123|vorbis|opus|libav|curl/|fluidsynth|iconv\.h'
-leaks=$(git ls-files '*.h' '*.cpp' | grep -v -E '^(platform|tests/platform|bench/platform)/' |
+# tests/CMakeLists.txt names the test programs that drive SDL directly.
+system_tests=$(python3 scripts/check_layers.py --system | paste -sd '|' -)
+leaks=$(git ls-files '*.h' '*.cpp' | grep -v -E "^(platform|bench/platform|${system_tests:-tests/platform})/" |
   xargs -r grep -n -E "^\s*#\s*include\s*[<\"]($libs)" || true)
 if [ -n "$leaks" ]; then
   echo "System library headers included outside platform/:"
   echo "$leaks"
+  status=1
+fi
+
+if ! python3 scripts/check_layers.py; then
   status=1
 fi
 

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git
   clang libclang-rt-14-dev llvm lld
   clang-format clang-tidy
-  libsdl2-dev libpixman-1-dev libopenal-dev
+  libsdl2-dev libpixman-1-dev
   libsndfile1-dev libmpg123-dev libvorbis-dev libopusfile-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-noto-cjk
