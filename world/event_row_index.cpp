@@ -4,22 +4,15 @@
 
 #include "world/map_state.h"
 
-namespace {
-
-const std::vector<EventRowIndex::Entry> kNoEvents;
-
-}  // namespace
-
 bool EventRowIndex::IsCurrent(const MapState& map) const {
   return listData_ == map.events.data() && listSize_ == map.events.size() &&
          halfTileRows_ == 2 * std::max(map.Height(), 0) && width_ == map.Width() &&
          loopX_ == (map.loopX != 0) && loopY_ == (map.loopY != 0);
 }
 
-int EventRowIndex::SlotOf(int row) const {
-  // Rows -1 (a tall figure's top) to 2 x height; the rest are off the map.
-  if (row < -1 || row > halfTileRows_) return -1;
-  return row + 1;
+EventRowIndex::Entry& EventRowIndex::At(std::size_t slot, std::size_t position) {
+  if (position < kInline) return slots_[slot].entries[position];
+  return overflow_[slot][position - kInline];
 }
 
 void EventRowIndex::File(std::size_t index, int row, int x) {
@@ -28,9 +21,32 @@ void EventRowIndex::File(std::size_t index, int row, int x) {
   const Entry entry{static_cast<int>(index), x};
   if (slot < 0) {
     offMap_.push_back(entry);
-  } else {
-    rows_[static_cast<std::size_t>(slot)].push_back(entry);
+    return;
   }
+  const auto at = static_cast<std::size_t>(slot);
+  Slot& s = slots_[at];
+  const auto count = static_cast<std::size_t>(s.count);
+  if (count < kInline) {
+    s.entries[count] = entry;
+  } else {
+    overflow_[at].push_back(entry);
+  }
+  ++s.count;
+}
+
+bool EventRowIndex::Unfile(std::size_t slot, std::size_t index) {
+  Slot& s = slots_[slot];
+  const auto count = static_cast<std::size_t>(s.count);
+  for (std::size_t p = 0; p < count; ++p) {
+    if (At(slot, p).index != static_cast<int>(index)) continue;
+    // The row's last entry takes the freed place: the order within a row
+    // does not matter.
+    At(slot, p) = At(slot, count - 1);
+    if (count > kInline) overflow_[slot].pop_back();
+    --s.count;
+    return true;
+  }
+  return false;
 }
 
 void EventRowIndex::Rebuild(const MapState& map) {
@@ -41,8 +57,9 @@ void EventRowIndex::Rebuild(const MapState& map) {
   loopX_ = map.loopX != 0;
   loopY_ = map.loopY != 0;
   const std::size_t slots = static_cast<std::size_t>(halfTileRows_) + 2;
-  if (rows_.size() != slots) rows_.resize(slots);
-  for (std::vector<Entry>& row : rows_) row.clear();
+  slots_.assign(slots, Slot{});
+  if (overflow_.size() != slots) overflow_.resize(slots);
+  for (std::vector<Entry>& row : overflow_) row.clear();
   offMap_.clear();
   filedSlot_.assign(listSize_, -1);
   for (std::size_t i = 0; i < listSize_; ++i) {
@@ -55,22 +72,29 @@ void EventRowIndex::Refile(const MapState& map, std::size_t index) {
   const int row = map.WrapY(event.y);
   const int x = map.WrapX(event.x);
   const int old = filedSlot_[index];
-  std::vector<Entry>& from = old < 0 ? offMap_ : rows_[static_cast<std::size_t>(old)];
-  const auto found = std::find_if(from.begin(), from.end(), [index](const Entry& entry) {
-    return entry.index == static_cast<int>(index);
-  });
-  if (SlotOf(row) == old && found != from.end()) {
-    found->x = x;
-    return;
+  if (old < 0) {
+    const auto found = std::find_if(offMap_.begin(), offMap_.end(), [index](const Entry& entry) {
+      return entry.index == static_cast<int>(index);
+    });
+    if (SlotOf(row) < 0 && found != offMap_.end()) {
+      found->x = x;
+      return;
+    }
+    if (found != offMap_.end()) offMap_.erase(found);
+  } else {
+    const auto slot = static_cast<std::size_t>(old);
+    if (SlotOf(row) == old) {
+      const auto count = static_cast<std::size_t>(slots_[slot].count);
+      for (std::size_t p = 0; p < count; ++p) {
+        if (At(slot, p).index != static_cast<int>(index)) continue;
+        At(slot, p).x = x;
+        return;
+      }
+    } else {
+      (void)Unfile(slot, index);
+    }
   }
-  if (found != from.end()) from.erase(found);
   File(index, row, x);
-}
-
-const std::vector<EventRowIndex::Entry>& EventRowIndex::Row(int row) const {
-  const int slot = SlotOf(row);
-  if (slot < 0 || static_cast<std::size_t>(slot) >= rows_.size()) return kNoEvents;
-  return rows_[static_cast<std::size_t>(slot)];
 }
 
 const EventRowIndex& MapState::EventRows() const {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -165,8 +166,21 @@ inline PassabilityCells::Source PassabilityCells::SourceOf(const MapState& map) 
   return source;
 }
 
+// Asked twice in every step test: compared in place, field by field, the
+// same as source_ == SourceOf(map).
 inline bool PassabilityCells::IsCurrent(const MapState& map) const {
-  return current_ && source_ == SourceOf(map);
+  if (!current_) return false;
+  const std::vector<MapLayer>& layers = map.mapData.layers;
+  if (layers.size() != source_.layerCount || map.Width() != source_.width ||
+      map.Height() != source_.height || map.chipAttributes.data() != source_.attributes ||
+      map.chipAttributes.size() != source_.attributeCount) {
+    return false;
+  }
+  for (std::size_t i = 0; i < 3 && i < source_.layerCount; ++i) {
+    const std::span<const std::int32_t> cells = layers[i].Cells();
+    if (cells.data() != source_.layers[i] || cells.size() != source_.layerSizes[i]) return false;
+  }
+  return true;
 }
 
 // Replaced by a fresh record at every title build.

@@ -201,19 +201,29 @@ std::uint8_t MapState::PassabilityOfCell(std::size_t cell) const {
   return static_cast<std::uint8_t>(sides | quarters << PassabilityCells::kQuarterShift);
 }
 
-bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) const {
-  if (!IsInBounds(x, y, tall)) return false;
+namespace {
+
+// IsAreaPassable once the passability cells are current. Inlined into the
+// step test, so that the loads of both ends' cells are under way together.
+[[gnu::always_inline]] inline bool AreaPassableOnCells(const MapState& map, int x, int y, int d,
+                                                       int stepSize, bool tall) {
+  if (!map.IsInBounds(x, y, tall)) return false;
   // Feet left of column 0 on a looping map have no quarter test: rare
   // enough to be worked out in full.
-  if (x < 0) return IsAreaPassableUncached(x, y, d, stepSize, tall);
-  if (!passCells.IsCurrent(*this)) passCells.Rebuild(*this);
+  if (x < 0) return map.IsAreaPassableUncached(x, y, d, stepSize, tall);
+  const int width = map.Width();
+  const int height = map.Height();
+  if (width <= 0 || height <= 0) return false;
   const int r = y + 1;
+  // Most positions lie on the map already: no division for them.
+  const int cy = (r >= 0 && r < 2 * height ? r : WrapInto(r, 2 * height)) / 2;
   const std::int32_t side = SideBit(d);
   for (int i = 0; i < 2; ++i) {
     const int c = x + i;
-    std::size_t cell = 0;
-    if (!CellIndexAt(c, r, cell)) return false;
-    const std::uint8_t closed = passCells.At(cell);
+    const int cx = (c < 2 * width ? c : WrapInto(c, 2 * width)) / 2;
+    const std::uint8_t closed =
+        map.passCells.At(static_cast<std::size_t>(cx) * static_cast<std::size_t>(height) +
+                         static_cast<std::size_t>(cy));
     const std::int32_t quarters = closed >> PassabilityCells::kQuarterShift;
     if (quarters != 0 && (stepSize == 2 || (quarters & QuarterBit(c, r)) != 0)) return false;
     const std::int32_t a = closed & PassabilityCells::kSideMask;
@@ -221,6 +231,13 @@ bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) cons
     if (SideBitsClose(a, side, d, i, x, y, stepSize)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool MapState::IsAreaPassable(int x, int y, int d, int stepSize, bool tall) const {
+  if (!passCells.IsCurrent(*this)) passCells.Rebuild(*this);
+  return AreaPassableOnCells(*this, x, y, d, stepSize, tall);
 }
 
 bool MapState::IsCellPassable(int x, int y) const {
@@ -309,19 +326,22 @@ std::uint8_t MapState::TagAt(int x, int y) const {
 
 bool Game_Character::CanPassRound(int px, int py, int d) const {
   const int s = stepSize;
-  int tx = px;
-  int ty = py;
-  if (d == 3 || d == 6 || d == 9) tx += s;
-  if (d == 1 || d == 4 || d == 7) tx -= s;
-  if (d == 1 || d == 2 || d == 3) ty += s;
-  if (d == 7 || d == 8 || d == 9) ty -= s;
+  // From a table: the direction is as good as random from one step to the
+  // next, and a mispredicted branch costs more than the load.
+  static constexpr int kStepX[10] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
+  static constexpr int kStepY[10] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
+  const auto way = static_cast<unsigned>(d);
+  int tx = px + (way < 10 ? kStepX[way] : 0) * s;
+  int ty = py + (way < 10 ? kStepY[way] : 0) * s;
   const MapState& map = gMapState;
   const bool tall = tallCollision != 0;
   if (!map.IsInBounds(tx, ty, tall)) return false;
   tx = map.WrapX(tx);
   ty = map.WrapY(ty);
   if (through) return true;
-  if (!map.IsAreaPassable(px, py, d, s, tall) || !map.IsAreaPassable(tx, ty, 10 - d, s, tall)) {
+  if (!map.passCells.IsCurrent(map)) map.passCells.Rebuild(map);
+  if (!AreaPassableOnCells(map, px, py, d, s, tall) ||
+      !AreaPassableOnCells(map, tx, ty, 10 - d, s, tall)) {
     return false;
   }
 
@@ -333,15 +353,12 @@ bool Game_Character::CanPassRound(int px, int py, int d) const {
   };
   // Only events of the two rows and beside the target column can block.
   const EventRowIndex& index = map.EventRows();
-  const auto anyBlocks = [&](const std::vector<EventRowIndex::Entry>& entries) {
-    for (const EventRowIndex::Entry& entry : entries) {
-      if (entry.x < tx - 1 || entry.x > tx + 1) continue;
-      if (blocks(map.events[static_cast<std::size_t>(entry.index)])) return true;
-    }
-    return false;
+  const auto blocksAt = [&](int event) {
+    return blocks(map.events[static_cast<std::size_t>(event)]);
   };
-  if (anyBlocks(index.Row(ty)) || anyBlocks(index.Row(ty + 1)) || anyBlocks(index.OffMap())) {
-    return false;
+  if (index.AnyInTwoRows(ty, tx - 1, tx + 1, blocksAt)) return false;
+  for (const EventRowIndex::Entry& entry : index.OffMap()) {
+    if (entry.x >= tx - 1 && entry.x <= tx + 1 && blocksAt(entry.index)) return false;
   }
 
   if (!isPlayer && !gPlayer.through && HasGraphic(*this) && &gPlayer != this &&
