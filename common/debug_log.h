@@ -28,3 +28,8 @@ extern std::vector<std::int32_t> gWatchedPictureNumbers;
 // Appends a UTF-8 text converted to the game's code page (characters the code
 // page lacks become '?'; the conversion stops at a zero byte).
 void AppendDebugLogUtf8(std::string_view text);
+
+// Where a debug text was written, as the log's lines end: " -->[" then
+// "MapEv%d/" and "ｺﾓﾝ%d/" for the ids that are not -1, then "%d行]" (UTF-8,
+// the catalogue's texts).
+std::string DebugLocationSuffix(int mapEventId, int commonEventId, int line);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "data/archive_decoders.h"
+#include "platform/files/seek_position.h"
 
 namespace {
 
@@ -169,27 +170,8 @@ std::uint64_t ReadArchiveEntry(ArchiveEntryStream& stream, void* buffer, std::ui
 }
 
 int SeekArchiveEntry(ArchiveEntryStream& stream, std::int64_t offset, int origin) {
-  const std::uint64_t size = stream.file.size;
-  std::uint64_t base;
-  switch (origin) {
-    case 0:
-      base = 0;
-      break;
-    case 1:
-      base = stream.position;
-      break;
-    case 2:
-      base = size;
-      break;
-    default:
-      return -1;
-  }
-  if (offset < 0) {
-    const std::uint64_t back = 0 - static_cast<std::uint64_t>(offset);
-    stream.position = back > base ? 0 : base - back;
-  } else {
-    const auto forward = static_cast<std::uint64_t>(offset);
-    stream.position = forward > size - base ? size : base + forward;
+  if (!ClampedSeekPosition(stream.position, stream.file.size, offset, origin, stream.position)) {
+    return -1;
   }
   stream.atEnd = false;
   return 0;

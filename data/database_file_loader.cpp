@@ -11,10 +11,7 @@
 #include "platform/text/format.h"
 #include "platform/window/message_box.h"
 
-namespace {
-
-// The missing-file box, then the end of the program.
-void EndForMissingFile(const std::string& path) {
+void EndForMissingDatabaseFile(const std::string& path) {
   ShowMessageBox(FormatTextWide(TranslateTextWide(u"データベースファイル読み込みに失敗、"
                                                   u"強制終了します。\n\r\n\r%s\r\nの"
                                                   u"ファイルがあるか確認してください"),
@@ -22,6 +19,8 @@ void EndForMissingFile(const std::string& path) {
                  TranslateTextWide(u"読み込みエラー"), MessageBoxButtons::kOk);
   EndProgramForData(1);
 }
+
+namespace {
 
 void ShowDamagedDatabase(std::string_view baseName) {
   ShowMessageBox(FormatTextWide(TranslateTextWide(u"データベースファイル\n%sが\n破損しているか、"
@@ -37,7 +36,7 @@ bool LoadDatabase(Database& database, std::string_view baseName, DatabaseFileFor
   const std::string datPath = base + ".dat";
   std::optional<std::vector<std::uint8_t>> dat = ReadWholeFileToMemory(datPath);
   if (!dat) {
-    EndForMissingFile(datPath);
+    EndForMissingDatabaseFile(datPath);
     return false;
   }
   const DatabaseDatResult result = ReadDatabaseDatBytes(database, std::move(*dat), datPath);
@@ -56,7 +55,7 @@ bool LoadDatabase(Database& database, std::string_view baseName, DatabaseFileFor
   const std::string projectPath = base + ".project";
   std::optional<std::vector<std::uint8_t>> project = ReadWholeFileToMemory(projectPath);
   if (!project) {
-    EndForMissingFile(projectPath);
+    EndForMissingDatabaseFile(projectPath);
     return false;
   }
   std::string failure;

@@ -54,6 +54,10 @@ DatabaseDatResult ReadDatabaseDatBytes(Database& database, std::vector<std::uint
 bool ReadDatabaseProjectBytes(Database& database, std::vector<std::uint8_t> bytes,
                               const DatabaseFileForm& form, std::string& failure);
 
+// The missing-file box naming `path`, then the end of the program (where no
+// program end is installed, it returns).
+void EndForMissingDatabaseFile(const std::string& path);
+
 // Reads "<gDataFolder><baseName>.dat" and ".project" into a freshly
 // constructed database. False when the format byte is wrong (no message),
 // or the end byte or contents are damaged (a message box names the base

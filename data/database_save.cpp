@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "catalogue/message_catalogue.h"
 #include "common/paths.h"
 #include "data/data_services.h"
 #include "data/database_files.h"
@@ -13,8 +12,6 @@
 #include "data/database_services.h"
 #include "data/database_type_reader.h"
 #include "platform/files/file_layer.h"
-#include "platform/text/format.h"
-#include "platform/window/message_box.h"
 
 namespace {
 
@@ -41,15 +38,6 @@ class SaveBufferSource {
  private:
   SaveBuffer& buffer_;
 };
-
-void EndForMissingProject(const std::string& path) {
-  ShowMessageBox(FormatTextWide(TranslateTextWide(u"データベースファイル読み込みに失敗、"
-                                                  u"強制終了します。\n\r\n\r%s\r\nの"
-                                                  u"ファイルがあるか確認してください"),
-                                {path}),
-                 TranslateTextWide(u"読み込みエラー"), MessageBoxButtons::kOk);
-  EndProgramForData(1);
-}
 
 // A type the save lacks, in the current layout: every field of its kind,
 // one entry with the defaults.
@@ -171,7 +159,7 @@ bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
   const std::string projectPath = gDataFolder + std::string("BasicData/CDataBase.project");
   std::optional<std::vector<std::uint8_t>> project = ReadWholeFileToMemory(projectPath);
   if (!project) {
-    EndForMissingProject(projectPath);
+    EndForMissingDatabaseFile(projectPath);
     return false;
   }
   Database loaded;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/app_state.h"
+#include "common/int_range.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/world_access.h"
 #include "world/map_state.h"
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr int kGraphicField = 9;
-
-// Wrapping arithmetic: the game's values may be any 32-bit number.
-std::int32_t Wrap(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
 
 bool IsPartyId(std::int32_t id) { return id >= kPartyPropertyFirst; }
 
@@ -64,10 +60,10 @@ void SetShadow(Game_Character& c, std::int32_t value) {
 void SetCommon(Game_Character& c, std::int32_t f, std::int32_t value) {
   switch (f) {
     case 0:
-      c.x = Wrap(std::int64_t{value} * 2);
+      c.x = WrapToInt32(std::int64_t{value} * 2);
       break;
     case 1:
-      c.y = Wrap(std::int64_t{value} * 2);
+      c.y = WrapToInt32(std::int64_t{value} * 2);
       break;
     case 2:
       c.x = value;
@@ -79,10 +75,10 @@ void SetCommon(Game_Character& c, std::int32_t f, std::int32_t value) {
       c.heightOffset = value;
       break;
     case 7:
-      gWorldAccess.slideByPixels(c, Wrap(std::int64_t{value} - c.slideX), 0);
+      gWorldAccess.slideByPixels(c, WrapToInt32(std::int64_t{value} - c.slideX), 0);
       break;
     case 8:
-      gWorldAccess.slideByPixels(c, 0, Wrap(std::int64_t{value} - c.slideY));
+      gWorldAccess.slideByPixels(c, 0, WrapToInt32(std::int64_t{value} - c.slideY));
       break;
     default:
       break;

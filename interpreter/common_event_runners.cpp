@@ -1,6 +1,7 @@
 // Start conditions and the parallel common-event runners.
 #include "interpreter/common_event_runners.h"
 
+#include "common/int_range.h"
 #include "data/common_events.h"
 #include "data/event_page.h"
 #include "interpreter/commands/structure.h"
@@ -15,10 +16,6 @@ namespace {
 std::int32_t Rebased(std::int32_t base, std::int32_t owner, std::int32_t step, std::int32_t id) {
   return static_cast<std::int32_t>(
       static_cast<std::uint32_t>(base + std::int64_t{owner} * step + std::int64_t{id % step}));
-}
-
-bool InRange(std::int32_t id, std::int32_t first, std::int32_t end) {
-  return id >= first && id < end;
 }
 
 const CommonEvent* RunnerEvent(const CommonEventRunner& runner) {
@@ -42,7 +39,7 @@ const bool gRunnerHooksInstalled = [] {
 
 bool TestCommonEventCondition(const CommonEvent& event) {
   std::int32_t id = event.conditionVariable;
-  if (InRange(id, kRelativeCommonSelfFirst, kRelativeCommonSelfFirst + 100000)) {
+  if (InRangeFirstCount(id, kRelativeCommonSelfFirst, kRelativeCommonSelfCount)) {
     id = Rebased(kCommonSelfFirst, event.id, kCommonSelfSlots, id);
   }
   const std::int32_t variable = ReadVariable(gVariableStore, id);
@@ -99,15 +96,15 @@ bool CheckEventPageConditions(const EventPageCondition& condition, std::int32_t 
     const std::uint8_t compare = condition.compareBytes[k];
     if ((compare & 1) == 0) return true;
     std::int32_t variable = condition.variables[k];
-    if (InRange(variable, kMapSelfFirst, kRelativeMapSelfFirst + 100000)) {
+    if (InRangeFirstEnd(variable, kMapSelfFirst, kRelativeMapSelfFirst + kRelativeMapSelfCount)) {
       variable = Rebased(kMapSelfFirst, mapEventId, 10, variable);
-    } else if (InRange(variable, kRelativePropertyFirst, kRelativePropertyFirst + 10000)) {
+    } else if (InRangeFirstCount(variable, kRelativePropertyFirst, kRelativePropertyCount)) {
       variable = Rebased(kMapEventPropertyFirst, mapEventId, 10, variable);
     }
     std::int32_t value = condition.values[k];
-    if (InRange(value, kRelativeMapSelfFirst, kRelativeMapSelfFirst + 100000)) {
+    if (InRangeFirstCount(value, kRelativeMapSelfFirst, kRelativeMapSelfCount)) {
       value = Rebased(kMapSelfFirst, mapEventId, 10, value);
-    } else if (InRange(value, kRelativePropertyFirst, kRelativePropertyFirst + 10000)) {
+    } else if (InRangeFirstCount(value, kRelativePropertyFirst, kRelativePropertyCount)) {
       value = Rebased(kMapEventPropertyFirst, mapEventId, 10, value);
     }
     const std::int32_t left = ReadVariable(gVariableStore, variable);

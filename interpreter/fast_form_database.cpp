@@ -11,6 +11,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
+#include "common/int_range.h"
 #include "data/database.h"
 #include "data/database_name_index.h"
 #include "interpreter/commands/db_cell_access.h"
@@ -88,10 +89,6 @@ std::int32_t FieldDefault(const Database& db, std::int32_t type, std::int32_t fi
   return defaults[static_cast<std::size_t>(field)];
 }
 
-std::int32_t Wrap(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
 // target ⊕ value by assignment kind 0-7 (the compilation admits no other)
 // in 32-bit wraparound; a division by 0 leaves the target, a remainder by
 // 0 gives 1.
@@ -101,15 +98,15 @@ std::int32_t Apply(std::int32_t kind, std::int32_t target, std::int32_t value) {
     case 0:
       return value;
     case 1:
-      return Wrap(t + value);
+      return WrapToInt32(t + value);
     case 2:
-      return Wrap(t - value);
+      return WrapToInt32(t - value);
     case 3:
-      return Wrap(t * value);
+      return WrapToInt32(t * value);
     case 4:
-      return value == 0 ? target : Wrap(t / value);
+      return value == 0 ? target : WrapToInt32(t / value);
     case 5:
-      return value == 0 ? 1 : Wrap(t % value);
+      return value == 0 ? 1 : WrapToInt32(t % value);
     case 6:
       return target > value ? target : value;
     case 7:

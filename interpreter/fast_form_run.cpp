@@ -1,4 +1,5 @@
 // The fast codes of compiled common events, run inline by the command loop.
+#include "common/int_range.h"
 #include "data/event_command.h"
 #include "interpreter/commands/structure.h"
 #include "interpreter/event_interpreter.h"
@@ -6,8 +7,6 @@
 #include "interpreter/fast_form_parts.h"
 
 namespace {
-
-std::int32_t Wrap(std::uint32_t value) { return static_cast<std::int32_t>(value); }
 
 bool HasOpenLoop(const EventInterpreter& in) {
   return !in.loopIndents.empty() && !in.loopCounters.empty();
@@ -44,16 +43,16 @@ FastResult VariableOperation(const EventCommand& c, std::int32_t x, std::int32_t
   const auto t = static_cast<std::uint32_t>(*target);
   switch (x) {
     case 0:
-      *target = Wrap(r);
+      *target = WrapToInt32(r);
       break;
     case 1:
-      *target = Wrap(t + r);
+      *target = WrapToInt32(t + r);
       break;
     case 2:
-      *target = Wrap(t - r);
+      *target = WrapToInt32(t - r);
       break;
     case 3:
-      *target = Wrap(r * t);
+      *target = WrapToInt32(r * t);
       break;
     default: {
       const auto divisor = static_cast<std::int32_t>(r);
@@ -61,7 +60,7 @@ FastResult VariableOperation(const EventCommand& c, std::int32_t x, std::int32_t
       // beyond the range wraps.
       if (divisor == 0) return FastResult::kRunSlow;
       if (divisor == -1) {
-        *target = Wrap(0u - t);
+        *target = WrapToInt32(0u - t);
       } else {
         *target /= divisor;
       }

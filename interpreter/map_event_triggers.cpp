@@ -5,6 +5,7 @@
 #include "common/app_state.h"
 #include "common/game_setup.h"
 #include "common/input_state.h"
+#include "common/int_range.h"
 #include "interpreter/event_interpreter.h"
 #include "presentation/game_system_state.h"
 #include "world/map_state.h"
@@ -34,8 +35,6 @@ bool PlayerTakesInput() {
   return !gPlayer.UpdateMovingFlag() && !IsInterpreterRunning(gMainInterpreter) &&
          gPlayer.forcedRoute == 0 && gAppState.windowShown == 0 && !TransitionBlocksInput();
 }
-
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
 
 Game_Event* EventAt(std::size_t i) {
   return i < gMapState.events.size() ? &gMapState.events[i] : nullptr;
@@ -241,10 +240,10 @@ bool TriggerEventsByOverlap(const TriggerKindMask& mask) {
     if (kind < 0 || kind > 4 || mask[static_cast<std::size_t>(kind)] == 0) continue;
     const int rx = e->GetContactRange(0);
     const int ry = e->GetContactRange(1);
-    if (!InRange(e->y, p.y - ry - p.tallCollision, p.y + ry + e->tallCollision)) continue;
+    if (!InRangeFirstLast(e->y, p.y - ry - p.tallCollision, p.y + ry + e->tallCollision)) continue;
     if (e->IsJumping()) continue;
     const int reach = kind == kTriggerEventTouch ? rx + 1 : rx;
-    if (!InRange(e->x, p.x - reach, p.x + reach)) continue;
+    if (!InRangeFirstLast(e->x, p.x - reach, p.x + reach)) continue;
     e->RequestStart();
     any = true;
   }
@@ -261,8 +260,9 @@ bool TriggerEventsAtTile(int tx, int ty, int direction) {
     if (e->triggerKind != kTriggerPlayerTouch && e->triggerKind != kTriggerEventTouch) continue;
     const int rx = e->GetContactRange(0);
     const int ry = e->GetContactRange(1);
-    if (!InRange(e->y, ty - ry - p.tallCollision, ty + ry + e->tallCollision + extraY)) continue;
-    if (!InRange(e->x, tx - rx - 1, tx + rx + 1 + extraX)) continue;
+    if (!InRangeFirstLast(e->y, ty - ry - p.tallCollision, ty + ry + e->tallCollision + extraY))
+      continue;
+    if (!InRangeFirstLast(e->x, tx - rx - 1, tx + rx + 1 + extraX)) continue;
     if (e->IsJumping() || e->IsWalkOver()) continue;
     e->RequestStart();
     any = true;
@@ -301,8 +301,8 @@ bool TriggerEventInFront(const TriggerKindMask& mask) {
   for (std::size_t i = 0; Game_Event* e = EventAt(i); ++i) {
     const int rx = e->GetContactRange(0);
     const int ry = e->GetContactRange(1);
-    if (!InRange(e->y, ty - ry - pF, ty + ry + e->tallCollision + extraY)) continue;
-    if (!InRange(e->x, tx - rx - 1, tx + rx + 1 + extraX)) continue;
+    if (!InRangeFirstLast(e->y, ty - ry - pF, ty + ry + e->tallCollision + extraY)) continue;
+    if (!InRangeFirstLast(e->x, tx - rx - 1, tx + rx + 1 + extraX)) continue;
     if (!enabled(*e)) continue;
     e->RequestStart();
     return true;
@@ -317,8 +317,8 @@ bool TriggerEventInFront(const TriggerKindMask& mask) {
   for (std::size_t i = 0; Game_Event* e = EventAt(i); ++i) {
     const int rx = e->GetContactRange(0);
     const int ry = e->GetContactRange(1);
-    if (!InRange(e->y, ty2 - ry, ty2 + ry + e->tallCollision)) continue;
-    if (!InRange(e->x, tx2 - rx - 1, tx2 + rx + 1)) continue;
+    if (!InRangeFirstLast(e->y, ty2 - ry, ty2 + ry + e->tallCollision)) continue;
+    if (!InRangeFirstLast(e->x, tx2 - rx - 1, tx2 + rx + 1)) continue;
     if (!enabled(*e)) continue;
     e->RequestStart();
     return true;

@@ -4,6 +4,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/debug_log.h"
 #include "common/error_report.h"
+#include "common/int_range.h"
 #include "common/string_utils.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_detail.h"
@@ -18,13 +19,8 @@ namespace {
 // variables; before it, the map its run started on.
 constexpr int kCommonEventCurrentMapVersion = 317;
 
-// Ids wrap as 32-bit numbers, whatever ids the interpreter was given.
-std::int32_t Wrap(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
-
 std::int32_t RebaseMapSelf(const EventInterpreter& in, std::int32_t id) {
-  return Wrap(kMapSelfFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
+  return WrapToInt32(kMapSelfFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
 }
 
 bool IsRelativeMapSelf(std::int32_t id) {
@@ -34,10 +30,10 @@ bool IsRelativeMapSelf(std::int32_t id) {
 // The relative common self variables and character properties.
 std::int32_t RebaseShared(const EventInterpreter& in, std::int32_t id) {
   if (id >= kRelativeCommonSelfFirst && id < kRelativeCommonSelfFirst + 100000) {
-    return Wrap(kCommonSelfFirst + std::int64_t{in.commonEventId} * 100 + id % 100);
+    return WrapToInt32(kCommonSelfFirst + std::int64_t{in.commonEventId} * 100 + id % 100);
   }
   if (id >= kRelativePropertyFirst && id <= kRelativePropertyFirst + 9999) {
-    return Wrap(kMapEventPropertyFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
+    return WrapToInt32(kMapEventPropertyFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
   }
   return id;
 }
@@ -53,12 +49,8 @@ void Trace(std::int32_t id, const std::string& valueText) {
   for (const std::int32_t watched : gWatchedVariableIds) {
     if (watched != id) continue;
     std::string line = FormatText(TranslateTextUtf8(u"# ValWatch=>  %d = %s"), {id, valueText});
-    line += "\r\n     -->[";
-    if (gRunningMapEventId != -1) line += FormatText("MapEv%d/", {gRunningMapEventId});
-    if (gRunningCommonEventId != -1) {
-      line += FormatText(TranslateTextUtf8(u"ｺﾓﾝ%d/"), {gRunningCommonEventId});
-    }
-    line += FormatText(TranslateTextUtf8(u"%d行]"), {gRunningLine});
+    line +=
+        "\r\n    " + DebugLocationSuffix(gRunningMapEventId, gRunningCommonEventId, gRunningLine);
     AppendDebugLogUtf8(line);
     gDebugLogText += "\r\n";
     gDebugWindowDirty = 1;

@@ -4,6 +4,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
 #include "common/game_random.h"
+#include "common/int_range.h"
 #include "common/string_utils.h"
 #include "data/basic_info.h"
 #include "data/common_events.h"
@@ -21,10 +22,6 @@ namespace {
 // The data version from which a read of a variable-database cell beyond the
 // type's entries no longer grows the type.
 constexpr int kNoGrowOnReadVersion = 319;
-
-bool InRange(std::int32_t id, std::int32_t first, std::int32_t last) {
-  return id >= first && id <= last;
-}
 
 }  // namespace
 
@@ -57,16 +54,16 @@ int DataVersion() { return gBasicInfo.values[kValueDataVersion]; }
 DatabaseCell DecodeDatabaseCell(std::int32_t id, Database* variableDatabase) {
   DatabaseCell cell;
   std::int32_t base = 0;
-  if (InRange(id, kUserDatabaseFirst, kVariableDatabaseFirst - 1)) {
+  if (InRangeFirstLast(id, kUserDatabaseFirst, kVariableDatabaseFirst - 1)) {
     cell.database = &gUserDatabase;
     cell.kind = kDatabaseKindUser;
     base = kUserDatabaseFirst;
-  } else if (InRange(id, kVariableDatabaseFirst, kVariableDatabaseFirst + 99999999)) {
+  } else if (InRangeFirstLast(id, kVariableDatabaseFirst, kVariableDatabaseFirst + 99999999)) {
     cell.database = variableDatabase != nullptr ? variableDatabase : &gVariableDatabase;
     cell.kind = kDatabaseKindVariable;
     cell.snapshot = variableDatabase != nullptr;
     base = kVariableDatabaseFirst;
-  } else if (InRange(id, kSystemDatabaseFirst, kSystemDatabaseFirst + 99999999)) {
+  } else if (InRangeFirstLast(id, kSystemDatabaseFirst, kSystemDatabaseFirst + 99999999)) {
     cell.database = &gSystemDatabase;
     cell.kind = kDatabaseKindSystem;
     base = kSystemDatabaseFirst;
@@ -176,13 +173,13 @@ void ReportGroupSize(std::int32_t id, std::int32_t g, std::int32_t i) {
 std::int32_t ReadVariable(VariableStore& store, std::int32_t id, Database* variableDatabase) {
   if (id >= kUserDatabaseFirst) return ReadDatabaseCellInt(id, variableDatabase);
   const std::int32_t map = TakeMap(store);
-  if (InRange(id, kOldCommonSelfFirst, kRelativeCommonSelfFirst - 1)) {
+  if (InRangeFirstLast(id, kOldCommonSelfFirst, kRelativeCommonSelfFirst - 1)) {
     ReportOldCommonSelfRead();
     return 0;
   }
   if (id < kMapSelfFirst) return id;
   if (id < kOldCommonSelfFirst) return ReadMapSelf(store, map, id);
-  if (InRange(id, kCommonSelfFirst, 15999999)) {
+  if (InRangeFirstLast(id, kCommonSelfFirst, 15999999)) {
     const std::int32_t c = (id % 1000000) / 100;
     const std::int32_t s = id % 100;
     if (s >= kCommonSelfStringFirst && s < kCommonSelfStringFirst + kCommonSelfStringCount) {
@@ -223,9 +220,9 @@ void AssignVariable(VariableStore& store, std::int32_t id, std::int32_t value,
     return;
   }
   const std::int32_t map = TakeMap(store);
-  if (InRange(id, kMapSelfFirst, kOldCommonSelfFirst - 1)) {
+  if (InRangeFirstLast(id, kMapSelfFirst, kOldCommonSelfFirst - 1)) {
     WriteMapSelf(store, map, id, value);
-  } else if (InRange(id, kCommonSelfFirst, 15999999)) {
+  } else if (InRangeFirstLast(id, kCommonSelfFirst, 15999999)) {
     const std::int32_t c = (id % 1000000) / 100;
     const std::int32_t s = id % 100;
     if (s >= kCommonSelfStringFirst && s < kCommonSelfStringFirst + kCommonSelfStringCount) {
@@ -236,7 +233,7 @@ void AssignVariable(VariableStore& store, std::int32_t id, std::int32_t value,
     if (static_cast<std::size_t>(c) < store.commonSelfValues.size()) {
       store.commonSelfValues[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)] = value;
     }
-  } else if (InRange(id, kIntegerVariableFirst, kStringVariableFirst - 1)) {
+  } else if (InRangeFirstLast(id, kIntegerVariableFirst, kStringVariableFirst - 1)) {
     const std::int32_t g = (id - kIntegerVariableFirst) / 100000;
     const std::int32_t i = id % 100000;
     if (static_cast<std::size_t>(g) < store.variableGroups.size() &&
@@ -245,9 +242,9 @@ void AssignVariable(VariableStore& store, std::int32_t id, std::int32_t value,
     } else {
       ReportGroupSize(id, g, i);
     }
-  } else if (InRange(id, kSystemValueFirst, kMapEventPropertyFirst - 1)) {
+  } else if (InRangeFirstLast(id, kSystemValueFirst, kMapEventPropertyFirst - 1)) {
     WriteSystemValue(store, id % 1000000, value);
-  } else if (InRange(id, kMapEventPropertyFirst, kRelativePropertyFirst - 1)) {
+  } else if (InRangeFirstLast(id, kMapEventPropertyFirst, kRelativePropertyFirst - 1)) {
     WriteCharacterProperty(id, value);
   }
 }

@@ -15,27 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "common/variable_ids.h"
+
 struct GameSystemState;
 class Database;
 class Game_Character;
-
-// Range bounds of the variable ids (first id of each range).
-inline constexpr std::int32_t kMapSelfFirst = 1000000;
-inline constexpr std::int32_t kRelativeMapSelfFirst = 1100000;
-inline constexpr std::int32_t kOldCommonSelfFirst = 1500000;
-inline constexpr std::int32_t kRelativeCommonSelfFirst = 1600000;
-inline constexpr std::int32_t kIntegerVariableFirst = 2000000;
-inline constexpr std::int32_t kStringVariableFirst = 3000000;
-inline constexpr std::int32_t kRandomFirst = 8000000;
-inline constexpr std::int32_t kSystemValueFirst = 9000000;
-inline constexpr std::int32_t kMapEventPropertyFirst = 9100000;
-inline constexpr std::int32_t kPartyPropertyFirst = 9180000;
-inline constexpr std::int32_t kRelativePropertyFirst = 9190000;
-inline constexpr std::int32_t kSystemStringFirst = 9900000;
-inline constexpr std::int32_t kCommonSelfFirst = 15000000;
-inline constexpr std::int32_t kUserDatabaseFirst = 1000000000;
-inline constexpr std::int32_t kVariableDatabaseFirst = 1100000000;
-inline constexpr std::int32_t kSystemDatabaseFirst = 1300000000;
 
 inline constexpr int kIntegerGroupCount = 10;
 inline constexpr int kCommonSelfSlots = 100;

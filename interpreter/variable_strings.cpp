@@ -2,6 +2,7 @@
 // fixed cells of the compiled form.
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
+#include "common/int_range.h"
 #include "data/database.h"
 #include "interpreter/character_properties.h"
 #include "interpreter/system_values.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr const char* kErrorText = "<<ERROR>>";
 
-bool InRange(std::int32_t id, std::int32_t first, std::int32_t last) {
-  return id >= first && id <= last;
-}
-
 bool IsCommonSelfStringSlot(std::int32_t s) {
   return s >= kCommonSelfStringFirst && s < kCommonSelfStringFirst + kCommonSelfStringCount;
 }
@@ -26,30 +23,31 @@ bool IsCommonSelfStringSlot(std::int32_t s) {
 }  // namespace
 
 std::string ReadStringVariable(VariableStore& store, std::int32_t id, Database* variableDatabase) {
-  if (InRange(id, kOldCommonSelfFirst, kRelativeCommonSelfFirst - 1)) {
+  if (InRangeFirstLast(id, kOldCommonSelfFirst, kRelativeCommonSelfFirst - 1)) {
     Report(TranslateTextUtf8(u"読込先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数]です、読み込めません"),
            ProcessingLocationText(), "");
     return kErrorText;
   }
-  if (InRange(id, 0, kMapSelfFirst - 1)) return kErrorText;
-  if (InRange(id, kCommonSelfFirst, 15999999) && IsCommonSelfStringSlot(id % 100)) {
+  if (InRangeFirstLast(id, 0, kMapSelfFirst - 1)) return kErrorText;
+  if (InRangeFirstLast(id, kCommonSelfFirst, 15999999) && IsCommonSelfStringSlot(id % 100)) {
     const auto c = static_cast<std::size_t>((id % 1000000) / 100);
     const auto k = static_cast<std::size_t>(id % 100 - kCommonSelfStringFirst);
     if (c >= store.commonSelfStrings.size() || k >= store.commonSelfStrings[c].size()) return "";
     return store.commonSelfStrings[c][k];
   }
-  if (InRange(id, kStringVariableFirst, 3999999)) {
+  if (InRangeFirstLast(id, kStringVariableFirst, 3999999)) {
     const auto i = static_cast<std::size_t>(id % 1000000);
     return i < store.stringVariables.size() ? store.stringVariables[i] : "";
   }
-  if (InRange(id, kSystemStringFirst, 9999999)) return ReadSystemString(store, id % 100000);
+  if (InRangeFirstLast(id, kSystemStringFirst, 9999999))
+    return ReadSystemString(store, id % 100000);
   if (id >= kUserDatabaseFirst) {
     const DatabaseCell cell = DecodeDatabaseCell(id, variableDatabase);
     if (cell.database == nullptr) return kErrorText;
     GrowForRead(cell);
     return cell.database->ReadDatabaseString(cell.type, cell.data, cell.field);
   }
-  if (InRange(id, kMapEventPropertyFirst, kRelativePropertyFirst - 1) && id % 10 == 9) {
+  if (InRangeFirstLast(id, kMapEventPropertyFirst, kRelativePropertyFirst - 1) && id % 10 == 9) {
     return ReadCharacterGraphic(id);
   }
   return kErrorText;
@@ -58,13 +56,13 @@ std::string ReadStringVariable(VariableStore& store, std::int32_t id, Database* 
 void AssignStringVariable(VariableStore& store, std::int32_t id, const std::string& text,
                           Database* variableDatabase) {
   store.mapOverride = -1;
-  if (InRange(id, kOldCommonSelfFirst, kRelativeCommonSelfFirst - 1)) {
+  if (InRangeFirstLast(id, kOldCommonSelfFirst, kRelativeCommonSelfFirst - 1)) {
     Report(
         TranslateTextUtf8(u"格納先IDが1500000～1600000[旧ｺﾓﾝｲﾍﾞﾝﾄｾﾙﾌ変数指定]です､格納できません"),
         ProcessingLocationText(), "");
     return;
   }
-  if (InRange(id, kCommonSelfFirst, 15999999)) {
+  if (InRangeFirstLast(id, kCommonSelfFirst, 15999999)) {
     if (!IsCommonSelfStringSlot(id % 100)) {
       Report(TranslateTextUtf8(u"文字列をコモンセルフの整数域に代入しようとしました"),
              ProcessingLocationText(), FormatText(TranslateTextUtf8(u"格納先 %d"), {id}));
@@ -78,17 +76,17 @@ void AssignStringVariable(VariableStore& store, std::int32_t id, const std::stri
     strings[k] = text;
     return;
   }
-  if (InRange(id, kStringVariableFirst, 3999999)) {
+  if (InRangeFirstLast(id, kStringVariableFirst, 3999999)) {
     const auto i = static_cast<std::size_t>(id % 1000000);
     if (store.stringVariables.size() <= i) store.stringVariables.resize(i + 1);
     store.stringVariables[i] = text;
     return;
   }
-  if (InRange(id, kSystemStringFirst, 9999999)) {
+  if (InRangeFirstLast(id, kSystemStringFirst, 9999999)) {
     WriteSystemString(store, id % 100000, text);
     return;
   }
-  if (InRange(id, kMapEventPropertyFirst, kRelativePropertyFirst - 1)) {
+  if (InRangeFirstLast(id, kMapEventPropertyFirst, kRelativePropertyFirst - 1)) {
     AssignCharacterGraphic(id, text);
     return;
   }
@@ -113,11 +111,11 @@ void AssignStringVariable(VariableStore& store, std::int32_t id, const std::stri
 }
 
 bool IsStringVariableId(std::int32_t id) {
-  if (InRange(id, kRelativeCommonSelfFirst + 5, kRelativeCommonSelfFirst + 9)) return true;
-  if (InRange(id, kStringVariableFirst, 3999999)) return true;
-  if (InRange(id, kMapEventPropertyFirst, 9199999)) return id % 10 == 9;
-  if (InRange(id, kSystemStringFirst, 9999999)) return true;
-  if (InRange(id, kCommonSelfFirst, 15999999)) return IsCommonSelfStringSlot(id % 100);
+  if (InRangeFirstLast(id, kRelativeCommonSelfFirst + 5, kRelativeCommonSelfFirst + 9)) return true;
+  if (InRangeFirstLast(id, kStringVariableFirst, 3999999)) return true;
+  if (InRangeFirstLast(id, kMapEventPropertyFirst, 9199999)) return id % 10 == 9;
+  if (InRangeFirstLast(id, kSystemStringFirst, 9999999)) return true;
+  if (InRangeFirstLast(id, kCommonSelfFirst, 15999999)) return IsCommonSelfStringSlot(id % 100);
   if (id >= kUserDatabaseFirst) {
     const DatabaseCell cell = DecodeDatabaseCell(id, nullptr);
     if (cell.database == nullptr) return false;
@@ -134,15 +132,16 @@ std::int32_t* VariableCellPointer(VariableStore& store, std::int32_t id,
     return cell.database->GetDatabaseIntCell(cell.type, cell.data, cell.field);
   }
   if (id > 16000000) return nullptr;
-  if (InRange(id, kIntegerVariableFirst, kStringVariableFirst - 1)) {
+  if (InRangeFirstLast(id, kIntegerVariableFirst, kStringVariableFirst - 1)) {
     const auto g = static_cast<std::size_t>((id - kIntegerVariableFirst) / 100000);
     const auto i = static_cast<std::size_t>(id % 100000);
     if (g >= store.variableGroups.size() || i >= store.variableGroups[g].size()) return nullptr;
     return &store.variableGroups[g][i];
   }
   if (commonEventId < 0) return nullptr;
-  if (InRange(id, kRelativeCommonSelfFirst + 5, kRelativeCommonSelfFirst + 9)) return nullptr;
-  if (InRange(id, kRelativeCommonSelfFirst, kRelativeCommonSelfFirst + 99)) {
+  if (InRangeFirstLast(id, kRelativeCommonSelfFirst + 5, kRelativeCommonSelfFirst + 9))
+    return nullptr;
+  if (InRangeFirstLast(id, kRelativeCommonSelfFirst, kRelativeCommonSelfFirst + 99)) {
     const auto c = static_cast<std::size_t>(commonEventId);
     if (c >= gVariableStore.commonSelfValues.size()) return nullptr;
     return &gVariableStore.commonSelfValues[c][static_cast<std::size_t>(id % 100)];

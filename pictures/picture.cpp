@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 #include "common/game_setup.h"
@@ -75,14 +76,48 @@ void Picture::TickTimer() {
   tweenLeft = left < 0 ? -1 : static_cast<int>(left);
 }
 
-void TakeCurrentAsFromValues(Picture& p) {
-  p.xFrom = p.x;
-  p.yFrom = p.y;
-  p.opacityFrom = p.opacity;
-  p.zoomXFrom = p.zoomX;
-  p.zoomYFrom = p.zoomY;
-  p.angleFrom = p.angle;
-  p.colourRFrom = p.colourR;
-  p.colourGFrom = p.colourG;
-  p.colourBFrom = p.colourB;
+void TakeTweenFromValues(Picture& p, unsigned parts) {
+  const bool position = (parts & kTweenFromPosition) != 0;
+  const bool corners = (parts & kTweenFromCorners) != 0;
+  if (p.tweenLeft < 1) {
+    if (position) {
+      p.xFrom = p.x;
+      p.yFrom = p.y;
+    }
+    if (corners) {
+      p.cornerXFrom = p.cornerX;
+      p.cornerYFrom = p.cornerY;
+    }
+    p.opacityFrom = p.opacity;
+    p.zoomXFrom = p.zoomX;
+    p.zoomYFrom = p.zoomY;
+    p.angleFrom = p.angle;
+    p.colourRFrom = p.colourR;
+    p.colourGFrom = p.colourG;
+    p.colourBFrom = p.colourB;
+    return;
+  }
+  const int l = p.tweenLeft;
+  const int n = p.tweenLength;
+  if (position) {
+    p.xFrom = std::trunc(TweenReal(p.x, p.xFrom, l, n));
+    p.yFrom = std::trunc(TweenReal(p.y, p.yFrom, l, n));
+  }
+  if (corners) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      p.cornerXFrom[i] = std::trunc(TweenReal(p.cornerX[i], p.cornerXFrom[i], l, n));
+      p.cornerYFrom[i] = std::trunc(TweenReal(p.cornerY[i], p.cornerYFrom[i], l, n));
+    }
+  }
+  if ((parts & kTweenFromRunningOpacity) != 0) {
+    p.opacityFrom = TweenInt(p.opacity, p.opacityFrom, l, n);
+  }
+  p.zoomXFrom = TweenReal(p.zoomX, p.zoomXFrom, l, n);
+  p.zoomYFrom = TweenReal(p.zoomY, p.zoomYFrom, l, n);
+  p.angleFrom = (parts & kTweenFromAngleInWholeSteps) != 0
+                    ? TweenInt(p.angle, p.angleFrom, l, n)
+                    : static_cast<int>(TweenReal(p.angle, p.angleFrom, l, n));
+  p.colourRFrom = TweenInt(p.colourR, p.colourRFrom, l, n);
+  p.colourGFrom = TweenInt(p.colourG, p.colourGFrom, l, n);
+  p.colourBFrom = TweenInt(p.colourB, p.colourBFrom, l, n);
 }

@@ -177,6 +177,17 @@ struct Picture {
   void UpdatePicture();
 };
 
-// A tween starting at rest: the position, opacity, zooms, angle and colour
-// it starts from are the picture's current ones.
-void TakeCurrentAsFromValues(Picture& p);
+// What a new tween takes its from-values for besides the zooms, the angle,
+// the colour and (at rest) the opacity, which it always takes.
+enum TweenFromParts : unsigned {
+  kTweenFromPosition = 1u << 0,
+  kTweenFromCorners = 1u << 1,
+  // A running tween passes its opacity on too.
+  kTweenFromRunningOpacity = 1u << 2,
+  // A running tween's angle is worked out in whole numbers, not in reals cut
+  // towards zero.
+  kTweenFromAngleInWholeSteps = 1u << 3,
+};
+// The from-values of a new tween: at rest (tweenLeft below 1) the picture's
+// current values, while a tween runs the values it has reached.
+void TakeTweenFromValues(Picture& p, unsigned parts);

@@ -34,6 +34,14 @@ int Current(int target, int from, int left, int length) {
   return TweenInt(target, from, std::max(left, 0), std::max(length, 1));
 }
 
+// A tween of one value starts again from where the running one is now,
+// towards `to` over `frames`.
+void RestartTween(int& value, int& from, int& length, int& left, int to, int frames) {
+  from = Current(value, from, left, length);
+  value = to;
+  length = left = frames;
+}
+
 // A tween of an (x, y) pair starts again from where the running one is now,
 // towards (x, y) over `frames`.
 void RestartPairTween(int& x, int& xFrom, int& y, int& yFrom, int& length, int& left, int toX,
@@ -190,16 +198,12 @@ void ApplyPictureEffect(Picture& p, int code, int p1, int p2, int p3, int frames
                        p.stretchLeft, p1, p2, frames);
       break;
     case 13:
-      p.angleOffsetFrom =
-          Current(p.angleOffset, p.angleOffsetFrom, p.angleOffsetLeft, p.angleOffsetLength);
-      p.angleOffset = p1;
-      p.angleOffsetLength = p.angleOffsetLeft = frames;
+      RestartTween(p.angleOffset, p.angleOffsetFrom, p.angleOffsetLength, p.angleOffsetLeft, p1,
+                   frames);
       break;
     case 14:
-      p.opacityOffsetFrom =
-          Current(p.opacityOffset, p.opacityOffsetFrom, p.opacityOffsetLeft, p.opacityOffsetLength);
-      p.opacityOffset = p1;
-      p.opacityOffsetLength = p.opacityOffsetLeft = frames;
+      RestartTween(p.opacityOffset, p.opacityOffsetFrom, p.opacityOffsetLength, p.opacityOffsetLeft,
+                   p1, frames);
       break;
     case 17:
       p.pulseColour = EncodeEffectColour(p1, p2, p3);

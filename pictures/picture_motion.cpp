@@ -24,50 +24,14 @@ int Period() { return gFramePeriod; }
 
 // From-values of a move that is not in corner mode.
 void MoveFromValues(Picture& p) {
-  if (p.tweenLeft < 1) {
-    TakeCurrentAsFromValues(p);
-  } else {
-    const int l = p.tweenLeft;
-    const int n = p.tweenLength;
-    p.xFrom = std::trunc(TweenReal(p.x, p.xFrom, l, n));
-    p.yFrom = std::trunc(TweenReal(p.y, p.yFrom, l, n));
-    p.opacityFrom = TweenInt(p.opacity, p.opacityFrom, l, n);
-    p.zoomXFrom = TweenReal(p.zoomX, p.zoomXFrom, l, n);
-    p.zoomYFrom = TweenReal(p.zoomY, p.zoomYFrom, l, n);
-    p.angleFrom = TweenInt(p.angle, p.angleFrom, l, n);
-    p.colourRFrom = TweenInt(p.colourR, p.colourRFrom, l, n);
-    p.colourGFrom = TweenInt(p.colourG, p.colourGFrom, l, n);
-    p.colourBFrom = TweenInt(p.colourB, p.colourBFrom, l, n);
-  }
+  TakeTweenFromValues(p,
+                      kTweenFromPosition | kTweenFromRunningOpacity | kTweenFromAngleInWholeSteps);
   p.anchorFrom = p.anchor;
 }
 
 // From-values of a move in corner mode; a running tween keeps opacityFrom.
 void CornerFromValues(Picture& p) {
-  if (p.tweenLeft < 1) {
-    p.cornerXFrom = p.cornerX;
-    p.cornerYFrom = p.cornerY;
-    p.opacityFrom = p.opacity;
-    p.zoomXFrom = p.zoomX;
-    p.zoomYFrom = p.zoomY;
-    p.angleFrom = p.angle;
-    p.colourRFrom = p.colourR;
-    p.colourGFrom = p.colourG;
-    p.colourBFrom = p.colourB;
-  } else {
-    const int l = p.tweenLeft;
-    const int n = p.tweenLength;
-    for (std::size_t i = 0; i < 4; ++i) {
-      p.cornerXFrom[i] = std::trunc(TweenReal(p.cornerX[i], p.cornerXFrom[i], l, n));
-      p.cornerYFrom[i] = std::trunc(TweenReal(p.cornerY[i], p.cornerYFrom[i], l, n));
-    }
-    p.zoomXFrom = TweenReal(p.zoomX, p.zoomXFrom, l, n);
-    p.zoomYFrom = TweenReal(p.zoomY, p.zoomYFrom, l, n);
-    p.angleFrom = static_cast<int>(TweenReal(p.angle, p.angleFrom, l, n));
-    p.colourRFrom = TweenInt(p.colourR, p.colourRFrom, l, n);
-    p.colourGFrom = TweenInt(p.colourG, p.colourGFrom, l, n);
-    p.colourBFrom = TweenInt(p.colourB, p.colourBFrom, l, n);
-  }
+  TakeTweenFromValues(p, kTweenFromCorners);
   p.anchorFrom = p.anchor;
 }
 

@@ -9,6 +9,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/debug_log.h"
 #include "common/input_state.h"
+#include "common/int_range.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_services.h"
 #include "platform/movies/movies.h"
@@ -36,7 +37,10 @@ double AngleBetween(Vec u, Vec w) {
   return std::acos(q);
 }
 
-bool InRange(double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); }
+// Between two drawn edges, whichever of them is the smaller.
+bool BetweenEdges(double v, double a, double b) {
+  return InRangeFirstLast(v, std::min(a, b), std::max(a, b));
+}
 
 bool MouseOver(Picture& p) {
   if (p.erased != 0) return false;
@@ -50,7 +54,7 @@ bool MouseOver(Picture& p) {
                                 std::max(p.angleOffsetLength, 1)) *
                            kPi / 1800;
   const bool inRect =
-      InRange(mx, p.drawnLeft, p.drawnRight) && InRange(my, p.drawnTop, p.drawnBottom);
+      BetweenEdges(mx, p.drawnLeft, p.drawnRight) && BetweenEdges(my, p.drawnTop, p.drawnBottom);
   if (PictureDataVersion() >= kTurnedTestVersion && p.isShape == 0) {
     if (p.cornerMode != 0) {
       // Top-left, top-right, bottom-right, bottom-left, in the pairing the
@@ -224,12 +228,7 @@ bool IsPictureWatched(int number) {
 }
 
 std::string PictureWatchLocation(int mapEventId, int commonEventId, int line) {
-  std::string text = "\r\n    ";
-  text += " -->[";
-  if (mapEventId != -1) text += FormatText("MapEv%d/", {mapEventId});
-  if (commonEventId != -1) text += FormatText(TranslateTextUtf8(u"ｺﾓﾝ%d/"), {commonEventId});
-  text += FormatText(TranslateTextUtf8(u"%d行]"), {line});
-  return text;
+  return "\r\n    " + DebugLocationSuffix(mapEventId, commonEventId, line);
 }
 
 std::string PictureWatchLog(const Picture& picture, int kind) {

@@ -164,30 +164,7 @@ void TakeSourceName(Picture& p, const std::string& name) {
 // The from-values of the new tween: the targets, or the values of the
 // running tween.
 void StartFromValues(Picture& p, bool corners) {
-  if (p.tweenLeft < 1) {
-    TakeCurrentAsFromValues(p);
-    if (corners) {
-      p.cornerXFrom = p.cornerX;
-      p.cornerYFrom = p.cornerY;
-    }
-  } else {
-    const int l = p.tweenLeft;
-    const int n = p.tweenLength;
-    p.xFrom = std::trunc(TweenReal(p.x, p.xFrom, l, n));
-    p.yFrom = std::trunc(TweenReal(p.y, p.yFrom, l, n));
-    p.zoomXFrom = TweenReal(p.zoomX, p.zoomXFrom, l, n);
-    p.zoomYFrom = TweenReal(p.zoomY, p.zoomYFrom, l, n);
-    p.angleFrom = static_cast<int>(TweenReal(p.angle, p.angleFrom, l, n));
-    p.colourRFrom = TweenInt(p.colourR, p.colourRFrom, l, n);
-    p.colourGFrom = TweenInt(p.colourG, p.colourGFrom, l, n);
-    p.colourBFrom = TweenInt(p.colourB, p.colourBFrom, l, n);
-    if (corners) {
-      for (std::size_t i = 0; i < 4; ++i) {
-        p.cornerXFrom[i] = std::trunc(TweenReal(p.cornerX[i], p.cornerXFrom[i], l, n));
-        p.cornerYFrom[i] = std::trunc(TweenReal(p.cornerY[i], p.cornerYFrom[i], l, n));
-      }
-    }
-  }
+  TakeTweenFromValues(p, kTweenFromPosition | (corners ? kTweenFromCorners : 0u));
   p.anchorFrom = p.anchor;
 }
 

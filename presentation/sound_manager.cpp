@@ -18,6 +18,7 @@
 #include "platform/sound/midi_player.h"
 #include "platform/sound/sounds.h"
 #include "platform/text/format.h"
+#include "presentation/game_system_state.h"
 #include "presentation/loop_points.h"
 #include "presentation/sound_manager_internal.h"
 
@@ -28,6 +29,19 @@ namespace sound_manager_detail {
 int ScalePercent(int value, int percent) {
   const std::int64_t scaled = std::int64_t{value} * percent / 100;
   return static_cast<int>(std::clamp<std::int64_t>(scaled, INT_MIN, INT_MAX));
+}
+
+LoopingChannel Looping(SoundManager& m, GameSystemState& gs, int channel) {
+  if (channel == kSoundBgm) {
+    return {gs.RequestedBgmId, m.previousBgm,     m.currentBgm,        m.bgmFadeLeft,
+            m.bgmFadeTotal,    m.bgmVolume,       m.bgmSpeed,          m.bgmPreviousVolume,
+            m.bgmFromVolume,   gs.CurrentBgmFile, gs.CurrentBgmVolume, gs.CurrentBgmSpeed,
+            gs.CurrentBgmStart};
+  }
+  return {gs.RequestedBgsId, m.previousBgs,     m.currentBgs,        m.bgsFadeLeft,
+          m.bgsFadeTotal,    m.bgsVolume,       m.bgsSpeed,          m.bgsPreviousVolume,
+          m.bgsFromVolume,   gs.CurrentBgsFile, gs.CurrentBgsVolume, gs.CurrentBgsSpeed,
+          gs.CurrentBgsStart};
 }
 
 int ListCount(int channel) { return gAppState.byNameSoundBase[static_cast<std::size_t>(channel)]; }

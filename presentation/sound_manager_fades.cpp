@@ -38,6 +38,24 @@ void FadeOutMidi(const SoundManager& m, int left, int total) {
   if (left == 0) MidiStop(GetMidiPlayer());
 }
 
+// The sound that played before fades out, unless it is the current one
+// again, which then stops counting as the previous one.
+void FadeReplacedOut(const LoopingChannel& c, int left, int total, double scale) {
+  if (c.previous == 0) return;
+  if (c.previous == c.current) {
+    c.previous = 0;
+  } else {
+    (void)SetSoundVolume(FadeOutVolume(left, total, c.previousVolume, scale), c.previous);
+  }
+}
+
+// The current sound fades in from its from-volume.
+void FadeCurrentIn(const LoopingChannel& c, int left, int total, double scale) {
+  if (c.current == 0) return;
+  const int volume = FadeInVolume(left, total, c.volume, c.fromVolume);
+  (void)SetSoundVolume(Trunc(volume * scale), c.current);
+}
+
 void UpdateBgmFade(SoundManager& m) {
   if (m.bgmFadeLeft == -1) return;
   const GameSystemState& gs = gGameSystem;
@@ -52,14 +70,7 @@ void UpdateBgmFade(SoundManager& m) {
     }
   } else {
     if (m.previousBgmIsMidi != 0 && m.currentBgmIsMidi == 0) FadeOutMidi(m, left, total);
-    if (m.previousBgm != 0) {
-      if (m.previousBgm == m.currentBgm) {
-        m.previousBgm = 0;
-      } else {
-        (void)SetSoundVolume(FadeOutVolume(left, total, m.bgmPreviousVolume, m.volumeScale),
-                             m.previousBgm);
-      }
-    }
+    FadeReplacedOut(Looping(m, gGameSystem, kSoundBgm), left, total, m.volumeScale);
   }
   if (m.currentBgmIsMidi != 0) {
     if ((m.bgmVolume == 0 || gs.BgmMasterVolume == 0) && left == 0) {
@@ -76,9 +87,8 @@ void UpdateBgmFade(SoundManager& m) {
           static_cast<double>(total - left) / total * m.bgmVolume + left * m.bgmFromVolume / total;
       MidiSetMasterVolume(GetMidiPlayer(), MidiVolumeCurve(Trunc((level - 110) * 1.27)));
     }
-  } else if (m.currentBgm != 0) {
-    const int volume = FadeInVolume(left, total, m.bgmVolume, m.bgmFromVolume);
-    (void)SetSoundVolume(Trunc(volume * m.volumeScale), m.currentBgm);
+  } else {
+    FadeCurrentIn(Looping(m, gGameSystem, kSoundBgm), left, total, m.volumeScale);
   }
   if (left == 0 && m.previousBgm != 0) {
     ReleaseSoundHandle(kSoundBgm, m.previousBgm);
@@ -91,18 +101,9 @@ void UpdateBgsFade(SoundManager& m) {
   if (m.bgsFadeLeft == -1) return;
   const int left = m.bgsFadeLeft;
   const int total = std::max(1, m.bgsFadeTotal);
-  if (m.previousBgs != 0) {
-    if (m.previousBgs == m.currentBgs) {
-      m.previousBgs = 0;
-    } else {
-      (void)SetSoundVolume(FadeOutVolume(left, total, m.bgsPreviousVolume, m.volumeScale),
-                           m.previousBgs);
-    }
-  }
-  if (m.currentBgs != 0) {
-    const int volume = FadeInVolume(left, total, m.bgsVolume, m.bgsFromVolume);
-    (void)SetSoundVolume(Trunc(volume * m.volumeScale), m.currentBgs);
-  }
+  const LoopingChannel c = Looping(m, gGameSystem, kSoundBgs);
+  FadeReplacedOut(c, left, total, m.volumeScale);
+  FadeCurrentIn(c, left, total, m.volumeScale);
   if (left == 0 && m.previousBgs != 0) {
     // Silent by now; halted so that a sound kept by name does not play on.
     (void)HaltSound(m.previousBgs);

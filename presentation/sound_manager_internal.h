@@ -6,7 +6,31 @@
 
 #include "common/int_range.h"
 
+struct GameSystemState;
+struct SoundManager;
+
 namespace sound_manager_detail {
+
+// The fields of one of the two looping channels, music or background sound,
+// so that what the two do alike is written once: the manager's handles and
+// fade, and what the game-system state records as playing.
+struct LoopingChannel {
+  int& requestedId;
+  int& previous;
+  int& current;
+  int& fadeLeft;
+  int& fadeTotal;
+  int& volume;
+  int& speed;
+  int& previousVolume;
+  int& fromVolume;
+  std::string& recordedFile;
+  int& recordedVolume;
+  int& recordedSpeed;
+  int& recordedStart;
+};
+// kSoundBgm or kSoundBgs; any other channel counts as kSoundBgs.
+LoopingChannel Looping(SoundManager& m, GameSystemState& gs, int channel);
 
 // Entries of the channel's list without its ten spare entries.
 int ListCount(int channel);

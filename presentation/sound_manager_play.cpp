@@ -42,6 +42,57 @@ void DropAtOnce(int channel, int& previous, int requestedId) {
   (void)ReleaseLibraryHandle(handle);
 }
 
+// The channel falls silent: what played fades out over `frames`, or stops
+// at once when `dropNow`, and nothing is requested any more.
+void FadeToSilence(int channel, int frames, bool dropNow) {
+  const LoopingChannel c = Looping(gSoundManager, gGameSystem, channel);
+  c.previousVolume = c.volume;
+  c.volume = 0;
+  if (dropNow) DropAtOnce(channel, c.previous, c.requestedId);
+  c.requestedId = -1;
+  c.current = 0;
+  c.fadeLeft = c.fadeTotal = frames + 1;
+  c.fromVolume = 0;
+  c.recordedFile.clear();
+}
+
+// An entry whose sound did not load: its fade runs all the same, and its
+// volume, speed and start are recorded as playing.
+void NoteUnloadedEntry(int channel, int id, int frames) {
+  const LoopingChannel c = Looping(gSoundManager, gGameSystem, channel);
+  c.fadeLeft = c.fadeTotal = frames + 1;
+  c.volume = EntryInt(channel, id, 1);
+  c.recordedVolume = EntryInt(channel, id, 1);
+  c.recordedSpeed = c.speed;
+  c.recordedStart = EntryInt(channel, id, 3);
+}
+
+// `handle` becomes the channel's sound for entry `id`, fading in from
+// silence to `volume` over `frames`.
+void FadeInAs(int channel, int id, int handle, int volume, int frames) {
+  const LoopingChannel c = Looping(gSoundManager, gGameSystem, channel);
+  c.requestedId = id;
+  c.current = handle;
+  c.previousVolume = c.volume;
+  c.volume = volume;
+  c.fromVolume = 0;
+  c.fadeLeft = c.fadeTotal = frames + 1;
+}
+
+// Starts a looping sound silent, so that it fades in from nothing, at
+// `position` ms when that is above 0. A handle that is not `fresh` (still
+// the one fading out) keeps its volume and plays on unless a position is
+// given.
+void StartSilent(int handle, int position, bool fresh) {
+  if (fresh) (void)SetSoundVolume(0, handle);
+  if (position >= 1) {
+    (void)SetSoundPositionMs(position, handle);
+    (void)StartSoundPlayback(handle, 3, 0);
+  } else if (fresh) {
+    (void)StartSoundPlayback(handle, 3, 1);
+  }
+}
+
 void PlayBgm(int id, int frames, int position) {
   SoundManager& m = gSoundManager;
   GameSystemState& gs = gGameSystem;
@@ -70,15 +121,8 @@ void PlayBgm(int id, int frames, int position) {
   m.previousBgm = m.currentBgm;
 
   if (id == -1) {
-    m.bgmPreviousVolume = m.bgmVolume;
     m.currentBgmIsMidi = 0;
-    m.bgmVolume = 0;
-    if (frames == 0) DropAtOnce(kSoundBgm, m.previousBgm, gs.RequestedBgmId);
-    gs.RequestedBgmId = -1;
-    m.currentBgm = 0;
-    m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
-    m.bgmFromVolume = 0;
-    gs.CurrentBgmFile.clear();
+    FadeToSilence(kSoundBgm, frames, frames == 0);
     return;
   }
   if (id < 0) {
@@ -124,34 +168,19 @@ void PlayBgm(int id, int frames, int position) {
   // which is still the current one here.
   if (m.previousBgm != 0) ReleaseSoundHandle(kSoundBgs, m.previousBgm);
   if (!LoadSystemSound(kSoundBgm, id)) {
-    m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
-    m.bgmVolume = EntryInt(kSoundBgm, id, 1);
-    gs.CurrentBgmVolume = EntryInt(kSoundBgm, id, 1);
-    gs.CurrentBgmSpeed = m.bgmSpeed;
-    gs.CurrentBgmStart = EntryInt(kSoundBgm, id, 3);
+    NoteUnloadedEntry(kSoundBgm, id, frames);
     return;
   }
   const int h = LoadedOf(kSoundBgm, id);
   if (h == 0) {
-    gs.RequestedBgmId = -1;
-    m.bgmPreviousVolume = m.bgmVolume;
-    m.bgmVolume = 0;
-    m.currentBgm = 0;
-    m.bgmFromVolume = 0;
     // The music that played fades out like at any stop.
-    m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
+    FadeToSilence(kSoundBgm, frames, false);
     gAppState.playingBgmVolume = 0;
-    gs.CurrentBgmFile.clear();
     return;
   }
-  gs.RequestedBgmId = id;
-  m.currentBgm = h;
-  m.bgmPreviousVolume = m.bgmVolume;
   const int v = PercentOr100(EntryInt(kSoundBgm, id, 1));
-  m.bgmVolume = ScalePercent(v, gs.BgmMasterVolume);
+  FadeInAs(kSoundBgm, id, h, ScalePercent(v, gs.BgmMasterVolume), frames);
   gAppState.playingBgmVolume = v;
-  m.bgmFromVolume = 0;
-  m.bgmFadeLeft = m.bgmFadeTotal = frames + 1;
 
   const int start = EntryInt(kSoundBgm, id, 3);
   if (start != 0) {
@@ -173,13 +202,7 @@ void PlayBgm(int id, int frames, int position) {
     frequency = ScalePercent(m.baseFrequency[h], speed);
   }
   (void)SetSoundFrequency(frequency, h);
-  if (h != m.previousBgm) (void)SetSoundVolume(0, h);
-  if (position >= 1) {
-    (void)SetSoundPositionMs(position, h);
-    (void)StartSoundPlayback(h, 3, 0);
-  } else if (h != m.previousBgm) {
-    (void)StartSoundPlayback(h, 3, 1);
-  }
+  StartSilent(h, position, h != m.previousBgm);
   gs.CurrentBgmFile = EntryFile(kSoundBgm, id);
   gs.CurrentBgmVolume = v;
   gs.CurrentBgmSpeed = m.bgmSpeed;
@@ -203,22 +226,13 @@ void PlayBgs(int id, int frames, int position) {
   bool loadedNothing = false;
   if (id >= 0) {
     if (!LoadSystemSound(kSoundBgs, id)) {
-      m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
-      m.bgsVolume = EntryInt(kSoundBgs, id, 1);
-      gs.CurrentBgsVolume = EntryInt(kSoundBgs, id, 1);
-      gs.CurrentBgsSpeed = m.bgsSpeed;
-      gs.CurrentBgsStart = EntryInt(kSoundBgs, id, 3);
+      NoteUnloadedEntry(kSoundBgs, id, frames);
       return;
     }
     const int h = LoadedOf(kSoundBgs, id);
     if (h != 0) {
-      gs.RequestedBgsId = id;
-      m.currentBgs = h;
-      m.bgsPreviousVolume = m.bgsVolume;
       const int v = PercentOr100(EntryInt(kSoundBgs, id, 1));
-      m.bgsVolume = std::max(1, ScalePercent(v, gs.BgsMasterVolume));
-      m.bgsFromVolume = 0;
-      m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
+      FadeInAs(kSoundBgs, id, h, std::max(1, ScalePercent(v, gs.BgsMasterVolume)), frames);
       gAppState.playingBgsVolume = v;
       const int start = EntryInt(kSoundBgs, id, 3);
       if (start != 0) {
@@ -229,14 +243,7 @@ void PlayBgs(int id, int frames, int position) {
       const int speed = EntryInt(kSoundBgs, id, 2);
       m.bgsSpeed = speed != 0 ? speed : 100;
       (void)SetSoundFrequency(speed != 0 ? ScalePercent(m.baseFrequency[h], speed) : -1, h);
-      // Silent before it starts, so that it fades in from nothing.
-      (void)SetSoundVolume(0, h);
-      if (position >= 1) {
-        (void)SetSoundPositionMs(position, h);
-        (void)StartSoundPlayback(h, 3, 0);
-      } else {
-        (void)StartSoundPlayback(h, 3, 1);
-      }
+      StartSilent(h, position, true);
       gs.CurrentBgsFile = EntryFile(kSoundBgs, id);
       gs.CurrentBgsVolume = EntryInt(kSoundBgs, id, 1);
       gs.CurrentBgsSpeed = m.bgsSpeed;
@@ -245,14 +252,7 @@ void PlayBgs(int id, int frames, int position) {
     }
     loadedNothing = true;
   }
-  m.bgsPreviousVolume = m.bgsVolume;
-  m.bgsVolume = 0;
-  if (id == -1 && frames == 0) DropAtOnce(kSoundBgs, m.previousBgs, gs.RequestedBgsId);
-  gs.RequestedBgsId = -1;
-  m.currentBgs = 0;
-  m.bgsFadeLeft = m.bgsFadeTotal = frames + 1;
-  m.bgsFromVolume = 0;
-  gs.CurrentBgsFile.clear();
+  FadeToSilence(kSoundBgs, frames, id == -1 && frames == 0);
   if (loadedNothing) gAppState.playingBgsVolume = gs.CurrentBgsVolume;
 }
 

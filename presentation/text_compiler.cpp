@@ -7,6 +7,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "data/database.h"
 #include "platform/text/crt_text.h"
 #include "platform/text/format.h"
@@ -26,9 +27,6 @@ int ReadVariableId(int id) {
 std::string ReadStringVariableId(int id) {
   return gServices.readStringVariable != nullptr ? gServices.readStringVariable(id) : std::string();
 }
-
-// Ids are int32 as the store sees them: sums that leave the range wrap.
-int WrapId(std::int64_t id) { return static_cast<int>(static_cast<std::uint32_t>(id)); }
 
 // A name after the backslash. Names with an argument end in "[".
 struct CodeName {
@@ -162,21 +160,21 @@ std::string ArgumentReplacement(TextToken token, std::int64_t n, int mapEventId,
                                 int mapId) {
   switch (token) {
     case TextToken::kVariable:
-      return Decimal(ReadVariableId(WrapId(2000000 + n)));
+      return Decimal(ReadVariableId(WrapToInt32(2000000 + n)));
     case TextToken::kString:
-      return ReadStringVariableId(WrapId(3000000 + n));
+      return ReadStringVariableId(WrapToInt32(3000000 + n));
     case TextToken::kSelf:
       if (gServices.setMapOverride != nullptr) gServices.setMapOverride(mapId);
-      return Decimal(ReadVariableId(WrapId(1000000 + std::int64_t{mapEventId} * 10 + n)));
+      return Decimal(ReadVariableId(WrapToInt32(1000000 + std::int64_t{mapEventId} * 10 + n)));
     case TextToken::kCommonSelf: {
-      const int id = WrapId(15000000 + std::int64_t{commonEventId} * 100 + n);
+      const int id = WrapToInt32(15000000 + std::int64_t{commonEventId} * 100 + n);
       if (n >= 5 && n <= 9) return ReadStringVariableId(id);
       return Decimal(ReadVariableId(id));
     }
     case TextToken::kSystem:
-      return Decimal(ReadVariableId(WrapId(9000000 + n)));
+      return Decimal(ReadVariableId(WrapToInt32(9000000 + n)));
     case TextToken::kSystemString:
-      return ReadStringVariableId(WrapId(9900000 + n));
+      return ReadStringVariableId(WrapToInt32(9900000 + n));
     case TextToken::kPicture:
       return gServices.pictureText != nullptr ? gServices.pictureText(static_cast<int>(n))
                                               : std::string(kNotFound);
@@ -348,7 +346,7 @@ bool ReplaceDatabase(std::string& text, std::size_t at, TextToken token, bool* d
   if (second != std::string::npos) {
     const std::int64_t d = numberAt(first + 1);
     const std::int64_t f = numberAt(second + 1);
-    const int id = WrapId((number + t) * 1000000 + d * 100 + f);
+    const int id = WrapToInt32((number + t) * 1000000 + d * 100 + f);
     // The cell is found from the id as the variable store decodes it.
     const Database* cellDatabase = nullptr;
     int base = 0;
@@ -427,7 +425,7 @@ std::string RunPass(std::string text, int mapEventId, int commonEventId, int map
     std::string replacement;
     if (token == TextToken::kSpareVariable) {
       const int group = text[at + 2] - '0';
-      replacement = Decimal(ReadVariableId(WrapId(2000000 + group * 100000 + n)));
+      replacement = Decimal(ReadVariableId(WrapToInt32(2000000 + group * 100000 + n)));
     } else {
       replacement = ArgumentReplacement(token, n, mapEventId, commonEventId, mapId);
     }

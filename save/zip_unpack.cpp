@@ -1,5 +1,6 @@
 #include "save/zip_unpack.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/files/files.h"
 #include "platform/files/symbolic_links.h"
 #include "platform/files/zip_reader.h"
+#include "platform/text/code_page.h"
 
 namespace {
 
@@ -19,20 +21,6 @@ struct EntryPath {
   bool folder = false;
 };
 
-// Lead bytes of the double-byte code pages: their trail byte may be "\".
-bool IsLeadByte(int codePage, unsigned char byte) {
-  switch (codePage) {
-    case 932:
-      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-    case 936:
-    case 949:
-    case 950:
-      return byte >= 0x81 && byte <= 0xFE;
-    default:
-      return false;
-  }
-}
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The raw pieces between separators. Code-page names step over a lead byte
@@ -42,7 +30,7 @@ std::vector<std::string> SplitName(std::string_view name, int codePage, bool utf
   std::vector<std::string> pieces(1);
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
-    if (!utf8 && IsLeadByte(codePage, static_cast<unsigned char>(c)) && i + 1 < name.size()) {
+    if (!utf8 && IsDoubleByteLead(codePage, static_cast<std::uint8_t>(c)) && i + 1 < name.size()) {
       pieces.back() += c;
       pieces.back() += name[++i];
     } else if (IsSeparator(c)) {

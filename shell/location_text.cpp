@@ -2,6 +2,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
+#include "common/debug_log.h"
 #include "interpreter/event_interpreter.h"
 #include "platform/text/format.h"
 
@@ -26,11 +27,5 @@ std::string ComposeProcessingLocationText() {
 }
 
 std::string ComposeDebugLocationSuffix() {
-  std::string text = " -->[";
-  if (gRunningMapEventId != -1) text += FormatText("MapEv%d/", {gRunningMapEventId});
-  if (gRunningCommonEventId != -1) {
-    text += FormatText(TranslateTextUtf8(u"ｺﾓﾝ%d/"), {gRunningCommonEventId});
-  }
-  text += FormatText(TranslateTextUtf8(u"%d行]"), {gRunningLine});
-  return text;
+  return DebugLocationSuffix(gRunningMapEventId, gRunningCommonEventId, gRunningLine);
 }

@@ -10,6 +10,7 @@
 #include "common/app_state.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "data/database.h"
 #include "data/map_file.h"
 #include "data/move_route_save.h"
@@ -189,11 +190,17 @@ bool ReadMapHead(SavedMapState& m, SaveBuffer& in) {
   return true;
 }
 
+// The zoom's fields in their stored order, for the writer and the reader.
+template <typename Zoom>
+auto ZoomFields(Zoom& z) {
+  return std::array{&z.zoomTargetX, &z.zoomStartX, &z.zoomTargetY, &z.zoomStartY,
+                    &z.zoomTarget,  &z.zoomStart,  &z.zoomFrames,  &z.zoomLeft,
+                    &z.zoomX,       &z.zoomY,      &z.zoomPercent};
+}
+
 bool ReadMapTail(SavedMapState& m, SaveBuffer& in) {
   if (in.DataVersion() >= kWithZoom) {
-    for (std::int32_t* value :
-         {&m.zoomTargetX, &m.zoomStartX, &m.zoomTargetY, &m.zoomStartY, &m.zoomTarget, &m.zoomStart,
-          &m.zoomFrames, &m.zoomLeft, &m.zoomX, &m.zoomY, &m.zoomPercent}) {
+    for (std::int32_t* value : ZoomFields(m)) {
       if (!in.ReadInt32(*value)) return false;
     }
   }
@@ -211,12 +218,9 @@ void TakeTileSetAttributes(std::vector<std::int32_t>& attributes, std::int32_t t
 // `value` × `scale` adds wraps as 32-bit arithmetic does instead of
 // overflowing.
 std::int32_t WrappedProduct(std::int32_t value, std::int32_t scale) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) *
-                                   static_cast<std::uint32_t>(scale));
+  return WrapToInt32(std::int64_t{value} * scale);
 }
-std::int32_t WrappedSum(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
+std::int32_t WrappedSum(std::int32_t a, std::int32_t b) { return WrapToInt32(std::int64_t{a} + b); }
 
 }  // namespace
 
@@ -342,17 +346,7 @@ SavedMapState CopyLiveMapState() {
   m.autotileImages = live.autotileImages;
   m.chipAttributes = live.chipAttributes;
   m.events.assign(live.events.begin(), live.events.end());
-  m.zoomTargetX = live.zoomTargetX;
-  m.zoomStartX = live.zoomStartX;
-  m.zoomTargetY = live.zoomTargetY;
-  m.zoomStartY = live.zoomStartY;
-  m.zoomTarget = live.zoomTarget;
-  m.zoomStart = live.zoomStart;
-  m.zoomFrames = live.zoomFrames;
-  m.zoomLeft = live.zoomLeft;
-  m.zoomX = live.zoomX;
-  m.zoomY = live.zoomY;
-  m.zoomPercent = live.zoomPercent;
+  static_cast<MapZoom&>(m) = live;
   m.mapExtraValues = live.mapExtraValues;
   m.tileNoSave = gGameSystem.MapTileNoSave;
   return m;
@@ -380,11 +374,7 @@ void SaveMapState(const SavedMapState& m, SaveBuffer& out) {
   WriteInts(m.chipAttributes, out);
   out.WriteInt32(static_cast<std::int32_t>(m.events.size()));
   for (const Game_Character& event : m.events) SaveCharacter(event, out);
-  for (const std::int32_t value :
-       {m.zoomTargetX, m.zoomStartX, m.zoomTargetY, m.zoomStartY, m.zoomTarget, m.zoomStart,
-        m.zoomFrames, m.zoomLeft, m.zoomX, m.zoomY, m.zoomPercent}) {
-    out.WriteInt32(value);
-  }
+  for (const std::int32_t* value : ZoomFields(m)) out.WriteInt32(*value);
   WriteInts(m.mapExtraValues, out);
 }
 
@@ -423,17 +413,7 @@ bool LoadLiveMapState(SaveBuffer& in) {
   m.tilesetImage = live.tilesetImage;
   m.autotileImages = live.autotileImages;
   m.chipAttributes = live.chipAttributes;
-  m.zoomTargetX = live.zoomTargetX;
-  m.zoomStartX = live.zoomStartX;
-  m.zoomTargetY = live.zoomTargetY;
-  m.zoomStartY = live.zoomStartY;
-  m.zoomTarget = live.zoomTarget;
-  m.zoomStart = live.zoomStart;
-  m.zoomFrames = live.zoomFrames;
-  m.zoomLeft = live.zoomLeft;
-  m.zoomX = live.zoomX;
-  m.zoomY = live.zoomY;
-  m.zoomPercent = live.zoomPercent;
+  static_cast<MapZoom&>(m) = live;
   m.mapExtraValues = live.mapExtraValues;
   const bool ok = ReadMapHead(m, in);
 
@@ -474,17 +454,7 @@ bool LoadLiveMapState(SaveBuffer& in) {
   live.RebuildEventRows();
 
   const bool tailOk = ReadMapTail(m, in);
-  live.zoomTargetX = m.zoomTargetX;
-  live.zoomStartX = m.zoomStartX;
-  live.zoomTargetY = m.zoomTargetY;
-  live.zoomStartY = m.zoomStartY;
-  live.zoomTarget = m.zoomTarget;
-  live.zoomStart = m.zoomStart;
-  live.zoomFrames = m.zoomFrames;
-  live.zoomLeft = m.zoomLeft;
-  live.zoomX = m.zoomX;
-  live.zoomY = m.zoomY;
-  live.zoomPercent = m.zoomPercent;
+  static_cast<MapZoom&>(live) = m;
   live.mapExtraValues = std::move(m.mapExtraValues);
   if (!tailOk) return false;
   if (in.DataVersion() < kWithFlashAndOwnAttributes) {

@@ -24,7 +24,7 @@
 enum class MapSaveReadForm : std::uint8_t { kCached, kLive };
 
 // The map as a save holds it: what the map file cannot give back.
-struct SavedMapState {
+struct SavedMapState : MapZoom {
   std::int32_t mapId = -1;
   std::int32_t scrollX = 0;
   std::int32_t scrollY = 0;
@@ -38,17 +38,6 @@ struct SavedMapState {
   std::vector<std::int32_t> chipAttributes;
   // The map events' character parts, by index.
   std::vector<Game_Character> events;
-  std::int32_t zoomTargetX = 0;
-  std::int32_t zoomStartX = 0;
-  std::int32_t zoomTargetY = 0;
-  std::int32_t zoomStartY = 0;
-  std::int32_t zoomTarget = 100;
-  std::int32_t zoomStart = 100;
-  std::int32_t zoomFrames = 0;
-  std::int32_t zoomLeft = 0;
-  std::int32_t zoomX = 0;
-  std::int32_t zoomY = 0;
-  std::int32_t zoomPercent = 100;
   std::vector<std::int32_t> mapExtraValues;
   // The saving game's "tile layers not saved" setting: the snapshot's own
   // game-system state's, linked before every write.

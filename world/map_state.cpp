@@ -58,10 +58,7 @@ MapState::MapState() { Reset(); }
 void MapState::Reset() {
   mapId = -1;
   scrollX = scrollY = 0;
-  zoomTargetX = zoomStartX = zoomTargetY = zoomStartY = 0;
-  zoomX = zoomY = 0;
-  zoomTarget = zoomStart = zoomPercent = 100;
-  zoomFrames = zoomLeft = 0;
+  static_cast<MapZoom&>(*this) = MapZoom{};
   refreshEvents = 0;
   frameCounter = 0;
   swayAmplitude = swaySpeed = swayFramesLeft = swayPosition = swayDirection = {};

@@ -21,7 +21,24 @@
 inline constexpr int kAutotileImageCount = 31;
 inline constexpr std::int32_t kMapFrameCounterWrap = 2'400'000;
 
-struct MapState {
+// The map zoom: its centre and percentage now, and the tween from start to
+// target over `zoomFrames` with `zoomLeft` to go. The live map and a save's
+// copy of it both hold it, so that a save and a load take it whole.
+struct MapZoom {
+  std::int32_t zoomTargetX = 0;
+  std::int32_t zoomStartX = 0;
+  std::int32_t zoomTargetY = 0;
+  std::int32_t zoomStartY = 0;
+  std::int32_t zoomTarget = 100;
+  std::int32_t zoomStart = 100;
+  std::int32_t zoomFrames = 0;
+  std::int32_t zoomLeft = 0;
+  std::int32_t zoomX = 0;
+  std::int32_t zoomY = 0;
+  std::int32_t zoomPercent = 100;
+};
+
+struct MapState : MapZoom {
   // Every field at its reset value, with one default tileset in the list.
   MapState();
 
@@ -64,17 +81,6 @@ struct MapState {
   std::array<std::int32_t, 2> swayDirection{};
   std::vector<std::int32_t> mapExtraValues;
   TileSetList tileSetList;
-  std::int32_t zoomTargetX = 0;
-  std::int32_t zoomStartX = 0;
-  std::int32_t zoomTargetY = 0;
-  std::int32_t zoomStartY = 0;
-  std::int32_t zoomTarget = 100;
-  std::int32_t zoomStart = 100;
-  std::int32_t zoomFrames = 0;
-  std::int32_t zoomLeft = 0;
-  std::int32_t zoomX = 0;
-  std::int32_t zoomY = 0;
-  std::int32_t zoomPercent = 100;
   std::map<std::string, std::int32_t> eventIdByName;
 
   void Reset();

@@ -4,6 +4,8 @@
 
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
+#include "common/int_range.h"
+#include "common/variable_ids.h"
 #include "data/database.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
@@ -13,18 +15,7 @@
 
 namespace {
 
-constexpr std::int32_t kSelfFirst = 1100000;
-constexpr std::int32_t kSelfBase = 1000000;
-constexpr std::int32_t kEventInfoFirst = 9190000;
-constexpr std::int32_t kEventInfoBase = 9100000;
-constexpr std::int32_t kPartyInfoBase = 9180000;
-constexpr std::int32_t kCommonSelfFirst = 1600000;
-
 constexpr int kDirections[8] = {2, 4, 6, 8, 1, 3, 7, 9};
-
-bool InRange(std::int32_t id, std::int32_t first, std::int32_t count) {
-  return id >= first && id < first + count;
-}
 
 std::int32_t Read(std::int32_t id) {
   const MapEventServices& services = InstalledMapEventServices();
@@ -119,9 +110,7 @@ void RunSetting(Game_Character& c, const MoveCommand& command) {
       gMapState.refreshEvents = 1;
       break;
     case 55:
-      Assign(a0(),
-             static_cast<std::int32_t>(static_cast<std::uint32_t>(Read(a0())) +
-                                       static_cast<std::uint32_t>(Read(Argument(command, 1)))));
+      Assign(a0(), WrapToInt32(std::int64_t{Read(a0())} + Read(Argument(command, 1))));
       gMapState.refreshEvents = 1;
       break;
     case 29:
@@ -245,20 +234,20 @@ MoveCommandKind KindOfMoveCommand(int code) {
 void BindMoveCommand(const Game_Character& c, MoveCommand& command) {
   const bool partyMember = c.characterId <= kPlayerCharacterId;
   for (std::int32_t& id : command.arguments) {
-    if (InRange(id, kSelfFirst, 100000)) {
+    if (InRangeFirstCount(id, kRelativeMapSelfFirst, kRelativeMapSelfCount)) {
       if (partyMember) {
         ReportError(TranslateTextUtf8(
                         u"[動作指定]主人公あるいは仲間に対してはセルフ変数を利用できません。"),
                     ProcessingLocationText(), "", true);
         id = 0;
       } else {
-        id = id % 10 + c.characterId * 10 + kSelfBase;
+        id = id % 10 + c.characterId * 10 + kMapSelfFirst;
       }
-    } else if (InRange(id, kEventInfoFirst, 10000)) {
+    } else if (InRangeFirstCount(id, kRelativePropertyFirst, kRelativePropertyCount)) {
       // The player and the followers read their own party-member values.
-      id = partyMember ? kPartyInfoBase + (kPlayerCharacterId - c.characterId) * 10 + id % 10
-                       : id % 10 + c.characterId * 10 + kEventInfoBase;
-    } else if (InRange(id, kCommonSelfFirst, 100000)) {
+      id = partyMember ? kPartyPropertyFirst + (kPlayerCharacterId - c.characterId) * 10 + id % 10
+                       : id % 10 + c.characterId * 10 + kMapEventPropertyFirst;
+    } else if (InRangeFirstCount(id, kRelativeCommonSelfFirst, kRelativeCommonSelfCount)) {
       ReportError(TranslateTextUtf8(u"[動作指定]ではコモンセルフ変数を利用できません。"),
                   ProcessingLocationText(), "", true);
       id = 0;

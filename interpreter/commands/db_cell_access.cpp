@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "common/int_range.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
@@ -14,10 +15,6 @@ namespace {
 constexpr std::int32_t kMaxIdType = 99;
 constexpr std::int32_t kMaxIdData = 9999;
 constexpr std::int32_t kMaxIdField = 99;
-
-std::int32_t Wrap(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
 
 }  // namespace
 
@@ -43,20 +40,20 @@ bool ApplyIntOperator(std::int32_t op, std::int32_t cell, std::int32_t source,
       result = source;
       return true;
     case 1:
-      result = Wrap(a + b);
+      result = WrapToInt32(a + b);
       return true;
     case 2:
-      result = Wrap(a - b);
+      result = WrapToInt32(a - b);
       return true;
     case 3:
-      result = Wrap(a * b);
+      result = WrapToInt32(a * b);
       return true;
     case 4:
       // -2147483648 ÷ -1 wraps back to itself instead of trapping.
-      result = Wrap(a / (b == 0 ? 1 : b));
+      result = WrapToInt32(a / (b == 0 ? 1 : b));
       return true;
     case 5:
-      result = Wrap(a % (b == 0 ? 1 : b));
+      result = WrapToInt32(a % (b == 0 ? 1 : b));
       return true;
     case 6:
       result = cell > source ? cell : source;
@@ -75,7 +72,7 @@ DbCell::DbCell(std::int32_t code, std::int32_t type, std::int32_t data, std::int
                                              kUserDatabaseFirst};
   const std::int64_t offset = (std::int64_t{type} * 10000 + data) * 100 + field;
   const std::int64_t base = database_ != nullptr ? kBases[code] : 0;
-  id_ = Wrap(base + offset);
+  id_ = WrapToInt32(base + offset);
   hasId_ = type >= 0 && type <= kMaxIdType && data >= 0 && data <= kMaxIdData && field >= 0 &&
            field <= kMaxIdField;
 }

@@ -13,9 +13,11 @@
 #include "common/coded_text.h"
 #include "common/debug_log.h"
 #include "common/error_report.h"
+#include "common/int_range.h"
 #include "common/settings_file.h"
 #include "common/string_utils.h"
 #include "common/text_encoding.h"
+#include "common/variable_ids.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
 #include "platform/text/crt_text.h"
@@ -28,17 +30,6 @@ namespace {
 
 constexpr std::int32_t kChoicesCode = 102;
 
-// Relative ids a watched variable may be given with.
-constexpr std::int32_t kRelativeMapSelfFirst = 1100000;
-constexpr std::int32_t kRelativeMapSelfLast = 1199999;
-constexpr std::int32_t kMapSelfFirst = 1000000;
-constexpr std::int32_t kRelativeCommonSelfFirst = 1600000;
-constexpr std::int32_t kRelativeCommonSelfEnd = 1700000;
-constexpr std::int32_t kCommonSelfFirst = 15000000;
-constexpr std::int32_t kRelativePropertyFirst = 9190000;
-constexpr std::int32_t kRelativePropertyLast = 9199999;
-constexpr std::int32_t kMapEventPropertyFirst = 9100000;
-
 std::string Compile(const EventInterpreter& in, const std::string& text) {
   return CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr, 0,
                             text);
@@ -46,10 +37,6 @@ std::string Compile(const EventInterpreter& in, const std::string& text) {
 
 std::string FirstText(const EventCommand& command) {
   return command.texts.empty() ? std::string() : command.texts[0];
-}
-
-std::int32_t Wrap(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
 void AppendDebugLine(std::string_view line) {
@@ -88,7 +75,7 @@ void WatchPicture(const EventInterpreter& in, std::string rest) {
 void WatchVariable(const EventInterpreter& in, std::string rest) {
   const bool on = TakeSwitch(rest);
   std::int32_t id = CrtAtoi(Compile(in, rest));
-  if (id >= kRelativeMapSelfFirst && id <= kRelativeMapSelfLast) {
+  if (InRangeFirstCount(id, kRelativeMapSelfFirst, kRelativeMapSelfCount)) {
     if (in.mapEventId == -1) {
       ReportError(FormatText(TranslateTextUtf8(u"マップEvのセルフ変数に格納しようとしましたが、"
                                                u"呼出元マップEvがありませんでした => %d"),
@@ -96,11 +83,11 @@ void WatchVariable(const EventInterpreter& in, std::string rest) {
                   ProcessingLocationText(), "");
       return;
     }
-    id = Wrap(kMapSelfFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
-  } else if (id >= kRelativeCommonSelfFirst && id < kRelativeCommonSelfEnd) {
-    id = Wrap(kCommonSelfFirst + std::int64_t{in.commonEventId} * 100 + id % 100);
-  } else if (id >= kRelativePropertyFirst && id <= kRelativePropertyLast) {
-    id = Wrap(kMapEventPropertyFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
+    id = WrapToInt32(kMapSelfFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
+  } else if (InRangeFirstCount(id, kRelativeCommonSelfFirst, kRelativeCommonSelfCount)) {
+    id = WrapToInt32(kCommonSelfFirst + std::int64_t{in.commonEventId} * 100 + id % 100);
+  } else if (InRangeFirstCount(id, kRelativePropertyFirst, kRelativePropertyCount)) {
+    id = WrapToInt32(kMapEventPropertyFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
   }
   Watch(gWatchedVariableIds, id, on);
   AppendDebugLine(FormatText(
@@ -112,12 +99,7 @@ void WatchVariable(const EventInterpreter& in, std::string rest) {
 void AppendDebugText(const EventInterpreter& in, const std::string& text) {
   if (gDebugWindow < 1) return;
   std::string line = StripTextCodes(ReplaceAll(Compile(in, text), "\n", "\r\n"));
-  line += " -->[";
-  if (gRunningMapEventId != -1) line += FormatText("MapEv%d/", {gRunningMapEventId});
-  if (gRunningCommonEventId != -1) {
-    line += FormatText(TranslateTextUtf8(u"ｺﾓﾝ%d/"), {gRunningCommonEventId});
-  }
-  line += FormatText(TranslateTextUtf8(u"%d行]"), {gRunningLine});
+  line += DebugLocationSuffix(gRunningMapEventId, gRunningCommonEventId, gRunningLine);
   AppendDebugLine(line);
 }
 

@@ -150,12 +150,8 @@ void TracePictureWatch(std::int64_t lo, std::int64_t hi) {
   for (const std::int32_t n : numbers) {
     std::string line = FormatText(TranslateTextUtf8(u"# PictureWatch=> %d <%s>"),
                                   {n, TranslateTextUtf8(u"Effect")});
-    line += "\r\n     -->[";
-    if (gRunningMapEventId != -1) line += FormatText("MapEv%d/", {gRunningMapEventId});
-    if (gRunningCommonEventId != -1) {
-      line += FormatText(TranslateTextUtf8(u"ｺﾓﾝ%d/"), {gRunningCommonEventId});
-    }
-    line += FormatText(TranslateTextUtf8(u"%d行]"), {gRunningLine});
+    line +=
+        "\r\n    " + DebugLocationSuffix(gRunningMapEventId, gRunningCommonEventId, gRunningLine);
     AppendDebugLogUtf8(line);
     gDebugLogText += "\r\n";
     gDebugWindowDirty = 1;

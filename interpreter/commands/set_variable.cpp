@@ -12,6 +12,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
 #include "common/game_random.h"
+#include "common/int_range.h"
 #include "interpreter/commands/command_arguments.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/commands/variable_arithmetic.h"
@@ -40,10 +41,6 @@ constexpr std::int32_t kRangeBit = 1 << 16;
 
 constexpr std::int32_t kAngleKind = 9;
 constexpr std::int32_t kAppendKind = 1;
-
-std::int32_t Wrap(std::int64_t value) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
-}
 
 // A real result truncated toward zero to 64 bits (NaN gives 0), kept well
 // inside the range a conversion can hold.
@@ -164,19 +161,19 @@ bool RunCompiledForm(EventInterpreter& in) {
   std::int32_t r = 0;
   switch (op) {
     case 0:
-      r = Wrap(std::int64_t{a} + b);
+      r = WrapToInt32(std::int64_t{a} + b);
       break;
     case 1:
-      r = Wrap(std::int64_t{a} - b);
+      r = WrapToInt32(std::int64_t{a} - b);
       break;
     case 2:
-      r = Wrap(std::int64_t{a} * b);
+      r = WrapToInt32(std::int64_t{a} * b);
       break;
     case 3:
-      r = b == 0 ? a : Wrap(std::int64_t{a} / b);
+      r = b == 0 ? a : WrapToInt32(std::int64_t{a} / b);
       break;
     case 4:
-      r = b == 0 ? 0 : Wrap(std::int64_t{a} % b);
+      r = b == 0 ? 0 : WrapToInt32(std::int64_t{a} % b);
       break;
     case 5:
       r = a & b;
@@ -194,19 +191,19 @@ bool RunCompiledForm(EventInterpreter& in) {
       target = r;
       break;
     case 1:
-      target = Wrap(std::int64_t{t} + r);
+      target = WrapToInt32(std::int64_t{t} + r);
       break;
     case 2:
-      target = Wrap(std::int64_t{t} - r);
+      target = WrapToInt32(std::int64_t{t} - r);
       break;
     case 3:
-      target = Wrap(std::int64_t{t} * r);
+      target = WrapToInt32(std::int64_t{t} * r);
       break;
     case 4:
-      if (r != 0) target = Wrap(std::int64_t{t} / r);
+      if (r != 0) target = WrapToInt32(std::int64_t{t} / r);
       break;
     case 5:
-      target = r == 0 ? 0 : Wrap(std::int64_t{t} % r);
+      target = r == 0 ? 0 : WrapToInt32(std::int64_t{t} % r);
       break;
     case 6:
       target = std::max(t, r);
@@ -215,7 +212,7 @@ bool RunCompiledForm(EventInterpreter& in) {
       target = std::min(t, r);
       break;
     case 8:
-      target = Wrap(std::llabs(std::int64_t{r}));
+      target = WrapToInt32(std::llabs(std::int64_t{r}));
       break;
     case kAngleKind:
       target = AngleTenths(a, b);
@@ -309,7 +306,7 @@ bool RunNumberPass(EventInterpreter& in, std::int32_t named, std::int32_t flags)
   } else {
     std::int64_t wide = 0;
     if (!RealAssignment(kind, t, RealOperator(op, a, b), a, b, wide)) return true;
-    stored = kind == kAngleKind ? Wrap(wide) : ClampTo999999(clamp, ClampCalcResult(wide));
+    stored = kind == kAngleKind ? WrapToInt32(wide) : ClampTo999999(clamp, ClampCalcResult(wide));
   }
   StoreVariableTraced(in, storeId, stored);
   return true;
@@ -431,10 +428,10 @@ bool CmdSetVariable(EventInterpreter& in) {
     if (id > std::numeric_limits<std::int32_t>::max()) break;
     std::int32_t named = static_cast<std::int32_t>(id);
     if (first == kVariableDatabaseFirst) {
-      named = Wrap(std::int64_t{kVariableDatabaseFirst} +
-                   std::int64_t{OperandValue(in, ArgumentAt(command, 5))} * 1000000 +
-                   std::int64_t{OperandValue(in, ArgumentAt(command, 6))} * 100 +
-                   OperandValue(in, ArgumentAt(command, 7)));
+      named = WrapToInt32(std::int64_t{kVariableDatabaseFirst} +
+                          std::int64_t{OperandValue(in, ArgumentAt(command, 5))} * 1000000 +
+                          std::int64_t{OperandValue(in, ArgumentAt(command, 6))} * 100 +
+                          OperandValue(in, ArgumentAt(command, 7)));
     }
     const std::int32_t target = (flags & kIndirectTargetBit) != 0 ? OperandValue(in, named) : named;
     if (IsStringVariableId(target)) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/folder_listing.h"
+#include "platform/files/seek_position.h"
 #include "platform/files/windows_paths.h"
 #include "platform/system/slot_table.h"
 #include "platform/text/utf.h"
@@ -69,14 +70,6 @@ std::int64_t ReadAt(int fd, std::uint8_t* buffer, std::int64_t count, std::int64
 std::int64_t SizeOf(int fd) {
   struct stat info {};
   return fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
-}
-
-std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
-  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-  if (b > 0 && a > kMax - b) return kMax;
-  if (b < 0 && a < kMin - b) return kMin;
-  return a + b;
 }
 
 int SetDirectorySlot(std::u16string_view path) { return ChangeCurrentDirectory(path); }
@@ -161,22 +154,13 @@ int SeekPlainFile(FileStreamHandle stream, std::int64_t offset, int origin) {
   return WithFile(stream, -1, [&](PlainFile& file) {
     const std::int64_t size = SizeOf(file.fd);
     if (size < 0) return -1;
-    std::int64_t base;
-    switch (origin) {
-      case 0:
-        base = 0;
-        break;
-      case 1:
-        base = file.position;
-        break;
-      case 2:
-        base = size;
-        break;
-      default:
-        return -1;
+    // Positions are never negative: a seek holds them to 0..size.
+    std::uint64_t landed = 0;
+    if (!ClampedSeekPosition(static_cast<std::uint64_t>(file.position),
+                             static_cast<std::uint64_t>(size), offset, origin, landed)) {
+      return -1;
     }
-    const std::int64_t target = SaturatingAdd(base, offset);
-    file.position = target < 0 ? 0 : (target > size ? size : target);
+    file.position = static_cast<std::int64_t>(landed);
     file.atEnd = false;
     return 0;
   });

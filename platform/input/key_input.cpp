@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/drawing/back_screen.h"
 #include "platform/drawing/shapes.h"
 #include "platform/input/line_editor.h"
 #include "platform/system/handles.h"
@@ -108,14 +107,11 @@ void ObserveKeyInputEvent(const SDL_Event& event) {
 // The input method's candidate window goes under the caret: back-screen
 // pixels to the window's client pixels through the letterbox.
 void PlaceCandidateWindow(int x, int y, int height) {
-  SDL_Window* window = MainSdlWindow();
-  if (window == nullptr) return;
-  int client_width = 0;
-  int client_height = 0;
-  SDL_GetWindowSize(window, &client_width, &client_height);
-  const int screen_width = BackScreen().Width();
-  const int screen_height = BackScreen().Height();
-  const SDL_Rect box = LetterboxRect(client_width, client_height, screen_width, screen_height);
+  if (MainSdlWindow() == nullptr) return;
+  const BackScreenPlacement placed = PlaceBackScreen();
+  const SDL_Rect& box = placed.box;
+  const int screen_width = placed.screen_width;
+  const int screen_height = placed.screen_height;
   if (box.w <= 0 || box.h <= 0) return;
   SDL_Rect rect{box.x + static_cast<int>(std::int64_t{x} * box.w / screen_width),
                 box.y + static_cast<int>(std::int64_t{y} * box.h / screen_height), 1,

@@ -51,13 +51,10 @@ std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
 
 // Window client pixels -> back-screen pixels through the letterbox.
 void ClientToBackScreen(int client_x, int client_y, int* x, int* y) {
-  SDL_Window* window = MainSdlWindow();
-  const int screen_width = BackScreen().Width();
-  const int screen_height = BackScreen().Height();
-  int client_width = 0;
-  int client_height = 0;
-  if (window != nullptr) SDL_GetWindowSize(window, &client_width, &client_height);
-  const SDL_Rect box = LetterboxRect(client_width, client_height, screen_width, screen_height);
+  const BackScreenPlacement placed = PlaceBackScreen();
+  const SDL_Rect& box = placed.box;
+  const int screen_width = placed.screen_width;
+  const int screen_height = placed.screen_height;
   if (box.w <= 0 || box.h <= 0) {
     *x = client_x;
     *y = client_y;
@@ -72,13 +69,10 @@ void ClientToBackScreen(int client_x, int client_y, int* x, int* y) {
 // Back-screen pixels -> the client pixel at the middle of that pixel's spot,
 // so that ClientToBackScreen gives the same pixel back.
 void BackScreenToClient(int x, int y, int* client_x, int* client_y) {
-  SDL_Window* window = MainSdlWindow();
-  const int screen_width = BackScreen().Width();
-  const int screen_height = BackScreen().Height();
-  int client_width = 0;
-  int client_height = 0;
-  if (window != nullptr) SDL_GetWindowSize(window, &client_width, &client_height);
-  const SDL_Rect box = LetterboxRect(client_width, client_height, screen_width, screen_height);
+  const BackScreenPlacement placed = PlaceBackScreen();
+  const SDL_Rect& box = placed.box;
+  const int screen_width = placed.screen_width;
+  const int screen_height = placed.screen_height;
   if (box.w <= 0 || box.h <= 0 || screen_width <= 0 || screen_height <= 0) {
     *client_x = x;
     *client_y = y;

@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/drawing/back_screen.h"
 #include "platform/input/input_internal.h"
-#include "platform/window/sdl_video.h"
 #include "platform/window/window_internal.h"
 
 namespace {
@@ -25,15 +23,12 @@ std::vector<TouchPoint> gTouchPoints;
 // A finger's place (0..1 of the window) in back-screen pixels through the
 // letterbox.
 void ToBackScreen(float fx, float fy, int* x, int* y) {
-  SDL_Window* window = MainSdlWindow();
-  int client_width = 0;
-  int client_height = 0;
-  if (window != nullptr) SDL_GetWindowSize(window, &client_width, &client_height);
-  const int screen_width = BackScreen().Width();
-  const int screen_height = BackScreen().Height();
-  const SDL_Rect box = LetterboxRect(client_width, client_height, screen_width, screen_height);
-  const double cx = static_cast<double>(fx) * client_width;
-  const double cy = static_cast<double>(fy) * client_height;
+  const BackScreenPlacement placed = PlaceBackScreen();
+  const SDL_Rect& box = placed.box;
+  const int screen_width = placed.screen_width;
+  const int screen_height = placed.screen_height;
+  const double cx = static_cast<double>(fx) * placed.client_width;
+  const double cy = static_cast<double>(fy) * placed.client_height;
   if (box.w <= 0 || box.h <= 0) {
     *x = static_cast<int>(cx);
     *y = static_cast<int>(cy);

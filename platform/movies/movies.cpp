@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/files/file_layer.h"
+#include "platform/files/seek_position.h"
 #include "platform/images/graph_store.h"
 #include "platform/images/graphs.h"
 #include "platform/movies/ffmpeg_library.h"
@@ -57,12 +58,9 @@ std::int64_t SeekBytes(void* opaque, std::int64_t offset, int whence) {
   auto* source = static_cast<ByteSource*>(opaque);
   if ((whence & AVSEEK_SIZE) != 0) return source->size;
   whence &= ~AVSEEK_FORCE;
-  std::int64_t base = 0;
   if (source->memory != nullptr) {
-    if (whence == SEEK_CUR) base = source->position;
-    if (whence == SEEK_END) base = source->size;
-    const std::int64_t to = base + offset;
-    if (to < 0 || to > source->size) return -1;
+    const std::int64_t to = MemorySeekTarget(source->position, source->size, offset, whence);
+    if (to < 0) return -1;
     source->position = to;
     return to;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/files/seek_position.h"
 #include "platform/sound/sound_decoder.h"
 
 namespace {
@@ -24,13 +25,12 @@ mpg123_ssize_t ReadBytes(void* user, void* out, size_t count) {
 
 off_t SeekTo(void* user, off_t offset, int whence) {
   auto* reader = static_cast<MemoryReader*>(user);
-  const auto size = static_cast<off_t>(reader->bytes->size());
-  off_t target = offset;
-  if (whence == SEEK_CUR) target += static_cast<off_t>(reader->position);
-  if (whence == SEEK_END) target += size;
-  if (target < 0 || target > size) return -1;
+  const std::int64_t target =
+      MemorySeekTarget(static_cast<std::int64_t>(reader->position),
+                       static_cast<std::int64_t>(reader->bytes->size()), offset, whence);
+  if (target < 0) return -1;
   reader->position = static_cast<std::size_t>(target);
-  return target;
+  return static_cast<off_t>(target);
 }
 
 class MpegDecoder final : public SoundDecoder {

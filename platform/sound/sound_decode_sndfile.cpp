@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files/seek_position.h"
 #include "platform/sound/sound_decoder.h"
 
 namespace {
@@ -19,11 +20,9 @@ sf_count_t Length(void* user) {
 
 sf_count_t SeekTo(sf_count_t offset, int whence, void* user) {
   auto* reader = static_cast<MemoryReader*>(user);
-  const auto size = static_cast<sf_count_t>(reader->bytes->size());
-  sf_count_t target = offset;
-  if (whence == SEEK_CUR) target += reader->position;
-  if (whence == SEEK_END) target += size;
-  if (target < 0 || target > size) return -1;
+  const sf_count_t target = MemorySeekTarget(
+      reader->position, static_cast<std::int64_t>(reader->bytes->size()), offset, whence);
+  if (target < 0) return -1;
   reader->position = target;
   return target;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/seek_position.h"
 #include "platform/sound/sound_decoder.h"
 #include "platform/sound/vorbis_loop_comments.h"
 
@@ -27,11 +28,10 @@ std::size_t ReadBytes(void* out, std::size_t size, std::size_t count, void* user
 
 int SeekTo(void* user, ogg_int64_t offset, int whence) {
   auto* reader = static_cast<MemoryReader*>(user);
-  const auto size = static_cast<ogg_int64_t>(reader->bytes->size());
-  ogg_int64_t target = offset;
-  if (whence == SEEK_CUR) target += static_cast<ogg_int64_t>(reader->position);
-  if (whence == SEEK_END) target += size;
-  if (target < 0 || target > size) return -1;
+  const std::int64_t target =
+      MemorySeekTarget(static_cast<std::int64_t>(reader->position),
+                       static_cast<std::int64_t>(reader->bytes->size()), offset, whence);
+  if (target < 0) return -1;
   reader->position = static_cast<std::size_t>(target);
   return 0;
 }

@@ -182,3 +182,16 @@ std::string WideToMultiByte(int codePage, std::u16string_view text) {
   }
   return ConvertFromWide(codePage, text);
 }
+
+bool IsDoubleByteLead(int codePage, std::uint8_t byte) {
+  switch (codePage) {
+    case 932:
+      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 936:
+    case 949:
+    case 950:
+      return byte >= 0x81 && byte <= 0xFE;
+    default:
+      return false;
+  }
+}

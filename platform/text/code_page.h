@@ -22,6 +22,7 @@
 // hold zero-terminated texts cut them first.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,3 +35,8 @@ std::u16string MultiByteToWide(int codePage, std::string_view bytes);
 // not). The conversions take such text as it is, without the converter.
 bool CodePageKeepsAscii(int codePage);
 std::string WideToMultiByte(int codePage, std::u16string_view text);
+
+// Whether `byte` opens a two-byte character in one of the double-byte code
+// pages (932, 936, 949, 950); its trail byte may look like ASCII, "\" too.
+// False for every other code page.
+bool IsDoubleByteLead(int codePage, std::uint8_t byte);

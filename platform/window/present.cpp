@@ -132,6 +132,16 @@ void ForgetPresentedFrame() {
   gShownHeight = 0;
 }
 
+BackScreenPlacement PlaceBackScreen() {
+  BackScreenPlacement p;
+  SDL_Window* window = MainSdlWindow();
+  if (window != nullptr) SDL_GetWindowSize(window, &p.client_width, &p.client_height);
+  p.screen_width = BackScreen().Width();
+  p.screen_height = BackScreen().Height();
+  p.box = LetterboxRect(p.client_width, p.client_height, p.screen_width, p.screen_height);
+  return p;
+}
+
 SDL_Rect LetterboxRect(int client_width, int client_height, int screen_width, int screen_height) {
   if (client_width <= 0 || client_height <= 0 || screen_width <= 0 || screen_height <= 0) {
     return {0, 0, 0, 0};

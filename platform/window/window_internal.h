@@ -23,6 +23,16 @@ void ForgetPresentedFrame();
 // client area with its aspect kept, centred (letterboxed). Empty when either
 // size is not positive.
 SDL_Rect LetterboxRect(int client_width, int client_height, int screen_width, int screen_height);
+// Where the back screen lies in the main window now: the client size (0 x 0
+// without a window), the back screen's size and its letterbox box.
+struct BackScreenPlacement {
+  int client_width = 0;
+  int client_height = 0;
+  int screen_width = 0;
+  int screen_height = 0;
+  SDL_Rect box{0, 0, 0, 0};
+};
+BackScreenPlacement PlaceBackScreen();
 
 // From the displays (display.cpp): the display the window opens on, the
 // chosen one or, for -1, the one under the cursor.
