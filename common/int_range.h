@@ -20,6 +20,14 @@ constexpr std::int32_t WrapToInt32(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// `value` taken into [0, size) as a looping map wraps a coordinate, also
+// when it is negative; a size of 0 or less leaves it as it is.
+constexpr int WrapIntoSize(int value, int size) {
+  if (size <= 0) return value;
+  const int r = value % size;
+  return r < 0 ? r + size : r;
+}
+
 // first <= value <= last (both ends belong to the range).
 template <typename T>
 constexpr bool InRangeFirstLast(T value, T first, T last) {

@@ -3,20 +3,10 @@
 #include <algorithm>
 
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "presentation/game_system_state.h"
 #include "world/game_character.h"
 #include "world/map_state.h"
-
-namespace {
-
-// A true modulo into [0, size); size 0 leaves the value.
-int WrapInto(int value, int size) {
-  if (size <= 0) return value;
-  const int r = value % size;
-  return r < 0 ? r + size : r;
-}
-
-}  // namespace
 
 void Game_Character::SlideByPixels(int dx, int dy) {
   slideTotalX += dx;
@@ -119,8 +109,8 @@ void Game_Character::SlideByPixels(int dx, int dy) {
   if (!isPlayer || gGameSystem.ScrollLocked != 0) return;
   int sx = pixelX / 4 - gMapState.scrollX / 4;
   int sy = pixelY / 4 - gMapState.scrollY / 4;
-  if (gMapState.loopX) sx = WrapInto(sx, gMapState.Width() * gTileSize);
-  if (gMapState.loopY) sy = WrapInto(sy, gMapState.Height() * gTileSize);
+  if (gMapState.loopX) sx = WrapIntoSize(sx, gMapState.Width() * gTileSize);
+  if (gMapState.loopY) sy = WrapIntoSize(sy, gMapState.Height() * gTileSize);
   sx *= 4;
   sy *= 4;
   const int scale = std::max(gWindowScale, 1);

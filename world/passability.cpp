@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "common/int_range.h"
 #include "world/map_state.h"
 #include "world/world_options.h"
 
@@ -14,12 +15,6 @@ constexpr std::int32_t kAttrQuarters = 0x20;
 constexpr std::int32_t kAttrBush = 0x40;
 constexpr std::int32_t kAttrCounter = 0x80;
 constexpr std::int32_t kAttrTestBelow = 0x200;
-
-int WrapInto(int value, int size) {
-  if (size <= 0) return value;
-  const int r = value % size;
-  return r < 0 ? r + size : r;
-}
 
 // The closed-edge bit of an orthogonal direction; 0 for the others.
 std::int32_t SideBit(int direction) {
@@ -53,8 +48,8 @@ bool StandsOnTarget(const MapState& map, const Game_Character& other, int tx, in
 
 }  // namespace
 
-int MapState::WrapX(int value) const { return loopX ? WrapInto(value, 2 * Width()) : value; }
-int MapState::WrapY(int value) const { return loopY ? WrapInto(value, 2 * Height()) : value; }
+int MapState::WrapX(int value) const { return loopX ? WrapIntoSize(value, 2 * Width()) : value; }
+int MapState::WrapY(int value) const { return loopY ? WrapIntoSize(value, 2 * Height()) : value; }
 
 namespace {
 
@@ -62,7 +57,7 @@ namespace {
 // near, the one on d's side.
 int ShortestWay(int d, int span) {
   if (span <= 0) return d;
-  const int near = WrapInto(d, span);
+  const int near = WrapIntoSize(d, span);
   const int other = near - span;
   if (-other < near || (-other == near && d < 0)) return other;
   return near;
@@ -84,8 +79,8 @@ bool MapState::CellIndexAt(int x, int y, std::size_t& index) const {
   const int height = Height();
   if (width <= 0 || height <= 0) return false;
   // Most positions lie on the map already: no division for them.
-  const int cx = (x >= 0 && x < 2 * width ? x : WrapInto(x, 2 * width)) / 2;
-  const int cy = (y >= 0 && y < 2 * height ? y : WrapInto(y, 2 * height)) / 2;
+  const int cx = (x >= 0 && x < 2 * width ? x : WrapIntoSize(x, 2 * width)) / 2;
+  const int cy = (y >= 0 && y < 2 * height ? y : WrapIntoSize(y, 2 * height)) / 2;
   index = static_cast<std::size_t>(cx) * static_cast<std::size_t>(height) +
           static_cast<std::size_t>(cy);
   return true;
@@ -216,11 +211,11 @@ namespace {
   if (width <= 0 || height <= 0) return false;
   const int r = y + 1;
   // Most positions lie on the map already: no division for them.
-  const int cy = (r >= 0 && r < 2 * height ? r : WrapInto(r, 2 * height)) / 2;
+  const int cy = (r >= 0 && r < 2 * height ? r : WrapIntoSize(r, 2 * height)) / 2;
   const std::int32_t side = SideBit(d);
   for (int i = 0; i < 2; ++i) {
     const int c = x + i;
-    const int cx = (c < 2 * width ? c : WrapInto(c, 2 * width)) / 2;
+    const int cx = (c < 2 * width ? c : WrapIntoSize(c, 2 * width)) / 2;
     const std::uint8_t closed =
         map.passCells.At(static_cast<std::size_t>(cx) * static_cast<std::size_t>(height) +
                          static_cast<std::size_t>(cy));

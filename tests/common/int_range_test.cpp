@@ -42,4 +42,17 @@ TEST(IntRange, WrapKeepsTheLow32Bits) {
   for (const Case& c : cases) EXPECT_EQ(WrapToInt32(c.value), c.wrapped) << c.value;
 }
 
+// A looping map's coordinate: negative values come in from the far side.
+TEST(IntRange, WrapIntoSizeIsATrueModulo) {
+  struct Case {
+    int value, size, wrapped;
+  } cases[] = {
+      {0, 40, 0},    {39, 40, 39},      {40, 40, 0}, {-1, 40, 39}, {-40, 40, 0},
+      {-81, 40, 39}, {INT_MIN, 40, 32}, {7, 0, 7},   {-7, -3, -7},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WrapIntoSize(c.value, c.size), c.wrapped) << c.value << " in " << c.size;
+  }
+}
+
 }  // namespace
