@@ -136,8 +136,12 @@ class RecordWriter {
 
   template <typename Unsigned>
   void Put(Unsigned value) {
-    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
-      at_[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at_, &value, sizeof value);
+    } else {
+      for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+        at_[i] = static_cast<std::uint8_t>(value >> (8 * i));
+      }
     }
     at_ += sizeof(Unsigned);
   }
