@@ -7,13 +7,14 @@ MapSelfValues::MapSelfValues(const Nested& nested) {
   for (std::size_t m = 0; m < nested.size(); ++m) {
     std::size_t slots = 0;
     for (const auto& event : nested[m]) slots += event.size();
-    StartMap(m, nested[m].size(), slots);
+    MapLoader loader(*this, m, nested[m].size(), slots);
     for (std::size_t e = 0; e < nested[m].size(); ++e) {
       const auto& from = nested[m][e];
       const std::span<std::int32_t> to =
-          AddSlots(m, e, static_cast<std::uint8_t>(std::min<std::size_t>(from.size(), 0xFF)));
+          loader.AddSlots(e, static_cast<std::uint8_t>(std::min<std::size_t>(from.size(), 0xFF)));
       std::copy_n(from.begin(), to.size(), to.begin());
     }
+    loader.Finish();
   }
 }
 
@@ -68,31 +69,32 @@ void MapSelfValues::GrowSlots(Map& map, std::size_t event, std::size_t count) {
   map.counts[event] = static_cast<std::uint8_t>(count);
 }
 
-std::size_t MapSelfValues::StartMap(std::size_t map, std::size_t events,
-                                    std::size_t expectedSlots) {
-  Map& m = maps_[map];
-  const std::size_t before = m.values.size();
-  m.starts.resize(events, static_cast<std::uint32_t>(before));
-  m.counts.resize(events, 0);
-  m.values.reserve(before + expectedSlots);
-  return before;
+MapSelfValues::MapLoader::MapLoader(MapSelfValues& values, std::size_t map, std::size_t events,
+                                    std::size_t expectedSlots)
+    : starts_(values.maps_[map].starts),
+      counts_(values.maps_[map].counts),
+      values_(values.maps_[map].values),
+      before_(values_.size()),
+      used_(before_) {
+  starts_.resize(events, static_cast<std::uint32_t>(before_));
+  counts_.resize(events, 0);
+  values_.resize(before_ + expectedSlots);
 }
 
-std::span<std::int32_t> MapSelfValues::AddSlots(std::size_t map, std::size_t event,
-                                                std::uint8_t count) {
-  Map& m = maps_[map];
-  const std::size_t start = m.values.size();
-  m.values.resize(start + count);
-  m.starts[event] = static_cast<std::uint32_t>(start);
-  m.counts[event] = count;
-  return std::span(m.values).subspan(start, count);
+MapSelfValues::MapLoader::~MapLoader() {
+  values_.resize(used_);
+  if (!finished_ || before_ == 0) return;
+  values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(before_));
+  for (std::uint32_t& start : starts_) start -= static_cast<std::uint32_t>(before_);
 }
 
-void MapSelfValues::FinishMap(std::size_t map, std::size_t before) {
-  if (before == 0) return;
-  Map& m = maps_[map];
-  m.values.erase(m.values.begin(), m.values.begin() + static_cast<std::ptrdiff_t>(before));
-  for (std::uint32_t& start : m.starts) start -= static_cast<std::uint32_t>(before);
+std::span<std::int32_t> MapSelfValues::MapLoader::AddSlots(std::size_t event, std::uint8_t count) {
+  if (used_ + count > values_.size()) values_.resize(std::max(used_ + count, 2 * values_.size()));
+  const std::size_t start = used_;
+  used_ += count;
+  starts_[event] = static_cast<std::uint32_t>(start);
+  counts_[event] = count;
+  return std::span(values_).subspan(start, count);
 }
 
 bool MapSelfValues::operator==(const MapSelfValues& other) const {

@@ -37,17 +37,34 @@ class MapSelfValues {
   // `slot` below 255.
   void Write(std::size_t map, std::size_t event, std::size_t slot, std::int32_t value);
 
-  // Loading a map (which must exist), as resizing its event list to
-  // `events` and then each event's slot list in event order would: the
-  // events kept hold their slots until their turn, new ones have none.
-  // Room is reserved for `expectedSlots` more slots. Returns the size of
-  // the map's block before the load, for FinishMap.
-  std::size_t StartMap(std::size_t map, std::size_t events, std::size_t expectedSlots);
-  // The room for `count` slots of the map's event (its slots until now
-  // given up), zero-filled, to be filled by the reader.
-  std::span<std::int32_t> AddSlots(std::size_t map, std::size_t event, std::uint8_t count);
-  // Every event of the map was loaded: the slots they held before go.
-  void FinishMap(std::size_t map, std::size_t before);
+  // Loads a map (which must exist) as resizing its event list to `events`
+  // and then each event's slot list in event order would: the events kept
+  // hold their slots until their turn, new ones have none. Room for
+  // `expectedSlots` slots is made at once.
+  class MapLoader {
+   public:
+    MapLoader(MapSelfValues& values, std::size_t map, std::size_t events,
+              std::size_t expectedSlots);
+    // Gives the map's block back its unused room; after Finish, also the
+    // room of the slots the events held before.
+    ~MapLoader();
+    MapLoader(const MapLoader&) = delete;
+    MapLoader& operator=(const MapLoader&) = delete;
+
+    // The room for `count` slots of the event (its slots until now given
+    // up), zero-filled, to be filled by the reader.
+    std::span<std::int32_t> AddSlots(std::size_t event, std::uint8_t count);
+    // Every event of the map was loaded.
+    void Finish() { finished_ = true; }
+
+   private:
+    std::vector<std::uint32_t>& starts_;
+    std::vector<std::uint8_t>& counts_;
+    std::vector<std::int32_t>& values_;
+    std::size_t before_;
+    std::size_t used_;
+    bool finished_ = false;
+  };
 
   // Equal when every map holds the same events with the same slots.
   bool operator==(const MapSelfValues& other) const;

@@ -88,14 +88,15 @@ bool ReadMapSelfValues(VariableStore& store, SaveBuffer& in) {
     std::int32_t eventCount = 0;
     if (!ReadCount(in, eventCount, 1)) return false;
     const auto events = static_cast<std::size_t>(eventCount);
-    const std::size_t before = values.StartMap(
-        m, events, std::min(events * kUsualSlots, static_cast<std::size_t>(in.Remaining()) / 4));
+    MapSelfValues::MapLoader loader(
+        values, m, events,
+        std::min(events * kUsualSlots, static_cast<std::size_t>(in.Remaining() / kInt32Size)));
     for (std::size_t e = 0; e < events; ++e) {
       std::uint8_t slotCount = 0;
       if (!in.ReadByte(slotCount) || !in.CheckCount(slotCount, kInt32Size)) return false;
-      if (!in.ReadInt32s(values.AddSlots(m, e, slotCount))) return false;
+      if (!in.ReadInt32s(loader.AddSlots(e, slotCount))) return false;
     }
-    values.FinishMap(m, before);
+    loader.Finish();
   }
   return true;
 }
