@@ -29,7 +29,7 @@ VariableStore::VariableStore() { Init(); }
 
 void VariableStore::Init() {
   mapOverride = -1;
-  mapSelfValues.clear();
+  mapSelfValues.Clear();
   stringVariables.clear();
   const std::size_t commonCount = gCommonEvents.size();
   commonSelfValues.assign(commonCount, {});
@@ -110,24 +110,16 @@ void ReportOldCommonSelfRead() {
 std::int32_t ReadMapSelf(const VariableStore& store, std::int32_t map, std::int32_t id) {
   const std::int32_t e = (id % 100000) / 10;
   const std::int32_t s = id % 10;
-  if (map < 0 || static_cast<std::size_t>(map) >= store.mapSelfValues.size()) return 0;
-  const auto& events = store.mapSelfValues[static_cast<std::size_t>(map)];
-  if (static_cast<std::size_t>(e) >= events.size()) return 0;
-  const auto& slots = events[static_cast<std::size_t>(e)];
-  return static_cast<std::size_t>(s) < slots.size() ? slots[static_cast<std::size_t>(s)] : 0;
+  if (map < 0) return 0;
+  return store.mapSelfValues.Read(static_cast<std::size_t>(map), static_cast<std::size_t>(e),
+                                  static_cast<std::size_t>(s));
 }
 
 void WriteMapSelf(VariableStore& store, std::int32_t map, std::int32_t id, std::int32_t value) {
   if (map < 0 || map >= kMapSelfMapLimit) return;
   const auto e = static_cast<std::size_t>((id % 100000) / 10);
   const auto s = static_cast<std::size_t>(id % 10);
-  auto& maps = store.mapSelfValues;
-  if (maps.size() <= static_cast<std::size_t>(map)) maps.resize(static_cast<std::size_t>(map) + 1);
-  auto& events = maps[static_cast<std::size_t>(map)];
-  if (events.size() <= e) events.resize(e + 1);
-  auto& slots = events[e];
-  if (slots.size() <= s) slots.resize(s + 1, 0);
-  slots[s] = value;
+  store.mapSelfValues.Write(static_cast<std::size_t>(map), e, s, value);
 }
 
 std::int32_t ReadDatabaseCellInt(std::int32_t id, Database* variableDatabase) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/variable_ids.h"
+#include "interpreter/map_self_values.h"
 
 struct GameSystemState;
 class Database;
@@ -42,7 +43,7 @@ struct VariableStore {
   // The map of the next map-event self-variable access; -1 the current map.
   std::int32_t mapOverride = -1;
   // By map id, event number, slot (at most 10); grown by writes.
-  std::vector<std::vector<std::vector<std::int32_t>>> mapSelfValues;
+  MapSelfValues mapSelfValues;
   // Group 0 the normal variables, 1-9 the spare ones; sizes fixed by Init.
   std::vector<std::vector<std::int32_t>> variableGroups;
   // Grown by writes.

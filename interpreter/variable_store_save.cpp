@@ -75,20 +75,28 @@ bool ReadCount(SaveBuffer& in, std::int32_t& count, std::int32_t itemSize) {
   return ReadBoundedCount(in, count, std::numeric_limits<std::int32_t>::max(), itemSize);
 }
 
+// The slots a map's events usually have: the map's block is reserved for
+// that many an event, within what the rest of the data can hold.
+constexpr std::size_t kUsualSlots = 10;
+
 bool ReadMapSelfValues(VariableStore& store, SaveBuffer& in) {
   std::int32_t maps = 0;
   if (!ReadCount(in, maps, kInt32Size)) return false;
-  store.mapSelfValues.resize(static_cast<std::size_t>(maps));
-  for (auto& events : store.mapSelfValues) {
+  MapSelfValues& values = store.mapSelfValues;
+  values.ResizeMaps(static_cast<std::size_t>(maps));
+  for (std::size_t m = 0; m < values.MapCount(); ++m) {
     std::int32_t eventCount = 0;
     if (!ReadCount(in, eventCount, 1)) return false;
-    events.resize(static_cast<std::size_t>(eventCount));
-    for (auto& slots : events) {
+    const auto events = static_cast<std::size_t>(eventCount);
+    MapSelfValues::MapLoader loader(
+        values, m, events,
+        std::min(events * kUsualSlots, static_cast<std::size_t>(in.Remaining() / kInt32Size)));
+    for (std::size_t e = 0; e < events; ++e) {
       std::uint8_t slotCount = 0;
       if (!in.ReadByte(slotCount) || !in.CheckCount(slotCount, kInt32Size)) return false;
-      slots.resize(slotCount);
-      if (!in.ReadInt32s(slots)) return false;
+      if (!in.ReadInt32s(loader.AddSlots(e, slotCount))) return false;
     }
+    loader.Finish();
   }
   return true;
 }
@@ -172,13 +180,15 @@ bool ReadCommonSelfStrings(VariableStore& store, SaveBuffer& in) {
 void SaveVariableStore(const VariableStore& store, SaveBuffer& out) {
   out.WriteInt32(static_cast<std::int32_t>(GameRandom(kGameRandomRead)));
 
-  out.WriteInt32(static_cast<std::int32_t>(store.mapSelfValues.size()));
-  for (const auto& events : store.mapSelfValues) {
-    out.WriteInt32(static_cast<std::int32_t>(events.size()));
-    for (const auto& slots : events) {
+  const MapSelfValues& mapSelf = store.mapSelfValues;
+  out.WriteInt32(static_cast<std::int32_t>(mapSelf.MapCount()));
+  for (std::size_t m = 0; m < mapSelf.MapCount(); ++m) {
+    out.WriteInt32(static_cast<std::int32_t>(mapSelf.EventCount(m)));
+    for (std::size_t e = 0; e < mapSelf.EventCount(m); ++e) {
+      const std::span<const std::int32_t> slots = mapSelf.Slots(m, e);
       const std::size_t n = ByteCount(slots.size());
       out.WriteByte(static_cast<std::uint8_t>(n));
-      out.WriteInt32s(std::span(slots).first(n));
+      out.WriteInt32s(slots.first(n));
     }
   }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -117,14 +118,14 @@ auto MaskAndCutFields(P& p) {
 // A real number as the save holds it: truncated toward zero, NaN as 0 and
 // values beyond the int32 range as its nearest end.
 std::int32_t Whole(double value) {
+  // Every value strictly between these two truncates into the int32 range;
+  // NaN fails both tests.
+  if (value > -2147483649.0 && value < 2147483648.0) [[likely]] {
+    return static_cast<std::int32_t>(value);
+  }
   if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-    return std::numeric_limits<std::int32_t>::max();
-  }
-  if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-    return std::numeric_limits<std::int32_t>::min();
-  }
-  return static_cast<std::int32_t>(value);
+  return value > 0 ? std::numeric_limits<std::int32_t>::max()
+                   : std::numeric_limits<std::int32_t>::min();
 }
 
 // Stores a record's items through a local pointer into the room the buffer
@@ -135,8 +136,12 @@ class RecordWriter {
 
   template <typename Unsigned>
   void Put(Unsigned value) {
-    for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
-      at_[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at_, &value, sizeof value);
+    } else {
+      for (std::size_t i = 0; i < sizeof(Unsigned); ++i) {
+        at_[i] = static_cast<std::uint8_t>(value >> (8 * i));
+      }
     }
     at_ += sizeof(Unsigned);
   }
@@ -161,14 +166,20 @@ class RecordWriter {
   std::uint8_t* at_;
 };
 
-// Each field is stored straight from the picture: gathered into an array
-// first, its small stores would meet the array's wide reload before they
-// had landed and stall it. (A fold, not a loop, so that the compiler sees
-// each field.)
+// Every value of a run is taken from the picture before the first is
+// stored: a byte store may alias the picture, so a load after it could not be
+// joined with its neighbours into one wide load (and a run gathered into an
+// array would meet the array's wide reload before its small stores had
+// landed, and stall it). The arguments are all evaluated before the body.
+template <typename... Values>
+[[gnu::always_inline]] inline void PutAll(RecordWriter& out, Values... values) {
+  (out.Put(static_cast<std::make_unsigned_t<Values>>(values)), ...);
+}
+
 template <std::size_t N, std::size_t... I>
 [[gnu::always_inline]] inline void PutFields(const std::array<const int*, N>& fields,
                                              RecordWriter& out, std::index_sequence<I...>) {
-  (out.PutInt32(*fields[I]), ...);
+  PutAll(out, *fields[I]...);
 }
 
 template <std::size_t N>
@@ -190,12 +201,9 @@ bool ReadInts(const std::array<int*, N>& fields, SaveBuffer& in) {
 constexpr std::size_t kBlockAItems = 18;
 
 void PutBlockA(const Picture& p, RecordWriter& out) {
-  for (const std::int32_t value :
-       {Whole(p.x), Whole(p.y), p.divisionsX, p.divisionsY, p.pattern, p.opacity, p.blendMode,
-        p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle, p.colourR, p.colourG,
-        p.colourB, p.colourRFrom, p.colourGFrom, p.colourBFrom}) {
-    out.PutInt32(value);
-  }
+  PutAll(out, Whole(p.x), Whole(p.y), p.divisionsX, p.divisionsY, p.pattern, p.opacity, p.blendMode,
+         p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle, p.colourR, p.colourG,
+         p.colourB, p.colourRFrom, p.colourGFrom, p.colourBFrom);
 }
 
 bool ReadBlockA(Picture& p, SaveBuffer& in) {
@@ -226,10 +234,9 @@ bool ReadBlockA(Picture& p, SaveBuffer& in) {
 constexpr std::int32_t kCornersBytes = 2 + 8 * kInt32Size;
 
 void PutCorners(const Picture& p, RecordWriter& out) {
-  out.Put(p.tileFrameEdges);
-  out.Put(p.cornerMode);
-  for (const double x : p.cornerX) out.PutInt32(Whole(x));
-  for (const double y : p.cornerY) out.PutInt32(Whole(y));
+  PutAll(out, p.tileFrameEdges, p.cornerMode, Whole(p.cornerX[0]), Whole(p.cornerX[1]),
+         Whole(p.cornerX[2]), Whole(p.cornerX[3]), Whole(p.cornerY[0]), Whole(p.cornerY[1]),
+         Whole(p.cornerY[2]), Whole(p.cornerY[3]));
 }
 
 bool ReadCorners(Picture& p, SaveBuffer& in) {
@@ -399,12 +406,7 @@ void SavePicture(const Picture& p, SaveBuffer& out) {
   std::uint8_t* const at = out.Claim(size);
   if (at == nullptr) return;
   RecordWriter record(at);
-  record.PutInt32(p.number);
-  record.Put(p.erasing);
-  record.Put(p.erased);
-  record.Put(static_cast<std::uint16_t>(p.anchor));
-  record.Put(p.isText);
-  record.Put(p.isShape);
+  PutAll(record, p.number, p.erasing, p.erased, p.anchor, p.isText, p.isShape);
   record.PutText(text);
   PutBlockA(p, record);
   PutInts(EffectFields(p), record);

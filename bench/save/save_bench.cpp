@@ -36,13 +36,13 @@ void FillLiveVariables() {
   gVariableStore = VariableStore{};
   gVariableStore.systemState = &gGameSystem;
   VariableStore& store = gVariableStore;
-  store.mapSelfValues.resize(zark::test::kLargeGameMaps);
   std::int32_t next = 0;
-  for (auto& events : store.mapSelfValues) {
-    events.resize(zark::test::kLargeGameEventsPerMap);
-    for (auto& slots : events) {
-      slots.resize(kSlotsPerEvent);
-      for (std::int32_t& value : slots) value = (next++ * 37) % 100003 - 5000;
+  for (int m = 0; m < zark::test::kLargeGameMaps; ++m) {
+    for (int e = 0; e < zark::test::kLargeGameEventsPerMap; ++e) {
+      for (int s = 0; s < kSlotsPerEvent; ++s) {
+        store.mapSelfValues.Write(static_cast<std::size_t>(m), static_cast<std::size_t>(e),
+                                  static_cast<std::size_t>(s), (next++ * 37) % 100003 - 5000);
+      }
     }
   }
   for (auto& group : store.variableGroups) {

@@ -23,7 +23,7 @@ TEST_F(OperandsTest, RelativeIdsAreRebasedOnTheRunningEvents) {
   gFakeWorld.events[4].graphicFile = "four.png";
   EventInterpreter both = Running(4, 2);
   StoreVariableTraced(both, 1100003, 77);
-  EXPECT_EQ(gVariableStore.mapSelfValues[1][4][3], 77);
+  EXPECT_EQ(gVariableStore.mapSelfValues.Read(1, 4, 3), 77);
   EXPECT_EQ(OperandValue(both, 1100003), 77);
   StoreVariableTraced(both, 1600011, 78);
   EXPECT_EQ(gVariableStore.commonSelfValues[2][11], 78);
@@ -65,8 +65,8 @@ TEST_F(OperandsTest, MapEventsKeepTheirStartMapAcrossATransfer) {
     EventInterpreter in = Running(3, c.commonEventId);
     gMapState.mapId = 2;
     StoreVariableTraced(in, 1000031, 5);
-    ASSERT_GT(gVariableStore.mapSelfValues.size(), static_cast<std::size_t>(c.expectedMap));
-    EXPECT_EQ(gVariableStore.mapSelfValues[static_cast<std::size_t>(c.expectedMap)][3][1], 5)
+    ASSERT_GT(gVariableStore.mapSelfValues.MapCount(), static_cast<std::size_t>(c.expectedMap));
+    EXPECT_EQ(gVariableStore.mapSelfValues.Read(static_cast<std::size_t>(c.expectedMap), 3, 1), 5)
         << c.version << " " << c.commonEventId;
     EXPECT_EQ(OperandValue(in, 1000031), 5);
     // No override is left behind, whatever path consumed the operand.

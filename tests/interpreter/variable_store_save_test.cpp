@@ -38,7 +38,7 @@ SavedVariableTables FullTables() {
 
 VariableStore StoreOf(const SavedVariableTables& t) {
   VariableStore store;
-  store.mapSelfValues = t.mapSelf;
+  store.mapSelfValues = MapSelfValues(t.mapSelf);
   store.variableGroups = t.groups;
   store.stringVariables = t.strings;
   store.commonSelfValues.assign(t.commonValues.size(), {});
@@ -51,7 +51,7 @@ VariableStore StoreOf(const SavedVariableTables& t) {
 }
 
 void ExpectTables(const VariableStore& store, const SavedVariableTables& t) {
-  EXPECT_EQ(store.mapSelfValues, t.mapSelf);
+  EXPECT_EQ(store.mapSelfValues.ToNested(), t.mapSelf);
   EXPECT_EQ(store.variableGroups, t.groups);
   EXPECT_EQ(store.stringVariables, t.strings);
   ASSERT_EQ(store.commonSelfValues.size(), t.commonValues.size());
@@ -135,7 +135,7 @@ TEST_F(VariableStoreSaveTest, ReadKeepsOrTakesTheSizesAsEachTableAsks) {
   file.commonStrings = {{"s"}};
 
   VariableStore store;
-  store.mapSelfValues = {{{4}}};
+  store.mapSelfValues = MapSelfValues(MapSelfValues::Nested{{{4}}});
   store.variableGroups[0].assign(1000, 8);
   store.variableGroups[1].assign(50, 8);
   store.stringVariables = {"a", "b", "c"};
@@ -144,7 +144,7 @@ TEST_F(VariableStoreSaveTest, ReadKeepsOrTakesTheSizesAsEachTableAsks) {
   store.commonSelfStrings[2] = {"kept", "", "", "", "", "dropped"};
   ASSERT_TRUE(Read(store, WriteVariableStoreSavePart(file, 140)).ok);
 
-  EXPECT_TRUE(store.mapSelfValues.empty());
+  EXPECT_TRUE(store.mapSelfValues.Empty());
   ASSERT_EQ(store.variableGroups[0].size(), 1000u);
   EXPECT_EQ(store.variableGroups[0][499], 1);
   EXPECT_EQ(store.variableGroups[0][500], 0);

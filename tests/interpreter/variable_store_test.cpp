@@ -34,10 +34,11 @@ class VariableStoreTest : public InterpreterTest {
   void SetUp() override {
     InterpreterTest::SetUp();
     VariableStore& s = gVariableStore;
-    s.mapSelfValues.resize(2);
-    s.mapSelfValues[1].resize(10000);
-    s.mapSelfValues[1][0] = {11};
-    s.mapSelfValues[1][9999] = std::vector<std::int32_t>(10, 12);
+    MapSelfValues::Nested mapSelf(2);
+    mapSelf[1].resize(10000);
+    mapSelf[1][0] = {11};
+    mapSelf[1][9999] = std::vector<std::int32_t>(10, 12);
+    s.mapSelfValues = MapSelfValues(mapSelf);
     s.commonSelfValues[0][0] = 21;
     s.commonSelfValues[2][99] = 22;
     s.variableGroups[0][0] = 31;
@@ -305,7 +306,7 @@ TEST_F(VariableStoreTest, MapSelfVariablesOfAnUntouchedMapAreMadeOnWrite) {
   gMapState.mapId = kMapSelfMapLimit;
   AssignVariable(gVariableStore, 1000000, 1);
   EXPECT_EQ(ReadVariable(gVariableStore, 1000000), 0);
-  EXPECT_EQ(gVariableStore.mapSelfValues.size(), 8u);
+  EXPECT_EQ(gVariableStore.mapSelfValues.MapCount(), 8u);
 }
 
 TEST_F(VariableStoreTest, IsStringVariableIdByRangeAndFieldKind) {

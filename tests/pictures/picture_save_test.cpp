@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -173,6 +175,35 @@ TEST(PictureSaveTest, AnEmptyListIsTwoZeroBytesAndRealsAreTruncated) {
   EXPECT_EQ(read.list.pictures[0].y, -2.0);
   EXPECT_EQ(read.list.pictures[0].zoomX, 99.0);
   EXPECT_EQ(read.list.pictures[0].cornerX[2], -3.0);
+}
+
+// The picture record's own truncation of its reals gives what the buffer's
+// real item gives, at and beyond the ends of the int32 range.
+TEST(PictureSaveTest, RealsBeyondTheIntRangeAreSavedAsTheBufferSavesThem) {
+  const double kInfinity = std::numeric_limits<double>::infinity();
+  const double reals[] = {std::nan(""), kInfinity,     -kInfinity,    2147483647.0,  2147483647.9,
+                          2147483648.0, -2147483648.0, -2147483648.9, -2147483649.0, 3e9,
+                          -1e300,       2147483646.5,  -0.9,          0.0,           -0.0};
+  for (const double real : reals) {
+    SaveBuffer plain;
+    plain.BeginWrite(4);
+    plain.WriteReal(real);
+    std::int32_t expected = 0;
+    plain.BeginRead(plain.Data().first(4), true, kCurrentVersion);
+    ASSERT_TRUE(plain.ReadInt32(expected));
+
+    Picture p = FilePicture(1, 0);
+    p.x = p.y = p.zoomX = p.zoomY = real;
+    p.cornerX = {real, real, real, real};
+    p.cornerY = {real, real, real, real};
+    const ReadResult read = Read(Written(ListOf({p})), kCurrentVersion);
+    ASSERT_TRUE(read.ok) << real;
+    const Picture& r = read.list.pictures[0];
+    for (const double got :
+         {r.x, r.y, r.zoomX, r.zoomY, r.cornerX[0], r.cornerX[3], r.cornerY[0], r.cornerY[3]}) {
+      EXPECT_EQ(got, static_cast<double>(expected)) << real;
+    }
+  }
 }
 
 // The fields of one block, as numbers, with the version that brought it.

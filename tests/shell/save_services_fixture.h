@@ -58,7 +58,7 @@ class SaveServicesTest : public SaveTest {
   static void FillLiveGame() {
     AssignVariable(gVariableStore, kNormal5, 55);
     AssignStringVariable(gVariableStore, kString2, "保存");
-    gVariableStore.mapSelfValues = {{}, {{1, 2, 3}}};
+    gVariableStore.mapSelfValues = MapSelfValues(MapSelfValues::Nested{{}, {{1, 2, 3}}});
     gVariableStore.commonSelfValues[2][40] = 240;
     gGameSystem.TitleOverride = "title";
     (void)gVariableDatabase.WriteDatabaseInt(1, 2, 0, 1202);

@@ -80,7 +80,7 @@ TEST_F(SaveServicesTest, AnAppliedLoadBecomesTheRunningGame) {
   ASSERT_EQ(ReadSavedVariable(4, kNormal5, "Save/SaveData"), 1);
 
   AssignVariable(gVariableStore, kNormal5, -1);
-  gVariableStore.mapSelfValues.clear();
+  gVariableStore.mapSelfValues.Clear();
   (void)GameRandom(kGameRandomSet, 9);
   gGameSystem.LoadResult = 0;
   gSaveSlot = -1;
@@ -90,7 +90,7 @@ TEST_F(SaveServicesTest, AnAppliedLoadBecomesTheRunningGame) {
   EXPECT_EQ(gStopInterpreters, 1);
   EXPECT_EQ(ReadVariable(gVariableStore, kNormal5), 55);
   EXPECT_EQ(ReadStringVariable(gVariableStore, kString2), "保存");
-  EXPECT_EQ(gVariableStore.mapSelfValues[1][0][2], 3);
+  EXPECT_EQ(gVariableStore.mapSelfValues.Read(1, 0, 2), 3);
   EXPECT_EQ(gVariableStore.commonSelfValues[2][40], 240);
   EXPECT_EQ(gVariableStore.systemState, &gGameSystem);
   EXPECT_EQ(GameRandom(kGameRandomRead), 4242u);

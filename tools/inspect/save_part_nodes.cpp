@@ -116,7 +116,7 @@ DumpNode VariableStoreNode(const VariableStore& record, std::int32_t randomState
   DumpNode node = DumpNode::Group();
   RecordValues values(node, textCodePage);
   values.Add("randomState", randomState);
-  RECORD_VALUE(mapSelfValues);
+  values.Add("mapSelfValues", record.mapSelfValues.ToNested());
   RECORD_VALUE(variableGroups);
   RECORD_VALUE(stringVariables);
   RECORD_VALUE(commonSelfValues);

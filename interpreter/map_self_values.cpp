@@ -1,0 +1,109 @@
+#include "interpreter/map_self_values.h"
+
+#include <algorithm>
+
+MapSelfValues::MapSelfValues(const Nested& nested) {
+  maps_.resize(nested.size());
+  for (std::size_t m = 0; m < nested.size(); ++m) {
+    std::size_t slots = 0;
+    for (const auto& event : nested[m]) slots += event.size();
+    MapLoader loader(*this, m, nested[m].size(), slots);
+    for (std::size_t e = 0; e < nested[m].size(); ++e) {
+      const auto& from = nested[m][e];
+      const std::span<std::int32_t> to =
+          loader.AddSlots(e, static_cast<std::uint8_t>(std::min<std::size_t>(from.size(), 0xFF)));
+      std::copy_n(from.begin(), to.size(), to.begin());
+    }
+    loader.Finish();
+  }
+}
+
+MapSelfValues::Nested MapSelfValues::ToNested() const {
+  Nested nested(maps_.size());
+  for (std::size_t m = 0; m < maps_.size(); ++m) {
+    nested[m].resize(EventCount(m));
+    for (std::size_t e = 0; e < nested[m].size(); ++e) {
+      const std::span<const std::int32_t> slots = Slots(m, e);
+      nested[m][e].assign(slots.begin(), slots.end());
+    }
+  }
+  return nested;
+}
+
+std::span<const std::int32_t> MapSelfValues::Slots(std::size_t map, std::size_t event) const {
+  if (map >= maps_.size() || event >= maps_[map].counts.size()) return {};
+  const Map& m = maps_[map];
+  return std::span(m.values).subspan(m.starts[event], m.counts[event]);
+}
+
+std::int32_t MapSelfValues::Read(std::size_t map, std::size_t event, std::size_t slot) const {
+  const std::span<const std::int32_t> slots = Slots(map, event);
+  return slot < slots.size() ? slots[slot] : 0;
+}
+
+void MapSelfValues::Write(std::size_t map, std::size_t event, std::size_t slot,
+                          std::int32_t value) {
+  if (maps_.size() <= map) maps_.resize(map + 1);
+  Map& m = maps_[map];
+  if (m.counts.size() <= event) {
+    m.starts.resize(event + 1, static_cast<std::uint32_t>(m.values.size()));
+    m.counts.resize(event + 1, 0);
+  }
+  if (m.counts[event] <= slot) GrowSlots(m, event, slot + 1);
+  m.values[m.starts[event] + slot] = value;
+}
+
+void MapSelfValues::GrowSlots(Map& map, std::size_t event, std::size_t count) {
+  const std::size_t start = map.starts[event];
+  const std::size_t old = map.counts[event];
+  if (start + old == map.values.size()) {
+    // The last slots of the block grow in place.
+    map.values.resize(start + count, 0);
+  } else {
+    const std::size_t moved = map.values.size();
+    map.values.resize(moved + count, 0);
+    std::copy_n(map.values.begin() + static_cast<std::ptrdiff_t>(start), old,
+                map.values.begin() + static_cast<std::ptrdiff_t>(moved));
+    map.starts[event] = static_cast<std::uint32_t>(moved);
+  }
+  map.counts[event] = static_cast<std::uint8_t>(count);
+}
+
+MapSelfValues::MapLoader::MapLoader(MapSelfValues& values, std::size_t map, std::size_t events,
+                                    std::size_t expectedSlots)
+    : starts_(values.maps_[map].starts),
+      counts_(values.maps_[map].counts),
+      values_(values.maps_[map].values),
+      before_(values_.size()),
+      used_(before_) {
+  starts_.resize(events, static_cast<std::uint32_t>(before_));
+  counts_.resize(events, 0);
+  values_.resize(before_ + expectedSlots);
+}
+
+MapSelfValues::MapLoader::~MapLoader() {
+  values_.resize(used_);
+  if (!finished_ || before_ == 0) return;
+  values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(before_));
+  for (std::uint32_t& start : starts_) start -= static_cast<std::uint32_t>(before_);
+}
+
+std::span<std::int32_t> MapSelfValues::MapLoader::AddSlots(std::size_t event, std::uint8_t count) {
+  if (used_ + count > values_.size()) values_.resize(std::max(used_ + count, 2 * values_.size()));
+  const std::size_t start = used_;
+  used_ += count;
+  starts_[event] = static_cast<std::uint32_t>(start);
+  counts_[event] = count;
+  return std::span(values_).subspan(start, count);
+}
+
+bool MapSelfValues::operator==(const MapSelfValues& other) const {
+  if (maps_.size() != other.maps_.size()) return false;
+  for (std::size_t m = 0; m < maps_.size(); ++m) {
+    if (EventCount(m) != other.EventCount(m)) return false;
+    for (std::size_t e = 0; e < EventCount(m); ++e) {
+      if (!std::ranges::equal(Slots(m, e), other.Slots(m, e))) return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,85 @@
+// The self variables of map events: by map id, event number and slot.
+//
+// Each map keeps the slots of all its events in one block, each event's
+// slots side by side with a count of their own (up to 10 from writes, up
+// to 255 from a save), so a map of thousands of events is three
+// allocations, not one per event. A missing map, event or slot reads as 0;
+// a write grows the map list, the map's event list and the event's slots
+// (new entries 0) as far as it needs, never further.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class MapSelfValues {
+ public:
+  // The nested form: slots by event by map.
+  using Nested = std::vector<std::vector<std::vector<std::int32_t>>>;
+
+  MapSelfValues() = default;
+  explicit MapSelfValues(const Nested& nested);
+  Nested ToNested() const;
+
+  std::size_t MapCount() const { return maps_.size(); }
+  bool Empty() const { return maps_.empty(); }
+  void Clear() { maps_.clear(); }
+  // Keeps the first `count` maps; maps added have no events.
+  void ResizeMaps(std::size_t count) { maps_.resize(count); }
+
+  std::size_t EventCount(std::size_t map) const {
+    return map < maps_.size() ? maps_[map].counts.size() : 0;
+  }
+  // The event's slots; empty when the map or the event is missing.
+  std::span<const std::int32_t> Slots(std::size_t map, std::size_t event) const;
+  std::int32_t Read(std::size_t map, std::size_t event, std::size_t slot) const;
+  // `slot` below 255.
+  void Write(std::size_t map, std::size_t event, std::size_t slot, std::int32_t value);
+
+  // Loads a map (which must exist) as resizing its event list to `events`
+  // and then each event's slot list in event order would: the events kept
+  // hold their slots until their turn, new ones have none. Room for
+  // `expectedSlots` slots is made at once.
+  class MapLoader {
+   public:
+    MapLoader(MapSelfValues& values, std::size_t map, std::size_t events,
+              std::size_t expectedSlots);
+    // Gives the map's block back its unused room; after Finish, also the
+    // room of the slots the events held before.
+    ~MapLoader();
+    MapLoader(const MapLoader&) = delete;
+    MapLoader& operator=(const MapLoader&) = delete;
+
+    // The room for `count` slots of the event (its slots until now given
+    // up), zero-filled, to be filled by the reader.
+    std::span<std::int32_t> AddSlots(std::size_t event, std::uint8_t count);
+    // Every event of the map was loaded.
+    void Finish() { finished_ = true; }
+
+   private:
+    std::vector<std::uint32_t>& starts_;
+    std::vector<std::uint8_t>& counts_;
+    std::vector<std::int32_t>& values_;
+    std::size_t before_;
+    std::size_t used_;
+    bool finished_ = false;
+  };
+
+  // Equal when every map holds the same events with the same slots.
+  bool operator==(const MapSelfValues& other) const;
+
+ private:
+  struct Map {
+    // Per event: where its slots start in `values`, and how many it has.
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint8_t> counts;
+    // A slot grown by a write moves its event to the end: the room it
+    // leaves is never reached again.
+    std::vector<std::int32_t> values;
+  };
+  // The event's slots grown to `count`.
+  static void GrowSlots(Map& map, std::size_t event, std::size_t count);
+
+  std::vector<Map> maps_;
+};
