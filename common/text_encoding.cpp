@@ -121,8 +121,6 @@ std::string DecodeSaveText(std::string_view stored) {
   return CodedTextToUtf8(stored, GameLocale());
 }
 
-// Saves in the game's code page read through the game's conversion in every
-// program that converts texts at all.
-[[maybe_unused]] const bool kSaveTextDecoderInstalled = (SetSaveTextDecoder(&DecodeSaveText), true);
-
 }  // namespace
+
+void InstallCommonServices() { SetSaveTextDecoder(&DecodeSaveText); }

@@ -66,6 +66,11 @@ std::string_view CharacterSetLocale(int characterSet);
 // The locale text of the game's character set (gCharacterSet).
 std::string_view GameLocale();
 
+// What this layer fills below it: texts of saves in the game's code page
+// read through the game's conversion (the save buffer's text decoder).
+// Without it such texts are taken as they are stored.
+void InstallCommonServices();
+
 // The decimal number after the first '.' of the locale text, read as atoi
 // reads it; a text without '.' is read from its start. 0 (no digits, or the
 // empty text) means the system's code page.

@@ -26,15 +26,6 @@ const CommonEvent* RunnerEvent(const CommonEventRunner& runner) {
   return &gCommonEvents[static_cast<std::size_t>(runner.commonEventId)];
 }
 
-const bool gRunnerHooksInstalled = [] {
-  gCommonEventRunnerHooks.update = UpdateCommonEventRunner;
-  MapStateServices services;
-  services.updateCommonEventRunner = UpdateCommonEventRunner;
-  services.preprocessCommonEvents = [] { PreprocessCommonEvents(gVariableStore); };
-  SetMapStateServices(services);
-  return true;
-}();
-
 }  // namespace
 
 bool TestCommonEventCondition(const CommonEvent& event) {

@@ -1,5 +1,5 @@
-// The start and end of an interpreter run, its hooks into the record, and
-// the small operations the commands share.
+// The start and end of an interpreter run, and the small operations the
+// commands share.
 #include "interpreter/event_interpreter.h"
 
 #include <algorithm>
@@ -18,26 +18,6 @@ int gRunningLine = 0;
 int gResetRequest = 0;
 
 namespace {
-
-// The windows hand their results to the interpreter through the application
-// state, which lives below this layer.
-AppStateServices InterpreterServices() {
-  AppStateServices services;
-  services.releaseWait = [](EventInterpreter& in) { in.waitWindow = 0; };
-  services.writeBranchMarker = [](EventInterpreter& in, int slot, int value) {
-    if (slot >= 0 && slot < kBranchMarkCount)
-      in.branchMarks[static_cast<std::size_t>(slot)] = value;
-  };
-  return services;
-}
-
-const bool gServicesInstalled = (SetAppStateServices(InterpreterServices()), true);
-
-const bool gRecordHooksInstalled = [] {
-  gInterpreterRecordHooks.resolveCommands = ResolveCommands;
-  gInterpreterRecordHooks.dropTextEntry = DropTextEntry;
-  return true;
-}();
 
 // Where the key-entry state lives in the game-system state.
 int& KeyEntryState() { return gGameSystem.KeyEntryState; }

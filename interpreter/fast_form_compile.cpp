@@ -34,16 +34,6 @@ constexpr int kMostCases = 5;
 // Window messages are processed after this many common events.
 constexpr int kEventsPerMessagePass = 40;
 
-// The cells resolve against the live store whenever they are used.
-const bool gResolverInstalled = [] {
-  gCellVariableGroups = &gVariableStore.variableGroups;
-  gCellCommonSelfValues = &gVariableStore.commonSelfValues;
-  gCellResolver = [](std::int32_t id, std::int32_t commonEventId) {
-    return VariableCellPointer(gVariableStore, id, commonEventId);
-  };
-  return true;
-}();
-
 std::int32_t Argument(const EventCommand& c, std::size_t k) {
   return k < c.arguments.size() ? c.arguments[k] : 0;
 }

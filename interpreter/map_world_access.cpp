@@ -154,9 +154,6 @@ void InstallMapEventServices() {
   SetMapEventServices(services);
 }
 
-// The interpreter reaches the map through these from the start; the map
-// events reach the interpreter through the services installed with them.
-WorldAccess gWorldAccess = [] {
-  InstallMapEventServices();
-  return MapWorldAccess();
-}();
+// The interpreter reaches the map through these from the start; tests put
+// in their own.
+WorldAccess gWorldAccess = MapWorldAccess();

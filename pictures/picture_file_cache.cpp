@@ -15,6 +15,7 @@
 #include "platform/movies/movies.h"
 #include "platform/text/format.h"
 #include "presentation/game_system_state.h"
+#include "presentation/mask_layer.h"
 
 PictureFileCache gPictureFileCache;
 std::map<std::string, int> gPictureReleaseCandidates;
@@ -391,7 +392,8 @@ void ReloadPictureImages(int mode) {
     const bool capture = CaptureSlot(picture.sourceName) >= 0;
     if (capture || (mode == 1 && picture.sourceName[0] != '<')) ReloadFromCache(picture);
   }
-  ReplayPictureMaskOperations();
+  // The mask is rebuilt with the pictures that draw through it.
+  ReplayMaskOperations();
 }
 
 void ReleasePictureFilesNamed(std::string_view name) {

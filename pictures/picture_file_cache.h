@@ -65,7 +65,8 @@ void NotePictureFile(const std::string& name, int mode, int number);
 // Releases the given-up files that no picture uses; once per frame.
 void ReleaseUnusedPictureFiles();
 // After a graphics reset: mode 0 refills every cached image's own handle,
-// mode 1 loads every image anew and points every picture at the new handles.
+// mode 1 loads every image anew and points every picture at the new handles;
+// then the mask screen is rebuilt.
 void ReloadPictureImages(int mode);
 // Drops the cache entries whose name equals `name` without regard to letter
 // case and loads the pictures that show it again, filters re-applied.

@@ -26,7 +26,6 @@ void SetPictureServices(const PictureServices& s) {
   Take(gServices.runningMapEventId, s.runningMapEventId);
   Take(gServices.runningCommonEventId, s.runningCommonEventId);
   Take(gServices.runningLine, s.runningLine);
-  Take(gServices.replayMaskOperations, s.replayMaskOperations);
 }
 
 void ClearPictureServices() { gServices = {}; }
@@ -41,9 +40,5 @@ int PictureMapId() { return CallOr(gServices.mapId, -1); }
 int PictureRunningMapEventId() { return CallOr(gServices.runningMapEventId, -1); }
 int PictureRunningCommonEventId() { return CallOr(gServices.runningCommonEventId, -1); }
 int PictureRunningLine() { return CallOr(gServices.runningLine, -1); }
-
-void ReplayPictureMaskOperations() {
-  if (gServices.replayMaskOperations != nullptr) gServices.replayMaskOperations();
-}
 
 int PictureDataVersion() { return gBasicInfo.values[kValueDataVersion]; }

@@ -1,8 +1,7 @@
 // What the pictures need from the layers above them: the current map (its
-// scroll, loops, size and id), the running event's location and the mask
-// replay after a graphics reset. The shell installs them at start-up; a
-// member left null reads as no map (scroll 0, no loops) and no running
-// event.
+// scroll, loops, size and id) and the running event's location. The shell
+// installs them at start-up; a member left null reads as no map (scroll 0,
+// no loops) and no running event.
 #pragma once
 
 struct PictureServices {
@@ -20,8 +19,6 @@ struct PictureServices {
   int (*runningMapEventId)() = nullptr;
   int (*runningCommonEventId)() = nullptr;
   int (*runningLine)() = nullptr;
-  // Rebuilds the mask screen after the graphics were reset.
-  void (*replayMaskOperations)() = nullptr;
 };
 
 // Replaces the members that are set; null members keep what was installed.
@@ -40,6 +37,5 @@ int PictureMapId();
 int PictureRunningMapEventId();
 int PictureRunningCommonEventId();
 int PictureRunningLine();
-void ReplayPictureMaskOperations();
 // The data version of the basic game information.
 int PictureDataVersion();

@@ -106,7 +106,3 @@ void DrawMessageText(TextDrawer& drawer, double scaleX, double scaleY, std::uint
 // A measuring pass at scale 1; the widest line and the lowest line bottom
 // (0 and 0 for an empty text).
 void MeasureText(TextDrawer& drawer, int* width, int* height);
-
-// The game's frame counter, which animated images in text follow; the shell
-// installs it. Unset reads 0.
-void SetTextFrameCounter(int (*frameCounter)());

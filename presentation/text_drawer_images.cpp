@@ -7,13 +7,10 @@
 #include "platform/drawing/draw_graph.h"
 #include "platform/images/graphs.h"
 #include "platform/text/crt_text.h"
+#include "presentation/game_system_state.h"
 #include "presentation/text_drawer.h"
 
 namespace {
-
-int (*gFrameCounterSource)() = nullptr;
-
-int FrameCounter() { return gFrameCounterSource != nullptr ? gFrameCounterSource() : 0; }
 
 // The whole image of `file` from the graphic cache; -1 when it cannot load.
 int CachedGraph(const std::string& file) {
@@ -71,7 +68,7 @@ TextImage Animation(std::string_view name) {
   const int across = width / cellWidth;
   const int cells = across * (height / cellHeight);
   if (across < 1 || cells < 1) return {};
-  const int cell = (FrameCounter() / interval) % cells;
+  const int cell = (gFrameCounter / interval) % cells;
   TextImage image;
   image.graph = CreateSubGraph((cell % across) * cellWidth, (cell / across) * cellHeight, cellWidth,
                                cellHeight, source);
@@ -83,8 +80,6 @@ TextImage Animation(std::string_view name) {
 }
 
 }  // namespace
-
-void SetTextFrameCounter(int (*frameCounter)()) { gFrameCounterSource = frameCounter; }
 
 TextImage LoadTextImage(const std::string& name) {
   if (name.size() >= 14 && name.starts_with("<CUT/X")) return Cut(name);

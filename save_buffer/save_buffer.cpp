@@ -35,6 +35,8 @@ std::size_t StepWidth(std::string_view text, std::size_t i) {
 
 void SetSaveTextDecoder(SaveTextDecoder decoder) { gSaveTextDecoder = decoder; }
 
+SaveTextDecoder InstalledSaveTextDecoder() { return gSaveTextDecoder; }
+
 std::int64_t LongestSaveText(SaveTextLength length) {
   switch (length) {
     case SaveTextLength::kByte:

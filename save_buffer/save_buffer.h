@@ -30,6 +30,7 @@
 // texts are taken as they are stored.
 using SaveTextDecoder = std::string (*)(std::string_view stored);
 void SetSaveTextDecoder(SaveTextDecoder decoder);
+SaveTextDecoder InstalledSaveTextDecoder();
 
 // Brings the old two-byte form of text codes up to the current form. A part
 // whose texts may hold compiled text codes hands the text compiler's upgrade

@@ -7,7 +7,6 @@
 #include "pictures/picture_file_cache.h"
 #include "platform/files/plain_files.h"
 #include "presentation/font_cache.h"
-#include "presentation/mask_layer.h"
 #include "presentation/message_windows.h"
 
 namespace {
@@ -22,8 +21,6 @@ void RebuildGraphics(int mode) {
   (void)ReLoadGraphic(mode);
   LoadIconList();
   ReloadPictureImages(mode);
-  // The mask is rebuilt with the pictures that draw through it.
-  ReplayMaskOperations();
   gAppState.CreateTransitionScreens();
   gAppState.LoadTransitionRule(kReloadRuleKind, 0, 0);
   gAppState.tilesetReload = 1;

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "common/app_state.h"
 #include "common/game_setup.h"
-#include "common/input_settings.h"
 #include "common/paths.h"
 #include "common/settings_file.h"
 #include "common/string_utils.h"
@@ -17,14 +15,10 @@
 #include "data/archive_layer.h"
 #include "data/archive_probe.h"
 #include "data/basic_info.h"
-#include "data/data_services.h"
 #include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
-#include "data/database_services.h"
 #include "data/game_dat.h"
-#include "interpreter/shell_services.h"
-#include "interpreter/variable_store.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/files.h"
@@ -50,25 +44,21 @@
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
 #include "presentation/sound_manager.h"
-#include "presentation/text_codes.h"
 #include "presentation/text_drawer.h"
 #include "save/net_download.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
 #include "shell/data_location.h"
 #include "shell/debug_window.h"
-#include "shell/error_box.h"
 #include "shell/error_log.h"
 #include "shell/game_scene.h"
 #include "shell/graphic_cache.h"
 #include "shell/loading_screen.h"
-#include "shell/picture_hooks.h"
-#include "shell/save_services.h"
 #include "shell/scene_loop.h"
 #include "shell/screen_setup.h"
 #include "shell/shutdown.h"
-#include "shell/system_value_services.h"
 #include "shell/window_title.h"
+#include "shell/wiring.h"
 
 namespace {
 
@@ -78,8 +68,6 @@ constexpr int kMidiDeviceOption = 6;
 constexpr int kOldVolumeCurveDataVersion = 210;
 constexpr int kWindowIconResource = 100;
 constexpr int kFramedWindowStyle = 7;
-// System-database type whose entries name the transition rule images.
-constexpr int kTransitionRuleType = 11;
 // Pre-loading: 60 % of the free memory, 3000 MiB in all, below 128 MiB each.
 constexpr double kPreloadMemoryShare = 0.6;
 constexpr std::uint64_t kPreloadBudgetLimit = 3'145'728'000;
@@ -175,59 +163,19 @@ void ForgetKeyText(std::string& keyText) {
   keyText.clear();
 }
 
-}  // namespace
-
-int StartUp(const std::string& commandLine) {
-  // Every layer reports through the shell's error report; it stays silent
-  // until the game runs.
-  InstallErrorReport();
-  // The data readers end the program through the orderly shutdown.
-  DataServices services;
-  services.endProgram = [](int exitCode) { ShutdownGameWithCode(exitCode); };
-  SetDataServices(services);
-  // The application state reads the data version and the transition rule
-  // images' names from the data above it.
-  AppStateServices appStateServices;
-  appStateServices.dataVersion = [] {
-    return static_cast<int>(gBasicInfo.values[kValueDataVersion]);
-  };
-  appStateServices.transitionRuleName = [](int kind) {
-    return gSystemDatabase.ReadDatabaseString(kTransitionRuleType, kind, 0);
-  };
-  SetAppStateServices(appStateServices);
-  // The restart command starts the program again through the shell.
-  InterpreterShellServices interpreterServices;
-  interpreterServices.restartGame = [] { RestartGame(); };
-  interpreterServices.releaseCachedGraphics = [](std::string_view path) {
-    ReleaseCachedGraphics(path);
-  };
-  SetInterpreterShellServices(interpreterServices);
-  InstallSystemValueServices();
-  // The poll reads its key configuration, repeat waits and options from the
-  // live game-system state, which new games, loads and title builds replace
-  // in place.
-  SetLiveInputSettings(&gGameSystem);
-  // The URL command's downloads and their waiting interpreters.
-  InstallDownloadWiring();
-  // Texts of old saves and data files come up to the current code form.
-  DatabaseServices databaseServices;
-  databaseServices.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };
-  SetDatabaseServices(databaseServices);
-  // Animated images in text follow the game's frame counter.
-  SetTextFrameCounter([] { return gFrameCounter; });
-  // The pictures read the map and the running event; "\pic[" reads them.
-  InstallPictureHooks();
-  InstallTextCompilerVariables();
-
-  // 1-3: command line, own version, command-line words.
+// 1-3: command line, own version, command-line words.
+CommandLineOptions ReadCommandLine(const std::string& commandLine) {
   gCommandLine = commandLine;
   gTestPlay = 0;
   gExeVersion = kProgramFileVersion;
   const CommandLineOptions options = ReadCommandLineOptions(commandLine);
   gTestPlay = options.testPlay;
   if (!options.dataFolder.empty()) gDataFolder = options.dataFolder;
+  return options;
+}
 
-  // 4-8: platform text settings, language, desktop depth.
+// 4-8: platform text settings, language; returns the desktop's colour depth.
+int SetUpPlatformText() {
   SetApplicationLogEnabled(gTestPlay);
   (void)SetTextCodePage(65001);
   gLanguage = IsSystemLanguageJapanese() ? kLanguageJapanese : kLanguageEnglish;
@@ -236,8 +184,12 @@ int StartUp(const std::string& commandLine) {
   SetUseDirectInput(1);
   SetWindowIconResource(kWindowIconResource);
   SelectHardwareDrawing(1);
+  return desktopDepth;
+}
 
-  // 9-12: folders, the test-play marker, archive use, the game-data list.
+// 9-12: folders, the test-play marker, archive use; returns the key text of
+// the game-data list.
+std::string FindGameFolders() {
   gGameFolder = ToSlashSeparators(ProgramFolder());
   gGameDataPath = gGameFolder + gDataFolder;
   if (gTestPlay == 1 && FileOrFolderExists(gGameFolder + "Game_PosErrorStop.txt")) {
@@ -247,13 +199,17 @@ int StartUp(const std::string& commandLine) {
   RemoveNetDownloadFolder();
   std::string keyText = FindGameDataList(-1, gArchiveExtension);
   if (keyText.size() > kKeyTextMaxLength) keyText.resize(kKeyTextMaxLength);
+  return keyText;
+}
 
-  // 13-15: where the data are, and the archive settings.
+// 13-15: where the data are, and the archive settings. False when the data
+// cannot be used (the box has been shown). The key text is forgotten here.
+bool LocateDataAndArchives(std::string keyText) {
   const DataLocation location =
       LocateGameData(gGameFolder, gDataFolder, gArchiveExtension, ProbeArchiveKind);
   if (location.stop) {
     ShowStartupBox(location.message, u"Error!");
-    return -1;
+    return false;
   }
   if (location.kind >= 10) keyText = ArchiveKeyTextForKind(location.kind).value_or(std::string());
   const std::string_view extension = gArchiveExtension;
@@ -261,8 +217,11 @@ int StartUp(const std::string& commandLine) {
   SetArchiveKeyText(keyText);
   SetArchivePriority(0);
   ForgetKeyText(keyText);
+  return true;
+}
 
-  // 16-18: the basic information and the platform settings it gives.
+// 16-18: the basic information and the platform settings it gives.
+void ReadBasicInformation() {
   (void)LoadGameDat(gBasicInfo,
                     FormatText("%s%sBasicData/%s", {gGameFolder, gDataFolder, "Game.dat"}), 1);
   SetGraphCreateOptionA(0);
@@ -273,16 +232,20 @@ int StartUp(const std::string& commandLine) {
     gBasicInfo.options[option] = std::max<std::int8_t>(gBasicInfo.options[option], 4);
   }
   LogInTestPlay(u"ゲーム基本情報ファイル読み込み完了\n");
+}
 
-  // 19: the screen.
+// 19: the screen.
+void SetUpScreen(int desktopDepth) {
   const ScreenSetup screen = ChooseScreenSetup(gBasicInfo, desktopDepth);
   TakeScreenSetup(screen);
   (void)SetScreenModeSize(gScreenWidth, gScreenHeight, screen.colorDepth, 60);
   SetWindowResizable(1, 1);
   SetScreenStretchFilter(screen.stretchFilter, 0);
   gGameSystem.ResetDefaults();
+}
 
-  // 20-24: the settings file, the display, the window mode, the start marker.
+// 20-24: the settings file, the display, the window mode, the start marker.
+void ApplySettingsFile(int desktopDepth) {
   int startMarker = 0;
   (void)ReadGameIni(&startMarker, &gSoftMode, &gWindowMode, &gSoundSetting, &gFrameSkipSetting);
   gSettingsFileRead = true;
@@ -322,8 +285,11 @@ int StartUp(const std::string& commandLine) {
     // start that fails or crashes does not lose it.
     (void)WriteGameIni(1, gFrameSkipSetting);
   }
+}
 
-  // 25-27: the window, the platform, the loading screen's fade-in.
+// 25-27: the window, the platform, the loading screen's fade-in. False when
+// the platform does not start (the box has been shown).
+bool StartWindowAndPlatform() {
   SetWindowFrameStyle(kFramedWindowStyle);
   UpdateWindowTitle(-1);
   (void)SetWindowScale(1.0, -1.0);
@@ -335,7 +301,7 @@ int StartUp(const std::string& commandLine) {
             u"は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」からGameプロセスを切ってください。"),
         TranslateTextWide(u"エラー"));
     (void)WriteGameIni(0, gFrameSkipSetting);
-    return -1;
+    return false;
   }
   UpdateWindowTitle(0);
   DrawLoadingScreen(-1000);
@@ -343,8 +309,11 @@ int StartUp(const std::string& commandLine) {
     DrawLoadingScreen(value);
     WaitLoadingFrame();
   }
+  return true;
+}
 
-  // 28-31: fonts, archive pre-load, window hooks.
+// 28-31: fonts, archive pre-load, window hooks.
+void LoadFontsArchivesAndHooks() {
   RegisterPrivateFonts();
   PreloadArchives();
   DrawLoadingScreen(7);
@@ -354,8 +323,10 @@ int StartUp(const std::string& commandLine) {
   DeleteErrorLog();
   SetMessageHookHandled(0);
   UpdateWindowTitle(1);
+}
 
-  // 32-34: the debug window, the MIDI player, start-up has succeeded.
+// 32-34: the debug window, the MIDI player, start-up has succeeded.
+void StartDebugWindowAndMidi(const CommandLineOptions& options) {
   if (options.useDebugWindow && gWindowMode != 0) CreateDebugWindow();
   if (SignedOption(gBasicInfo, kMidiLibraryOption) == 1) {
     if (LoadMidiDll() != 0) {
@@ -369,14 +340,15 @@ int StartUp(const std::string& commandLine) {
     }
   }
   (void)WriteGameIni(0, gFrameSkipSetting);
+}
 
-  // 35-38: the clipboard, the databases, the game scene, then the game.
+// 35-38: the clipboard, the databases, the game scene, then the game.
+void RunGame() {
   gStartClipboardText = WideToUtf8(GetClipboardUnicodeText());
   DrawLoadingScreen(12);
   LoadAllDatabases(false);
   BuildDatabaseNameIndex();
   InitMaskLayer();
-  InstallGameSaveServices();
   auto scene = std::make_unique<GameScene>();
   SetGraphicsRestoreHandler(RestoreGraphicsCallback);
   DrawLoadingScreen(17);
@@ -385,6 +357,22 @@ int StartUp(const std::string& commandLine) {
   scene.reset();
   (void)FlushSaveFiles();
   if (WasWindowCloseRequested()) ShutdownGame();
+}
+
+}  // namespace
+
+int StartUp(const std::string& commandLine) {
+  WirePlayer();
+  const CommandLineOptions options = ReadCommandLine(commandLine);
+  const int desktopDepth = SetUpPlatformText();
+  if (!LocateDataAndArchives(FindGameFolders())) return -1;
+  ReadBasicInformation();
+  SetUpScreen(desktopDepth);
+  ApplySettingsFile(desktopDepth);
+  if (!StartWindowAndPlatform()) return -1;
+  LoadFontsArchivesAndHooks();
+  StartDebugWindowAndMidi(options);
+  RunGame();
   return 0;
 }
 

@@ -1,10 +1,11 @@
 // The runner's copies: a deep copy of the interpreter.
 #include "world/common_event_runner.h"
 
-CommonEventRunnerHooks gCommonEventRunnerHooks;
+#include "world/map_state.h"
 
 CommonEventRunner::CommonEventRunner(std::int32_t commonEventId) : commonEventId(commonEventId) {
-  if (gCommonEventRunnerHooks.update != nullptr) gCommonEventRunnerHooks.update(*this);
+  const MapStateServices& services = InstalledMapStateServices();
+  if (services.updateCommonEventRunner != nullptr) services.updateCommonEventRunner(*this);
 }
 
 CommonEventRunner::CommonEventRunner(const CommonEventRunner& other)

@@ -2,7 +2,8 @@
 // interpreter is held on the heap, so its address (which message waiters
 // and its children's parent links name) survives moves of the runner list;
 // a copy of a runner copies the interpreter. The operations live in the
-// interpreter, which installs the update a new runner makes.
+// interpreter, which installs the update a new runner makes
+// (MapStateServices::updateCommonEventRunner).
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,3 @@ struct CommonEventRunner {
   // Null while the event is stopped.
   std::unique_ptr<EventInterpreter> interpreter;
 };
-
-// What a new runner needs of the interpreter above the map.
-struct CommonEventRunnerHooks {
-  // Arms or stops the runner by its common event's start kind and condition.
-  void (*update)(CommonEventRunner& runner) = nullptr;
-};
-extern CommonEventRunnerHooks gCommonEventRunnerHooks;

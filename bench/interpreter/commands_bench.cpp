@@ -10,11 +10,13 @@
 #include <string>
 
 #include "common/app_state.h"
+#include "common/text_encoding.h"
 #include "data/database.h"
 #include "data/database_name_index.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/commands/string_text_ops.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "presentation/text_compiler.h"
 #include "tests/support/event_writer.h"
@@ -24,6 +26,8 @@ namespace {
 using zark::test::MakeCommand;
 
 void PrepareDatabase() {
+  InstallCommonServices();
+  InstallInterpreterServices();
   Database db;
   db.kind = kDatabaseKindUser;
   for (int t = 0; t < 5; ++t) {

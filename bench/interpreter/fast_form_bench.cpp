@@ -9,10 +9,12 @@
 
 #include "common/app_state.h"
 #include "common/game_setup.h"
+#include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "tests/support/event_writer.h"
 
@@ -73,6 +75,8 @@ std::vector<EventCommand> DatabaseList() {
 }
 
 void Run(benchmark::State& state, std::vector<EventCommand> list, bool compile) {
+  InstallCommonServices();
+  InstallInterpreterServices();
   ResizeCommonEventList(gCommonEvents, 1);
   gVariableStore = VariableStore{};
   gVariableStore.variableGroups[0].assign(100, 0);

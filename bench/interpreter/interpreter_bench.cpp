@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "common/app_state.h"
+#include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "interpreter/command_table.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "tests/support/event_writer.h"
 
@@ -37,6 +39,8 @@ bool LoopWhileBelow(EventInterpreter& in) {
 }
 
 void PrepareStore() {
+  InstallCommonServices();
+  InstallInterpreterServices();
   ResizeCommonEventList(gCommonEvents, 201);
   gVariableStore = VariableStore{};
   gVariableStore.variableGroups[0].assign(100, 0);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "common/app_state.h"
+#include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "tests/support/event_writer.h"
 
@@ -23,6 +25,8 @@ constexpr int kCommands = 1000;
 constexpr std::int32_t kAddFlags = (1 << 8) | (1 << 3);
 
 void PrepareStore() {
+  InstallCommonServices();
+  InstallInterpreterServices();
   ResizeCommonEventList(gCommonEvents, 1);
   gVariableStore = VariableStore{};
   gVariableStore.variableGroups[0].assign(100, 0);

@@ -7,7 +7,9 @@
 
 #include "common/app_state.h"
 #include "common/input_state.h"
+#include "common/text_encoding.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/system_values.h"
 #include "interpreter/variable_store.h"
 #include "presentation/game_system_state.h"
@@ -18,6 +20,8 @@ namespace {
 using zark::test::MakeCommand;
 
 void PrepareStore() {
+  InstallCommonServices();
+  InstallInterpreterServices();
   gVariableStore = VariableStore{};
   gVariableStore.variableGroups[0].assign(100, 7);
   gVariableStore.systemState = &gGameSystem;

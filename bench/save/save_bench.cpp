@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
 #include "data/common_events.h"
 #include "data/database_loading.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/file_replace.h"
@@ -57,6 +59,8 @@ void FillLiveVariables() {
 
 struct Game {
   Game() {
+    InstallCommonServices();
+    InstallInterpreterServices();
     setenv("ZARK_PROGRAM_FOLDER", folder.Text().c_str(), 1);
     std::filesystem::current_path(folder.Path());
     gBasicInfo.texts[kTextGameTitle] = "Benchmark Game";

@@ -19,6 +19,7 @@
 #include "common/app_state.h"
 #include "common/game_setup.h"
 #include "common/paths.h"
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
 #include "data/common_events.h"
 #include "data/database.h"
@@ -28,6 +29,7 @@
 #include "data/tile_sets.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
 #include "platform/images/graphs.h"
@@ -73,9 +75,9 @@ bool StartBusyGame(BusyRun& run) {
   TakeScreenSetup(screen);
   if (SetScreenModeSize(gScreenWidth, gScreenHeight, 32, 60) != 0) return false;
   if (InitializePlatform() != 0) return false;
-  SetTextFrameCounter([] { return gFrameCounter; });
+  InstallCommonServices();
+  InstallInterpreterServices();
   InstallPictureHooks();
-  InstallTextCompilerVariables();
 
   LoadAllDatabases(false);
   BuildDatabaseNameIndex();

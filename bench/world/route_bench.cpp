@@ -12,7 +12,9 @@
 #include "common/game_random.h"
 #include "common/game_setup.h"
 #include "common/input_state.h"
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/map_event_triggers.h"
 #include "presentation/game_system_state.h"
 #include "world/map_state.h"
@@ -30,6 +32,8 @@ MoveCommand Command(std::uint8_t code, std::vector<std::int32_t> arguments = {})
 }
 
 void BuildRouteMap() {
+  InstallCommonServices();
+  InstallInterpreterServices();
   BuildEmptyBenchMap(kSide);
 
   EventPage page;

@@ -17,6 +17,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(SaveBuffer, TextsOfAnOldSaveAreConvertedFromTheGameCodePage) {
   gCharacterSet = 1;
+  InstallCommonServices();
   // "アイ" in code page 932, a control-code run (byte 1, length 3, two
   // bytes) in the middle, and a zero that ends the text early.
   const Bytes stored = {10, 0, 0, 0, 0x83, 0x41, 1, 3, 0x83, 0x42, 0x83, 0x43, 0, 'z'};
@@ -34,6 +35,7 @@ TEST(SaveBuffer, TextsOfAnOldSaveAreConvertedFromTheGameCodePage) {
 
 TEST(SaveBufferItems, OldCodesAreUpgradedBeforeTheCodePageConversion) {
   gCharacterSet = 1;
+  InstallCommonServices();
   const Bytes stored = {3, 0, 0, 0, 0x83, 0x41, 0};  // "ア" in code page 932
   // The upgrade sees the stored bytes and adds "イ" in the same code page;
   // converted afterwards, both come out as UTF-8.

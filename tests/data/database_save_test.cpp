@@ -1,4 +1,5 @@
 #include "data/database_save.h"
+#include "common/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,7 @@ TEST_F(DatabaseSaveTest, TheWriterMatchesTheFormatAndFillsMissingSlots) {
 }
 
 TEST_F(DatabaseSaveTest, AnOldSaveHasItsTextsConvertedAndItsCodesUpgraded) {
+  InstallCommonServices();
   DatabaseServices services;
   services.upgradeTextCodes = [](std::string_view text) { return std::string(text) + "+"; };
   SetDatabaseServices(services);

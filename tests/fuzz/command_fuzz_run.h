@@ -32,6 +32,7 @@
 #include "common/input_state.h"
 #include "common/replay.h"
 #include "common/settings_file.h"
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
 #include "data/data_services.h"
 #include "data/database.h"
@@ -41,6 +42,7 @@
 #include "data/event_command.h"
 #include "data/game_dat.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/shell_services.h"
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
@@ -198,6 +200,8 @@ inline void StepFrame(GameScene& scene) {
 inline void RunFrames(GameScene& scene) { RunGameFrames(scene, TheGame()->loopCalls); }
 
 inline void InstallServices() {
+  InstallCommonServices();
+  InstallInterpreterServices();
   SetErrorReportHandler([](std::string, std::string, std::string, bool) {});
   AppStateServices appState;
   appState.dataVersion = [] { return static_cast<int>(gBasicInfo.values[kValueDataVersion]); };
@@ -215,9 +219,7 @@ inline void InstallServices() {
   DatabaseServices database;
   database.upgradeTextCodes = [](std::string_view text) { return UpgradeTextCodes(text); };
   SetDatabaseServices(database);
-  SetTextFrameCounter([] { return gFrameCounter; });
   InstallPictureHooks();
-  InstallTextCompilerVariables();
 }
 
 // The live game as the game's own save writes it.

@@ -45,6 +45,7 @@ std::vector<std::string> Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   // The save part reads the game's variable ".project" file: one of ours in
   // a folder of our own, so the load goes all the way through.

@@ -15,11 +15,13 @@
 #include "common/error_report.h"
 #include "common/game_random.h"
 #include "common/game_setup.h"
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/common_event_writer.h"
@@ -168,6 +170,8 @@ bool SlowFormsRun() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
+  InstallInterpreterServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   SetErrorReportHandler([](std::string, std::string, std::string, bool) {});
   gSceneNumber = 1;

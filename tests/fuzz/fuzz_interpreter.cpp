@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "common/app_state.h"
+#include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "data/event_command.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/event_writer.h"
@@ -41,6 +43,8 @@ std::vector<std::string> Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
+  InstallInterpreterServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   return 0;
 }

@@ -63,6 +63,7 @@ std::int32_t NoMapFile(std::int32_t) { return -1; }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   gCharacterSet = 1;
   gTileSize = 32;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "data/move_route_save.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/save_passes.h"
@@ -35,6 +36,7 @@ std::vector<std::string> Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   return 0;
 }

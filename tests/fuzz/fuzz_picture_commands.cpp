@@ -10,9 +10,11 @@
 
 #include "common/app_state.h"
 #include "common/error_report.h"
+#include "common/text_encoding.h"
 #include "data/event_command.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_wiring.h"
 #include "pictures/picture_effects.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_queries.h"
@@ -64,6 +66,8 @@ std::string Seed(std::vector<std::uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
+  InstallInterpreterServices();
   zark::fuzz::WriteSeedsIfAsked({Seed({0, 20, 3, 0x30, 3, 5, 1, 8, 1, 8}),
                                  Seed({0, 15, 3, 0x31, 3, 1, 4, 2, 8, 5, 2, 1, 3, 1, 1}),
                                  Seed({1, 6, 0, 0, 0, 1, 3, 5, 5, 2, 2, 2, 2, 2}),

@@ -54,6 +54,7 @@ std::vector<std::string> Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   gCharacterSet = 1;
   return 0;

@@ -9,6 +9,7 @@
 
 #include "common/game_random.h"
 #include "common/replay.h"
+#include "common/text_encoding.h"
 #include "save_buffer/save_buffer.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/replay_writer.h"
@@ -63,6 +64,7 @@ std::vector<std::string> Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_encoding.h"
 #include "data/basic_info.h"
 #include "save/save_file.h"
 #include "save/save_manager.h"
@@ -68,6 +69,7 @@ const zark::test::TempDir& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   setenv("ZARK_PROGRAM_FOLDER", Folder().Text().c_str(), 1);
   gBasicInfo.texts[kTextGameTitle] = kTitle;

@@ -18,6 +18,7 @@
 #include "data/basic_info.h"
 #include "interpreter/commands/string_operation_files.h"
 #include "interpreter/commands/string_text_ops.h"
+#include "interpreter/interpreter_wiring.h"
 #include "platform/text/fonts.h"
 #include "platform/text/needle_removal.h"
 #include "tests/fuzz/fuzz_seeds.h"
@@ -73,6 +74,8 @@ std::string ReferenceFirstLine(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
+  InstallInterpreterServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   return 0;
 }

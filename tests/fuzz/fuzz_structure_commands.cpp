@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "common/app_state.h"
+#include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "data/event_command.h"
 #include "interpreter/command_table.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "tests/fuzz/fuzz_seeds.h"
 
@@ -103,6 +105,8 @@ std::vector<std::string> Seeds() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
+  InstallInterpreterServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "common/text_encoding.h"
 #include "data/common_events.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "interpreter/variable_store_save.h"
 #include "save_buffer/save_buffer.h"
@@ -53,6 +54,8 @@ std::vector<std::uint8_t> Written(const VariableStore& store) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  InstallCommonServices();
+  InstallInterpreterServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
   gCharacterSet = 0;
   ResizeCommonEventList(gCommonEvents, 3);

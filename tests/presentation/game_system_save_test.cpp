@@ -191,6 +191,7 @@ TEST_F(GameSystemSaveTest, FieldsAnOlderFormLacksKeepTheirValues) {
 }
 
 TEST_F(GameSystemSaveTest, OldFilesHaveTheirLayerFilesAndSavedTextsUpgradedBelow125) {
+  InstallCommonServices();
   gCharacterSet = 1;
   DatabaseServices services;
   services.upgradeTextCodes = [](std::string_view raw) { return std::string(raw) + "\x83\x45"; };

@@ -10,6 +10,7 @@
 #include "common/text_encoding.h"
 #include "data/common_events.h"
 #include "data/database_loading.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter/variable_store.h"
 #include "presentation/game_system_state.h"
 #include "shell/save_services.h"
@@ -42,6 +43,8 @@ class SaveServicesTest : public SaveTest {
     gMapState = MapState{};
     gMapState.mapId = 0;
     gMapEvents.clear();
+    InstallCommonServices();
+    InstallInterpreterServices();
     InstallGameSaveServices();
   }
   void TearDown() override {

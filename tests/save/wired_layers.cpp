@@ -1,0 +1,21 @@
+// Every test of this program runs on the layers below wired as the player
+// wires them at start-up.
+#include <gtest/gtest.h>
+
+#include "common/text_encoding.h"
+#include "interpreter/interpreter_wiring.h"
+
+namespace {
+
+class SaveLayersWired : public testing::Environment {
+ public:
+  void SetUp() override {
+    InstallCommonServices();
+    InstallInterpreterServices();
+  }
+};
+
+[[maybe_unused]] testing::Environment* const gSaveLayersWired =
+    testing::AddGlobalTestEnvironment(new SaveLayersWired);
+
+}  // namespace
