@@ -143,6 +143,9 @@ TEST(Paths, MovieFileNames) {
 
 TEST(Paths, CreateSubfolders) {
   TempDir dir;
+  // It leaves the current folder at the base: the tests after this one run
+  // where they started, not in a removed folder.
+  ScopedCurrentDir back(dir.Path());
   dir.Write("up/game/keep", "");
   const fs::path game = dir.Path() / "up/game";
   const std::string base = game.string() + "/";

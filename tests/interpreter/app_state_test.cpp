@@ -9,6 +9,7 @@
 
 #include "common/game_setup.h"
 #include "common/settings_file.h"
+#include "interpreter/interpreter_wiring.h"
 #include "interpreter_record/event_interpreter_record.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/drawing/shapes.h"
@@ -58,6 +59,8 @@ class AppStateTest : public zark::test::PlatformTest {
     gWindowScale = 1;
     gFramePeriod = 1;
     gWindowMode = 1;
+    // The other tests of this program run on the wired services.
+    InstallInterpreterServices();
     PlatformTest::TearDown();
   }
 };
