@@ -20,6 +20,7 @@
 #include "common/replay.h"
 #include "common/settings_file.h"
 #include "data/basic_info.h"
+#include "data/database.h"
 #include "platform/input/injected_events.h"
 #include "platform/system/clock.h"
 #include "platform/window/messages.h"
@@ -150,6 +151,12 @@ class TestPlayTest : public PlatformTest {
     gTitleReturnKind = 0;
     gDebugLogText.clear();
     gDebugWindowDirty = 0;
+    // Another suite of this program may have loaded databases, or left a
+    // failed read, that this game does not have.
+    gSystemDatabase = Database{};
+    gUserDatabase = Database{};
+    gVariableDatabase = Database{};
+    gDatabaseAccessError = 0;
   }
 
   // One frame's input: the window's events, then the poll.
