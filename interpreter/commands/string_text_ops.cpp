@@ -178,97 +178,99 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
   const bool skipRuns = first != kRunStart;
   const std::size_t keep = std::max<std::size_t>(n, 2);
   // The output never outgrows the input read so far, so it is written in
-  // place of a buffer of the input's size and cut at the end.
-  std::string result(text.size(), '\0');
-  char* const out = result.data();
-  const char* const source = text.data();
-  std::size_t length = 0;
-  // The runs the walk stepped over in the output: start and end.
-  std::vector<std::pair<std::size_t, std::size_t>> runs;
-  std::size_t walk = 0;
-  std::size_t in = 0;
-  const bool blocks = NeedleRemovableInBlocks(needle) && NeedleRemovalInBlocksRuns();
-  std::vector<NeedleRemovalRun> blockRuns(blocks ? 256 : 0);
-  std::size_t blocksFrom = 0;
-  for (;;) {
-    const bool inputLeft = in < text.size();
-    while (walk < length) {
-      const char ch = out[walk];
-      if (skipRuns && ch == kRunStart) {
-        if (walk + 1 >= length && inputLeft) break;
-        const std::size_t end =
-            walk + (walk + 1 < length ? static_cast<std::uint8_t>(out[walk + 1]) + std::size_t{1}
-                                      : std::size_t{1});
-        runs.emplace_back(walk, end);
-        walk = end;
-      } else if (ch != first) {
-        ++walk;
-      } else if (walk + n > length) {
-        break;
-      } else if ((n < 2 || out[walk + 1] == needle[1]) && (n < 3 || out[walk + 2] == needle[2])) {
-        length = walk;
-        std::size_t resume = 0;
-        if (walk >= keep) {
-          resume = walk - keep;
-          while (!runs.empty() && runs.back().first > resume) runs.pop_back();
-          if (!runs.empty() && runs.back().second > resume) {
-            resume = runs.back().first;
-            runs.pop_back();
-          }
-        } else {
-          runs.clear();
-        }
-        walk = resume;
-      } else {
-        ++walk;
-      }
-    }
-    if (!inputLeft) break;
-    if (walk == length && blocks && in >= blocksFrom) {
-      // Whole blocks where no removal joins bytes into a new occurrence, and
-      // the code runs between them, go without the walk.
-      NeedleRemovalState state;
-      state.read = in;
-      state.written = length;
-      state.runs = blockRuns.data();
-      state.runCapacity = blockRuns.size();
-      RemoveNeedleBlocks(text, needle, out, state);
-      for (std::size_t r = 0; r < state.runCount; ++r) {
-        runs.emplace_back(blockRuns[r].start, blockRuns[r].end);
-      }
-      in = state.read;
-      length = state.written;
-      walk = length;
-      // Unless the list of runs filled up, the bytes the blocks left are
-      // walked before they are tried again.
-      if (state.runCount < blockRuns.size()) blocksFrom = in + 2 * kRemovalBlockBytes;
-      continue;
-    }
-    if (walk == length) {
-      // Eight bytes are stored before they are looked at: the output ends
-      // at or before the input's position, so they stay inside the buffer.
-      for (; in + 8 <= text.size(); in += 8, length += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, source + in, 8);
-        std::memcpy(out + length, &word, 8);
-        std::uint64_t found = BytesEqual(word, first);
-        if (skipRuns) found |= BytesEqual(word, kRunStart);
-        if (found != 0) {
-          const auto skip = static_cast<std::size_t>(std::countr_zero(found) / 8);
-          in += skip;
-          length += skip;
+  // place of a buffer of the input's size and cut at the end; the buffer is
+  // not cleared first, as no byte is read before it is written.
+  std::string result;
+  result.resize_and_overwrite(text.size(), [&](char* const out, std::size_t) {
+    const char* const source = text.data();
+    std::size_t length = 0;
+    // The runs the walk stepped over in the output: start and end.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    std::size_t walk = 0;
+    std::size_t in = 0;
+    const bool blocks = NeedleRemovableInBlocks(needle) && NeedleRemovalInBlocksRuns();
+    std::vector<NeedleRemovalRun> blockRuns(blocks ? 256 : 0);
+    std::size_t blocksFrom = 0;
+    for (;;) {
+      const bool inputLeft = in < text.size();
+      while (walk < length) {
+        const char ch = out[walk];
+        if (skipRuns && ch == kRunStart) {
+          if (walk + 1 >= length && inputLeft) break;
+          const std::size_t end =
+              walk + (walk + 1 < length ? static_cast<std::uint8_t>(out[walk + 1]) + std::size_t{1}
+                                        : std::size_t{1});
+          runs.emplace_back(walk, end);
+          walk = end;
+        } else if (ch != first) {
+          ++walk;
+        } else if (walk + n > length) {
           break;
+        } else if ((n < 2 || out[walk + 1] == needle[1]) && (n < 3 || out[walk + 2] == needle[2])) {
+          length = walk;
+          std::size_t resume = 0;
+          if (walk >= keep) {
+            resume = walk - keep;
+            while (!runs.empty() && runs.back().first > resume) runs.pop_back();
+            if (!runs.empty() && runs.back().second > resume) {
+              resume = runs.back().first;
+              runs.pop_back();
+            }
+          } else {
+            runs.clear();
+          }
+          walk = resume;
+        } else {
+          ++walk;
         }
       }
-      while (in < text.size() && source[in] != first && (!skipRuns || source[in] != kRunStart)) {
-        out[length++] = source[in++];
+      if (!inputLeft) break;
+      if (walk == length && blocks && in >= blocksFrom) {
+        // Whole blocks where no removal joins bytes into a new occurrence, and
+        // the code runs between them, go without the walk.
+        NeedleRemovalState state;
+        state.read = in;
+        state.written = length;
+        state.runs = blockRuns.data();
+        state.runCapacity = blockRuns.size();
+        RemoveNeedleBlocks(text, needle, out, state);
+        for (std::size_t r = 0; r < state.runCount; ++r) {
+          runs.emplace_back(blockRuns[r].start, blockRuns[r].end);
+        }
+        in = state.read;
+        length = state.written;
+        walk = length;
+        // Unless the list of runs filled up, the bytes the blocks left are
+        // walked before they are tried again.
+        if (state.runCount < blockRuns.size()) blocksFrom = in + 2 * kRemovalBlockBytes;
+        continue;
       }
-      walk = length;
-      if (in == text.size()) continue;
+      if (walk == length) {
+        // Eight bytes are stored before they are looked at: the output ends
+        // at or before the input's position, so they stay inside the buffer.
+        for (; in + 8 <= text.size(); in += 8, length += 8) {
+          std::uint64_t word;
+          std::memcpy(&word, source + in, 8);
+          std::memcpy(out + length, &word, 8);
+          std::uint64_t found = BytesEqual(word, first);
+          if (skipRuns) found |= BytesEqual(word, kRunStart);
+          if (found != 0) {
+            const auto skip = static_cast<std::size_t>(std::countr_zero(found) / 8);
+            in += skip;
+            length += skip;
+            break;
+          }
+        }
+        while (in < text.size() && source[in] != first && (!skipRuns || source[in] != kRunStart)) {
+          out[length++] = source[in++];
+        }
+        walk = length;
+        if (in == text.size()) continue;
+      }
+      out[length++] = source[in++];
     }
-    out[length++] = source[in++];
-  }
-  result.resize(length);
+    return length;
+  });
   return result;
 }
 
