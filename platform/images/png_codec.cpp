@@ -6,21 +6,15 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/files/memory_reader.h"
 #include "platform/images/image_codecs.h"
 
 namespace {
 
-struct MemoryReader {
-  const std::uint8_t* bytes;
-  std::size_t size;
-  std::size_t position;
-};
-
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
-  if (length > reader->size - reader->position) png_error(png, "read past the end");
-  std::memcpy(out, reader->bytes + reader->position, length);
-  reader->position += length;
+  if (length > reader->Left()) png_error(png, "read past the end");
+  reader->Read(out, length);
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
@@ -123,7 +117,7 @@ std::optional<DecodedImage> DecodePng(const std::uint8_t* bytes, std::size_t siz
     png_destroy_read_struct(&png, nullptr, nullptr);
     return std::nullopt;
   }
-  MemoryReader reader{bytes, size, 0};
+  MemoryReader reader(bytes, size);
   png_set_read_fn(png, &reader, ReadFromMemory);
   png_set_user_limits(png, 32768, 32768);
   DecodedImage image;

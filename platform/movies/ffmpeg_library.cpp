@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/system/platform_log.h"
 #include "platform/system/shared_library.h"
 
 namespace {
@@ -25,11 +24,7 @@ constexpr const char* kLibraries[] = {
 FfmpegLibrary gLibrary;
 bool gLoaded = false;
 
-void LogMissing(std::string_view what) {
-  WriteLogText("Movies: ");
-  WriteLogText(what);
-  WriteLogText("\n");
-}
+void LogMissing(std::string_view what) { LogMissingLibraryPart("Movies", what); }
 
 bool Bind() {
   void* opened[std::size(kLibraries)] = {};
@@ -40,8 +35,7 @@ bool Bind() {
       return false;
     }
   }
-  const std::initializer_list<void*> libraries = {opened[0], opened[1], opened[2], opened[3],
-                                                  opened[4]};
+  const std::span<void* const> libraries(opened);
 #define ZARK_FFMPEG_BIND(name)                              \
   if (!BindSharedSymbol(libraries, #name, gLibrary.name)) { \
     LogMissing("FFmpeg lacks the entry point " #name);      \

@@ -35,7 +35,7 @@ bool LoadCurl() {
   void* library = OpenSharedLibrary("libcurl.so.4");
   if (library == nullptr) return false;
 #define ZARK_CURL_BIND(name) \
-  if (!BindSharedSymbol({library}, #name, gCurl.name)) return false;
+  if (!BindSharedSymbol({&library, 1}, #name, gCurl.name)) return false;
   ZARK_CURL_ENTRY_POINTS(ZARK_CURL_BIND)
 #undef ZARK_CURL_BIND
   return gCurl.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;

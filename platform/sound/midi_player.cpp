@@ -16,7 +16,6 @@
 #include "platform/sound/midi_file.h"
 #include "platform/sound/sound_mixer.h"
 #include "platform/sound/sound_voice.h"
-#include "platform/system/platform_log.h"
 #include "platform/system/shared_library.h"
 
 namespace {
@@ -74,7 +73,7 @@ void* gLibrary = nullptr;
 
 template <typename Function>
 bool Bind(void* library, const char* name, Function& out) {
-  return BindSharedSymbol({library}, name, out);
+  return BindSharedSymbol({&library, 1}, name, out);
 }
 
 bool BindAll(FluidApi& api) {
@@ -195,11 +194,7 @@ void RenderMidi(void* context, float* mix, int frames) {
   }
 }
 
-void LogMissing(std::string_view what) {
-  WriteLogText("MIDI: ");
-  WriteLogText(what);
-  WriteLogText("\n");
-}
+void LogMissing(std::string_view what) { LogMissingLibraryPart("MIDI", what); }
 
 }  // namespace
 

@@ -5,37 +5,23 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/files/seek_position.h"
+#include "platform/files/memory_reader.h"
 #include "platform/sound/sound_decoder.h"
 
 namespace {
 
-struct MemoryReader {
-  SoundBytes bytes;
-  std::size_t position = 0;
-};
-
 mpg123_ssize_t ReadBytes(void* user, void* out, size_t count) {
-  auto* reader = static_cast<MemoryReader*>(user);
-  const std::size_t n = std::min(count, reader->bytes->size() - reader->position);
-  std::memcpy(out, reader->bytes->data() + reader->position, n);
-  reader->position += n;
-  return static_cast<mpg123_ssize_t>(n);
+  return static_cast<mpg123_ssize_t>(static_cast<MemoryReader*>(user)->Read(out, count));
 }
 
 off_t SeekTo(void* user, off_t offset, int whence) {
-  auto* reader = static_cast<MemoryReader*>(user);
-  const std::int64_t target =
-      MemorySeekTarget(static_cast<std::int64_t>(reader->position),
-                       static_cast<std::int64_t>(reader->bytes->size()), offset, whence);
-  if (target < 0) return -1;
-  reader->position = static_cast<std::size_t>(target);
-  return static_cast<off_t>(target);
+  return static_cast<off_t>(static_cast<MemoryReader*>(user)->Seek(offset, whence));
 }
 
 class MpegDecoder final : public SoundDecoder {
  public:
-  explicit MpegDecoder(const SoundBytes& bytes) { reader_.bytes = bytes; }
+  explicit MpegDecoder(const SoundBytes& bytes)
+      : bytes_(bytes), reader_(bytes->data(), bytes->size()) {}
   ~MpegDecoder() override {
     if (handle_ != nullptr) {
       mpg123_close(handle_);
@@ -101,6 +87,7 @@ class MpegDecoder final : public SoundDecoder {
   }
 
  private:
+  SoundBytes bytes_;
   MemoryReader reader_;
   mpg123_handle* handle_ = nullptr;
 };

@@ -4,45 +4,35 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files/seek_position.h"
+#include "platform/files/memory_reader.h"
 #include "platform/sound/sound_decoder.h"
 
 namespace {
 
-struct MemoryReader {
-  SoundBytes bytes;
-  sf_count_t position = 0;
-};
-
 sf_count_t Length(void* user) {
-  return static_cast<sf_count_t>(static_cast<MemoryReader*>(user)->bytes->size());
+  return static_cast<sf_count_t>(static_cast<MemoryReader*>(user)->Size());
 }
 
 sf_count_t SeekTo(sf_count_t offset, int whence, void* user) {
-  auto* reader = static_cast<MemoryReader*>(user);
-  const sf_count_t target = MemorySeekTarget(
-      reader->position, static_cast<std::int64_t>(reader->bytes->size()), offset, whence);
-  if (target < 0) return -1;
-  reader->position = target;
-  return target;
+  return static_cast<MemoryReader*>(user)->Seek(offset, whence);
 }
 
 sf_count_t ReadBytes(void* out, sf_count_t count, void* user) {
-  auto* reader = static_cast<MemoryReader*>(user);
-  const auto size = static_cast<sf_count_t>(reader->bytes->size());
-  const sf_count_t n = std::max<sf_count_t>(0, std::min(count, size - reader->position));
-  std::memcpy(out, reader->bytes->data() + reader->position, static_cast<std::size_t>(n));
-  reader->position += n;
-  return n;
+  if (count <= 0) return 0;
+  return static_cast<sf_count_t>(
+      static_cast<MemoryReader*>(user)->Read(out, static_cast<std::size_t>(count)));
 }
 
 sf_count_t WriteBytes(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t Tell(void* user) { return static_cast<MemoryReader*>(user)->position; }
+sf_count_t Tell(void* user) {
+  return static_cast<sf_count_t>(static_cast<MemoryReader*>(user)->Position());
+}
 
 class SndfileDecoder final : public SoundDecoder {
  public:
-  explicit SndfileDecoder(const SoundBytes& bytes) { reader_.bytes = bytes; }
+  explicit SndfileDecoder(const SoundBytes& bytes)
+      : bytes_(bytes), reader_(bytes->data(), bytes->size()) {}
   ~SndfileDecoder() override {
     if (file_ != nullptr) sf_close(file_);
   }
@@ -72,6 +62,7 @@ class SndfileDecoder final : public SoundDecoder {
   }
 
  private:
+  SoundBytes bytes_;
   MemoryReader reader_;
   SNDFILE* file_ = nullptr;
 };

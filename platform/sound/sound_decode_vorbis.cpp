@@ -6,41 +6,29 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/seek_position.h"
+#include "platform/files/memory_reader.h"
 #include "platform/sound/sound_decoder.h"
 #include "platform/sound/vorbis_loop_comments.h"
 
 namespace {
 
-struct MemoryReader {
-  SoundBytes bytes;
-  std::size_t position = 0;
-};
-
+// Whole items only, as the C library's fread does.
 std::size_t ReadBytes(void* out, std::size_t size, std::size_t count, void* user) {
   auto* reader = static_cast<MemoryReader*>(user);
-  const std::size_t left = reader->bytes->size() - reader->position;
-  const std::size_t wanted = size == 0 ? 0 : std::min(left / size, count);
-  std::memcpy(out, reader->bytes->data() + reader->position, wanted * size);
-  reader->position += wanted * size;
-  return wanted;
+  const std::size_t wanted = size == 0 ? 0 : std::min(reader->Left() / size, count);
+  return reader->Read(out, wanted * size) / (size == 0 ? 1 : size);
 }
 
 int SeekTo(void* user, ogg_int64_t offset, int whence) {
-  auto* reader = static_cast<MemoryReader*>(user);
-  const std::int64_t target =
-      MemorySeekTarget(static_cast<std::int64_t>(reader->position),
-                       static_cast<std::int64_t>(reader->bytes->size()), offset, whence);
-  if (target < 0) return -1;
-  reader->position = static_cast<std::size_t>(target);
-  return 0;
+  return static_cast<MemoryReader*>(user)->Seek(offset, whence) < 0 ? -1 : 0;
 }
 
-long Tell(void* user) { return static_cast<long>(static_cast<MemoryReader*>(user)->position); }
+long Tell(void* user) { return static_cast<long>(static_cast<MemoryReader*>(user)->Position()); }
 
 class VorbisDecoder final : public SoundDecoder {
  public:
-  explicit VorbisDecoder(const SoundBytes& bytes) { reader_.bytes = bytes; }
+  explicit VorbisDecoder(const SoundBytes& bytes)
+      : bytes_(bytes), reader_(bytes->data(), bytes->size()) {}
   ~VorbisDecoder() override {
     if (open_) ov_clear(&file_);
   }
@@ -100,6 +88,7 @@ class VorbisDecoder final : public SoundDecoder {
   }
 
  private:
+  SoundBytes bytes_;
   MemoryReader reader_;
   OggVorbis_File file_{};
   bool open_ = false;
