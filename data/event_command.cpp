@@ -1,5 +1,6 @@
 #include "data/event_command.h"
 
+#include "common/variable_ids.h"
 #include "data/record_text.h"
 #include "platform/text/format.h"
 
@@ -13,14 +14,14 @@ CellRef CellRef::Variable(std::int32_t id, std::int32_t commonEventId) {
   ref.owner_ = commonEventId;
   ref.kind_ = Kind::kOther;
   // The normal and spare variables, 2000000 + group * 100000 + index.
-  if (id >= 2000000 && id < 3000000 && gCellVariableGroups != nullptr) {
+  if (id >= kIntegerVariableFirst && id < kStringVariableFirst && gCellVariableGroups != nullptr) {
     ref.kind_ = Kind::kGroup;
-    ref.first_ = static_cast<std::size_t>((id - 2000000) / 100000);
+    ref.first_ = static_cast<std::size_t>((id - kIntegerVariableFirst) / 100000);
     ref.second_ = static_cast<std::size_t>(id % 100000);
   }
   // The running common event's integer self variables 1600000 + slot
   // (slots 5 to 9 hold strings).
-  const std::int32_t slot = id - 1600000;
+  const std::int32_t slot = id - kRelativeCommonSelfFirst;
   if (slot >= 0 && slot < 100 && (slot < 5 || slot > 9) && commonEventId >= 0 &&
       gCellCommonSelfValues != nullptr) {
     ref.kind_ = Kind::kCommonSelf;

@@ -8,6 +8,7 @@
 #include "common/error_report.h"
 #include "common/game_setup.h"
 #include "common/int_range.h"
+#include "common/variable_ids.h"
 #include "data/database.h"
 #include "platform/text/crt_text.h"
 #include "platform/text/format.h"
@@ -160,21 +161,22 @@ std::string ArgumentReplacement(TextToken token, std::int64_t n, int mapEventId,
                                 int mapId) {
   switch (token) {
     case TextToken::kVariable:
-      return Decimal(ReadVariableId(WrapToInt32(2000000 + n)));
+      return Decimal(ReadVariableId(WrapToInt32(std::int64_t{kIntegerVariableFirst} + n)));
     case TextToken::kString:
-      return ReadStringVariableId(WrapToInt32(3000000 + n));
+      return ReadStringVariableId(WrapToInt32(std::int64_t{kStringVariableFirst} + n));
     case TextToken::kSelf:
       if (gServices.setMapOverride != nullptr) gServices.setMapOverride(mapId);
-      return Decimal(ReadVariableId(WrapToInt32(1000000 + std::int64_t{mapEventId} * 10 + n)));
+      return Decimal(
+          ReadVariableId(WrapToInt32(kMapSelfFirst + std::int64_t{mapEventId} * 10 + n)));
     case TextToken::kCommonSelf: {
-      const int id = WrapToInt32(15000000 + std::int64_t{commonEventId} * 100 + n);
+      const int id = WrapToInt32(kCommonSelfFirst + std::int64_t{commonEventId} * 100 + n);
       if (n >= 5 && n <= 9) return ReadStringVariableId(id);
       return Decimal(ReadVariableId(id));
     }
     case TextToken::kSystem:
-      return Decimal(ReadVariableId(WrapToInt32(9000000 + n)));
+      return Decimal(ReadVariableId(WrapToInt32(std::int64_t{kSystemValueFirst} + n)));
     case TextToken::kSystemString:
-      return ReadStringVariableId(WrapToInt32(9900000 + n));
+      return ReadStringVariableId(WrapToInt32(std::int64_t{kSystemStringFirst} + n));
     case TextToken::kPicture:
       return gServices.pictureText != nullptr ? gServices.pictureText(static_cast<int>(n))
                                               : std::string(kNotFound);
@@ -350,15 +352,15 @@ bool ReplaceDatabase(std::string& text, std::size_t at, TextToken token, bool* d
     // The cell is found from the id as the variable store decodes it.
     const Database* cellDatabase = nullptr;
     int base = 0;
-    if (id >= 1000000000 && id < 1100000000) {
+    if (id >= kUserDatabaseFirst && id < kVariableDatabaseFirst) {
       cellDatabase = &gUserDatabase;
-      base = 1000000000;
-    } else if (id >= 1100000000 && id < 1200000000) {
+      base = kUserDatabaseFirst;
+    } else if (id >= kVariableDatabaseFirst && id < 1200000000) {
       cellDatabase = &gVariableDatabase;
-      base = 1100000000;
-    } else if (id >= 1300000000 && id < 1400000000) {
+      base = kVariableDatabaseFirst;
+    } else if (id >= kSystemDatabaseFirst && id < 1400000000) {
       cellDatabase = &gSystemDatabase;
-      base = 1300000000;
+      base = kSystemDatabaseFirst;
     }
     if (cellDatabase != nullptr) {
       const int ct = (id - base) / 1000000;
@@ -425,7 +427,8 @@ std::string RunPass(std::string text, int mapEventId, int commonEventId, int map
     std::string replacement;
     if (token == TextToken::kSpareVariable) {
       const int group = text[at + 2] - '0';
-      replacement = Decimal(ReadVariableId(WrapToInt32(2000000 + group * 100000 + n)));
+      replacement = Decimal(
+          ReadVariableId(WrapToInt32(std::int64_t{kIntegerVariableFirst} + group * 100000 + n)));
     } else {
       replacement = ArgumentReplacement(token, n, mapEventId, commonEventId, mapId);
     }
@@ -521,7 +524,7 @@ std::string CompileMessageText(int mapEventId, int commonEventId, int mapId,
         ReportError(TranslateTextUtf8(u"＠後に数字だけでなく、文字が入っている可能性があります"),
                     "", "");
       }
-      if (gServices.assignVariable != nullptr) gServices.assignVariable(9000000, number);
+      if (gServices.assignVariable != nullptr) gServices.assignVariable(kSystemValueFirst, number);
       text.erase(0, feed + 1);
     }
   }

@@ -6,6 +6,7 @@
 #include "common/error_report.h"
 #include "common/paths.h"
 #include "common/string_utils.h"
+#include "common/variable_ids.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/files.h"
 #include "save/save_file.h"
@@ -15,8 +16,12 @@ SaveManager gSaveManager;
 namespace {
 
 // Self variables of whatever event runs name no variable of a saved state.
-bool IsRunningSelfVariable(std::int32_t id) { return id >= 1600000 && id < 1700000; }
-bool IsRunningMapSelfVariable(std::int32_t id) { return id >= 1100000 && id <= 1199999; }
+bool IsRunningSelfVariable(std::int32_t id) {
+  return id >= kRelativeCommonSelfFirst && id < kRelativeCommonSelfFirst + kRelativeCommonSelfCount;
+}
+bool IsRunningMapSelfVariable(std::int32_t id) {
+  return id >= kRelativeMapSelfFirst && id < kRelativeMapSelfFirst + kRelativeMapSelfCount;
+}
 
 // Makes the path's snapshot ready for a write when the file could not be
 // loaded: fresh records, and an empty file where none stands, so that the
