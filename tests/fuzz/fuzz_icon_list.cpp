@@ -53,6 +53,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WriteFile(basic / "icon0001.png", png(24, 24));
   WriteFile(basic / "icon0002.png", png(16, 8));
   WriteFile(basic / "broken0004.txt", "not an image");
+  // libFuzzer ends a timed run through exit(): the folder goes with it.
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
+  });
   gGameDataPath = gFolder.string() + "/Data/";
   return 0;
 }
