@@ -79,24 +79,30 @@ void Game_Character::UpdateJumpMotion() {
 
 void Game_Character::UpdateWalkMotion() {
   const int e = SpeedTableEntry(isPlayer || isFollower, moveSpeed) * gFramePeriod;
-  const int targetX = x * gTileSize * 2 + slideX * 4;
-  const int targetY = y * gTileSize * 2 + slideY * 4;
-  const auto advance = [e](int percent, bool otherArrived) {
-    return otherArrived ? e : std::max(1, e * percent / 100);
+  const int targetX = CellPixel(x, slideX);
+  const int targetY = CellPixel(y, slideY);
+  // Steps are taken in 64 bits: a loaded save may put a character at the
+  // edge of the int range, and a step never passes the target.
+  const auto advance = [e](int percent, bool otherArrived) -> std::int64_t {
+    return otherArrived ? e : std::max<std::int64_t>(1, std::int64_t{e} * percent / 100);
+  };
+  const auto towards = [](int from, int target, std::int64_t step) {
+    return static_cast<int>(from < target ? std::min<std::int64_t>(target, from + step)
+                                          : std::max<std::int64_t>(target, from - step));
   };
   if (pixelY < targetY) {
-    pixelY = std::min(targetY, pixelY + advance(gGameSystem.DiagonalSpeedY, pixelX == targetX));
+    pixelY = towards(pixelY, targetY, advance(gGameSystem.DiagonalSpeedY, pixelX == targetX));
   }
   if (pixelX > targetX) {
-    pixelX = std::max(targetX, pixelX - advance(gGameSystem.DiagonalSpeedX, pixelY == targetY));
+    pixelX = towards(pixelX, targetX, advance(gGameSystem.DiagonalSpeedX, pixelY == targetY));
   }
   if (pixelX < targetX) {
-    pixelX = std::min(targetX, pixelX + advance(gGameSystem.DiagonalSpeedX, pixelY == targetY));
+    pixelX = towards(pixelX, targetX, advance(gGameSystem.DiagonalSpeedX, pixelY == targetY));
   }
   if (pixelY > targetY) {
-    pixelY = std::max(targetY, pixelY - advance(gGameSystem.DiagonalSpeedY, pixelX == targetX));
+    pixelY = towards(pixelY, targetY, advance(gGameSystem.DiagonalSpeedY, pixelX == targetX));
   }
-  if (pixelX - slideX * 4 > x * gTileSize * 2 && pixelY - slideY * 4 == y * gTileSize * 2) {
+  if (pixelX > targetX && pixelY == targetY) {
     diagonalFallbackOnce = 0;
   }
   if (pixelX == targetX && pixelY == targetY) moveCounter += gFramePeriod;

@@ -9,6 +9,7 @@
 #include "common/app_state.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "platform/text/format.h"
 #include "presentation/game_system_state.h"
 #include "world/map_state.h"
@@ -58,9 +59,13 @@ void Game_Character::ApplyCharacterSettings() {
   if (PatternCount() == 5) walkBasePattern = restingPattern = 2;
 }
 
+std::int32_t CellPixel(std::int32_t cell, std::int32_t slide) {
+  return WrapToInt32(std::int64_t{cell} * gTileSize * 2 + std::int64_t{slide} * 4);
+}
+
 bool Game_Character::UpdateMovingFlag() {
-  const int cellX = x * gTileSize * 2 + slideX * 4;
-  const int cellY = y * gTileSize * 2 + slideY * 4;
+  const int cellX = CellPixel(x, slideX);
+  const int cellY = CellPixel(y, slideY);
   movingNow = (pixelX != cellX || pixelY != cellY) ? 1 : 0;
   return movingNow != 0;
 }

@@ -47,6 +47,11 @@ void AdaptAnimationIntervals();
 // Restores the table and lets the adaptation run again (tests).
 void ResetAnimationIntervals();
 
+// The drawn position (quarter pixels) of a character standing at `cell`
+// (half tiles) with `slide` (whole pixels), wrapped to 32 bits as a loaded
+// save's far-off position is.
+std::int32_t CellPixel(std::int32_t cell, std::int32_t slide);
+
 inline constexpr std::int32_t kPlayerCharacterId = -2;
 inline constexpr std::int32_t kFirstFollowerCharacterId = -3;
 

@@ -174,5 +174,29 @@ TEST_F(MotionTest, RouteWaitCountsDown) {
   EXPECT_EQ(c.routeWait, 1);
 }
 
+TEST_F(MotionTest, ACharacterAtTheEdgeOfTheIntRangeWalksToItsWrappedPosition) {
+  // A loaded save may hold any position; the drawn one wraps to 32 bits.
+  struct Case {
+    int x, slide, startOffset;
+    std::int64_t cellPixel;
+  };
+  const Case cases[] = {
+      {40'000'000, 0, 8, 40'000'000LL * 64 - (1LL << 32)},
+      {33'554'431, 15, -7, std::int64_t{INT32_MAX} - 3},
+      {-33'554'432, 0, 5, std::int64_t{INT32_MIN}},
+  };
+  for (const Case& k : cases) {
+    Game_Character c = At(4, 4);
+    c.x = k.x;
+    c.slideX = k.slide;
+    c.moveSpeed = 6;
+    c.pixelX = static_cast<int>(k.cellPixel + k.startOffset);
+    EXPECT_TRUE(c.UpdateMovingFlag()) << k.x;
+    const std::vector<int> xs = PixelXByFrame(c);
+    ASSERT_FALSE(xs.empty());
+    EXPECT_EQ(xs.back(), k.cellPixel) << k.x;
+  }
+}
+
 }  // namespace
 }  // namespace zark::test
