@@ -39,11 +39,14 @@ void InstallRecordHooks() {
 }
 
 // The map arms its parallel common events through the interpreter, and the
-// test-play reload compiles the common events again.
+// test-play reload compiles the common events again and sets the main
+// interpreter up afresh: its auto-run copies and its place in a list are of
+// the common events the reload has just replaced.
 void InstallMapStateServices() {
   MapStateServices services;
   services.updateCommonEventRunner = UpdateCommonEventRunner;
   services.preprocessCommonEvents = [] { PreprocessCommonEvents(gVariableStore); };
+  services.initMainInterpreter = [] { InitInterpreter(gMainInterpreter, true); };
   SetMapStateServices(services);
 }
 

@@ -4,7 +4,11 @@
 #include "data/event_page.h"
 #include "interpreter/common_event_runners.h"
 #include "tests/interpreter/interpreter_test_support.h"
+#include "tests/support/common_event_writer.h"
 #include "tests/support/event_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/temp_dir.h"
+#include "world/map_state.h"
 
 namespace zark::test::common_event_runners {
 
@@ -218,6 +222,47 @@ TEST_F(CommonEventRunnerTest, TheFirstAutoRunEventWhoseConditionHoldsWins) {
   AssignVariable(gVariableStore, kVar0, 2);
   EXPECT_EQ(frames(4), (std::vector<std::int32_t>(4, 12)));
   EXPECT_EQ(gMainInterpreter.commonEventId, 2);
+}
+
+TEST_F(CommonEventRunnerTest, TheTestPlayReloadSetsTheMainInterpreterUpFromTheNewCommonEvents) {
+  // A run in the middle of an auto-run event of the data before the reload:
+  // its copy and its place in the old list must not outlive the reload.
+  ResizeCommonEventList(gCommonEvents, 1);
+  SetEvent(0, 1, 2, 0, {NoteCommand(1), MessageCommand(), End()});
+  gCommonEvents[0].name = "stale";
+  InitInterpreter(gMainInterpreter, true);
+  gCommandStepCount = 0;
+  RunInterpreterFrame(gMainInterpreter);
+  ASSERT_EQ(gMainInterpreter.commonEventId, 0);
+  ASSERT_EQ(gMainInterpreter.waitWindow, 1);
+
+  TempDir dir;
+  WriteLeastGame(dir);
+  WriteAutoRunCommonEvent(dir, {NoteCommand(2), MakeCommand(180, {1})}, "fresh");
+  ScopedCurrentDir inside(dir.Path());
+  const std::string keptFolder = gDataFolder;
+  const std::string keptPath = gGameDataPath;
+  gDataFolder = gGameDataPath = "Data/";
+  gMapState.mapId = 0;
+  ReloadTestPlayData();
+  gDataFolder = keptFolder;
+  gGameDataPath = keptPath;
+  ASSERT_EQ(gSceneNumber, 1);
+  // The message window of the old run is gone with the screen it stood on.
+  gAppState = AppState{};
+  gSceneNumber = 1;
+
+  ASSERT_EQ(gMainInterpreter.autoRunEvents.size(), 1u);
+  EXPECT_EQ(gMainInterpreter.autoRunEvents[0].name, "fresh");
+  EXPECT_EQ(gMainInterpreter.commonEventId, -1);
+  EXPECT_EQ(gMainInterpreter.waitWindow, 0);
+  gNoted.clear();
+  // The message's one-frame pause is left from the old run.
+  for (int frame = 0; frame < 2; ++frame) {
+    gCommandStepCount = 0;
+    RunInterpreterFrame(gMainInterpreter);
+  }
+  EXPECT_EQ(gNoted, std::vector<std::int32_t>{2});
 }
 
 TEST_F(CommonEventRunnerTest, CommonConditionsCompareByKindWithTheRelativeSelfForm) {

@@ -37,6 +37,8 @@ std::vector<std::pair<const char*, bool>> WiredEntries() {
       {"command lists (interpreter)", gInterpreterRecordHooks.resolveCommands != nullptr},
       {"parallel common events (interpreter)",
        InstalledMapStateServices().updateCommonEventRunner != nullptr},
+      {"test-play reload's main interpreter (interpreter)",
+       InstalledMapStateServices().initMainInterpreter != nullptr},
       {"map events (interpreter)", InstalledMapEventServices().runPageInterpreter != nullptr},
       {"download waiters (save)", gInterpreterRecordHooks.dropWaitLink != nullptr},
       {"downloads (save)", InstalledInterpreterShellServices().startDownload != nullptr},
