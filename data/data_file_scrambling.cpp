@@ -6,9 +6,12 @@
 
 #include "data/cpu_clones.h"
 #include "data/damaged_data_file.h"
+#include "data/data_file_scrambling_wide.h"
 #include "platform/system/crt_random.h"
 
 namespace {
+
+bool gPlainForTests = false;
 
 // The state `draws` steps of the generator later is state * multiplier +
 // increment (modulo 2^32).
@@ -150,15 +153,21 @@ template <std::size_t Step>
   CrtSrand(StateAfter(seed, draws));
 }
 
-// The passes over the range, with and without AVX2's 32-bit vector multiply.
-ZARK_AVX2_CLONES void RunPasses(std::span<std::uint8_t> range, std::span<const std::uint8_t> keys) {
+// The passes over the range from the generator states before their first
+// draws, with and without AVX2's 32-bit vector multiply.
+ZARK_AVX2_CLONES void RunPasses(std::span<std::uint8_t> range, const std::uint32_t* states,
+                                std::size_t passes) {
   // Passes 1, 2 and 3 step through the range by 1, 2 and 5 bytes.
-  if (keys.size() >= 1) XorWithDraws<1>(range, keys[0]);
-  if (keys.size() >= 2) XorWithDraws<2>(range, keys[1]);
-  if (keys.size() >= 3) XorWithDraws<5>(range, keys[2]);
+  if (passes >= 1) XorWithDraws<1>(range, states[0]);
+  if (passes >= 2) XorWithDraws<2>(range, states[1]);
+  if (passes >= 3) XorWithDraws<5>(range, states[2]);
 }
 
+constexpr std::size_t kPassSteps[3] = {1, 2, 5};
+
 }  // namespace
+
+void SetPlainDescramblingForTests(bool plain) { gPlainForTests = plain; }
 
 std::uint8_t DataChecksum(std::span<const std::uint8_t> bytes) {
   // Sixteen byte sums side by side, each modulo 256 like the total.
@@ -192,10 +201,28 @@ bool DescrambleDataFile(std::span<std::uint8_t> buffer, std::int32_t start, std:
       first < last ? buffer.subspan(first, last - first) : std::span<std::uint8_t>();
 
   if (mode < 0 && checkByte != nullptr) *checkByte = DataChecksum(range);
-  RunPasses(range, keys.first(keyCount));
-  if (mode > 0 && checkByte != nullptr && DataChecksum(range) != *checkByte) {
+  const std::uint8_t sum = DescrambleAndSum(range, keys.first(keyCount));
+  if (mode > 0 && checkByte != nullptr && sum != *checkByte) {
     HandleDamagedDataFile(fileName);
     return false;
   }
   return true;
+}
+
+std::uint8_t DescrambleAndSum(std::span<std::uint8_t> range, std::span<const std::uint8_t> keys) {
+  const std::size_t passes = std::min<std::size_t>(keys.size(), 3);
+  if (passes == 0 || std::all_of(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(passes),
+                                 [](std::uint8_t key) { return key == 0; })) {
+    return DataChecksum(range);
+  }
+  std::uint32_t states[3] = {};
+  for (std::size_t k = 0; k < passes; ++k) states[k] = keys[k];
+  std::uint64_t sum = 0;
+  const std::size_t done =
+      gPlainForTests ? 0 : DescrambleBlocksWide(range.data(), range.size(), states, passes, sum);
+  // The rest goes on from where each pass's draws stopped.
+  for (std::size_t k = 0; k < passes; ++k) states[k] = StateAfter(states[k], done / kPassSteps[k]);
+  const std::span<std::uint8_t> rest = range.subspan(done);
+  RunPasses(rest, states, passes);
+  return static_cast<std::uint8_t>(sum + DataChecksum(rest));
 }

@@ -29,3 +29,12 @@ bool DescrambleDataFile(std::span<std::uint8_t> buffer, std::int32_t start, std:
 
 // The 8-bit sum (modulo 256) of the bytes.
 std::uint8_t DataChecksum(std::span<const std::uint8_t> bytes);
+
+// The passes DescrambleDataFile makes over the range (mode 0), then the 8-bit
+// sum of the range as they leave it, in one sweep where the processor allows.
+// No keys, or keys that are all 0: no passes, only the sum.
+std::uint8_t DescrambleAndSum(std::span<std::uint8_t> range, std::span<const std::uint8_t> keys);
+
+// Test hook: true makes the passes run in the plain way only, so that tests
+// can compare it with the wide sweep.
+void SetPlainDescramblingForTests(bool plain);

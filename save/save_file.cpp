@@ -1,5 +1,6 @@
 #include "save/save_file.h"
 
+#include <algorithm>
 #include <ctime>
 #include <span>
 #include <utility>
@@ -103,14 +104,15 @@ void SetSaveFileKeysForTests(std::optional<std::array<std::uint8_t, 3>> keys) {
   gKeysForTests = keys;
 }
 
-OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes, std::string_view path) {
+OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes) {
   OpenedSaveFile opened;
   for (std::size_t k = 0; k < opened.keys.size(); ++k) opened.keys[k] = bytes[kKeyOffsets[k]];
   opened.check = bytes[kCheckByteOffset];
   opened.format = bytes[kFormatOffset];
   opened.buffer.BeginRead(std::move(bytes), opened.Utf8(), kSaveFileVersion);
-  (void)DescrambleDataFile(opened.buffer.MutableData(), kSaveFileHeaderSize, opened.buffer.Size(),
-                           opened.keys, 0, nullptr, path);
+  const std::span<std::uint8_t> body = opened.buffer.MutableData().subspan(
+      std::min<std::size_t>(kSaveFileHeaderSize, opened.buffer.MutableData().size()));
+  opened.bodySum = DescrambleAndSum(body, opened.keys);
   opened.buffer.Seek(kSaveFileHeaderSize);
   return opened;
 }
@@ -238,9 +240,9 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
 
   // Too short to hold the start marker: nothing to judge, nothing renamed.
   if (file->size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) return false;
-  OpenedSaveFile opened = OpenSaveFileBytes(std::move(*file), path);
+  OpenedSaveFile opened = OpenSaveFileBytes(std::move(*file));
   const std::array<std::uint8_t, 3>& keys = opened.keys;
-  std::uint8_t check = opened.check;
+  const std::uint8_t check = opened.check;
   SaveBuffer& buffer = opened.buffer;
 
   std::uint8_t marker = 0;
@@ -258,9 +260,12 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
   if (marker != kSaveFileMarker) return Damaged(path, false);
   if (buffer.Remaining() > kSaveFileMostTrailing) return Damaged(path, true);
   if (keys != std::array<std::uint8_t, 3>{}) {
-    const std::span<std::uint8_t> checked =
-        buffer.MutableData().first(static_cast<std::size_t>(buffer.Position()));
-    if (!DescrambleDataFile(checked, kSaveFileHeaderSize, buffer.Position(), {}, 3, &check, path)) {
+    // The sum covers the body up to the end marker: the trailing bytes are
+    // taken back out of the whole body's sum.
+    const std::uint8_t trailing = DataChecksum(buffer.Data().subspan(
+        static_cast<std::size_t>(buffer.Position()), static_cast<std::size_t>(buffer.Remaining())));
+    if (static_cast<std::uint8_t>(opened.bodySum - trailing) != check) {
+      HandleDamagedDataFile(path);
       // Reported and renamed; the program ends unless no end is installed.
       gSaveManager.snapshots[path] = MakeFreshSnapshot();
       return false;

@@ -35,13 +35,15 @@ struct OpenedSaveFile {
   std::array<std::uint8_t, 3> keys{};
   std::uint8_t check = 0;
   std::uint8_t format = 0;
+  // The 8-bit sum of the descrambled bytes from the header's end to the
+  // file's end, trailing bytes included.
+  std::uint8_t bodySum = 0;
   SaveBuffer buffer;
 
   bool Utf8() const { return format == kSaveFileUtf8; }
 };
 // Opens the bytes of a save file, which must be more than its header.
-// `path` names the file in a report of the descrambling.
-OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes, std::string_view path);
+OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes);
 
 // The full path of a save: the game folder, then the name with the slot
 // printed with at least two digits and ".sav" (a negative slot with its

@@ -200,12 +200,22 @@ TEST_F(SaveFileTest, DamageRenamesTheFileToBrokenAndLeavesTheGameAsItWas) {
   }
 }
 
+// The check byte sums the body up to the end marker only, whatever the
+// bytes after it hold.
 TEST_F(SaveFileTest, UpTo200BytesAfterTheEndMarkerStillLoad) {
-  SaveFileSpec spec;
-  spec.trailing = 200;
-  Put("Save/SaveData06.sav", FileOf(SomeVariables(), {"n"}, spec));
-  EXPECT_TRUE(LoadGame(6, false, false, "Save/SaveData"));
-  EXPECT_TRUE(gSaveEvents.empty());
+  struct Case {
+    std::size_t trailing;
+    std::uint8_t value;
+  } cases[] = {{200, 0}, {200, 0xA7}, {1, 0x01}, {137, 0xFF}};
+  for (const Case& c : cases) {
+    gSaveManager = SaveManager{};
+    SaveFileSpec spec;
+    spec.trailing = c.trailing;
+    spec.trailingByte = c.value;
+    Put("Save/SaveData06.sav", FileOf(SomeVariables(), {"n"}, spec));
+    EXPECT_TRUE(LoadGame(6, false, false, "Save/SaveData")) << c.trailing << " x " << int{c.value};
+    EXPECT_TRUE(gSaveEvents.empty()) << c.trailing << " x " << int{c.value};
+  }
 }
 
 TEST_F(SaveFileTest, FilesTooShortForTheirMarkersFailWithoutAWord) {

@@ -75,7 +75,7 @@ std::vector<std::uint8_t> WriteSaveFileBytes(const SaveFileSpec& spec) {
   if (spec.withEndMarker) file.push_back(spec.endMarker);
   std::uint8_t sum = 0;
   for (std::size_t i = 20; i < file.size(); ++i) sum = static_cast<std::uint8_t>(sum + file[i]);
-  file.resize(file.size() + spec.trailing, 0);
+  file.resize(file.size() + spec.trailing, spec.trailingByte);
   if (spec.tampered) file[file.size() - 2 - spec.trailing] ^= 0x01;
   Scramble(file, spec.keys);
   file[0] = spec.keys[0];

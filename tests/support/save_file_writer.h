@@ -23,8 +23,9 @@ struct SaveFileSpec {
   bool withEndMarker = true;
   // The parts, plain.
   std::vector<std::uint8_t> parts;
-  // Bytes after the end marker.
+  // Bytes after the end marker, and their plain value.
   std::size_t trailing = 0;
+  std::uint8_t trailingByte = 0;
   // A body byte changed after the check byte was taken.
   bool tampered = false;
 };

@@ -185,7 +185,7 @@ bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpO
                                {bytes.size(), kSaveFileHeaderSize}));
     return false;
   }
-  OpenedSaveFile opened = OpenSaveFileBytes(std::move(bytes), path);
+  OpenedSaveFile opened = OpenSaveFileBytes(std::move(bytes));
   const std::array<std::uint8_t, 3>& keys = opened.keys;
   const std::uint8_t check = opened.check;
   const std::uint8_t format = opened.format;
