@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,7 @@ class SaveBufferSource {
   explicit SaveBufferSource(SaveBuffer& buffer) : buffer_(buffer) {}
 
   bool Int32(std::int32_t& value) { return buffer_.ReadInt32(value); }
+  bool Int32s(std::span<std::int32_t> values) { return buffer_.ReadInt32s(values); }
   bool Count(std::int32_t itemSize, std::int32_t& count) {
     return Int32(count) && CheckCount(itemSize, count);
   }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,16 @@ inline bool CodesNameEachSlotOnce(const std::vector<std::int32_t>& codes, std::i
   return true;
 }
 
+// Reads one entry into `record`, whose lists are already sized to the slots.
+// A source that reads a run of integers at once (Int32s) reads them so.
 template <class Source>
-bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t ints, std::int32_t texts) {
-  record.ints.assign(static_cast<std::size_t>(ints), 0);
-  record.strings.assign(static_cast<std::size_t>(texts), std::string());
-  for (std::int32_t& value : record.ints) {
-    if (!in.Int32(value)) return false;
+bool ReadDatabaseRecord(Source& in, DatabaseRecord& record) {
+  if constexpr (requires { in.Int32s(std::span<std::int32_t>(record.ints)); }) {
+    if (!in.Int32s(std::span<std::int32_t>(record.ints))) return false;
+  } else {
+    for (std::int32_t& value : record.ints) {
+      if (!in.Int32(value)) return false;
+    }
   }
   for (std::string& text : record.strings) {
     if (!in.Text(text)) return false;
@@ -77,9 +82,14 @@ bool ReadDatabaseTypeData(Source& in, DatabaseTypeData& type) {
   }
   std::int32_t dataCount = 0;
   if (!in.Count(4 * (slots.ints + slots.texts), dataCount)) return false;
-  type.records.assign(static_cast<std::size_t>(dataCount), DatabaseRecord());
-  for (DatabaseRecord& record : type.records) {
-    if (!ReadDatabaseRecord(in, record, slots.ints, slots.texts)) return false;
+  // Each entry is made at its final size and read in place.
+  type.records.clear();
+  type.records.reserve(static_cast<std::size_t>(dataCount));
+  for (std::int32_t d = 0; d < dataCount; ++d) {
+    DatabaseRecord& record = type.records.emplace_back(
+        DatabaseRecord{std::vector<std::int32_t>(static_cast<std::size_t>(slots.ints)),
+                       std::vector<std::string>(static_cast<std::size_t>(slots.texts))});
+    if (!ReadDatabaseRecord(in, record)) return false;
   }
   return true;
 }
