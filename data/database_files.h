@@ -26,6 +26,8 @@ struct DatabaseFileForm {
   std::uint8_t projectSeed = 0;
   bool utf8 = false;  // the texts of both files are UTF-8
   std::int32_t format = kDatabaseFormatC1;
+
+  bool operator==(const DatabaseFileForm&) const = default;
 };
 
 enum class DatabaseDatStatus {

@@ -13,6 +13,7 @@
 #include "data/database_services.h"
 #include "data/database_type_reader.h"
 #include "platform/files/file_layer.h"
+#include "platform/system/crt_random.h"
 
 namespace {
 
@@ -40,6 +41,42 @@ class SaveBufferSource {
  private:
   SaveBuffer& buffer_;
 };
+
+// The definitions last read from the variable database's ".project" file,
+// with the bytes and the form they were read from. UTF-8 files only: texts
+// in a code page go through a conversion that may change between loads.
+struct ProjectDefinitions {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+  DatabaseFileForm form;
+  std::vector<DatabaseTypeDefinition> definitions;
+};
+ProjectDefinitions gLastProject;
+
+// Reads the ".project" bytes into the database's (empty) definitions, or
+// copies the definitions they gave last time. Either way the generator is
+// left where descrambling the bytes leaves it.
+void ReadProjectDefinitions(Database& database, const std::string& path,
+                            std::vector<std::uint8_t> bytes, const DatabaseFileForm& form) {
+  if (form.utf8 && gLastProject.form == form && gLastProject.path == path &&
+      gLastProject.bytes == bytes) {
+    database.definitions = gLastProject.definitions;
+    if (form.projectScrambled) {
+      CrtSrand(static_cast<unsigned>(
+          static_cast<std::int32_t>(static_cast<std::int8_t>(form.projectSeed))));
+      CrtDiscard(bytes.size());
+    }
+    return;
+  }
+  std::vector<std::uint8_t> kept;
+  if (form.utf8) kept = bytes;
+  std::string failure;
+  // A damaged ".project" file keeps the definitions it gave completely; the
+  // name lookups answer "×NoData" for the rest.
+  (void)ReadDatabaseProjectBytes(database, std::move(bytes), form, failure);
+  gLastProject = {};
+  if (form.utf8) gLastProject = {path, std::move(kept), form, database.definitions};
+}
 
 // A type the save lacks, in the current layout: every field of its kind,
 // one entry with the defaults.
@@ -168,10 +205,7 @@ bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
   loaded.CopyDatabase(database);
   loaded.types = std::move(types);
   loaded.definitions.clear();
-  std::string failure;
-  // A damaged ".project" file keeps the definitions it gave completely; the
-  // name lookups answer "×NoData" for the rest.
-  (void)ReadDatabaseProjectBytes(loaded, std::move(*project), gVariableDatabaseFileForm, failure);
+  ReadProjectDefinitions(loaded, projectPath, std::move(*project), gVariableDatabaseFileForm);
   loaded.projectSeed = database.projectSeed;
 
   if (!loaded.types.empty()) {

@@ -21,3 +21,22 @@ int CrtRand() {
   gCrtRandomState.store(state, std::memory_order_relaxed);
   return static_cast<int>((state >> 16) & 0x7FFFu);
 }
+
+void CrtDiscard(std::uint64_t draws) {
+  // The step composed with itself by repeated squaring: after n draws the
+  // state is state * multiplier + increment.
+  std::uint32_t powerMultiplier = kCrtRandMultiplier;
+  std::uint32_t powerIncrement = kCrtRandIncrement;
+  std::uint32_t multiplier = 1;
+  std::uint32_t increment = 0;
+  for (; draws != 0; draws >>= 1) {
+    if ((draws & 1) != 0) {
+      multiplier *= powerMultiplier;
+      increment = increment * powerMultiplier + powerIncrement;
+    }
+    powerIncrement = powerIncrement * powerMultiplier + powerIncrement;
+    powerMultiplier *= powerMultiplier;
+  }
+  const std::uint32_t state = gCrtRandomState.load(std::memory_order_relaxed);
+  gCrtRandomState.store(state * multiplier + increment, std::memory_order_relaxed);
+}

@@ -24,3 +24,6 @@ void CrtSrand(unsigned seed);
 // bits 16..30 of it: always 0..32767. The state starts at 1, as if seeded
 // with 1, until the first CrtSrand.
 int CrtRand();
+
+// Advances the state as `draws` calls of CrtRand would, in logarithmic time.
+void CrtDiscard(std::uint64_t draws);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/database_loading.h"
+#include "platform/system/crt_random.h"
 #include "tests/data/database_test_support.h"
 #include "tests/support/save_passes.h"
 
@@ -186,6 +187,31 @@ TEST_F(DatabaseSaveTest, TheProjectFileIsReadWithTheVariableDatabasesOwnSeed) {
     Database loaded;
     ASSERT_TRUE(LoadVariableDatabase(loaded));
     EXPECT_EQ(loaded.GetDatabaseTypeName(3), "type3") << static_cast<int>(seed);
+  }
+}
+
+// Each load reads the ".project" file as it stands: a change between two
+// loads shows, and a load leaves the generator where descrambling the file's
+// bytes leaves it, whether the bytes changed or not.
+TEST_F(DatabaseSaveTest, EveryLoadSeesTheProjectFileAsItIsNow) {
+  WriteGame(77);
+  const Bytes part = zark::test::WriteDatabaseSavePart(current_);
+  for (const char* name : {"first", "first", "second name", "second name", "first"}) {
+    SCOPED_TRACE(name);
+    current_.types[3].name = name;
+    zark::test::WriteDatabaseFiles(dir_, "", "BasicData/CDataBase", current_,
+                                   DatabaseDatHeader(DataFileForm::kProtected, true, {77}));
+    gSaveBuffer.BeginRead(part, true, 140);
+    Database loaded;
+    ASSERT_TRUE(LoadVariableDatabase(loaded));
+    EXPECT_EQ(loaded.GetDatabaseTypeName(3), name);
+    EXPECT_EQ(loaded.GetDatabaseTypeName(2), "type2");
+    const int next = CrtRand();
+    CrtSrand(77);
+    const auto projectSize =
+        std::filesystem::file_size(dir_.Path() / "Data/BasicData/CDataBase.project");
+    for (std::uintmax_t i = 0; i < projectSize; ++i) (void)CrtRand();
+    EXPECT_EQ(CrtRand(), next);
   }
 }
 
