@@ -157,20 +157,24 @@ TEST(DataFileScrambling, WideSweepMatchesThePlainPasses) {
   }
   for (const std::size_t keyCount : {1u, 2u, 3u}) {
     for (std::size_t start = 0; start < 64; ++start) {
-      for (const std::size_t length : {0u, 5u, 319u, 320u, 321u, 639u, 640u, 645u, 961u, 1280u,
-                                       1919u, 2561u, 4099u, 4200u}) {
+      for (const std::size_t length :
+           {0u, 5u, 319u, 320u, 321u, 639u, 640u, 645u, 961u, 1280u, 1919u, 2561u, 4099u, 4200u}) {
         const auto keySpan = std::span(keys).first(keyCount);
         Bytes plain = source;
         SetPlainDescramblingForTests(true);
-        const std::uint8_t plainSum = DescrambleAndSum(std::span(plain).subspan(start, length), keySpan);
+        const std::uint8_t plainSum =
+            DescrambleAndSum(std::span(plain).subspan(start, length), keySpan);
         const int plainNext = CrtRand();
         SetPlainDescramblingForTests(false);
         Bytes wide = source;
-        const std::uint8_t wideSum = DescrambleAndSum(std::span(wide).subspan(start, length), keySpan);
+        const std::uint8_t wideSum =
+            DescrambleAndSum(std::span(wide).subspan(start, length), keySpan);
         ASSERT_EQ(wide, plain) << keyCount << " keys, start " << start << ", length " << length;
-        ASSERT_EQ(wideSum, plainSum) << keyCount << " keys, start " << start << ", length " << length;
+        ASSERT_EQ(wideSum, plainSum)
+            << keyCount << " keys, start " << start << ", length " << length;
         ASSERT_EQ(wideSum, DataChecksum(std::span(wide).subspan(start, length)));
-        ASSERT_EQ(CrtRand(), plainNext) << keyCount << " keys, start " << start << ", length " << length;
+        ASSERT_EQ(CrtRand(), plainNext)
+            << keyCount << " keys, start " << start << ", length " << length;
       }
     }
   }
