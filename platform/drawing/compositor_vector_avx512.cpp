@@ -21,6 +21,7 @@
 #endif
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/drawing/compositor_kernel.h"
@@ -58,26 +59,49 @@ struct RowSteps {
   __m512i strideAndOne;  // with a short stride: 1 and the stride in the 16-bit halves
 };
 
-// The next sixteen samples.
+// The next sixteen samples. With `kInside`, every lane's four taps lie
+// inside the image (the row's inner span): nothing is clamped, and each
+// weight (bits 8..15 of a position) goes to both 16-bit halves of its lane
+// in one byte shuffle.
+template <bool kInside>
 [[gnu::always_inline]] inline __m512i NextSamples(RowSteps& s) {
-  const __m512i zero = _mm512_setzero_si512();
-  const __m512i whole = _mm512_set1_epi32(256);
-  const __m512i iu = _mm512_srai_epi32(s.u, 16), iv = _mm512_srai_epi32(s.v, 16);
-  __m512i fu = _mm512_and_si512(_mm512_srli_epi32(s.u, 8), _mm512_set1_epi32(0xFF));
-  __m512i fv = _mm512_and_si512(_mm512_srli_epi32(s.v, 8), _mm512_set1_epi32(0xFF));
-  fu = _mm512_mask_mov_epi32(fu, _mm512_cmplt_epi32_mask(iu, zero), zero);
-  fu = _mm512_mask_mov_epi32(fu, _mm512_cmpgt_epi32_mask(iu, s.lastColumn), whole);
-  fv = _mm512_mask_mov_epi32(fv, _mm512_cmplt_epi32_mask(iv, zero), zero);
-  fv = _mm512_mask_mov_epi32(fv, _mm512_cmpgt_epi32_mask(iv, s.lastRow), whole);
-  const __m512i column = _mm512_min_epi32(_mm512_max_epi32(iu, zero), s.lastColumn);
-  const __m512i row = _mm512_min_epi32(_mm512_max_epi32(iv, zero), s.lastRow);
-  __m512i at;
-  if (s.shortStride) {
-    // Both below 2^15: row * stride + column in one multiply-add of pairs.
-    at = _mm512_madd_epi16(_mm512_or_si512(column, _mm512_slli_epi32(row, 16)), s.strideAndOne);
+  __m512i at, wu, wv;
+  if constexpr (kInside) {
+    // Byte 1 of each lane to bytes 0 and 2, zeros to bytes 1 and 3.
+    const __m512i weightBytes = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128));
+    wu = _mm512_shuffle_epi8(s.u, weightBytes);
+    wv = _mm512_shuffle_epi8(s.v, weightBytes);
+    if (s.shortStride) {
+      // The column in the low half, the row (already in the high half) above.
+      const __m512i pairs = _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(s.u, 16), s.v);
+      at = _mm512_madd_epi16(pairs, s.strideAndOne);
+    } else {
+      at = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(s.v, 16),
+                                               _mm512_set1_epi32(static_cast<int>(s.stride))),
+                            _mm512_srli_epi32(s.u, 16));
+    }
   } else {
-    at = _mm512_add_epi32(_mm512_mullo_epi32(row, _mm512_set1_epi32(static_cast<int>(s.stride))),
-                          column);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i whole = _mm512_set1_epi32(256);
+    const __m512i iu = _mm512_srai_epi32(s.u, 16), iv = _mm512_srai_epi32(s.v, 16);
+    __m512i fu = _mm512_and_si512(_mm512_srli_epi32(s.u, 8), _mm512_set1_epi32(0xFF));
+    __m512i fv = _mm512_and_si512(_mm512_srli_epi32(s.v, 8), _mm512_set1_epi32(0xFF));
+    fu = _mm512_mask_mov_epi32(fu, _mm512_cmplt_epi32_mask(iu, zero), zero);
+    fu = _mm512_mask_mov_epi32(fu, _mm512_cmpgt_epi32_mask(iu, s.lastColumn), whole);
+    fv = _mm512_mask_mov_epi32(fv, _mm512_cmplt_epi32_mask(iv, zero), zero);
+    fv = _mm512_mask_mov_epi32(fv, _mm512_cmpgt_epi32_mask(iv, s.lastRow), whole);
+    wu = _mm512_or_si512(fu, _mm512_slli_epi32(fu, 16));
+    wv = _mm512_or_si512(fv, _mm512_slli_epi32(fv, 16));
+    const __m512i column = _mm512_min_epi32(_mm512_max_epi32(iu, zero), s.lastColumn);
+    const __m512i row = _mm512_min_epi32(_mm512_max_epi32(iv, zero), s.lastRow);
+    if (s.shortStride) {
+      // Both below 2^15: row * stride + column in one multiply-add of pairs.
+      at = _mm512_madd_epi16(_mm512_or_si512(column, _mm512_slli_epi32(row, 16)), s.strideAndOne);
+    } else {
+      at = _mm512_add_epi32(
+          _mm512_mullo_epi32(row, _mm512_set1_epi32(static_cast<int>(s.stride))), column);
+    }
   }
   // Each tap and its right neighbour as one 64-bit pair, loaded one by one:
   // plain loads outrun the gather instructions.
@@ -99,8 +123,6 @@ struct RowSteps {
   const __m512i p01 = _mm512_permutex2var_epi32(top0, rights, top1);
   const __m512i p10 = _mm512_permutex2var_epi32(bottom0, lefts, bottom1);
   const __m512i p11 = _mm512_permutex2var_epi32(bottom0, rights, bottom1);
-  const __m512i wu = _mm512_or_si512(fu, _mm512_slli_epi32(fu, 16));
-  const __m512i wv = _mm512_or_si512(fv, _mm512_slli_epi32(fv, 16));
   s.u = _mm512_add_epi32(s.u, s.du16);
   s.v = _mm512_add_epi32(s.v, s.dv16);
   return InterpPixels(InterpPixels(p00, p01, wu), InterpPixels(p10, p11, wu), wv);
@@ -153,6 +175,34 @@ bool RowFits(int n, const BilinearRowRequest& r) {
   return inside(r.u - 32768, r.du) && inside(r.v - 32768, r.dv);
 }
 
+// The samples i in [*from, *to) with 0 <= a + i * d < limit, for a, d and
+// limit in 16.16: where the taps of one coordinate need no clamp.
+void NarrowInside(std::int64_t a, std::int64_t d, std::int64_t limit, int* from, int* to) {
+  std::int64_t lo = 0, hi = *to;
+  if (d == 0) {
+    if (a < 0 || a >= limit) hi = 0;
+  } else if (d > 0) {
+    lo = a >= 0 ? 0 : (-a + d - 1) / d;
+    hi = a >= limit ? 0 : (limit - a + d - 1) / d;
+  } else {
+    lo = a < limit ? 0 : (a - limit) / -d + 1;
+    hi = a < 0 ? 0 : a / -d + 1;
+  }
+  // (No std::min here: nothing inline from a library header is built in this
+  // file.)
+  if (lo > *from) *from = static_cast<int>(lo < *to ? lo : *to);
+  if (hi < *to) *to = static_cast<int>(hi > *from ? hi : *from);
+}
+
+// The span [*from, *to) of a row's n samples (RowFits) whose four taps all
+// lie inside the image, pair and row below included.
+void InnerSpan(int n, const BilinearRowRequest& r, int* from, int* to) {
+  *from = 0;
+  *to = n;
+  NarrowInside(r.u - 32768, r.du, static_cast<std::int64_t>(r.width - 1) << 16, from, to);
+  NarrowInside(r.v - 32768, r.dv, static_cast<std::int64_t>(r.height - 1) << 16, from, to);
+}
+
 template <int kMode, bool kWhite, bool kTrans>
 void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
                     const VectorBlendRequest& request) {
@@ -184,13 +234,23 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
              _mm512_set1_epi32(r.height - 2),
              shortStride,
              shortStride ? _mm512_set1_epi32(1 | r.stride << 16) : _mm512_setzero_si512()};
+  // The steps of sixteen wholly within the inner span take no clamps; those
+  // before it and after it do.
+  int inner = 0, innerEnd = 0;
+  InnerSpan(n, r, &inner, &innerEnd);
   int i = 0;
+  for (; i + 16 <= n && i < inner; i += 16) {
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples<false>(s), k);
+  }
+  for (; i + 16 <= innerEnd; i += 16) {
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples<true>(s), k);
+  }
   for (; i + 16 <= n; i += 16) {
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples(s), k);
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples<false>(s), k);
   }
   if (i < n) {
     const __mmask16 lanes = static_cast<__mmask16>((1u << (n - i)) - 1);
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, lanes, NextSamples(s), k);
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, lanes, NextSamples<false>(s), k);
   }
 }
 

@@ -352,6 +352,9 @@ class MappedDraw {
     m_.width = src_.width;
     m_.height = src_.height;
     // (NarrowRange reads no inverse of a zero slope.)
+    // The steps along a row, the same on every row.
+    du_ = ToFixed(iuX_);
+    dv_ = ToFixed(ivX_);
     m_.uInverse = iuX_ != 0 ? 1 / iuX_ : 0;
     m_.vInverse = ivX_ != 0 ? 1 / ivX_ : 0;
     if (halfPlane != nullptr) {
@@ -410,7 +413,7 @@ class MappedDraw {
   RowRun ColumnsOfRow() const {
     RowRun c;
     RowRange(m_, colFrom_, colTo_, &c.from, &c.to);
-    c.du = ToFixed(m_.u.b);
+    c.du = du_;
     c.u0 = ToFixed(m_.u.At(colFrom_)) + c.du * (c.from - colFrom_);
     return c;
   }
@@ -443,6 +446,7 @@ class MappedDraw {
   const bool plain_;
   const BilinearRowFunction sampleBilinear_;
   double iuX_ = 0, iuY_ = 0, ivX_ = 0, ivY_ = 0;
+  std::int64_t du_ = 0, dv_ = 0;
   bool unturned_ = false;
   int ahead_ = 0;
   RowMap m_;
@@ -486,7 +490,7 @@ inline void MappedDraw::DrawRow(int y, const RowRun& run) {
   const int n = run.to - run.from;
   // Anchored at the box's first column, so draws that share a map (the two
   // triangles of a parallelogram) sample every pixel alike.
-  const std::int64_t dv = unturned_ ? 0 : ToFixed(m_.v.b);
+  const std::int64_t dv = unturned_ ? 0 : dv_;
   const std::int64_t v0 = ToFixed(m_.v.At(colFrom_)) + dv * (run.from - colFrom_);
   const std::int64_t iu = run.u0 >> 16, iv = v0 >> 16;
   const bool aligned = !bilinear_ || ((run.u0 & 0xFFFF) == 0x8000 && (v0 & 0xFFFF) == 0x8000);
