@@ -99,8 +99,8 @@ template <bool kInside>
       // Both below 2^15: row * stride + column in one multiply-add of pairs.
       at = _mm512_madd_epi16(_mm512_or_si512(column, _mm512_slli_epi32(row, 16)), s.strideAndOne);
     } else {
-      at = _mm512_add_epi32(
-          _mm512_mullo_epi32(row, _mm512_set1_epi32(static_cast<int>(s.stride))), column);
+      at = _mm512_add_epi32(_mm512_mullo_epi32(row, _mm512_set1_epi32(static_cast<int>(s.stride))),
+                            column);
     }
   }
   // Each tap and its right neighbour as one 64-bit pair, loaded one by one:

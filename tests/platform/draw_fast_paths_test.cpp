@@ -193,6 +193,50 @@ TEST_F(FastPaths, TurnedBilinearRowsMatchThePlainPath) {
   }
 }
 
+// Long turned rows: the middle of each row, whose taps all lie inside the
+// source, is sampled without clamps, the ends with them. Its start and end
+// fall at every offset within a vector step as the angle, zoom and position
+// change; a cell (rows a stride apart wider than the cell) too; the
+// transparency flag on and off, under every blend the kernels take.
+TEST_F(FastPaths, InnerSpansOfTurnedBilinearRowsMatchThePlainPath) {
+  std::mt19937 random(97531);
+  SetUpBackScreen(160, 120);
+  const Pixels background = RandomPixels(random, 160 * 120, 0);
+  const int graph = MakeGraph(130, 90, RandomPixels(random, 130 * 90, 3));
+  const int cell = CreateSubGraph(9, 4, 100, 70, graph);
+  struct Turn {
+    double x, y, scale, angle;
+  };
+  const Turn turns[] = {{80, 60, 1.0, 0.0},    {80.4, 59.7, 1.0, 1.5708}, {79.5, 60.5, 1.0, 3.1416},
+                        {80, 60, 0.6, 0.37},   {81.2, 58.9, 1.7, -0.9},   {80, 60, 1.13, 2.6},
+                        {5, 60, 1.2, 0.2},     {155, 60, 0.9, -2.9},      {80, 3, 1.4, 4.0},
+                        {80, 117, 0.75, -1.3}, {-30, -20, 2.2, 0.6},      {80, 60, 0.45, 5.5}};
+  struct Blend {
+    int mode, param;
+    bool tinted;
+  };
+  const Blend blends[] = {{0, 255, false}, {0, 255, true},  {1, 255, false},
+                          {1, 128, true},  {2, 255, false}, {2, 200, true}};
+  for (int g : {graph, cell}) {
+    for (const Turn& t : turns) {
+      for (const Blend& b : blends) {
+        for (int transparent : {1, 0}) {
+          const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
+            SetBlendModeForDrawing(b.mode, b.param);
+            SetDrawBrightnessRgb(255, b.tinted ? 90 : 255, b.tinted ? 200 : 255);
+            SetTextureSampling(1);
+            DrawGraphRotatedF(t.x, t.y, t.scale, t.angle, g, transparent);
+          });
+          ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
+              << (g == graph ? "whole" : "cell") << " at " << t.x << ", " << t.y << " scale "
+              << t.scale << " angle " << t.angle << " mode " << b.mode << " param " << b.param
+              << " tinted " << b.tinted << " transparency flag " << transparent;
+        }
+      }
+    }
+  }
+}
+
 // Zoomed rows sampled nearest (a picture's rows) are blended as they are
 // sampled: shrunk, enlarged, mirrored, at whole and odd positions, clipped at
 // every edge, every alpha kind and blend mode, they match the plain path.
