@@ -18,10 +18,14 @@
 
 namespace {
 
-// A name appearing (created, moved in, made readable) and the folder itself
-// going away or being replaced are the changes that can make a path appear.
+// A name appearing (created or moved in) and the folder itself going away
+// or being replaced are the changes that can make a path appear. Attribute
+// changes are not asked for: a watch for them makes the kernel mark every
+// entry it holds in memory under the folder, which in a busy folder such as
+// /tmp takes milliseconds; and the way to a remembered path is open (every
+// folder reached can be read and searched), so none could matter.
 constexpr std::uint32_t kWatchMask =
-    IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 // Far more than the folders of a game and their archive names; past it the
 // memory simply starts over.
@@ -115,28 +119,34 @@ void Drain(State& state) {
 }
 
 // Watches the folders on the way to `path` as far as they exist: the links,
-// or nothing when a folder that exists cannot be watched.
+// or nothing when a folder that exists cannot be watched, or the deepest one
+// cannot be read or searched.
 std::optional<std::vector<Link>> WatchTheWay(int fd, const std::string& path) {
   const std::vector<std::string_view> components = SplitComponents(path);
   std::vector<Link> links;
   std::string folder = "/";
+  std::string deepest;  // the last folder watched
   std::string given;
   for (std::size_t i = 0; i < components.size(); ++i) {
     const int watch = inotify_add_watch(fd, folder.c_str(), kWatchMask);
     if (watch < 0) {
       // A file where a folder should be holds nothing; its replacement shows
       // in the folder above.
-      if (errno == ENOTDIR && i > 0) return links;
+      if (errno == ENOTDIR && i > 0) break;
       return std::nullopt;
     }
     links.push_back({watch, UpperAsciiText(components[i])});
+    deepest = folder;
     given += '/';
     given += components[i];
     if (i + 1 == components.size()) break;
     const std::optional<std::string> next = ResolveExistingPath(given);
-    if (!next) return links;
+    if (!next) break;
     folder = *next;
   }
+  // A folder that cannot be read or searched may hide the name, and only a
+  // change of its attributes would show it: such a path is not remembered.
+  if (!links.empty() && access(deepest.c_str(), R_OK | X_OK) != 0) return std::nullopt;
   return links;
 }
 

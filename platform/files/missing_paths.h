@@ -5,9 +5,11 @@
 // the disk for as long as nothing on the disk could have made it appear.
 //
 // Every folder on the way to a remembered path is watched (inotify) for the
-// names that lead to it: an entry of that name (in any ASCII case) created,
-// moved in or changed in its attributes, or the folder itself moved or
-// deleted, forgets the path. Changes are taken in by RefreshMissingPaths, so
+// names that lead to it: an entry of that name (in any ASCII case) created
+// or moved in, or the folder itself moved or deleted, forgets the path. A
+// path is remembered only where the deepest folder on its way that exists
+// can be read and searched, so that no change of attributes could make it
+// appear. Changes are taken in by RefreshMissingPaths, so
 // a path created before a refresh is never reported missing after it. Where
 // watching is not possible (no inotify, too many watches) nothing is
 // remembered and every question goes to the disk as before.

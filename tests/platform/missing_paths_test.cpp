@@ -64,6 +64,21 @@ TEST_F(MissingPathsTest, AnythingThatCanMakeThePathAppearForgetsIt) {
   });
 }
 
+// The way to a remembered path is open: changes of attributes on it, the
+// deepest folder's included, change nothing.
+TEST_F(MissingPathsTest, AttributesOnTheWayChangeNothing) {
+  const std::filesystem::path root = dir_.Path();
+  std::filesystem::create_directories(root / "Sub" / "Deeper");
+  const std::u16string path = Full("Sub/Deeper/Pic.zark");
+  RememberMissingPath(path);
+  for (const std::filesystem::path& folder : {root, root / "Sub", root / "Sub" / "Deeper"}) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+  }
+  RefreshMissingPaths();
+  EXPECT_TRUE(IsKnownMissingPath(path));
+}
+
 TEST_F(MissingPathsTest, OtherNamesInTheFolderChangeNothing) {
   const std::u16string path = Full("Data.zark");
   RememberMissingPath(path);
