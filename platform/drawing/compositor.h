@@ -69,6 +69,10 @@ class RowBlender {
   }
   // Whether BlendNearest draws.
   bool HasNearestBlend() const { return nearestBlend_ != nullptr; }
+  // Whether every pixel blended comes out as the source gives it, whatever
+  // the destination held: a draw under this blender hides what was drawn
+  // beneath it.
+  bool OverwritesDestination() const { return path_ == Path::kCopyOpaque || path_ == Path::kCopy; }
 
   // Blends `height` rows of `width` pixels, unmasked, each pointer stepping
   // by its stride (in pixels) from row to row: a whole unscaled draw at once.

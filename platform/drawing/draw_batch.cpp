@@ -21,12 +21,24 @@ struct HeldDraw {
   bool bilinear = false;
   bool hasHalfPlane = false;
   int blender = 0;  // into gBlenders
-  int rowFrom = 0, rowTo = 0;
   ClipRect box{};
   SourceImage source;
   long long x = 0, y = 0;  // translated draws
   std::uint32_t colour = 0;
   int mapped = 0;  // into gMapped
+};
+
+// Where a held draw reaches, apart from it (same index) so that the passes
+// over every draw read little.
+struct Reach {
+  int rowFrom = 0, rowTo = 0;
+  // The columns [left, right) a translated draw or fill reaches.
+  int left = 0, right = 0;
+  // Every pixel of its box comes out as it draws it (an opaque copy, a fill).
+  bool overwrites = false;
+  // A translated draw or fill at least kWideDraw columns wide: one that may
+  // be made in parts.
+  bool wide = false;
 };
 
 struct MappedPart {
@@ -37,6 +49,10 @@ struct MappedPart {
 bool gOpen = false;
 bool gSettling = false;
 std::vector<HeldDraw> gHeld;
+std::vector<Reach> gReach;
+// Some wide draw is held before an overwriting one.
+bool gMayHide = false;
+bool gWideHeld = false;
 std::vector<MappedPart> gMapped;
 std::vector<RowBlender> gBlenders;
 // The last blender taken in, to share it between the draws that follow
@@ -50,9 +66,32 @@ std::vector<int> gBandStart;
 std::vector<int> gBandNext;  // where each band's next draw goes in gBandOrder
 std::vector<std::uint32_t> gInk;
 
+// Hidden parts. Within a band, a wide draw followed by copies that overwrite
+// some of its pixels (a distant view under opaque ground tiles, a clear under
+// both) is made only where none of them does: what it would draw there is
+// replaced whatever it is, so the screen is the same.
+constexpr int kWideDraw = 256;
+// One rectangle of a wide draw left to make.
+struct VisiblePart {
+  int y1, y2, x1, x2;
+};
+std::vector<VisiblePart> gVisibleParts;
+// Per draw of the band being made: its parts in gVisibleParts [from, to), or
+// from -1 where the draw is made whole.
+struct PartRange {
+  int from, to;
+};
+std::vector<PartRange> gPartRanges;
+// Per column of the screen, one bit per row of the band: overwritten by a
+// later draw.
+std::vector<std::uint64_t> gCoveredRows;
+static_assert(kBandRows <= 64);
+
 // Drops every held draw (made, or covered by a fill).
 void ForgetHeld() {
   gHeld.clear();
+  gReach.clear();
+  gMayHide = gWideHeld = false;
   gMapped.clear();
   gBlenders.clear();
   gLastBlender = nullptr;
@@ -73,9 +112,21 @@ HeldDraw& Hold(HeldDraw::Kind kind, const RowBlender* blender, int rowFrom, int 
   HeldDraw& draw = gHeld.emplace_back();
   draw.kind = kind;
   if (blender != nullptr) draw.blender = TakeBlender(*blender);
-  draw.rowFrom = rowFrom;
-  draw.rowTo = rowTo;
+  Reach& reach = gReach.emplace_back();
+  reach.rowFrom = rowFrom;
+  reach.rowTo = rowTo;
   return draw;
+}
+
+// The columns and kind of cover of the draw just held.
+void NoteReach(bool overwrites, int left, int right) {
+  Reach& reach = gReach.back();
+  reach.overwrites = overwrites;
+  reach.left = left;
+  reach.right = right;
+  reach.wide = right - left >= kWideDraw;
+  gMayHide = gMayHide || (overwrites && gWideHeld);
+  gWideHeld = gWideHeld || reach.wide;
 }
 
 ClipRect RowsOf(const ClipRect& box, int y1, int y2) {
@@ -114,6 +165,95 @@ void MakeHeld(const HeldDraw& draw, const DrawTarget& target, int y1, int y2) {
   }
 }
 
+// Whether a wide draw of the band comes before an overwriting one.
+bool HiddenPartsWorthFinding(int from, int to) {
+  bool wide = false;
+  for (int k = from; k < to; ++k) {
+    const Reach& d = gReach[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])];
+    if (wide && d.overwrites) return true;
+    wide = wide || d.wide;
+  }
+  return false;
+}
+
+// Bits [from, to) of a column's rows.
+std::uint64_t RowBits(int from, int to) {
+  const std::uint64_t n =
+      to - from >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to - from)) - 1;
+  return n << from;
+}
+
+// The first column in [x, end) where some of `rows` are not covered, or end.
+int NextOpenColumn(int x, int end, std::uint64_t rows) {
+  const std::uint64_t* covered = gCoveredRows.data();
+  // Eight columns a step: a covered stretch is most of the screen.
+  for (; x + 8 <= end; x += 8) {
+    std::uint64_t open = 0;
+    for (int i = 0; i < 8; ++i) open |= rows & ~covered[x + i];
+    if (open != 0) break;
+  }
+  while (x < end && (rows & ~covered[x]) == 0) ++x;
+  return x;
+}
+
+// Walks the band's draws from the last: each wide draw gets the parts no
+// later overwriting draw covers, a rectangle per run of open rows over the
+// columns that share them.
+void FindHiddenParts(int from, int to, int y1, int width) {
+  gCoveredRows.assign(static_cast<std::size_t>(width), 0);
+  gVisibleParts.clear();
+  gPartRanges.assign(static_cast<std::size_t>(to - from), PartRange{-1, -1});
+  for (int k = to - 1; k >= from; --k) {
+    const Reach& d = gReach[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])];
+    const int r1 = std::max(d.rowFrom, y1) - y1;
+    const int r2 = std::min(d.rowTo, y1 + kBandRows) - y1;
+    if (r1 >= r2) continue;
+    const std::uint64_t rows = RowBits(r1, r2);
+    if (d.wide) {
+      PartRange& range = gPartRanges[static_cast<std::size_t>(k - from)];
+      range.from = static_cast<int>(gVisibleParts.size());
+      for (int x = NextOpenColumn(d.left, d.right, rows); x < d.right;) {
+        const std::uint64_t open = rows & ~gCoveredRows[static_cast<std::size_t>(x)];
+        int end = x + 1;
+        while (end < d.right && (rows & ~gCoveredRows[static_cast<std::size_t>(end)]) == open) {
+          ++end;
+        }
+        for (std::uint64_t bits = open; bits != 0;) {
+          const int r = __builtin_ctzll(bits);
+          const std::uint64_t above = bits >> r;
+          const int n = ~above == 0 ? 64 - r : __builtin_ctzll(~above);
+          gVisibleParts.push_back(VisiblePart{y1 + r, y1 + r + n, x, end});
+          bits &= ~RowBits(r, r + n);
+        }
+        x = NextOpenColumn(end, d.right, rows);
+      }
+      range.to = static_cast<int>(gVisibleParts.size());
+    }
+    if (d.overwrites) {
+      std::uint64_t* covered = gCoveredRows.data();
+      int x = d.left;
+      for (; x + 8 <= d.right; x += 8) {
+        for (int i = 0; i < 8; ++i) covered[x + i] |= rows;
+      }
+      for (; x < d.right; ++x) covered[x] |= rows;
+    }
+  }
+}
+
+void MakeHeldPart(const HeldDraw& draw, const DrawTarget& target, const VisiblePart& part) {
+  const PixelSpan& screen = target.span;
+  if (draw.kind == HeldDraw::Kind::kFill) {
+    FillSpan(PixelSpan{screen.Row(part.y1) + part.x1, part.x2 - part.x1, part.y2 - part.y1,
+                       screen.stride},
+             draw.colour);
+    return;
+  }
+  const ClipRect box{std::max(draw.box.x1, part.x1), std::max(draw.box.y1, part.y1),
+                     std::min(draw.box.x2, part.x2), std::min(draw.box.y2, part.y2)};
+  DrawTranslatedWith(target, draw.source, draw.x, draw.y, box,
+                     gBlenders[static_cast<std::size_t>(draw.blender)]);
+}
+
 void Settle() {
   const PixelSpan screen = HeldBackScreen();
   if (!screen.Empty()) {
@@ -121,11 +261,11 @@ void Settle() {
     const DrawTarget target{screen, false, false, nullptr, true};
     const int bands = (screen.height + kBandRows - 1) / kBandRows;
     gBandStart.assign(static_cast<std::size_t>(bands) + 1, 0);
-    auto bandsOf = [&](const HeldDraw& d, int* first, int* last) {
+    auto bandsOf = [&](const Reach& d, int* first, int* last) {
       *first = std::clamp(d.rowFrom, 0, screen.height) / kBandRows;
       *last = (std::clamp(d.rowTo, 0, screen.height) - 1) / kBandRows;
     };
-    for (const HeldDraw& d : gHeld) {
+    for (const Reach& d : gReach) {
       int first, last;
       bandsOf(d, &first, &last);
       for (int b = first; b <= last; ++b) ++gBandStart[static_cast<std::size_t>(b) + 1];
@@ -137,16 +277,28 @@ void Settle() {
     gBandNext.assign(gBandStart.begin(), gBandStart.end() - 1);
     for (int i = 0; i < static_cast<int>(gHeld.size()); ++i) {
       int first, last;
-      bandsOf(gHeld[static_cast<std::size_t>(i)], &first, &last);
+      bandsOf(gReach[static_cast<std::size_t>(i)], &first, &last);
       for (int b = first; b <= last; ++b)
         gBandOrder[static_cast<std::size_t>(gBandNext[static_cast<std::size_t>(b)]++)] = i;
     }
     for (int b = 0; b < bands; ++b) {
       const int y1 = b * kBandRows, y2 = std::min(screen.height, y1 + kBandRows);
-      for (int k = gBandStart[static_cast<std::size_t>(b)];
-           k < gBandStart[static_cast<std::size_t>(b) + 1]; ++k) {
-        MakeHeld(gHeld[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])], target,
-                 y1, y2);
+      const int from = gBandStart[static_cast<std::size_t>(b)];
+      const int to = gBandStart[static_cast<std::size_t>(b) + 1];
+      const bool inParts = gMayHide && HiddenPartsWorthFinding(from, to);
+      if (inParts) FindHiddenParts(from, to, y1, screen.width);
+      for (int k = from; k < to; ++k) {
+        const HeldDraw& draw =
+            gHeld[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])];
+        const PartRange range =
+            inParts ? gPartRanges[static_cast<std::size_t>(k - from)] : PartRange{-1, -1};
+        if (range.from < 0) {
+          MakeHeld(draw, target, y1, y2);
+          continue;
+        }
+        for (int i = range.from; i < range.to; ++i) {
+          MakeHeldPart(draw, target, gVisibleParts[static_cast<std::size_t>(i)]);
+        }
       }
     }
   }
@@ -185,6 +337,7 @@ void HoldTranslatedDraw(const SourceImage& source, long long x, long long y, con
   draw.source = source;
   draw.x = x;
   draw.y = y;
+  NoteReach(blender.OverwritesDestination(), static_cast<int>(left), static_cast<int>(right));
 }
 
 void HoldFill(std::uint32_t value) {
@@ -194,6 +347,7 @@ void HoldFill(std::uint32_t value) {
   ForgetHeld();
   HeldDraw& draw = Hold(HeldDraw::Kind::kFill, nullptr, 0, screen.height);
   draw.colour = value;
+  NoteReach(true, 0, screen.width);
 }
 
 void HoldRectangle(const ClipRect& box, std::uint32_t ink, const RowBlender& blender) {

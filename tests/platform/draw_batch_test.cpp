@@ -160,6 +160,80 @@ TEST_F(DrawBatch, BatchedDrawsLeaveThePixelsOfDrawsMadeAtOnce) {
   }
 }
 
+// A wide draw (a distant view, a clear) under a grid of small copies, as a
+// map frame draws: the batch makes the wide draw only where no later copy
+// overwrites it. Grids with holes, copies that blend (transparent pixels,
+// the transparency flag, a blend mode, a brightness), offsets across the
+// bands' edges, and wide draws that blend or come between the copies, each
+// against the same draws made at once.
+TEST_F(DrawBatch, WideDrawsUnderOverwritingCopiesLeaveThePixelsOfDrawsMadeAtOnce) {
+  constexpr int kTile = 32;
+  struct Case {
+    bool clearFirst;
+    int wideMode;    // blend mode of the first wide draw
+    int wideTrans;   // its transparency flag
+    int holeEvery;   // every n-th cell left empty (0: none)
+    int blendEvery;  // every n-th cell drawn from the transparent tile (0: none)
+    int offsetX, offsetY;
+    bool wideBetween;   // a second wide draw after the first rows of copies
+    bool dimmedCopies;  // the copies under a brightness
+  };
+  const Case cases[] = {
+      {false, 0, 0, 0, 0, 0, 0, false, false},    {true, 0, 0, 0, 0, -5, -17, false, false},
+      {true, 0, 0, 7, 0, -13, -30, false, false}, {false, 0, 1, 3, 5, -1, -9, false, false},
+      {false, 1, 1, 4, 0, -31, -1, true, false},  {true, 2, 1, 0, 3, -20, -20, true, true},
+      {true, 0, 0, 2, 0, -8, -63, false, true},   {false, 0, 0, 5, 2, -16, -40, true, false},
+  };
+  for (const Case& c : cases) {
+    Pixels screens[2];
+    for (int way = 0; way < 2; ++way) {
+      SetUp();
+      SetUpBackScreen(kWidth, kHeight);
+      FillBackScreen(0xFF203040u);
+      std::mt19937 random(7);
+      Pixels view(static_cast<std::size_t>(kWidth + 40) * (kHeight + 40));
+      for (std::uint32_t& p : view) p = 0xFF000000u | (random() & 0xFFFFFFu);
+      Pixels seeThrough = view;
+      for (std::uint32_t& p : seeThrough)
+        p = (random() % 3 == 0 ? 0x80u << 24 : 0u) | (p & 0xFFFFFFu);
+      const int wide = MakeGraph(kWidth + 40, kHeight + 40, view);
+      const int wideBlend = MakeGraph(kWidth + 40, kHeight + 40, seeThrough);
+      Pixels solid(kTile * kTile), holed(kTile * kTile);
+      for (std::size_t i = 0; i < solid.size(); ++i) {
+        solid[i] = 0xFF000000u | (random() & 0xFFFFFFu);
+        holed[i] = (i % 5 == 0 ? 0u : (i % 3 == 0 ? 0x60u : 0xFFu)) << 24 | (random() & 0xFFFFFFu);
+      }
+      const int solidTile = MakeGraph(kTile, kTile, solid);
+      const int holedTile = MakeGraph(kTile, kTile, holed);
+      if (way == 1) BeginDrawBatch();
+      if (c.clearFirst) EraseDrawTarget();
+      SetBlendModeForDrawing(c.wideMode, 200);
+      DrawGraphAt(-20, -20, c.wideTrans != 0 ? wideBlend : wide, c.wideTrans);
+      SetBlendModeForDrawing(0, 255);
+      if (c.dimmedCopies) SetDrawBrightnessRgb(200, 255, 90);
+      int cell = 0;
+      for (int y = c.offsetY; y < kHeight; y += kTile) {
+        if (c.wideBetween && y >= c.offsetY + 2 * kTile && y < c.offsetY + 3 * kTile) {
+          SetBlendModeForDrawing(1, 128);
+          DrawGraphAt(-3, -7, wideBlend, 1);
+          SetBlendModeForDrawing(0, 255);
+        }
+        for (int x = c.offsetX; x < kWidth; x += kTile, ++cell) {
+          if (c.holeEvery != 0 && cell % c.holeEvery == 0) continue;
+          const bool blends = c.blendEvery != 0 && cell % c.blendEvery == 0;
+          DrawGraphAt(x, y, blends ? holedTile : solidTile, 1);
+        }
+      }
+      SetDrawBrightnessRgb(255, 255, 255);
+      if (way == 1) EndDrawBatch();
+      screens[way] = ReadPixels(kBackScreen);
+    }
+    EXPECT_TRUE(screens[0] == screens[1])
+        << "clear " << c.clearFirst << " mode " << c.wideMode << " holes " << c.holeEvery
+        << " blends " << c.blendEvery << " at " << c.offsetX << "," << c.offsetY;
+  }
+}
+
 TEST_F(DrawBatch, HeldDrawsAreMadeBeforeTheBackScreenIsRead) {
   SetUpBackScreen(kWidth, kHeight);
   const int graph = MakeGraph(2, 2, Pixels(4, 0xFF00FF00u));
