@@ -140,7 +140,10 @@ bool LoadGraphic(int first, int second, int sizeMode, std::string fileName) {
   return true;
 }
 
+std::uint64_t gGraphicReloads = 0;
+
 bool ReLoadGraphic(int mode) {
+  ++gGraphicReloads;
   for (const auto& [fileName, entry] : gGraphicIndex) {
     if (fileName.empty()) continue;
     const std::string path = FullPath(fileName);

@@ -55,6 +55,9 @@ inline constexpr int kSizeModeCellPixels = 1;
 // reported, at the first file that cannot be opened; the entries after it
 // are not visited.
 bool ReLoadGraphic(int mode);
+// The number of reloads so far: what was made from a cached image's pixels
+// is made again when it moves.
+extern std::uint64_t gGraphicReloads;
 
 // Releases every handle of the table and empties it. Always true.
 bool ReleaseAllGraphics();

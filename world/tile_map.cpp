@@ -13,6 +13,7 @@
 #include "data/data_services.h"
 #include "platform/drawing/draw_graph.h"
 #include "platform/drawing/draw_state.h"
+#include "platform/images/graphs.h"
 #include "platform/text/format.h"
 #include "presentation/game_system_state.h"
 #include "presentation/mask_layer.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int kFirstChipEntry = 32;
+// Four digits of 0 to 9.
+constexpr int kAutotileShapes = 10000;
 constexpr int kWindowComputed = 0;
 constexpr int kWindowMaxCells = 150;
 
@@ -245,7 +248,11 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
       const int q4 = GraphicElement(image, (f + (2 * d4 + 1) * n) * 2 + 2);
       if (JoinAutotileQuarters && AutotileOnGrid[slot] != 0 && q1 >= 0 && q2 >= 0 && q3 >= 0 &&
           q4 >= 0 && gWindowScale <= 1 && gMapState.zoomPercent == 100) {
-        DrawJoinedQuarters(GraphicElement(image, 0), f, std::array{d1, d2, d3, d4}, x, y);
+        const int whole = GraphicElement(image, 0);
+        if (!UsePreparedBlocks ||
+            !DrawPreparedBlock(slot, whole, n, f, shape, std::array{q1, q2, q3, q4}, x, y)) {
+          DrawJoinedQuarters(whole, f, std::array{d1, d2, d3, d4}, x, y);
+        }
         continue;
       }
       DrawPiece(q1, x, y, half, half);
@@ -336,4 +343,67 @@ void TileMap::DrawJoinedQuarters(int whole, int frame, const std::array<int, 4>&
       part(k + 2, 1, 1);
     }
   }
+}
+
+TileMap::PreparedBlocks& TileMap::PreparedBlocks::operator=(PreparedBlocks&& other) noexcept {
+  if (this != &other) {
+    Release();
+    whole_ = other.whole_;
+    frames_ = other.frames_;
+    reloads_ = other.reloads_;
+    graphs_ = std::move(other.graphs_);
+    other.graphs_.clear();
+  }
+  return *this;
+}
+
+int& TileMap::PreparedBlocks::Block(int whole, int frames, int shape, int frame) {
+  if (whole != whole_ || frames != frames_ || reloads_ != gGraphicReloads || graphs_.empty()) {
+    Release();
+    whole_ = whole;
+    frames_ = frames;
+    reloads_ = gGraphicReloads;
+    graphs_.assign(static_cast<std::size_t>(kAutotileShapes) * static_cast<std::size_t>(frames),
+                   -1);
+  }
+  return graphs_[static_cast<std::size_t>(shape) * static_cast<std::size_t>(frames) +
+                 static_cast<std::size_t>(frame)];
+}
+
+void TileMap::PreparedBlocks::Release() {
+  for (int graph : graphs_) {
+    if (graph >= 0) (void)ReleaseLibraryHandle(graph);
+  }
+  graphs_.clear();
+}
+
+bool TileMap::DrawPreparedBlock(std::size_t slot, int whole, int frames, int frame, int shape,
+                                const std::array<int, 4>& quarters, int x, int y) {
+  const int tile = gTileSize;
+  const int half = tile / 2;
+  if (x >= gScreenWidth || y >= gScreenHeight || x + tile <= 0 || y + tile <= 0) return true;
+  int& block = blocks_[slot].Block(whole, frames, shape, frame);
+  // A handle released with every graph is made again, once.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (block < 0) {
+      // The quarters over transparent black, under plain drawing: each pixel
+      // is the quarter's own (alpha 0 ones become 0, which draws nothing
+      // either way), so the block draws what the four quarters draw.
+      block = CreateDrawableGraph(tile, tile, 1);
+      if (block < 0) return false;
+      int red, green, blue;
+      GetDrawBrightnessRgb(&red, &green, &blue);
+      const int target = GetDrawTarget();
+      (void)SetDrawTarget(block);
+      (void)SetDrawBrightnessRgb(255, 255, 255);
+      for (int k = 0; k < 4; ++k) {
+        (void)DrawGraphAt(k % 2 * half, k / 2 * half, quarters[static_cast<std::size_t>(k)], 1);
+      }
+      (void)SetDrawTarget(target);
+      (void)SetDrawBrightnessRgb(red, green, blue);
+    }
+    if (DrawGraphAt(x, y, block, 1) == 0) return true;
+    block = -1;
+  }
+  return false;
 }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int kTileAutotileCount = 31;
@@ -43,6 +45,10 @@ struct TileMap {
   // Quarters of an autotile cell that lie side by side in the image are
   // drawn as one piece; false draws each apart (the tests compare the two).
   bool JoinAutotileQuarters = true;
+  // Joined quarters are drawn from a block of the whole cell, made once per
+  // slot, shape and frame: one draw instead of up to four; false draws the
+  // quarters themselves (the tests compare the two).
+  bool UsePreparedBlocks = true;
   // Per attribute entry: 2 above everything, 1 row by row, 0 below.
   std::vector<std::uint8_t> ChipPass;
   std::int32_t AnimationCounter = 0;
@@ -64,6 +70,32 @@ struct TileMap {
   };
   std::array<CellBox, 2> touched_{};  // CellLayer, ImageCellLayer
   struct Window;
+  // The prepared blocks of one autotile slot, made from image `whole` of
+  // `frames` frames: graph handles by shape * frames + frame (-1 not made).
+  // Owned: released with the tile map; a moved-from map owns none.
+  class PreparedBlocks {
+   public:
+    PreparedBlocks() = default;
+    PreparedBlocks(PreparedBlocks&& other) noexcept { *this = std::move(other); }
+    PreparedBlocks& operator=(PreparedBlocks&& other) noexcept;
+    PreparedBlocks(const PreparedBlocks&) = delete;
+    PreparedBlocks& operator=(const PreparedBlocks&) = delete;
+    ~PreparedBlocks() { Release(); }
+    // The handle slot for the block; the list is emptied first when the
+    // image, its frames or the graphic cache's pixels changed.
+    int& Block(int whole, int frames, int shape, int frame);
+    void Release();
+
+   private:
+    int whole_ = -1;
+    int frames_ = 0;
+    std::uint64_t reloads_ = 0;
+    std::vector<int> graphs_;
+  };
+  std::array<PreparedBlocks, kTileAutotileCount> blocks_;
+  // Draws the prepared block of a joined cell; false where none can be made.
+  bool DrawPreparedBlock(std::size_t slot, int whole, int frames, int frame, int shape,
+                         const std::array<int, 4>& quarters, int x, int y);
   // Draws the cells of one pass over the window; false ends the frame's
   // drawing (a bad cell value).
   void DrawCells(int pass, int row, bool imageChips);

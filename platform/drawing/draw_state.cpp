@@ -97,6 +97,12 @@ int SetBlendModeForDrawing(int mode, int param) {
   return 0;
 }
 
+void GetDrawBrightnessRgb(int* red, int* green, int* blue) {
+  *red = static_cast<int>(gDrawState.brightness.r);
+  *green = static_cast<int>(gDrawState.brightness.g);
+  *blue = static_cast<int>(gDrawState.brightness.b);
+}
+
 int SetDrawBrightnessRgb(int red, int green, int blue) {
   gDrawState.brightness = blend::Brightness{static_cast<std::uint32_t>(Clamp255(red)),
                                             static_cast<std::uint32_t>(Clamp255(green)),

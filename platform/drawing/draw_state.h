@@ -22,6 +22,8 @@ int SetBlendModeForDrawing(int mode, int param);
 
 // Per-channel multipliers 0..255 of drawn colours (255 leaves them).
 int SetDrawBrightnessRgb(int red, int green, int blue);
+// The multipliers in force.
+void GetDrawBrightnessRgb(int* red, int* green, int* blue);
 
 // Sampling of scaled and turned draws: 0 nearest; 1 and 2 bilinear.
 int SetTextureSampling(int mode);

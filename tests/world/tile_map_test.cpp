@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "common/app_state.h"
 #include "platform/drawing/draw_state.h"
+#include "platform/drawing/draw_target.h"
 #include "presentation/game_system_state.h"
 #include "tests/support/png_writer.h"
 #include "tests/world/draw_fixture.h"
@@ -182,6 +184,88 @@ TEST_F(TileMapTest, JoinedAutotileQuartersDrawAsQuartersDrawnApart) {
     EXPECT_TRUE(screens[0] == screens[1])
         << c.frameCounter << " " << c.scrollX << "," << c.scrollY << " loop " << c.loop << " zoom "
         << c.zoom << " batch " << c.batch;
+  }
+}
+
+// Prepared blocks against the quarters drawn apart on the plain draw paths,
+// for autotile images whose quarter cells are all opaque, all transparent,
+// half-transparent, or mixed pixel by pixel and quarter by quarter: every
+// shape of the image's five rows and shapes past it, three animation frames,
+// scrolls off the tile grid with the screen's edges cutting cells, looping,
+// a tone's brightness, in a draw batch and not. One tile map per image keeps
+// its blocks from case to case.
+TEST_F(TileMapTest, PreparedAutotileBlocksDrawAsPlainQuartersForEveryOpacity) {
+  struct Opacity {
+    const char* name;
+    std::uint32_t (*alpha)(int x, int y);
+  };
+  const Opacity opacities[] = {
+      {"opaque", [](int, int) { return 0xFFu; }},
+      {"transparent", [](int, int) { return 0u; }},
+      {"half",
+       [](int x, int y) { return 0x20u + static_cast<std::uint32_t>(x * 3 + y * 5) % 200; }},
+      {"mixed pixels",
+       [](int x, int y) { return (x + y) % 3 == 0 ? 0u : ((x * y) % 4 == 0 ? 0x80u : 0xFFu); }},
+      {"mixed quarters",
+       [](int x, int y) {
+         return (x / 16 + y / 16) % 3 == 0 ? 0u : (x / 16 % 2 == 0 ? 0xFFu : 0x90u);
+       }},
+  };
+  MakeMap(25, 25);
+  gMapState.tilesetImage = "Tiles/t.png";
+  for (int x = 0; x < 25; ++x) {
+    for (int y = 0; y < 25; ++y) {
+      SetChip(0, x, y, (x * 3 + y) % 24, 0);
+      // Layer 1 holds each of the 625 shapes of digits 0 to 4 once.
+      int index = x + 25 * y, shape = 0;
+      for (int d = 0; d < 4; ++d, index /= 5) shape = shape * 10 + index % 5;
+      SetCell(1, x, y, 200000 + shape);
+      if ((x * 7 + y) % 9 == 0) SetCell(2, x, y, 200000 + 5678 - (x + y) % 5 * 1111);
+    }
+  }
+  struct Case {
+    int frameCounter, scrollX, scrollY, loop;
+    bool batch, tone;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, false, false},    {20, 165, 7, 0, true, false},   {40, 13, 330, 0, false, true},
+      {60, 170, 325, 1, true, true}, {20, -21, -9, 1, false, false},
+  };
+  for (const Opacity& o : opacities) {
+    gMapState.autotileImages[0] = std::string("Tiles/") + o.name + ".png";
+    ASSERT_TRUE(WritePng(DataFile(gMapState.autotileImages[0]), 96, 160, [&o](int x, int y) {
+      return o.alpha(x, y) << 24 | ((static_cast<std::uint32_t>(x) * 2654435761u ^
+                                     static_cast<std::uint32_t>(y) * 40503u) &
+                                    0xFFFFFFu);
+    }));
+    TileMap kept;
+    for (const Case& c : cases) {
+      gMapState.frameCounter = c.frameCounter;
+      gMapState.loopX = gMapState.loopY = c.loop;
+      std::vector<std::uint32_t> screens[2];
+      for (int way = 0; way < 2; ++way) {
+        TileMap plain;
+        plain.JoinAutotileQuarters = false;
+        plain.UsePreparedBlocks = false;
+        TileMap& map = way == 0 ? kept : plain;
+        map.scrollX = c.scrollX;
+        map.scrollY = c.scrollY;
+        SetPlainDrawPathsForTesting(way == 1);
+        (void)EraseWholeDrawTarget();
+        if (c.tone) (void)SetDrawBrightnessRgb(200, 150, 255);
+        if (c.batch) BeginDrawBatch();
+        DrawAll(map);
+        if (c.batch) EndDrawBatch();
+        (void)SetDrawBrightnessRgb(255, 255, 255);
+        SetPlainDrawPathsForTesting(false);
+        for (int y = 0; y < 480; ++y) {
+          for (int x = 0; x < 640; ++x) screens[way].push_back(Pixel(x, y));
+        }
+      }
+      EXPECT_TRUE(screens[0] == screens[1])
+          << o.name << ": frame " << c.frameCounter << " at " << c.scrollX << "," << c.scrollY
+          << " loop " << c.loop << " batch " << c.batch << " tone " << c.tone;
+    }
   }
 }
 
