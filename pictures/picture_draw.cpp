@@ -77,33 +77,35 @@ int EffectTween(int value, int from, int left, int length) {
                           (static_cast<long long>(value) - from) * left / std::max(length, 1));
 }
 
-// The colour the effects add to one channel.
+// The colour the effects add to one channel. A loaded save may hold any
+// level and length: each term is held to the int range and the sum wraps as
+// the game's own 32-bit sums do.
 int EffectSum(const Picture& p, int channel) {
   const auto level = [channel](int packed) { return EffectColourLevel(packed, channel); };
-  int sum = 0;
+  std::int64_t sum = 0;
   if (p.flashLeft > 0) {
-    sum += static_cast<int>((level(p.flashColour) - 100) * 255.0 * 2 * p.flashLeft /
-                            (100.0 * std::max(p.flashLength, 1)));
+    sum += TruncToInt((level(p.flashColour) - 100) * 255.0 * 2 * p.flashLeft /
+                      (100.0 * std::max(p.flashLength, 1)));
   }
   if (p.pulseLeft > 0) {
     // A pulse of one frame has no half to rise over.
     const int h = p.pulseLength / 2;
     if (h >= 1) {
       const double k = (h - std::abs(static_cast<double>(p.pulseLeft) - h)) / h;
-      sum += static_cast<int>((level(p.pulseColour) - 100) * 255.0 * k / 100);
+      sum += TruncToInt((level(p.pulseColour) - 100) * 255.0 * k / 100);
     }
   }
   int tone = level(p.toneColour);
   if (p.toneLeft >= 1) {
     tone = EffectTween(tone, level(p.toneColourFrom), p.toneLeft, p.toneLength);
   }
-  sum += (tone - 100) * 255 * 2 / 100;
+  sum += WrapToInt32(std::int64_t{WrapToInt32(std::int64_t{tone} - 100)} * 255 * 2) / 100;
   if (p.blinkPeriod > 0 && (p.blinkMode == 0 || p.blinkMode == 1)) {
     const double period = p.blinkPeriod;
     const double k = p.blinkMode == 0 ? std::abs(p.blinkPhase - period) : period - p.blinkPhase;
-    sum += static_cast<int>((level(p.blinkColour) - 100) * 255.0 * 2 * k / (100 * period));
+    sum += TruncToInt((level(p.blinkColour) - 100) * 255.0 * 2 * k / (100 * period));
   }
-  return sum;
+  return WrapToInt32(sum);
 }
 
 int ShakeOffset(const Picture& p, int amplitude) {
@@ -380,10 +382,12 @@ void OffsetAngleAndOpacity(const Picture& p, Effected& e) {
 Effected ApplyEffects(const Picture& p) {
   Effected e;
   e.addedColour = {EffectSum(p, 0), EffectSum(p, 1), EffectSum(p, 2)};
-  e.offsetX = EffectTween(p.offsetX, p.offsetXFrom, p.offsetLeft, p.offsetLength) +
-              ShakeOffset(p, p.shakeX);
-  e.offsetY = EffectTween(p.offsetY, p.offsetYFrom, p.offsetLeft, p.offsetLength) +
-              ShakeOffset(p, p.shakeY);
+  e.offsetX = WrapToInt32(
+      std::int64_t{EffectTween(p.offsetX, p.offsetXFrom, p.offsetLeft, p.offsetLength)} +
+      ShakeOffset(p, p.shakeX));
+  e.offsetY = WrapToInt32(
+      std::int64_t{EffectTween(p.offsetY, p.offsetYFrom, p.offsetLeft, p.offsetLength)} +
+      ShakeOffset(p, p.shakeY));
   e.scale = ScaleEffectOf(p);
   StretchAndWobble(p, e);
   OffsetAngleAndOpacity(p, e);

@@ -124,6 +124,45 @@ TEST_F(PictureDrawTest, ColoursAndTweensOfAnySizeDrawWithoutOverflow) {
   }
 }
 
+// The effects' levels and lengths come from a save as well: a tone or flash
+// far above neutral brightens the picture fully, and a tween carried far
+// past its ends or an offset at the end of the range with a shake on top
+// draws without overflow.
+TEST_F(PictureDrawTest, EffectsOfAnySizeDrawWithoutOverflow) {
+  Image("a.png", 2, 2, 0x808080);
+  struct Case {
+    int tone, toneFrom, toneLeft, toneLength;
+    int flash, flashLeft, flashLength;
+    int offset, shake;
+    bool white;
+  };
+  for (const Case c : {Case{INT_MAX, 0, 0, 1, 0, 0, 1, 0, 0, true},
+                       Case{kNeutralEffectColour, 0, 0, 1, INT_MAX, INT_MAX, 1, 0, 0, true},
+                       Case{INT_MAX, 0, INT_MAX, 1, INT_MIN, INT_MAX, 1, 0, 0, false},
+                       Case{805306267, INT_MIN, 1, 1, 0, 0, 1, INT_MAX, INT_MAX, false}}) {
+    SCOPED_TRACE(c.tone);
+    gPictureList.Reset(true);
+    ShowShapePictures(1, 1, "a.png", 1, 1, 0, 0, 1, 255, 0, 0, 100, 100, 0, 0, 6579300, 0, 0, 0);
+    Picture& p = *Find(1);
+    p.toneColour = c.tone;
+    p.toneColourFrom = c.toneFrom;
+    p.toneLeft = c.toneLeft;
+    p.toneLength = c.toneLength;
+    p.flashColour = c.flash;
+    p.flashLeft = c.flashLeft;
+    p.flashLength = c.flashLength;
+    p.offsetX = p.offsetY = c.offset;
+    p.shakeX = p.shakeY = c.shake;
+    p.shakeCount = c.shake != 0 ? 1 : 0;
+    p.shakeHalfPeriod = 1;
+    ClearScreen(kBlue);
+    DrawAll();
+    if (c.white) {
+      EXPECT_EQ(At(0, 0), kWhite);
+    }
+  }
+}
+
 TEST_F(PictureDrawTest, TheScreenToneDarkensPicturesBelowTheMap) {
   Image("a.png", 2, 2, kWhite);
   Show(-5, "a.png", 0, 0);
