@@ -1,6 +1,7 @@
 #include "common/graphic_cache.h"
 
 #include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -27,15 +28,15 @@ constexpr std::size_t kReadChunk = 1 << 16;
 std::string FullPath(const std::string& fileName) { return gGameDataPath + fileName; }
 
 // The rest of an open file, read to its end (the size is never trusted ahead).
+// Each read goes to one chunk, left unfilled, and only what came is kept: a
+// small image costs neither a zeroed chunk nor a second, larger one.
 std::vector<std::uint8_t> ReadToEnd(int file) {
   std::vector<std::uint8_t> bytes;
+  const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
   for (;;) {
-    const std::size_t used = bytes.size();
-    bytes.resize(used + kReadChunk);
-    const std::int64_t got =
-        ReadFromFile(bytes.data() + used, static_cast<std::int64_t>(kReadChunk), file);
-    bytes.resize(used + static_cast<std::size_t>(got > 0 ? got : 0));
+    const std::int64_t got = ReadFromFile(chunk.get(), static_cast<std::int64_t>(kReadChunk), file);
     if (got <= 0) return bytes;
+    bytes.insert(bytes.end(), chunk.get(), chunk.get() + got);
   }
 }
 
