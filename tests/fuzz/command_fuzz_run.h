@@ -3,9 +3,12 @@
 // interpreter once the start's map is there, keys are pressed now and then,
 // and after a fixed number of frames the game ends. The title build and the
 // start's map transfer run once; their state is kept as the game's own save
-// (in memory) and loaded into the running game before each run, as the load
-// command does. The game folder is a temporary one, put back as written
-// before each run.
+// (in memory) and loaded into the running game after each run, as the load
+// command does, so that the next run starts from it. The game folder is a
+// temporary one, put back as written after each run.
+// Putting the start back at the end, not the beginning, leaves no run's
+// objects alive into the next one: libFuzzer, seeing more allocations than
+// frees in a run, would run it again and search the heap for leaks.
 // Nothing may crash, and no file may appear outside the game folder. Shared
 // by the targets that drive the whole game (a single translation unit each).
 #pragma once
@@ -331,6 +334,14 @@ inline void RestoreStartState() {
   ShowQueuedLoadReports();
 }
 
+// The game folder and the game put back to the start state.
+inline void PutStartBack() {
+  Game& game = *TheGame();
+  game.files.Restore();
+  BeginRun();
+  RestoreStartState();
+}
+
 }  // namespace run_detail
 
 // Writes the game and starts the platform headless; once, from
@@ -339,6 +350,9 @@ inline void SetUpCommandFuzzGame() {
   using namespace run_detail;
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // No pad is plugged in: SDL need not ask the system for new ones each time
+  // it reads events (hundreds of times a run).
+  setenv("SDL_AUTO_UPDATE_JOYSTICKS", "0", 1);
   // The open-in-browser command finds no program and starts nothing.
   setenv("ZARK_OPEN_PROGRAM", "zark-fuzz-no-such-program", 1);
   static Game game;
@@ -393,6 +407,8 @@ inline void SetUpCommandFuzzGame() {
         step(runner);
       };
   TakeStartState();
+  // Every run starts from the state as the restore makes it.
+  PutStartBack();
 }
 
 // The game folder as UTF-8 text ending in "/".
@@ -400,14 +416,15 @@ inline std::string CommandFuzzGameFolder() { return run_detail::TheGame()->root.
 
 namespace run_detail {
 
-inline void RunPlanOnce(const CommandFuzzPlan& plan, const std::function<void()>& prepare) {
+// Runs the plan from the start state; `ended` runs once the run is over,
+// inside the game folder, before the start state is put back.
+inline void RunPlanOnce(const CommandFuzzPlan& plan, const std::function<void()>& prepare,
+                        const std::function<void()>& ended) {
   Game& game = *TheGame();
   const test::ScopedCurrentDir inGame(game.folder);
-  game.files.Restore();
   if (prepare) prepare();
   BeginRun();
   game.plan = &plan;
-  RestoreStartState();
   // The first frame, the start's map transfer, is the start state's own.
   game.frame = 1;
   StartList();
@@ -431,26 +448,38 @@ inline void RunPlanOnce(const CommandFuzzPlan& plan, const std::function<void()>
     if (entry.path().filename() != "game") std::abort();
   }
   if (std::filesystem::exists(kEscapeProbe)) std::abort();
+  if (ended) ended();
+  PutStartBack();
 }
 
 }  // namespace run_detail
 
-// Runs the plan in the game, from the start state. `prepare` runs once the
-// game folder is put back, inside it, before the game starts.
+// Runs the plan in the game, from the start state, and puts the start state
+// back. `prepare` runs once the game is at its start, inside the game folder,
+// before the list starts; `ended` once the run is over, before the start is
+// put back.
 //
 // With ZARK_FUZZ_CHECK_REPEAT set, each plan runs twice, the first time after
 // whatever ran before it, the second time after itself: the game's own save
 // of the end state must be the same, or the start state leaked something of
 // an earlier run and a finding would not reproduce alone.
 inline void RunCommandFuzzPlan(const CommandFuzzPlan& plan,
-                               const std::function<void()>& prepare = {}) {
+                               const std::function<void()>& prepare = {},
+                               const std::function<void()>& ended = {}) {
   using namespace run_detail;
-  RunPlanOnce(plan, prepare);
   static const bool check = std::getenv("ZARK_FUZZ_CHECK_REPEAT") != nullptr;
-  if (!check) return;
-  const std::vector<std::uint8_t> first = LiveSaveBytes();
-  RunPlanOnce(plan, prepare);
-  if (LiveSaveBytes() != first) {
+  if (!check) {
+    RunPlanOnce(plan, prepare, ended);
+    return;
+  }
+  std::vector<std::uint8_t> first;
+  RunPlanOnce(plan, prepare, [&] {
+    first = LiveSaveBytes();
+    if (ended) ended();
+  });
+  std::vector<std::uint8_t> second;
+  RunPlanOnce(plan, prepare, [&] { second = LiveSaveBytes(); });
+  if (second != first) {
     std::fprintf(stderr, "the end state differs when the input runs again\n");
     std::abort();
   }

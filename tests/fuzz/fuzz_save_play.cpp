@@ -45,10 +45,13 @@ CommandFuzzPlan PlanOf(std::vector<EventCommand> commands) {
 // The game's own save after `commands`, turned into an input.
 std::string SeedAfter(std::vector<EventCommand> commands) {
   commands.push_back(MakeCommand(kSaveLoadCode, {kSave, 1}));
-  zark::fuzz::RunCommandFuzzPlan(PlanOf(std::move(commands)));
-  std::ifstream in(zark::fuzz::CommandFuzzGameFolder() + kSaveFile, std::ios::binary);
-  const std::vector<std::uint8_t> body = zark::test::PlainSaveBody(
-      {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  std::vector<std::uint8_t> file;
+  // The save is read before the game folder is put back.
+  zark::fuzz::RunCommandFuzzPlan(PlanOf(std::move(commands)), {}, [&] {
+    std::ifstream in(kSaveFile, std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+  const std::vector<std::uint8_t> body = zark::test::PlainSaveBody(file);
   // The start marker, the title (int16 length), the version, the parts,
   // the end marker.
   if (body.size() < 6) std::abort();
