@@ -170,6 +170,9 @@ bool SlowFormsRun() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A damaged record's warning goes to the log: a desktop message box
+  // would start a process for every one.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
   InstallCommonServices();
   InstallInterpreterServices();
   zark::fuzz::WriteSeedsIfAsked(Seeds());
