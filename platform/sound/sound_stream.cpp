@@ -65,7 +65,7 @@ SoundStream::SoundStream(SoundBytes bytes, std::unique_ptr<SoundDecoder> decoder
   std::int64_t frames = kMinRingFrames;
   while (frames < wanted && frames < kMaxRingFrames) frames *= 2;
   mask_ = static_cast<std::uint64_t>(frames - 1);
-  ring_.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+  ring_ = std::make_unique_for_overwrite<float[]>(static_cast<std::size_t>(frames) * 2);
 }
 
 void SoundStream::Begin(std::int64_t start, std::int64_t boundary, std::int64_t restart,
@@ -104,7 +104,7 @@ void SoundStream::Fill() {
     // Mono plays centred; channels beyond the first two are dropped.
     for (std::int64_t i = 0; i < n; ++i) {
       const float* in = scratch_.data() + i * channels;
-      float* out = ring_.data() + 2 * ((written + i) & static_cast<std::int64_t>(mask_));
+      float* out = ring_.get() + 2 * ((written + i) & static_cast<std::int64_t>(mask_));
       out[0] = in[0];
       out[1] = channels == 1 ? in[0] : in[1];
     }

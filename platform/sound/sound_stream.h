@@ -47,7 +47,7 @@ class SoundStream {
   std::int64_t Written() const { return written_.load(std::memory_order_acquire); }
   std::int64_t EndAt() const { return endAt_.load(std::memory_order_acquire); }
   const float* Frame(std::int64_t index) const {
-    return ring_.data() + 2 * (index & static_cast<std::int64_t>(mask_));
+    return ring_.get() + 2 * (index & static_cast<std::int64_t>(mask_));
   }
   // The mixer: the frames before `index` are played and may be overwritten.
   void Release(std::int64_t index) { consumed_.store(index, std::memory_order_release); }
@@ -66,7 +66,8 @@ class SoundStream {
   SoundBytes bytes_;
   std::unique_ptr<SoundDecoder> decoder_;
   bool opened_ = false;
-  std::vector<float> ring_;
+  // Left uncleared: the mix reads only frames that are written.
+  std::unique_ptr<float[]> ring_;
   std::vector<float> scratch_;
   std::uint64_t mask_ = 0;
   std::int64_t next_ = 0;  // the source frame decoded next

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -248,6 +249,60 @@ TEST(SoundStreamChanges, AStreamFollowsChangesWhilePlaying) {
       ASSERT_EQ(out[static_cast<std::size_t>(2 * k)], RampValue(frame)) << "frame " << k;
     }
     (void)ReleaseLibraryHandle(sound);
+  }
+}
+
+// Without a decoding thread a streamed sound plays what the same sound
+// decoded at load plays, sample for sample: across the ring's wrap, loops
+// shorter and longer than the ring, speeds that read faster than the ring's
+// span and the end of a sound played once. The ring is not cleared when a
+// stream starts; a frame read before it is written would show here.
+TEST(SoundStreamChanges, AStreamPlaysWhatTheDecodedSoundPlays) {
+  ASSERT_FALSE(IsSoundDecodingThreaded());
+  struct Case {
+    const char* name;
+    int channels;
+    int rate;
+    int frames;
+    int frequency;  // -1: the file's own
+    int playType;
+    std::int64_t loopStart;
+    std::int64_t loopEnd;  // -1: the file's end
+  };
+  const Case cases[] = {
+      {"mono once", 1, 48000, 30000, -1, 1, 0, -1},
+      {"stereo once, slower", 2, 22050, 9000, 11025, 1, 0, -1},
+      {"stereo looping past the ring", 2, 44100, 20000, -1, 3, 1500, -1},
+      {"mono with a short loop", 1, 48000, 5000, -1, 3, 700, 730},
+      {"mono fast, with a loop end", 1, 96000, 60000, 288000, 2, 10, 50000},
+      {"stereo at the fastest step", 2, 48000, 40000, 4000000, 3, 0, -1},
+  };
+  constexpr int kBlock = 4096;
+  constexpr int kBlocks = 12;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string wav = zark::test::EncodeWavFloat(
+        c.channels, c.rate, c.frames,
+        [](int f, int ch) { return static_cast<float>(std::sin(0.01 * f + ch) * 0.5); });
+    std::vector<float> played[2];
+    for (const int kind : {0, 2}) {
+      const int sound = zark::test::LoadSoundBytes(wav, kind);
+      ASSERT_GT(sound, 0);
+      ASSERT_EQ(SetSoundFrequency(c.frequency, sound), 0);
+      ASSERT_EQ(SetSoundLoopPositionSamples(c.loopStart, sound), 0);
+      if (c.loopEnd >= 0) {
+        ASSERT_EQ(SetSoundLoopEndSamples(c.loopEnd, sound), 0);
+      }
+      ASSERT_EQ(StartSoundPlayback(sound, c.playType, 1), 0);
+      std::vector<float>& out = played[kind == 2];
+      out.assign(static_cast<std::size_t>(2 * kBlock * kBlocks), 0.0f);
+      for (int b = 0; b < kBlocks; ++b) RenderSoundMix(out.data() + 2 * kBlock * b, kBlock);
+      (void)ReleaseLibraryHandle(sound);
+    }
+    ASSERT_NE(played[0], std::vector<float>(played[0].size(), 0.0f));
+    for (std::size_t i = 0; i < played[0].size(); ++i) {
+      ASSERT_EQ(played[1][i], played[0][i]) << "sample " << i;
+    }
   }
 }
 
