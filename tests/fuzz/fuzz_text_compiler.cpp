@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,19 @@
 #include "presentation/text_drawer.h"
 #include "tests/fuzz/fuzz_seeds.h"
 #include "tests/support/database_writer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
+
+// The images that codes name are looked up from the current folder: each
+// input runs in a game folder of its own, so that no lookup lists the folder
+// the target was started in. It holds an empty "data" folder, which the
+// lookups of "Data/..." find by its other case. (Removed when a timed run
+// ends through exit().)
+const zark::test::TempDir& GameFolder() {
+  static const zark::test::TempDir folder;
+  return folder;
+}
 
 std::vector<std::string> Seeds() {
   return {
@@ -99,6 +111,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   gLanguage = kLanguageEnglish;
   zark::fuzz::WriteSeedsIfAsked(Seeds());
+  std::filesystem::create_directory(GameFolder().Path() / "data");
+  // The path gate checks names against the same folder.
+  setenv("ZARK_PROGRAM_FOLDER", GameFolder().Text().c_str(), 1);
   (void)SetScreenModeSize(320, 240, 32, 60);
   if (InitializePlatform() != 0) std::abort();
   gScreenWidth = 320;
@@ -117,6 +132,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
+  const zark::test::ScopedCurrentDir inGame(GameFolder().Path());
   const std::uint8_t flags = data[0];
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string prefix = "\\c[1]";
