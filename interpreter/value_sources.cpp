@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/int_range.h"
 #include "data/basic_info.h"
 #include "interpreter/commands/map_chip_rules.h"
 #include "interpreter/value_source_entries.h"
@@ -58,8 +59,10 @@ std::int32_t AttributeBits(int tileId) {
 
 // 1 when blocked, 0 when passable; `events` also blocks on a standing event.
 std::int32_t Blocked(std::int32_t x, std::int32_t y, bool halfTiles, bool events) {
-  const int px = halfTiles ? x : 2 * x;
-  const int py = halfTiles ? y : 2 * y;
+  // Whole tiles to half tiles, wrapping as the game's 32-bit sums do: an
+  // event may ask about any position.
+  const int px = halfTiles ? x : WrapToInt32(std::int64_t{x} * 2);
+  const int py = halfTiles ? y : WrapToInt32(std::int64_t{y} * 2);
   bool passable = false;
   if (halfTiles) {
     passable = gMapState.IsCellPassable(x, y);
@@ -105,8 +108,10 @@ std::int32_t TileMapValue(std::int32_t query, int px, int py, bool halfTiles) {
 }
 
 std::int32_t PositionQuery(std::int32_t query, std::int32_t x, std::int32_t y, bool halfTiles) {
-  const int px = halfTiles ? x : 2 * x;
-  const int py = halfTiles ? y : 2 * y;
+  // Whole tiles to half tiles, wrapping as the game's 32-bit sums do: an
+  // event may ask about any position.
+  const int px = halfTiles ? x : WrapToInt32(std::int64_t{x} * 2);
+  const int py = halfTiles ? y : WrapToInt32(std::int64_t{y} * 2);
   const int version = gBasicInfo.values[kValueDataVersion];
   switch (query) {
     case 0:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +83,22 @@ TEST_F(ValueSourcesTest, PassabilityAndTileIdsOfAPosition) {
   for (const QueryCase& c : cases) {
     EXPECT_EQ(Query(c.query, c.x, c.y, c.half), c.expected)
         << c.why << ": query " << c.query << " at " << c.x << "," << c.y;
+  }
+}
+
+// An event may ask about any position: whole tiles become half tiles with
+// the game's 32-bit wraparound, so the ends of the range answer as the
+// positions they wrap to.
+TEST_F(ValueSourcesTest, PositionsAtTheEndsOfTheRangeWrapToHalfTiles) {
+  MakeMap(6, 5);
+  SetChip(0, 0, 0, 1, 0x0F);
+  SetCell(2, 0, 0, Autotile(5));
+  AddEvent(7, 0, 0, true);
+  for (std::int32_t query = 0; query <= 16; ++query) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(Query(query, INT_MAX, INT_MAX, false), Query(query, -1, -1, false));
+    EXPECT_EQ(Query(query, INT_MIN, INT_MIN, false), Query(query, 0, 0, false));
+    (void)Query(query, INT_MIN, INT_MAX, true);
   }
 }
 
