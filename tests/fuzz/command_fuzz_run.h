@@ -50,6 +50,7 @@
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
 #include "platform/drawing/draw_state.h"
+#include "platform/files/folder_name_cache.h"
 #include "platform/images/graphs.h"
 #include "platform/images/soft_images.h"
 #include "platform/input/injected_events.h"
@@ -258,6 +259,15 @@ inline void BeginRun() {
   ResetRunGlobals();
 }
 
+// Empties `value` and frees what it held: a plain assignment of a fresh
+// value keeps a string's or vector's memory, and libFuzzer, seeing a run end
+// with more blocks allocated than freed, runs it again to search for leaks.
+template <typename T>
+void MakeFresh(T& value) {
+  { const T old = std::move(value); }
+  value = T{};
+}
+
 inline void EndRun() {
   Game& game = *TheGame();
   if (game.heldKey != 0) (void)InjectKeyEvent(game.heldKey, false);
@@ -265,6 +275,8 @@ inline void EndRun() {
   (void)ProcessWindowMessages();
   gCurrentInterpreter = nullptr;
   game.plan = nullptr;
+  // The start state holds no list of its own.
+  MakeFresh(gMainInterpreter.ownCommands);
 }
 
 // The title build and the start's map transfer, once: the state they leave
@@ -312,7 +324,7 @@ inline void RestoreStartState() {
   (void)DeleteAllSounds(0);
   RestoreSoundManager(SoundManager{});
   gSoundManager.PrepareSlots();
-  gSaveManager = SaveManager{};
+  MakeFresh(gSaveManager);
   gHaltInterpreters = 0;
   gReplayPlaying = 0;
   gReplayStopRequested = 0;
@@ -338,6 +350,8 @@ inline void RestoreStartState() {
 inline void PutStartBack() {
   Game& game = *TheGame();
   game.files.Restore();
+  // Folders a run made and the restore removed stay remembered otherwise.
+  ForgetFolderNames();
   BeginRun();
   RestoreStartState();
 }
