@@ -30,17 +30,6 @@ struct GeneratorJump {
 
 constexpr GeneratorJump kOneDraw{kCrtRandMultiplier, kCrtRandIncrement};
 
-// The state after `draws` draws from `state`, by repeated squaring.
-std::uint32_t StateAfter(std::uint32_t state, std::size_t draws) {
-  GeneratorJump power = kOneDraw;
-  GeneratorJump total;
-  for (; draws != 0; draws >>= 1) {
-    if ((draws & 1) != 0) total = total.Then(power);
-    power = power.Then(power);
-  }
-  return total.Apply(state);
-}
-
 // The draws are made in independent lanes, each a fixed number of draws
 // ahead of the one before, so that the lanes are stepped together (in vector
 // registers: GCC's and Clang's vector types) rather than each draw waiting
@@ -150,7 +139,7 @@ template <std::size_t Step>
   for (std::size_t j = 0; done + j < draws; ++j) {
     bytes[(done + j) * Step] ^= DrawMask(laneStates[LaneOfDraw<Step>(j)]);
   }
-  CrtSrand(StateAfter(seed, draws));
+  CrtSrand(CrtStateAfter(seed, draws));
 }
 
 // The passes over the range from the generator states before their first
@@ -221,7 +210,8 @@ std::uint8_t DescrambleAndSum(std::span<std::uint8_t> range, std::span<const std
   const std::size_t done =
       gPlainForTests ? 0 : DescrambleBlocksWide(range.data(), range.size(), states, passes, sum);
   // The rest goes on from where each pass's draws stopped.
-  for (std::size_t k = 0; k < passes; ++k) states[k] = StateAfter(states[k], done / kPassSteps[k]);
+  for (std::size_t k = 0; k < passes; ++k)
+    states[k] = CrtStateAfter(states[k], done / kPassSteps[k]);
   const std::span<std::uint8_t> rest = range.subspan(done);
   RunPasses(rest, states, passes);
   return static_cast<std::uint8_t>(sum + DataChecksum(rest));

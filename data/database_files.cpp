@@ -148,12 +148,16 @@ DatabaseDatResult ReadDatabaseDatBytes(Database& database, std::vector<std::uint
   return result;
 }
 
+std::uint32_t ProjectGeneratorSeed(const DatabaseFileForm& form) {
+  // The byte read as signed and widened: 255 seeds -1.
+  return static_cast<std::uint32_t>(
+      static_cast<std::int32_t>(static_cast<std::int8_t>(form.projectSeed)));
+}
+
 bool ReadDatabaseProjectBytes(Database& database, std::vector<std::uint8_t> bytes,
                               const DatabaseFileForm& form, std::string& failure) {
   if (form.projectScrambled) {
-    // The seed is the byte read as signed and widened: 255 seeds -1.
-    CrtSrand(static_cast<unsigned>(
-        static_cast<std::int32_t>(static_cast<std::int8_t>(form.projectSeed))));
+    CrtSrand(ProjectGeneratorSeed(form));
     for (std::uint8_t& byte : bytes) byte ^= static_cast<std::uint8_t>(CrtRand());
   }
   DataFileCursor cursor(std::move(bytes));

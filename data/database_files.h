@@ -50,6 +50,9 @@ struct DatabaseDatResult {
 DatabaseDatResult ReadDatabaseDatBytes(Database& database, std::vector<std::uint8_t> bytes,
                                        std::string_view path);
 
+// The generator's seed for descrambling a ".project" file of this form.
+std::uint32_t ProjectGeneratorSeed(const DatabaseFileForm& form);
+
 // Reads a ".project" file held in memory into the database's definitions, in
 // the form its ".dat" file gave. False (with `failure`) for malformed
 // contents; definitions read completely before it stay.

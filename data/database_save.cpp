@@ -62,9 +62,7 @@ void ReadProjectDefinitions(Database& database, const std::string& path,
       gLastProject.bytes == bytes) {
     database.definitions = gLastProject.definitions;
     if (form.projectScrambled) {
-      CrtSrand(static_cast<unsigned>(
-          static_cast<std::int32_t>(static_cast<std::int8_t>(form.projectSeed))));
-      CrtDiscard(bytes.size());
+      CrtSrand(CrtStateAfter(ProjectGeneratorSeed(form), bytes.size()));
     }
     return;
   }

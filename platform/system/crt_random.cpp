@@ -22,7 +22,7 @@ int CrtRand() {
   return static_cast<int>((state >> 16) & 0x7FFFu);
 }
 
-void CrtDiscard(std::uint64_t draws) {
+std::uint32_t CrtStateAfter(std::uint32_t state, std::uint64_t draws) {
   // The step composed with itself by repeated squaring: after n draws the
   // state is state * multiplier + increment.
   std::uint32_t powerMultiplier = kCrtRandMultiplier;
@@ -37,6 +37,5 @@ void CrtDiscard(std::uint64_t draws) {
     powerIncrement = powerIncrement * powerMultiplier + powerIncrement;
     powerMultiplier *= powerMultiplier;
   }
-  const std::uint32_t state = gCrtRandomState.load(std::memory_order_relaxed);
-  gCrtRandomState.store(state * multiplier + increment, std::memory_order_relaxed);
+  return state * multiplier + increment;
 }

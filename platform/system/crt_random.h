@@ -25,5 +25,6 @@ void CrtSrand(unsigned seed);
 // with 1, until the first CrtSrand.
 int CrtRand();
 
-// Advances the state as `draws` calls of CrtRand would, in logarithmic time.
-void CrtDiscard(std::uint64_t draws);
+// The generator's state after `draws` calls of CrtRand from `state`, in
+// logarithmic time; the generator itself is not touched.
+std::uint32_t CrtStateAfter(std::uint32_t state, std::uint64_t draws);
