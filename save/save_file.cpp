@@ -104,6 +104,12 @@ void SetSaveFileKeysForTests(std::optional<std::array<std::uint8_t, 3>> keys) {
   gKeysForTests = keys;
 }
 
+std::uint8_t OpenedSaveFile::SumToPosition() const {
+  const std::uint8_t trailing = DataChecksum(buffer.Data().subspan(
+      static_cast<std::size_t>(buffer.Position()), static_cast<std::size_t>(buffer.Remaining())));
+  return static_cast<std::uint8_t>(bodySum - trailing);
+}
+
 OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes) {
   OpenedSaveFile opened;
   for (std::size_t k = 0; k < opened.keys.size(); ++k) opened.keys[k] = bytes[kKeyOffsets[k]];
@@ -260,11 +266,8 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
   if (marker != kSaveFileMarker) return Damaged(path, false);
   if (buffer.Remaining() > kSaveFileMostTrailing) return Damaged(path, true);
   if (keys != std::array<std::uint8_t, 3>{}) {
-    // The sum covers the body up to the end marker: the trailing bytes are
-    // taken back out of the whole body's sum.
-    const std::uint8_t trailing = DataChecksum(buffer.Data().subspan(
-        static_cast<std::size_t>(buffer.Position()), static_cast<std::size_t>(buffer.Remaining())));
-    if (static_cast<std::uint8_t>(opened.bodySum - trailing) != check) {
+    // The sum covers the body up to the end marker.
+    if (opened.SumToPosition() != check) {
       HandleDamagedDataFile(path);
       // Reported and renamed; the program ends unless no end is installed.
       gSaveManager.snapshots[path] = MakeFreshSnapshot();

@@ -41,6 +41,10 @@ struct OpenedSaveFile {
   SaveBuffer buffer;
 
   bool Utf8() const { return format == kSaveFileUtf8; }
+  // The 8-bit sum of the descrambled bytes from the header's end to the
+  // buffer's position (the end marker, once read): the trailing bytes taken
+  // back out of bodySum.
+  std::uint8_t SumToPosition() const;
 };
 // Opens the bytes of a save file, which must be more than its header.
 OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes);

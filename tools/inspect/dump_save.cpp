@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "common/replay.h"
-#include "data/data_file_scrambling.h"
 #include "data/database.h"
 #include "data/database_save.h"
 #include "interpreter/variable_store.h"
@@ -241,8 +240,7 @@ bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpO
   }
   // A save stored plain (all keys 0) has no check byte to compare.
   if (keys != std::array<std::uint8_t, 3>{}) {
-    const std::uint8_t sum = DataChecksum(buffer.Data().subspan(
-        kSaveFileHeaderSize, static_cast<std::size_t>(buffer.Position() - kSaveFileHeaderSize)));
+    const std::uint8_t sum = opened.SumToPosition();
     if (sum != check) {
       error = Damaged(
           FormatText("the check byte is 0x%02X, but the bytes from %d to the end marker sum to "
