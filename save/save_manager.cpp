@@ -4,6 +4,7 @@
 
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
+#include "common/int_range.h"
 #include "common/paths.h"
 #include "common/string_utils.h"
 #include "common/variable_ids.h"
@@ -17,10 +18,10 @@ namespace {
 
 // Self variables of whatever event runs name no variable of a saved state.
 bool IsRunningSelfVariable(std::int32_t id) {
-  return id >= kRelativeCommonSelfFirst && id < kRelativeCommonSelfFirst + kRelativeCommonSelfCount;
+  return InRangeFirstCount(id, kRelativeCommonSelfFirst, kRelativeCommonSelfCount);
 }
 bool IsRunningMapSelfVariable(std::int32_t id) {
-  return id >= kRelativeMapSelfFirst && id < kRelativeMapSelfFirst + kRelativeMapSelfCount;
+  return InRangeFirstCount(id, kRelativeMapSelfFirst, kRelativeMapSelfCount);
 }
 
 // Makes the path's snapshot ready for a write when the file could not be
