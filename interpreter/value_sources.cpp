@@ -57,12 +57,16 @@ std::int32_t AttributeBits(int tileId) {
   return bit(4) + 2 * bit(8) + 4 * bit(9) + 8 * bit(6) + 16 * bit(7);
 }
 
+// A position in half tiles: whole tiles are doubled, wrapping as the game's
+// 32-bit sums do (an event may ask about any position).
+int HalfTileOf(std::int32_t value, bool halfTiles) {
+  return halfTiles ? value : WrapToInt32(std::int64_t{value} * 2);
+}
+
 // 1 when blocked, 0 when passable; `events` also blocks on a standing event.
 std::int32_t Blocked(std::int32_t x, std::int32_t y, bool halfTiles, bool events) {
-  // Whole tiles to half tiles, wrapping as the game's 32-bit sums do: an
-  // event may ask about any position.
-  const int px = halfTiles ? x : WrapToInt32(std::int64_t{x} * 2);
-  const int py = halfTiles ? y : WrapToInt32(std::int64_t{y} * 2);
+  const int px = HalfTileOf(x, halfTiles);
+  const int py = HalfTileOf(y, halfTiles);
   bool passable = false;
   if (halfTiles) {
     passable = gMapState.IsCellPassable(x, y);
@@ -108,10 +112,8 @@ std::int32_t TileMapValue(std::int32_t query, int px, int py, bool halfTiles) {
 }
 
 std::int32_t PositionQuery(std::int32_t query, std::int32_t x, std::int32_t y, bool halfTiles) {
-  // Whole tiles to half tiles, wrapping as the game's 32-bit sums do: an
-  // event may ask about any position.
-  const int px = halfTiles ? x : WrapToInt32(std::int64_t{x} * 2);
-  const int py = halfTiles ? y : WrapToInt32(std::int64_t{y} * 2);
+  const int px = HalfTileOf(x, halfTiles);
+  const int py = HalfTileOf(y, halfTiles);
   const int version = gBasicInfo.values[kValueDataVersion];
   switch (query) {
     case 0:
