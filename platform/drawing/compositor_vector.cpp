@@ -2,6 +2,8 @@
 // choice of the wide form where the machine has it.
 #include "platform/drawing/compositor_vector.h"
 
+#include <algorithm>
+
 #include "platform/drawing/compositor_kernel.h"
 #include "platform/drawing/draw_target.h"
 
@@ -13,7 +15,30 @@ typedef std::uint16_t Narrow16 __attribute__((vector_size(16)));
 bool gWideAllowed = true;
 bool gAvx512Allowed = true;
 
+// The samples i in [*from, *to) with 0 <= a + i * d < limit: where the taps
+// of one coordinate lie inside the image.
+void NarrowInside(std::int64_t a, std::int64_t d, std::int64_t limit, std::int64_t* from,
+                  std::int64_t* to) {
+  std::int64_t lo = 0, hi = 0;
+  if (d == 0) {
+    hi = a >= 0 && a < limit ? *to : 0;
+  } else if (d > 0) {
+    lo = a >= 0 ? 0 : (-a + d - 1) / d;
+    hi = a >= limit ? 0 : (limit - a + d - 1) / d;
+  } else {
+    lo = a < limit ? 0 : (a - limit) / -d + 1;
+    hi = a < 0 ? 0 : a / -d + 1;
+  }
+  *from = std::max(*from, lo);
+  *to = std::min(*to, hi);
+}
+
 }  // namespace
+
+void NarrowToInnerSamples(const BilinearRowRequest& r, std::int64_t* from, std::int64_t* to) {
+  NarrowInside(r.u - 32768, r.du, static_cast<std::int64_t>(r.width - 1) << 16, from, to);
+  NarrowInside(r.v - 32768, r.dv, static_cast<std::int64_t>(r.height - 1) << 16, from, to);
+}
 
 void SetWideVectorsForTesting(bool allowed) {
   gWideAllowed = allowed;

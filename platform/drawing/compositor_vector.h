@@ -51,6 +51,11 @@ struct BilinearRowRequest {
   std::int64_t u, v, du, dv;
 };
 using BilinearRowFunction = void (*)(std::uint32_t* out, int n, const BilinearRowRequest& request);
+// Narrows [*from, *to) to the samples of the row whose four taps (the pair
+// and the row below) all lie inside the image, which need no clamp; the
+// result may be empty with *from past *to. Built once, for the kernels of
+// every width.
+void NarrowToInnerSamples(const BilinearRowRequest& r, std::int64_t* from, std::int64_t* to);
 BilinearRowFunction SelectBilinearRow();
 BilinearRowFunction SelectWideBilinearRow();
 

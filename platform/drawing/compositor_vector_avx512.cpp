@@ -175,32 +175,15 @@ bool RowFits(int n, const BilinearRowRequest& r) {
   return inside(r.u - 32768, r.du) && inside(r.v - 32768, r.dv);
 }
 
-// The samples i in [*from, *to) with 0 <= a + i * d < limit, for a, d and
-// limit in 16.16: where the taps of one coordinate need no clamp.
-void NarrowInside(std::int64_t a, std::int64_t d, std::int64_t limit, int* from, int* to) {
-  std::int64_t lo = 0, hi = *to;
-  if (d == 0) {
-    if (a < 0 || a >= limit) hi = 0;
-  } else if (d > 0) {
-    lo = a >= 0 ? 0 : (-a + d - 1) / d;
-    hi = a >= limit ? 0 : (limit - a + d - 1) / d;
-  } else {
-    lo = a < limit ? 0 : (a - limit) / -d + 1;
-    hi = a < 0 ? 0 : a / -d + 1;
-  }
-  // (No std::min here: nothing inline from a library header is built in this
-  // file.)
-  if (lo > *from) *from = static_cast<int>(lo < *to ? lo : *to);
-  if (hi < *to) *to = static_cast<int>(hi > *from ? hi : *from);
-}
-
 // The span [*from, *to) of a row's n samples (RowFits) whose four taps all
 // lie inside the image, pair and row below included.
 void InnerSpan(int n, const BilinearRowRequest& r, int* from, int* to) {
-  *from = 0;
-  *to = n;
-  NarrowInside(r.u - 32768, r.du, static_cast<std::int64_t>(r.width - 1) << 16, from, to);
-  NarrowInside(r.v - 32768, r.dv, static_cast<std::int64_t>(r.height - 1) << 16, from, to);
+  std::int64_t lo = 0, hi = n;
+  NarrowToInnerSamples(r, &lo, &hi);
+  // Held to [0, n], *from at most *to. (No std::min here: nothing inline from
+  // a library header is built in this file.)
+  *from = static_cast<int>(lo < n ? lo : n);
+  *to = static_cast<int>(hi > *from ? hi : *from);
 }
 
 template <int kMode, bool kWhite, bool kTrans>

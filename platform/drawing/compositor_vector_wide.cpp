@@ -16,24 +16,6 @@ using wide_step::Wide16;
 using wide_step::Wide32;
 using WideLanes = Lanes<Wide32, Wide16>;
 
-// The samples i in [*from, *to) with 0 <= a + i * d < limit: where the taps
-// of one coordinate lie inside the image.
-void NarrowInside(std::int64_t a, std::int64_t d, std::int64_t limit, std::int64_t* from,
-                  std::int64_t* to) {
-  std::int64_t lo = 0, hi = 0;
-  if (d == 0) {
-    hi = a >= 0 && a < limit ? *to : 0;
-  } else if (d > 0) {
-    lo = a >= 0 ? 0 : (-a + d - 1) / d;
-    hi = a >= limit ? 0 : (limit - a + d - 1) / d;
-  } else {
-    lo = a < limit ? 0 : (a - limit) / -d + 1;
-    hi = a < 0 ? 0 : a / -d + 1;
-  }
-  *from = std::max(*from, lo);
-  *to = std::min(*to, hi);
-}
-
 // The run [*from, *to) of a row's n samples whose four taps all lie inside
 // the image; empty when too short to be worth it. There
 // the source coordinates, less the half pixel, fit 32 bits (a side is at
@@ -47,8 +29,7 @@ void InnerRun(int n, const BilinearRowRequest& r, std::int64_t* from, std::int64
     return;
   }
   *to = n;
-  NarrowInside(r.u - 32768, r.du, static_cast<std::int64_t>(r.width - 1) << 16, from, to);
-  NarrowInside(r.v - 32768, r.dv, static_cast<std::int64_t>(r.height - 1) << 16, from, to);
+  NarrowToInnerSamples(r, from, to);
   if (*to - *from < 8) *to = *from;
 }
 
