@@ -30,6 +30,7 @@
 
 #include "common/app_state.h"
 #include "common/error_report.h"
+#include "common/fps_counter.h"
 #include "common/game_setup.h"
 #include "common/graphic_cache.h"
 #include "common/input_state.h"
@@ -256,7 +257,21 @@ inline void BeginRun() {
   game.started = false;
   game.clock.Set(1'000'000);
   game.clock.ClearSleeps();
+  // The clock went back: the frame rate and the play-time second start over.
+  ResetFpsCounter();
   ResetRunGlobals();
+}
+
+// The scene's two windows and its frame pacing as a new scene has them: a
+// load closes the windows but keeps the rest (a choice that closed at once
+// keeps its open delay and holds the next one back a frame), and the pacing
+// keeps whether the last frame drew.
+inline void FreshWindowsAndPacing(GameScene& scene) {
+  std::destroy_at(&scene.choiceWindow);
+  std::construct_at(&scene.choiceWindow);
+  std::destroy_at(&scene.messageWindow);
+  std::construct_at(&scene.messageWindow);
+  scene.pacing = FramePacing{};
 }
 
 // Empties `value` and frees what it held: a plain assignment of a fresh
@@ -304,8 +319,9 @@ inline void TakeStartState() {
 // database replaced by what the save holds), then the frame step's
 // re-initialisation after a stop (scene windows, requested sounds, common
 // events read again, the main interpreter afresh, the map's restore pass).
-// Before that, what no save holds and a command can change is reset by the
-// title build's own calls: every graphic, soft image and the mask layer; the
+// Before that, what no save holds and a command can change is reset: the
+// scene's windows and pacing; by the title build's own calls, every graphic,
+// soft image and the mask layer; the
 // sound manager (channels, loaded sounds, by-name slots); the save cache;
 // the interpreters' halt; a replay left playing; the frame-skip level. The
 // application state (transfer, screen requests, by-name sound counters, the
@@ -314,6 +330,7 @@ inline void TakeStartState() {
 // would set and a fresh game does not have.
 inline void RestoreStartState() {
   Game& game = *TheGame();
+  FreshWindowsAndPacing(*game.scene);
   (void)SetDrawTarget(-2);
   ReleaseAllGraphics();
   (void)DeleteAllGraphs(0);
