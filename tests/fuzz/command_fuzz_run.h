@@ -137,6 +137,7 @@ struct Game {
   // the game's own save of it, and the little the save does not hold.
   std::vector<std::uint8_t> startSave;
   AppState startAppState;
+  InputState startInput;
   int startSaveSlot = 0;
   int startFrameCounter = 0;
   int startTitleReturnKind = 0;
@@ -306,6 +307,7 @@ inline void TakeStartState() {
   if (gMapState.mapId < 0) std::abort();
   game.startSave = LiveSaveBytes();
   game.startAppState = gAppState;
+  game.startInput = gInput;
   game.startSaveSlot = gSaveSlot;
   game.startFrameCounter = gFrameCounter;
   game.startTitleReturnKind = gTitleReturnKind;
@@ -319,15 +321,16 @@ inline void TakeStartState() {
 // database replaced by what the save holds), then the frame step's
 // re-initialisation after a stop (scene windows, requested sounds, common
 // events read again, the main interpreter afresh, the map's restore pass).
-// Before that, what no save holds and a command can change is reset: the
-// scene's windows and pacing; by the title build's own calls, every graphic,
-// soft image and the mask layer; the
+// Before that, what no save holds and a command can change is reset by the
+// title build's own calls: every graphic, soft image and the mask layer; the
 // sound manager (channels, loaded sounds, by-name slots); the save cache;
 // the interpreters' halt; a replay left playing; the frame-skip level. The
 // application state (transfer, screen requests, by-name sound counters, the
 // text input, the window title's mode), how the game last went back to the
 // title and the frame counter take their values of the start, as does the loaded flag, which a load
-// would set and a fresh game does not have.
+// would set and a fresh game does not have, and the input (what the last poll
+// saw, buttons an event pressed or switched off). The scene's windows and
+// frame pacing are made as new.
 inline void RestoreStartState() {
   Game& game = *TheGame();
   FreshWindowsAndPacing(*game.scene);
@@ -347,6 +350,7 @@ inline void RestoreStartState() {
   gReplayStopRequested = 0;
   gFrameSkipSetting = 1;
   gAppState = game.startAppState;
+  gInput = game.startInput;
   ResetRunGlobals();
   gTitleReturnKind = game.startTitleReturnKind;
   gFrameCounter = game.startFrameCounter;
