@@ -8,9 +8,11 @@
 // the vectors: the pair of columns read starts at min(max(iu, 0), width -
 // 2), and where iu was outside, the weight becomes 0 or 256, which picks the
 // pair's left or right pixel alone, as the clamped taps give (likewise for
-// the rows). And each interpolation takes one multiply: (p << 8) +
-// (q - p) * f + 128 equals p * (256 - f) + q * f + 128, which lies below
-// 2^16, so 16-bit lanes computing modulo 2^16 give it exactly, f = 256 too.
+// the rows). And each interpolation of a channel takes one rounding high
+// multiply: (p * (256 - f) + q * f + 128) >> 8 equals p + (((q - p) * f +
+// 128) >> 8), and the multiply of q - p by f * 128 rounded at bit 15 gives
+// the second term exactly (f = 256 becomes 32767, which gives q - p).
+// The channels stay apart in 16-bit lanes from the taps to the sample.
 #include "platform/drawing/compositor_vector.h"
 
 #if defined(__AVX512F__) && defined(__AVX512BW__) && defined(__AVX512VL__)
@@ -31,20 +33,23 @@ namespace {
 typedef std::uint32_t Zmm32 __attribute__((vector_size(64)));
 typedef std::uint16_t Zmm16 __attribute__((vector_size(64)));
 
-// Interp of whole pixels (raster.h), f (at most 256) in both 16-bit halves.
-[[gnu::always_inline]] inline __m512i InterpPixels(__m512i p, __m512i q, __m512i f) {
-  const __m512i low = _mm512_set1_epi32(0x00FF00FF);
-  const __m512i high = _mm512_set1_epi32(static_cast<int>(0xFF00FF00u));
-  const __m512i round = _mm512_set1_epi16(0x80);
-  // Red and blue: p's bytes moved up make p << 8; alpha and green are there
-  // already.
-  const __m512i rbDiff = _mm512_sub_epi16(_mm512_and_si512(q, low), _mm512_and_si512(p, low));
-  const __m512i agDiff = _mm512_sub_epi16(_mm512_srli_epi16(q, 8), _mm512_srli_epi16(p, 8));
-  const __m512i rb = _mm512_add_epi16(_mm512_add_epi16(_mm512_slli_epi16(p, 8), round),
-                                      _mm512_mullo_epi16(rbDiff, f));
-  const __m512i ag = _mm512_add_epi16(_mm512_add_epi16(_mm512_and_si512(p, high), round),
-                                      _mm512_mullo_epi16(agDiff, f));
-  return _mm512_ternarylogic_epi32(_mm512_srli_epi16(rb, 8), ag, high, 0xF8);  // a | (b & c)
+// A pixel's channels apart: red and blue in one vector's 16-bit lanes, alpha
+// and green in the other's.
+struct Channels {
+  __m512i rb, ag;
+};
+
+[[gnu::always_inline]] inline Channels Apart(__m512i p) {
+  return {_mm512_and_si512(p, _mm512_set1_epi32(0x00FF00FF)), _mm512_srli_epi16(p, 8)};
+}
+
+// Interp (raster.h) of each channel, f * 128 (32767 for 256) in every lane.
+[[gnu::always_inline]] inline __m512i Interp(__m512i p, __m512i q, __m512i f) {
+  return _mm512_add_epi16(p, _mm512_mulhrs_epi16(_mm512_sub_epi16(q, p), f));
+}
+
+[[gnu::always_inline]] inline Channels Interp(Channels p, Channels q, __m512i f) {
+  return {Interp(p.rb, q.rb, f), Interp(p.ag, q.ag, f)};
 }
 
 // What a row's steps share: the source and the lane steps.
@@ -67,11 +72,12 @@ template <bool kInside>
 [[gnu::always_inline]] inline __m512i NextSamples(RowSteps& s) {
   __m512i at, wu, wv;
   if constexpr (kInside) {
-    // Byte 1 of each lane to bytes 0 and 2, zeros to bytes 1 and 3.
+    // Byte 1 of each lane to bytes 1 and 3, zeros to bytes 0 and 2: f * 256
+    // in both halves, halved.
     const __m512i weightBytes = _mm512_broadcast_i32x4(
-        _mm_setr_epi8(1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13, -128));
-    wu = _mm512_shuffle_epi8(s.u, weightBytes);
-    wv = _mm512_shuffle_epi8(s.v, weightBytes);
+        _mm_setr_epi8(-128, 1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13));
+    wu = _mm512_srli_epi16(_mm512_shuffle_epi8(s.u, weightBytes), 1);
+    wv = _mm512_srli_epi16(_mm512_shuffle_epi8(s.v, weightBytes), 1);
     if (s.shortStride) {
       // The column in the low half, the row (already in the high half) above.
       const __m512i pairs = _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(s.u, 16), s.v);
@@ -83,10 +89,11 @@ template <bool kInside>
     }
   } else {
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i whole = _mm512_set1_epi32(256);
+    const __m512i whole = _mm512_set1_epi32(32767);
     const __m512i iu = _mm512_srai_epi32(s.u, 16), iv = _mm512_srai_epi32(s.v, 16);
-    __m512i fu = _mm512_and_si512(_mm512_srli_epi32(s.u, 8), _mm512_set1_epi32(0xFF));
-    __m512i fv = _mm512_and_si512(_mm512_srli_epi32(s.v, 8), _mm512_set1_epi32(0xFF));
+    // Bits 8..15 of the position times 128.
+    __m512i fu = _mm512_and_si512(_mm512_srli_epi32(s.u, 1), _mm512_set1_epi32(0x7F80));
+    __m512i fv = _mm512_and_si512(_mm512_srli_epi32(s.v, 1), _mm512_set1_epi32(0x7F80));
     fu = _mm512_mask_mov_epi32(fu, _mm512_cmplt_epi32_mask(iu, zero), zero);
     fu = _mm512_mask_mov_epi32(fu, _mm512_cmpgt_epi32_mask(iu, s.lastColumn), whole);
     fv = _mm512_mask_mov_epi32(fv, _mm512_cmplt_epi32_mask(iv, zero), zero);
@@ -125,7 +132,9 @@ template <bool kInside>
   const __m512i p11 = _mm512_permutex2var_epi32(bottom0, rights, bottom1);
   s.u = _mm512_add_epi32(s.u, s.du16);
   s.v = _mm512_add_epi32(s.v, s.dv16);
-  return InterpPixels(InterpPixels(p00, p01, wu), InterpPixels(p10, p11, wu), wv);
+  const Channels c =
+      Interp(Interp(Apart(p00), Apart(p01), wu), Interp(Apart(p10), Apart(p11), wu), wv);
+  return _mm512_or_si512(c.rb, _mm512_slli_epi16(c.ag, 8));
 }
 
 // Sixteen samples blended onto dest, the lanes of `lanes` alone.
