@@ -137,35 +137,13 @@ template <bool kInside>
   return _mm512_or_si512(c.rb, _mm512_slli_epi16(c.ag, 8));
 }
 
-// Sixteen samples blended onto dest, the lanes of `lanes` alone.
+// Sixteen samples blended onto dest, the lanes of `lanes` alone. No test for
+// wholly clear or wholly solid samples: which of the three a step holds
+// changes along every row, and the branch, known only once the samples are,
+// costs more when mispredicted than the blend it would skip.
 template <int kMode, bool kWhite, bool kTrans>
 [[gnu::always_inline]] inline void BlendSixteen(std::uint32_t* dest, __mmask16 lanes, __m512i s,
                                                 const BlendConstants<Zmm32>& k) {
-  const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-  if constexpr (kSkipsClear<kMode, kTrans>) {
-    if (lanes == 0xFFFF) {
-      // Wholly solid samples drawn plainly are the samples themselves,
-      // stored without reading the destination; wholly clear ones leave it.
-      const __mmask16 solid = _mm512_cmpeq_epi32_mask(_mm512_and_si512(s, alpha), alpha);
-      if (solid == 0xFFFF) {
-        if constexpr ((kMode == blend::kModeNone || kMode == kModeAlphaWhole) && kWhite) {
-          _mm512_storeu_si512(dest, s);
-        } else {
-          // Covered by the parameter alone: the blend without the
-          // transparency flag gives the same pixels.
-          Zmm32 d;
-          std::memcpy(&d, dest, sizeof d);
-          d = BlendLanes<Zmm32, Zmm16, kMode, kWhite, false>(d, (Zmm32)s, k);
-          std::memcpy(dest, &d, sizeof d);
-        }
-        return;
-      }
-      if (_mm512_test_epi32_mask(s, alpha) == 0) {
-        _mm512_storeu_si512(dest, _mm512_or_si512(_mm512_loadu_si512(dest), alpha));
-        return;
-      }
-    }
-  }
   const Zmm32 d = (Zmm32)_mm512_maskz_loadu_epi32(lanes, dest);
   const Zmm32 r = BlendLanes<Zmm32, Zmm16, kMode, kWhite, kTrans>(d, (Zmm32)s, k);
   _mm512_mask_storeu_epi32(dest, lanes, (__m512i)r);
