@@ -149,15 +149,21 @@ struct BlendConstants {
   V32 brightnessRb, brightnessAg;
 };
 
+// The blend of a source already taken apart: sRb its red and blue, sAg its
+// alpha and green (each in the low bytes of the 16-bit halves), sAlpha its
+// alpha in both halves (read only with the transparency flag). Not for
+// kModeAddWhole, which adds the whole source.
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
-[[gnu::always_inline]] inline V32 BlendLanes(V32 d, V32 s, const BlendConstants<V32>& k) {
+[[gnu::always_inline]] inline V32 BlendApart(V32 d, V32 sRb, V32 sAg,
+                                             [[maybe_unused]] V32 sAlpha,
+                                             const BlendConstants<V32>& k) {
   using L = Lanes<V32, V16>;
   const V32 low = L::Splat(0x00FF00FFu);
   constexpr bool kUsesParam =
       kMode != kModeAddWhole && kMode != kModeAlphaWhole && blend::ModeUsesParam(kMode);
   V32 a, aFlipped;
   if constexpr (kTrans) {
-    a = (s >> 24) * 0x00010001u;
+    a = sAlpha;
     if constexpr (kUsesParam) a = L::Mul(a, k.param);
     aFlipped = a ^ low;
   } else if constexpr (kUsesParam) {
@@ -167,14 +173,9 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     a = low;
     aFlipped = V32{};
   }
-  V32 sRb = s & low, sAg = (s >> 8) & low;
   if constexpr (!kWhite) {
     sRb = L::Mul(sRb, k.brightnessRb);
     sAg = L::Mul(sAg, k.brightnessAg);
-  }
-  if constexpr (kMode == kModeAddWhole) {
-    // Channel by channel min(255, d + s): one saturating add of bytes.
-    return L::AddBytesSaturated(d, kWhite ? s : sRb | (sAg << 8)) | 0xFF000000u;
   }
   const V32 dRb = d & low, dAg = (d >> 8) & low;
   V32 rb, ag;
@@ -197,6 +198,21 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     ag = L::Lerp(dAg, sAg, a, aFlipped);
   }
   return rb | (ag << 8) | 0xFF000000u;
+}
+
+template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
+[[gnu::always_inline]] inline V32 BlendLanes(V32 d, V32 s, const BlendConstants<V32>& k) {
+  using L = Lanes<V32, V16>;
+  const V32 low = L::Splat(0x00FF00FFu);
+  if constexpr (kMode == kModeAddWhole) {
+    // Channel by channel min(255, d + s): one saturating add of bytes.
+    if constexpr (kWhite) return L::AddBytesSaturated(d, s) | 0xFF000000u;
+    const V32 sRb = L::Mul(s & low, k.brightnessRb), sAg = L::Mul((s >> 8) & low, k.brightnessAg);
+    return L::AddBytesSaturated(d, sRb | (sAg << 8)) | 0xFF000000u;
+  } else {
+    const V32 sAlpha = kTrans ? (s >> 24) * 0x00010001u : V32{};
+    return BlendApart<V32, V16, kMode, kWhite, kTrans>(d, s & low, (s >> 8) & low, sAlpha, k);
+  }
 }
 
 // Most pixels of a sprite, a tile or a picture are wholly clear or wholly

@@ -69,7 +69,7 @@ struct RowSteps {
 // weight (bits 8..15 of a position) goes to both 16-bit halves of its lane
 // in one byte shuffle.
 template <bool kInside>
-[[gnu::always_inline]] inline __m512i NextSamples(RowSteps& s) {
+[[gnu::always_inline]] inline Channels NextSamples(RowSteps& s) {
   __m512i at, wu, wv;
   if constexpr (kInside) {
     // Byte 1 of each lane to bytes 1 and 3, zeros to bytes 0 and 2: f * 256
@@ -132,20 +132,29 @@ template <bool kInside>
   const __m512i p11 = _mm512_permutex2var_epi32(bottom0, rights, bottom1);
   s.u = _mm512_add_epi32(s.u, s.du16);
   s.v = _mm512_add_epi32(s.v, s.dv16);
-  const Channels c =
-      Interp(Interp(Apart(p00), Apart(p01), wu), Interp(Apart(p10), Apart(p11), wu), wv);
-  return _mm512_or_si512(c.rb, _mm512_slli_epi16(c.ag, 8));
+  return Interp(Interp(Apart(p00), Apart(p01), wu), Interp(Apart(p10), Apart(p11), wu), wv);
 }
 
 // Sixteen samples blended onto dest, the lanes of `lanes` alone. No test for
 // wholly clear or wholly solid samples: which of the three a step holds
 // changes along every row, and the branch, known only once the samples are,
 // costs more when mispredicted than the blend it would skip.
+// The samples stay apart into the blend.
 template <int kMode, bool kWhite, bool kTrans>
-[[gnu::always_inline]] inline void BlendSixteen(std::uint32_t* dest, __mmask16 lanes, __m512i s,
+[[gnu::always_inline]] inline void BlendSixteen(std::uint32_t* dest, __mmask16 lanes, Channels s,
                                                 const BlendConstants<Zmm32>& k) {
   const Zmm32 d = (Zmm32)_mm512_maskz_loadu_epi32(lanes, dest);
-  const Zmm32 r = BlendLanes<Zmm32, Zmm16, kMode, kWhite, kTrans>(d, (Zmm32)s, k);
+  Zmm32 r;
+  if constexpr (kMode == kModeAddWhole) {
+    const __m512i whole = _mm512_or_si512(s.rb, _mm512_slli_epi16(s.ag, 8));
+    r = BlendLanes<Zmm32, Zmm16, kMode, kWhite, kTrans>(d, (Zmm32)whole, k);
+  } else {
+    // The alpha (byte 2 of each lane of ag) in both 16-bit halves.
+    const __m512i alphaBytes = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(2, -128, 2, -128, 6, -128, 6, -128, 10, -128, 10, -128, 14, -128, 14, -128));
+    r = BlendApart<Zmm32, Zmm16, kMode, kWhite, kTrans>(
+        d, (Zmm32)s.rb, (Zmm32)s.ag, (Zmm32)_mm512_shuffle_epi8(s.ag, alphaBytes), k);
+  }
   _mm512_mask_storeu_epi32(dest, lanes, (__m512i)r);
 }
 
