@@ -154,8 +154,7 @@ struct BlendConstants {
 // alpha in both halves (read only with the transparency flag). Not for
 // kModeAddWhole, which adds the whole source.
 template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
-[[gnu::always_inline]] inline V32 BlendApart(V32 d, V32 sRb, V32 sAg,
-                                             [[maybe_unused]] V32 sAlpha,
+[[gnu::always_inline]] inline V32 BlendApart(V32 d, V32 sRb, V32 sAg, [[maybe_unused]] V32 sAlpha,
                                              const BlendConstants<V32>& k) {
   using L = Lanes<V32, V16>;
   const V32 low = L::Splat(0x00FF00FFu);
