@@ -64,12 +64,18 @@ struct RowSteps {
   __m512i strideAndOne;  // with a short stride: 1 and the stride in the 16-bit halves
 };
 
-// The next sixteen samples. With `kInside`, every lane's four taps lie
-// inside the image (the row's inner span): nothing is clamped, and each
-// weight (bits 8..15 of a position) goes to both 16-bit halves of its lane
-// in one byte shuffle.
+// The taps of sixteen samples as read: each tap and its right neighbour as
+// one 64-bit pair, lanes 0..7 and 8..15 of the top row and of the row below;
+// and the weights. With `kInside`, every lane's four taps lie inside the
+// image (the row's inner span): nothing is clamped, and each weight (bits
+// 8..15 of a position) goes to both 16-bit halves of its lane in one byte
+// shuffle.
+struct TapPairs {
+  __m512i top0, top1, bottom0, bottom1, wu, wv;
+};
+
 template <bool kInside>
-[[gnu::always_inline]] inline Channels NextSamples(RowSteps& s) {
+[[gnu::always_inline]] inline TapPairs FetchTaps(RowSteps& s) {
   __m512i at, wu, wv;
   if constexpr (kInside) {
     // Byte 1 of each lane to bytes 1 and 3, zeros to bytes 0 and 2: f * 256
@@ -120,19 +126,29 @@ template <bool kInside>
     for (int k = 0; k < 8; ++k) std::memcpy(&p[k], base + offsets[first + k], sizeof p[k]);
     return _mm512_setr_epi64(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
   };
-  const __m512i top0 = pairs(s.top, 0), top1 = pairs(s.top, 8);
-  const __m512i bottom0 = pairs(bottom, 0), bottom1 = pairs(bottom, 8);
+  const TapPairs taps{pairs(s.top, 0), pairs(s.top, 8), pairs(bottom, 0), pairs(bottom, 8), wu, wv};
+  s.u = _mm512_add_epi32(s.u, s.du16);
+  s.v = _mm512_add_epi32(s.v, s.dv16);
+  return taps;
+}
+
+// The samples of the taps.
+[[gnu::always_inline]] inline Channels Samples(const TapPairs& t) {
   const __m512i lefts =
       _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
   const __m512i rights =
       _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-  const __m512i p00 = _mm512_permutex2var_epi32(top0, lefts, top1);
-  const __m512i p01 = _mm512_permutex2var_epi32(top0, rights, top1);
-  const __m512i p10 = _mm512_permutex2var_epi32(bottom0, lefts, bottom1);
-  const __m512i p11 = _mm512_permutex2var_epi32(bottom0, rights, bottom1);
-  s.u = _mm512_add_epi32(s.u, s.du16);
-  s.v = _mm512_add_epi32(s.v, s.dv16);
-  return Interp(Interp(Apart(p00), Apart(p01), wu), Interp(Apart(p10), Apart(p11), wu), wv);
+  const __m512i p00 = _mm512_permutex2var_epi32(t.top0, lefts, t.top1);
+  const __m512i p01 = _mm512_permutex2var_epi32(t.top0, rights, t.top1);
+  const __m512i p10 = _mm512_permutex2var_epi32(t.bottom0, lefts, t.bottom1);
+  const __m512i p11 = _mm512_permutex2var_epi32(t.bottom0, rights, t.bottom1);
+  return Interp(Interp(Apart(p00), Apart(p01), t.wu), Interp(Apart(p10), Apart(p11), t.wu), t.wv);
+}
+
+// The next sixteen samples.
+template <bool kInside>
+[[gnu::always_inline]] inline Channels NextSamples(RowSteps& s) {
+  return Samples(FetchTaps<kInside>(s));
 }
 
 // Sixteen samples blended onto dest, the lanes of `lanes` alone. No test for
@@ -221,8 +237,18 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
   for (; i + 16 <= n && i < inner; i += 16) {
     BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples<false>(s), k);
   }
-  for (; i + 16 <= innerEnd; i += 16) {
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples<true>(s), k);
+  if (i + 16 <= innerEnd) {
+    // Each step's taps are read a step ahead of their use: the reads and
+    // what is made of them are a long chain, which the processor overlaps
+    // with the step before only when it sees the reads that early.
+    TapPairs taps = FetchTaps<true>(s);
+    for (; i + 32 <= innerEnd; i += 16) {
+      const TapPairs next = FetchTaps<true>(s);
+      BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
+      taps = next;
+    }
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
+    i += 16;
   }
   for (; i + 16 <= n; i += 16) {
     BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples<false>(s), k);
