@@ -233,30 +233,31 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
   // before it and after it do.
   int inner = 0, innerEnd = 0;
   InnerSpan(n, r, &inner, &innerEnd);
+  // The steps wholly within the inner span take no clamps; those before it
+  // and after it do. Each step's taps are read a step ahead of their use:
+  // the reads and what is made of them are a long chain, which the
+  // processor overlaps with the step before only when it sees the reads
+  // that early. `taps` holds step i's; each loop reads the next step's in
+  // its own way.
   int i = 0;
-  for (; i + 16 <= n && i < inner; i += 16) {
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples<false>(s), k);
-  }
-  if (i + 16 <= innerEnd) {
-    // Each step's taps are read a step ahead of their use: the reads and
-    // what is made of them are a long chain, which the processor overlaps
-    // with the step before only when it sees the reads that early.
-    TapPairs taps = FetchTaps<true>(s);
-    for (; i + 32 <= innerEnd; i += 16) {
-      const TapPairs next = FetchTaps<true>(s);
-      BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
-      taps = next;
-    }
+  TapPairs taps = inner == 0 && 16 <= innerEnd ? FetchTaps<true>(s) : FetchTaps<false>(s);
+  for (; i + 16 < n && i + 16 < inner; i += 16) {
+    const TapPairs next = FetchTaps<false>(s);
     BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
-    i += 16;
+    taps = next;
   }
-  for (; i + 16 <= n; i += 16) {
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, NextSamples<false>(s), k);
+  for (; i + 16 >= inner && i + 32 <= innerEnd; i += 16) {
+    const TapPairs next = FetchTaps<true>(s);
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
+    taps = next;
   }
-  if (i < n) {
-    const __mmask16 lanes = static_cast<__mmask16>((1u << (n - i)) - 1);
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, lanes, NextSamples<false>(s), k);
+  for (; i + 16 < n; i += 16) {
+    const TapPairs next = FetchTaps<false>(s);
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
+    taps = next;
   }
+  const __mmask16 lanes = static_cast<__mmask16>(0xFFFFu >> (i + 16 - n));
+  BlendSixteen<kMode, kWhite, kTrans>(dest + i, lanes, Samples(taps), k);
 }
 
 template <int kMode>
