@@ -66,23 +66,32 @@ struct Linear {
   double At(int x) const { return a + b * (x + 0.5); }
 };
 
-// Narrows [*from, *to) to the integers x whose centre gives lo <= f < hi;
-// `inverse` is 1 / f.b, worked out once per draw (its rounding moves the
-// estimate by far less than its margin).
-void NarrowRange(const Linear& f, double inverse, double lo, double hi, int* from, int* to) {
-  if (*from >= *to) return;
+// Folds the centres X (reals) where lo <= f < hi into [*xFrom, *xTo], or
+// sets *none where no centre gives it; `inverse` is 1 / f.b, worked out once
+// per draw (its rounding moves the ends by far less than the margin the
+// caller leaves). A NaN end leaves the bounds as they were.
+[[gnu::always_inline]] inline void FoldRange(const Linear& f, double inverse, double lo, double hi,
+                                             double* xFrom, double* xTo, bool* none) {
   if (f.b == 0) {
-    if (!(f.a >= lo && f.a < hi)) *to = *from;
+    if (!(f.a >= lo && f.a < hi)) *none = true;
     return;
   }
   double xLo = (lo - f.a) * inverse;
   double xHi = (hi - f.a) * inverse;
   if (f.b < 0) std::swap(xLo, xHi);
-  // Centres in [xLo, xHi] (ends checked exactly below).
-  const double first = std::ceil(xLo - 0.5) - 1;
-  const double last = std::floor(xHi - 0.5) + 1;
-  if (first > *from) *from = static_cast<int>(std::min<double>(first, *to));
-  if (last + 1 < *to) *to = static_cast<int>(std::max<double>(last + 1, *from));
+  *xFrom = std::max(*xFrom, xLo);
+  *xTo = std::min(*xTo, xHi);
+}
+
+// ceil and floor of x, |x| below 2^31, without the library's calls or their
+// inline stand-ins.
+int CeilOf(double x) {
+  const int t = static_cast<int>(x);
+  return t + (t < x);
+}
+int FloorOf(double x) {
+  const int t = static_cast<int>(x);
+  return t - (t > x);
 }
 
 struct RowMap {
@@ -106,12 +115,22 @@ struct RowMap {
 
 // The drawn pixels of one row within [clipFrom, clipTo).
 void RowRange(const RowMap& m, int clipFrom, int clipTo, int* from, int* to) {
-  *from = clipFrom;
-  *to = clipTo;
-  NarrowRange(m.u, m.uInverse, 0, m.width, from, to);
-  NarrowRange(m.v, m.vInverse, 0, m.height, from, to);
-  if (m.hasHalfPlane) NarrowRange(m.half, m.halfInverse, 0, INFINITY, from, to);
-  // The estimates above are one pixel generous; settle the ends exactly.
+  double xFrom = clipFrom, xTo = clipTo;
+  bool none = false;
+  FoldRange(m.u, m.uInverse, 0, m.width, &xFrom, &xTo, &none);
+  FoldRange(m.v, m.vInverse, 0, m.height, &xFrom, &xTo, &none);
+  if (m.hasHalfPlane) FoldRange(m.half, m.halfInverse, 0, INFINITY, &xFrom, &xTo, &none);
+  if (none) {
+    *from = *to = clipFrom;
+    return;
+  }
+  // Held to the clip, so the ends convert exactly.
+  xFrom = std::min<double>(xFrom, clipTo);
+  xTo = std::max<double>(xTo, clipFrom);
+  // Centres in [xFrom, xTo], one pixel generous at each end; settled exactly
+  // below.
+  *from = std::clamp(CeilOf(xFrom - 0.5) - 1, clipFrom, clipTo);
+  *to = std::clamp(FloorOf(xTo - 0.5) + 2, *from, clipTo);
   while (*from < *to && !m.Inside(*from)) ++*from;
   while (*to > *from && !m.Inside(*to - 1)) --*to;
 }
@@ -122,9 +141,8 @@ bool IsWholeTranslation(const ForwardMap& m) {
          std::fabs(m.originX) < 1e9 && std::fabs(m.originY) < 1e9;
 }
 
-}  // namespace
-
-std::int64_t ToFixed(double v) {
+// ToFixed, inline for the rows of a mapped draw.
+[[gnu::always_inline]] inline std::int64_t FixedOf(double v) {
   const double x = std::clamp(v, -1e12, 1e12) * kFixedOne;
   if (!std::isfinite(x)) return std::llround(x);
   // Below 2^63, so the truncation is defined; x minus its truncation is
@@ -135,6 +153,10 @@ std::int64_t ToFixed(double v) {
   if (fraction <= -0.5) --t;
   return t;
 }
+
+}  // namespace
+
+std::int64_t ToFixed(double v) { return FixedOf(v); }
 
 namespace {
 
@@ -351,10 +373,10 @@ class MappedDraw {
     ivY_ = map.uAxisX / det;
     m_.width = src_.width;
     m_.height = src_.height;
-    // (NarrowRange reads no inverse of a zero slope.)
+    // (FoldRange reads no inverse of a zero slope.)
     // The steps along a row, the same on every row.
-    du_ = ToFixed(iuX_);
-    dv_ = ToFixed(ivX_);
+    du_ = FixedOf(iuX_);
+    dv_ = FixedOf(ivX_);
     m_.uInverse = iuX_ != 0 ? 1 / iuX_ : 0;
     m_.vInverse = ivX_ != 0 ? 1 / ivX_ : 0;
     if (halfPlane != nullptr) {
@@ -414,7 +436,7 @@ class MappedDraw {
     RowRun c;
     RowRange(m_, colFrom_, colTo_, &c.from, &c.to);
     c.du = du_;
-    c.u0 = ToFixed(m_.u.At(colFrom_)) + c.du * (c.from - colFrom_);
+    c.u0 = FixedOf(m_.u.At(colFrom_)) + c.du * (c.from - colFrom_);
     return c;
   }
 
@@ -473,7 +495,7 @@ bool MappedDraw::DrawNearestRuns() {
       }
       columns_ = c;
     }
-    gRunLines.push_back(src_.Row(ClampIndex(ToFixed(m_.v.At(colFrom_)) >> 16, src_.height)));
+    gRunLines.push_back(src_.Row(ClampIndex(FixedOf(m_.v.At(colFrom_)) >> 16, src_.height)));
     // The first rows were asked for above.
     if (ahead_ > 0 && y >= rowFrom_ + ahead_) {
       PrefetchRow(target_.span.Row(y), columns_->from, columns_->to);
@@ -491,7 +513,7 @@ inline void MappedDraw::DrawRow(int y, const RowRun& run) {
   // Anchored at the box's first column, so draws that share a map (the two
   // triangles of a parallelogram) sample every pixel alike.
   const std::int64_t dv = unturned_ ? 0 : dv_;
-  const std::int64_t v0 = ToFixed(m_.v.At(colFrom_)) + dv * (run.from - colFrom_);
+  const std::int64_t v0 = FixedOf(m_.v.At(colFrom_)) + dv * (run.from - colFrom_);
   const std::int64_t iu = run.u0 >> 16, iv = v0 >> 16;
   const bool aligned = !bilinear_ || ((run.u0 & 0xFFFF) == 0x8000 && (v0 & 0xFFFF) == 0x8000);
   const std::uint32_t* row = nullptr;
