@@ -68,6 +68,54 @@ struct Lanes {
     const V16 t = Halves(s) * Halves(a) + Halves(d) * Halves(aFlipped) + 127;
     return Div255(Whole(t));
   }
+  // Whether LerpBytes is built for this width: where the machine has a
+  // multiply of byte pairs (AVX2, AVX-512BW).
+  static constexpr bool kHasByteLerp =
+#if defined(__AVX512BW__)
+      sizeof(V32) == 64 ||
+#endif
+#if defined(__AVX2__)
+      sizeof(V32) == 32 ||
+#endif
+      false;
+  // Lerp of every byte of whole pixels at a constant a, `weights` holding
+  // 255 - a and a in the low and high byte of every 16-bit half. Each byte of
+  // d and s is taken as a signed byte less 128, so that one multiply-add of
+  // byte pairs gives (255 - a) * (d - 128) + a * (s - 128) = X - 255 * 128,
+  // X = s * a + d * (255 - a), which never saturates 16 bits; adding 2^15
+  // makes X + 128 (modulo 2^16), and for every X up to 255 * 255,
+  // floor((X + 128) * 257 / 2^16) is floor((X + 127) / 255): one high
+  // multiply, no shift, then the 16-bit results packed back into bytes.
+  [[gnu::always_inline]] static V32 LerpBytes(V32 d, V32 s, V32 weights) {
+#if defined(__AVX512BW__)
+    if constexpr (sizeof(V32) == 64) {
+      const __m512i flip = _mm512_set1_epi8(-128);
+      const __m512i bias = _mm512_set1_epi16(-32768);
+      const __m512i scale = _mm512_set1_epi16(257);
+      const __m512i lo = _mm512_xor_si512(_mm512_unpacklo_epi8((__m512i)d, (__m512i)s), flip);
+      const __m512i hi = _mm512_xor_si512(_mm512_unpackhi_epi8((__m512i)d, (__m512i)s), flip);
+      const __m512i tLo = _mm512_add_epi16(_mm512_maddubs_epi16((__m512i)weights, lo), bias);
+      const __m512i tHi = _mm512_add_epi16(_mm512_maddubs_epi16((__m512i)weights, hi), bias);
+      return (V32)_mm512_packus_epi16(_mm512_mulhi_epu16(tLo, scale),
+                                      _mm512_mulhi_epu16(tHi, scale));
+    }
+#endif
+#if defined(__AVX2__)
+    if constexpr (sizeof(V32) == 32) {
+      const __m256i flip = _mm256_set1_epi8(-128);
+      const __m256i bias = _mm256_set1_epi16(-32768);
+      const __m256i scale = _mm256_set1_epi16(257);
+      const __m256i lo = _mm256_xor_si256(_mm256_unpacklo_epi8((__m256i)d, (__m256i)s), flip);
+      const __m256i hi = _mm256_xor_si256(_mm256_unpackhi_epi8((__m256i)d, (__m256i)s), flip);
+      const __m256i tLo = _mm256_add_epi16(_mm256_maddubs_epi16((__m256i)weights, lo), bias);
+      const __m256i tHi = _mm256_add_epi16(_mm256_maddubs_epi16((__m256i)weights, hi), bias);
+      return (V32)_mm256_packus_epi16(_mm256_mulhi_epu16(tLo, scale),
+                                      _mm256_mulhi_epu16(tHi, scale));
+    }
+#endif
+    // Not reached: callers test kHasByteLerp.
+    return Lerp(d, s, weights);
+  }
   // Every bit of every lane clear.
   [[gnu::always_inline]] static bool AllZero(V32 v) {
 #if defined(__AVX512F__)
@@ -144,9 +192,11 @@ struct BlendConstants {
       : param(V32{} + c.param),
         paramFlipped(param ^ 0x00FF00FFu),
         brightnessRb(V32{} + c.brightnessRb),
-        brightnessAg(V32{} + c.brightnessAg) {}
+        brightnessAg(V32{} + c.brightnessAg),
+        byteWeights(V32{} + ((c.param & 0xFFu) << 8 | (255u - (c.param & 0xFFu))) * 0x00010001u) {}
   V32 param, paramFlipped;  // the parameter, and 255 minus it, in both halves
   V32 brightnessRb, brightnessAg;
+  V32 byteWeights;  // 255 minus the parameter, and the parameter, in every byte pair
 };
 
 // The blend of a source already taken apart: sRb its red and blue, sAg its
@@ -175,6 +225,11 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
   if constexpr (!kWhite) {
     sRb = L::Mul(sRb, k.brightnessRb);
     sAg = L::Mul(sAg, k.brightnessAg);
+  }
+  if constexpr (kMode == blend::kModeAlpha && !kTrans && L::kHasByteLerp) {
+    // A constant opacity (a fog, a picture drawn half through): every byte
+    // at once in 8-bit multiplies.
+    return L::LerpBytes(d, sRb | (sAg << 8), k.byteWeights) | 0xFF000000u;
   }
   const V32 dRb = d & low, dAg = (d >> 8) & low;
   V32 rb, ag;
@@ -208,6 +263,9 @@ template <typename V32, typename V16, int kMode, bool kWhite, bool kTrans>
     if constexpr (kWhite) return L::AddBytesSaturated(d, s) | 0xFF000000u;
     const V32 sRb = L::Mul(s & low, k.brightnessRb), sAg = L::Mul((s >> 8) & low, k.brightnessAg);
     return L::AddBytesSaturated(d, sRb | (sAg << 8)) | 0xFF000000u;
+  } else if constexpr (kMode == blend::kModeAlpha && !kTrans && kWhite && L::kHasByteLerp) {
+    // The source whole, as the byte blend takes it.
+    return L::LerpBytes(d, s, k.byteWeights) | 0xFF000000u;
   } else {
     const V32 sAlpha = kTrans ? (s >> 24) * 0x00010001u : V32{};
     return BlendApart<V32, V16, kMode, kWhite, kTrans>(d, s & low, (s >> 8) & low, sAlpha, k);

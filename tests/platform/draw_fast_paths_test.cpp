@@ -121,6 +121,36 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
   }
 }
 
+// A constant opacity over opaque pixels blends whole bytes at once: every
+// source byte over every destination byte, at every opacity, plain and
+// tinted, gives the plain path's pixels.
+TEST_F(FastPaths, ConstantOpacityMatchesThePlainPathForEveryByteAndOpacity) {
+  // Source bytes along a row, destination bytes down a column, each channel
+  // a third of them: every pair of the two in some channel.
+  constexpr int kWidth = 256, kHeight = 86;
+  SetUpBackScreen(kWidth, kHeight);
+  Pixels background(kWidth * kHeight), image(kWidth * kHeight);
+  for (std::uint32_t y = 0; y < kHeight; ++y) {
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      background[y * kWidth + x] = kBlack | y << 16 | (y + 85) << 8 | (y + 170);
+      image[y * kWidth + x] = kBlack | x * 0x010101u;
+    }
+  }
+  const int graph = MakeGraph(kWidth, kHeight, image);
+  for (int param = 0; param < 256; ++param) {
+    for (bool tinted : {false, true}) {
+      if (tinted && param % 17 != 3) continue;
+      const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
+        SetBlendModeForDrawing(1, param);
+        SetDrawBrightnessRgb(tinted ? 200 : 255, 255, tinted ? 31 : 255);
+        DrawGraphAt(0, 0, graph, 1);
+      });
+      ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
+          << "opacity " << param << " tinted " << tinted;
+    }
+  }
+}
+
 // Rows whose every tap lies inside a large image take the gathered sampler;
 // shrunk, enlarged and turned every way, a cell included, they match the
 // plain path exactly.
