@@ -205,6 +205,20 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
         return;
       }
     }
+    DrawRowPieces();
+  }
+}
+
+void TileMap::DrawRowPieces() {
+  for (std::vector<GraphPlace>& pieces : rowPieces_) {
+    if (pieces.empty()) continue;
+    // Top halves of quarter cells first: runs on the same rows are drawn as one.
+    const auto higher = [](const GraphPlace& a, const GraphPlace& b) { return a.y < b.y; };
+    if (!std::is_sorted(pieces.begin(), pieces.end(), higher)) {
+      std::stable_sort(pieces.begin(), pieces.end(), higher);
+    }
+    (void)DrawGraphsAt(pieces.data(), static_cast<int>(pieces.size()), 1);
+    pieces.clear();
   }
 }
 
@@ -220,7 +234,9 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
     const auto cellColumn = cells[static_cast<std::size_t>(mapX)];
     if (static_cast<std::size_t>(mapY) >= cellColumn.size()) continue;
     const int v = cellColumn[static_cast<std::size_t>(mapY)];
+    pieceLayer_ = l;
     if (v < 0) {
+      DrawRowPieces();
       ReportBadCell(v, l, scrollX / std::max(tile, 1) + column, scrollY / std::max(tile, 1) + row);
       return false;
     }
@@ -251,6 +267,7 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
         const int whole = GraphicElement(image, 0);
         if (!UsePreparedBlocks ||
             !DrawPreparedBlock(slot, whole, n, f, shape, std::array{q1, q2, q3, q4}, x, y)) {
+          DrawRowPieces();
           DrawJoinedQuarters(whole, f, std::array{d1, d2, d3, d4}, x, y);
         }
         continue;
@@ -271,7 +288,7 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
   return true;
 }
 
-void TileMap::DrawPiece(int graph, int x, int y, int width, int height) const {
+void TileMap::DrawPiece(int graph, int x, int y, int width, int height) {
   if (graph < 0) return;
   const int scale = std::max(gWindowScale, 1);
   const int zoom = gMapState.zoomPercent;
@@ -279,7 +296,7 @@ void TileMap::DrawPiece(int graph, int x, int y, int width, int height) const {
     // The window reaches past the screen's edges; what lies wholly outside
     // would draw nothing anyway.
     if (x >= gScreenWidth || y >= gScreenHeight || x + width <= 0 || y + height <= 0) return;
-    (void)DrawGraphAt(x, y, graph, 1);
+    rowPieces_[static_cast<std::size_t>(pieceLayer_)].push_back(GraphPlace{x, y, graph});
     return;
   }
   const auto place = [&](int p, int centre) {
@@ -402,7 +419,11 @@ bool TileMap::DrawPreparedBlock(std::size_t slot, int whole, int frames, int fra
       (void)SetDrawTarget(target);
       (void)SetDrawBrightnessRgb(red, green, blue);
     }
-    if (DrawGraphAt(x, y, block, 1) == 0) return true;
+    int width = 0, height = 0;
+    if (QueryGraphSize(block, &width, &height) == 0 && width > 0 && height > 0) {
+      rowPieces_[static_cast<std::size_t>(pieceLayer_)].push_back(GraphPlace{x, y, block});
+      return true;
+    }
     block = -1;
   }
   return false;

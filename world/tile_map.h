@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/drawing/draw_graph.h"
+
 inline constexpr int kTileAutotileCount = 31;
 // Sides of the per-frame tables of visible cells.
 inline constexpr int kCellTableSide = 200;
@@ -101,7 +103,13 @@ struct TileMap {
   void DrawCells(int pass, int row, bool imageChips);
   bool DrawCell(int pass, int column, int row, int mapX, int mapY, int tableIndex, int x, int y);
   void DrawImageChipCell(int pass, int mapX, int mapY, int tableIndex, int x, int y);
-  void DrawPiece(int graph, int x, int y, int width, int height) const;
+  void DrawPiece(int graph, int x, int y, int width, int height);
+  // Unscaled pieces of the map row being drawn, per layer: pieces of one
+  // layer never overlap, so each layer's are drawn together, the layers in
+  // order, when the row ends (or before anything is drawn straight away).
+  std::array<std::vector<GraphPlace>, 3> rowPieces_;
+  int pieceLayer_ = 0;  // the layer of the cell being drawn
+  void DrawRowPieces();
   // Unscaled: the four quarters of an autotile cell from image `whole`.
   void DrawJoinedQuarters(int whole, int frame, const std::array<int, 4>& digits, int x,
                           int y) const;

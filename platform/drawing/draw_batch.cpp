@@ -16,7 +16,7 @@ namespace {
 constexpr int kBandRows = 64;
 
 struct HeldDraw {
-  enum class Kind : std::uint8_t { kFill, kTranslated, kMapped, kRectangle };
+  enum class Kind : std::uint8_t { kFill, kTranslated, kMapped, kRectangle, kRow };
   Kind kind = Kind::kFill;
   bool bilinear = false;
   bool hasHalfPlane = false;
@@ -26,6 +26,20 @@ struct HeldDraw {
   long long x = 0, y = 0;  // translated draws
   std::uint32_t colour = 0;
   int mapped = 0;  // into gMapped
+  // A row: its sources in gRowSources [first, first + count), `height` rows
+  // from y; joined while each source begins where the last one ended
+  // (rowEnd).
+  int first = 0, count = 0, height = 0;
+  bool joined = true;
+  long long rowEnd = 0;
+};
+
+// One source of a row.
+struct RowSource {
+  const std::uint32_t* pixels;
+  std::ptrdiff_t stride;
+  long long x;
+  int width;
 };
 
 // Where a held draw reaches, apart from it (same index) so that the passes
@@ -54,6 +68,7 @@ std::vector<Reach> gReach;
 bool gMayHide = false;
 bool gWideHeld = false;
 std::vector<MappedPart> gMapped;
+std::vector<RowSource> gRowSources;
 std::vector<RowBlender> gBlenders;
 // The last blender taken in, to share it between the draws that follow
 // under the same state.
@@ -93,6 +108,7 @@ void ForgetHeld() {
   gReach.clear();
   gMayHide = gWideHeld = false;
   gMapped.clear();
+  gRowSources.clear();
   gBlenders.clear();
   gLastBlender = nullptr;
 }
@@ -118,13 +134,14 @@ HeldDraw& Hold(HeldDraw::Kind kind, const RowBlender* blender, int rowFrom, int 
   return draw;
 }
 
-// The columns and kind of cover of the draw just held.
-void NoteReach(bool overwrites, int left, int right) {
+// The columns and kind of cover of the draw just held; only a draw that
+// `mayBeWide` is made in parts.
+void NoteReach(bool overwrites, int left, int right, bool mayBeWide = true) {
   Reach& reach = gReach.back();
   reach.overwrites = overwrites;
   reach.left = left;
   reach.right = right;
-  reach.wide = right - left >= kWideDraw;
+  reach.wide = mayBeWide && right - left >= kWideDraw;
   gMayHide = gMayHide || (overwrites && gWideHeld);
   gWideHeld = gWideHeld || reach.wide;
 }
@@ -148,6 +165,23 @@ void MakeHeld(const HeldDraw& draw, const DrawTarget& target, int y1, int y2) {
       DrawMappedWith(target, draw.source, part.map, RowsOf(draw.box, y1, y2),
                      draw.hasHalfPlane ? &part.halfPlane : nullptr,
                      gBlenders[static_cast<std::size_t>(draw.blender)], draw.bilinear);
+      return;
+    }
+    case HeldDraw::Kind::kRow: {
+      const long long top = std::max<long long>({draw.y, draw.box.y1, y1});
+      const long long bottom = std::min<long long>({draw.y + draw.height, draw.box.y2, y2});
+      if (top >= bottom) return;
+      const RowBlender& blender = gBlenders[static_cast<std::size_t>(draw.blender)];
+      const auto* source = gRowSources.data() + draw.first;
+      for (int i = 0; i < draw.count; ++i, ++source) {
+        const long long left = std::max<long long>(source->x, draw.box.x1);
+        const long long right = std::min<long long>(source->x + source->width, draw.box.x2);
+        if (left >= right) continue;
+        blender.BlendRect(screen.Row(static_cast<int>(top)) + left, screen.stride,
+                          source->pixels + (top - draw.y) * source->stride + (left - source->x),
+                          source->stride, static_cast<int>(right - left),
+                          static_cast<int>(bottom - top));
+      }
       return;
     }
     case HeldDraw::Kind::kRectangle: {
@@ -203,13 +237,16 @@ void FindHiddenParts(int from, int to, int y1, int width) {
   gCoveredRows.assign(static_cast<std::size_t>(width), 0);
   gVisibleParts.clear();
   gPartRanges.assign(static_cast<std::size_t>(to - from), PartRange{-1, -1});
+  // Until an overwriting draw is met, nothing is covered: a wide draw after
+  // every one of them (a fog) is made whole without a search.
+  bool anyCovered = false;
   for (int k = to - 1; k >= from; --k) {
     const Reach& d = gReach[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])];
     const int r1 = std::max(d.rowFrom, y1) - y1;
     const int r2 = std::min(d.rowTo, y1 + kBandRows) - y1;
     if (r1 >= r2) continue;
     const std::uint64_t rows = RowBits(r1, r2);
-    if (d.wide) {
+    if (d.wide && anyCovered) {
       PartRange& range = gPartRanges[static_cast<std::size_t>(k - from)];
       range.from = static_cast<int>(gVisibleParts.size());
       for (int x = NextOpenColumn(d.left, d.right, rows); x < d.right;) {
@@ -230,6 +267,7 @@ void FindHiddenParts(int from, int to, int y1, int width) {
       range.to = static_cast<int>(gVisibleParts.size());
     }
     if (d.overwrites) {
+      anyCovered = true;
       std::uint64_t* covered = gCoveredRows.data();
       int x = d.left;
       for (; x + 8 <= d.right; x += 8) {
@@ -338,6 +376,40 @@ void HoldTranslatedDraw(const SourceImage& source, long long x, long long y, con
   draw.x = x;
   draw.y = y;
   NoteReach(blender.OverwritesDestination(), static_cast<int>(left), static_cast<int>(right));
+}
+
+void HoldTranslatedInRow(const SourceImage& source, long long x, long long y, const ClipRect& box,
+                         const RowBlender& blender) {
+  const PixelSpan& span = source.span;
+  const long long rowFrom = std::max<long long>(y, box.y1);
+  const long long rowTo = std::min<long long>(y + span.height, box.y2);
+  const long long left = std::max<long long>(x, box.x1);
+  const long long right = std::min<long long>(x + span.width, box.x2);
+  if (rowFrom >= rowTo || left >= right) return;
+  const int blenderIndex = TakeBlender(blender);
+  HeldDraw* row = gHeld.empty() ? nullptr : &gHeld.back();
+  if (row == nullptr || row->kind != HeldDraw::Kind::kRow || row->blender != blenderIndex ||
+      row->y != y || row->height != span.height || row->box.x1 != box.x1 || row->box.y1 != box.y1 ||
+      row->box.x2 != box.x2 || row->box.y2 != box.y2) {
+    row = &Hold(HeldDraw::Kind::kRow, nullptr, static_cast<int>(rowFrom), static_cast<int>(rowTo));
+    row->blender = blenderIndex;
+    row->box = box;
+    row->y = y;
+    row->height = span.height;
+    row->first = static_cast<int>(gRowSources.size());
+    row->rowEnd = x;
+    gReach.back().left = static_cast<int>(left);
+    gReach.back().right = static_cast<int>(right);
+  }
+  gRowSources.push_back(RowSource{span.pixels, span.stride, x, span.width});
+  ++row->count;
+  row->joined = row->joined && x == row->rowEnd;
+  row->rowEnd = x + span.width;
+  const Reach& reach = gReach.back();
+  // Never made in parts: a row's hidden pieces are not looked for.
+  NoteReach(row->joined && blender.OverwritesDestination(),
+            std::min(reach.left, static_cast<int>(left)),
+            std::max(reach.right, static_cast<int>(right)), false);
 }
 
 void HoldFill(std::uint32_t value) {

@@ -53,6 +53,11 @@ void HoldMappedDraw(const SourceImage& source, const ForwardMap& map, const Clip
                     int rowFrom, int rowTo);
 void HoldTranslatedDraw(const SourceImage& source, long long x, long long y, const ClipRect& box,
                         const RowBlender& blender);
+// An unscaled source with its top-left corner at (x, y), within `box`: joined
+// to the draw held last where that is a row of such sources on the same rows
+// under the same blender (a map row of tiles, held and made as one draw).
+void HoldTranslatedInRow(const SourceImage& source, long long x, long long y, const ClipRect& box,
+                         const RowBlender& blender);
 void HoldFill(std::uint32_t value);
 // The filled rectangle `box` of opaque colour `ink`.
 void HoldRectangle(const ClipRect& box, std::uint32_t ink, const RowBlender& blender);

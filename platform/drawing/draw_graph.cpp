@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/drawing/draw_batch.h"
 #include "platform/drawing/draw_target.h"
@@ -44,6 +45,24 @@ int DrawGraphAt(int x, int y, int graph, int transFlag) {
   if (!SourceFromGraph(graph, &source)) return -1;
   DrawSourceAt(source, x, y, Bool(transFlag));
   return 0;
+}
+
+int DrawGraphsAt(const GraphPlace* places, int count, int transFlag) {
+  static std::vector<PlacedSource> sources;
+  sources.clear();
+  int result = 0;
+  for (int i = 0; i < count; ++i) {
+    PlacedSource placed{};
+    if (!SourceFromGraph(places[i].graph, &placed.source)) {
+      result = -1;
+      continue;
+    }
+    placed.x = places[i].x;
+    placed.y = places[i].y;
+    sources.push_back(placed);
+  }
+  DrawSourcesAt(sources.data(), static_cast<int>(sources.size()), Bool(transFlag));
+  return result;
 }
 
 int DrawGraphPart(int x, int y, int srcX, int srcY, int width, int height, int graph,

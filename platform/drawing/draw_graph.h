@@ -9,6 +9,14 @@
 // Unscaled, top-left corner at (x, y).
 int DrawGraphAt(int x, int y, int graph, int transFlag);
 
+// Graphs drawn unscaled, each with its top-left corner at (x, y): DrawGraphAt
+// of each in turn, the same pixels, with what the draws share done once (a
+// map row of tiles). -1 when some graph is invalid (the others are drawn).
+struct GraphPlace {
+  int x, y, graph;
+};
+int DrawGraphsAt(const GraphPlace* places, int count, int transFlag);
+
 // The source rectangle (srcX, srcY, w, h), clipped to the graph, unscaled at
 // (x, y) (a clipped-off left or top edge keeps the rest in place).
 int DrawGraphPart(int x, int y, int srcX, int srcY, int width, int height, int graph,

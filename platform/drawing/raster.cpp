@@ -307,6 +307,36 @@ void DrawSourceAt(const SourceImage& sourceIn, long long x, long long y, bool us
                      BlenderForDraw(target, useSourceAlpha, readable.opaque, brightened));
 }
 
+void DrawSourcesAt(const PlacedSource* sources, int count, bool useSourceAlpha) {
+  if (PlainDrawPathsForced()) {
+    for (int i = 0; i < count; ++i) {
+      DrawSourceAt(sources[i].source, sources[i].x, sources[i].y, useSourceAlpha);
+    }
+    return;
+  }
+  const bool holds = DrawBatchHolds();
+  DrawTarget target;
+  if (holds) {
+    if (!HeldScreenTarget(&target)) return;
+  } else {
+    target = CurrentDrawTarget();
+    if (target.span.Empty()) return;
+  }
+  const ClipRect box = TargetBox(target, nullptr);
+  for (int i = 0; i < count; ++i) {
+    bool brightened;
+    const SourceImage source = BrightenedWhereItServes(sources[i].source, true, &brightened);
+    if (source.span.Empty()) continue;
+    const RowBlender& blender = BlenderForDraw(target, useSourceAlpha, source.opaque, brightened);
+    if (holds) {
+      HoldTranslatedInRow(source, sources[i].x, sources[i].y, box, blender);
+    } else {
+      DrawTranslatedWith(target, ReadableSource(source, target), sources[i].x, sources[i].y, box,
+                         blender);
+    }
+  }
+}
+
 void DrawMappedSource(const SourceImage& sourceIn, const ForwardMap& map, bool useSourceAlpha,
                       const ClipRect* clip, const HalfPlane* halfPlane) {
   if (sourceIn.span.Empty() || DegenerateMap(map)) return;

@@ -65,6 +65,17 @@ void DrawMappedSource(const SourceImage& source, const ForwardMap& map, bool use
 void DrawSourceAt(const SourceImage& source, long long x, long long y, bool useSourceAlpha,
                   const ClipRect* clip = nullptr);
 
+// A source with its top-left corner at whole pixel (x, y).
+struct PlacedSource {
+  SourceImage source;
+  long long x, y;
+};
+// DrawSourceAt of each in turn, unclipped: the same pixels, with the work the
+// draws share done once (the target, a blender per kind of source), and in a
+// draw batch each run of sources on the same rows under one blender held as
+// one draw.
+void DrawSourcesAt(const PlacedSource* sources, int count, bool useSourceAlpha);
+
 class RowBlender;
 struct DrawTarget;
 

@@ -53,6 +53,19 @@ RunResult RunSequence(unsigned seed, bool batched) {
   const std::vector<std::function<void()>> steps = {
       [&] { DrawGraphAt(coordinate(kWidth), coordinate(kHeight), graph(), random() % 2); },
       [&] {
+        // A row of graphs, side by side or with a gap or a step down, an
+        // invalid handle among them now and then.
+        std::vector<GraphPlace> row;
+        int x = coordinate(kWidth);
+        const int y = coordinate(kHeight);
+        for (int n = 1 + static_cast<int>(random() % 6); n > 0; --n, x += kSourceSize) {
+          const int kind = static_cast<int>(random() % 8);
+          row.push_back(GraphPlace{kind == 0 ? x + 3 : x, kind == 1 ? y + 5 : y,
+                                   kind == 2 ? 12345 : graph()});
+        }
+        DrawGraphsAt(row.data(), static_cast<int>(row.size()), random() % 2);
+      },
+      [&] {
         DrawGraphPart(coordinate(kWidth), coordinate(kHeight), random() % 20, random() % 20,
                       1 + random() % 30, 1 + random() % 30, graph(), 1);
       },
@@ -165,7 +178,8 @@ TEST_F(DrawBatch, BatchedDrawsLeaveThePixelsOfDrawsMadeAtOnce) {
 // overwrites it. Grids with holes, copies that blend (transparent pixels,
 // the transparency flag, a blend mode, a brightness), offsets across the
 // bands' edges, and wide draws that blend or come between the copies, each
-// against the same draws made at once.
+// against the same draws made at once; the copies one by one, and each row
+// of them in one call.
 TEST_F(DrawBatch, WideDrawsUnderOverwritingCopiesLeaveThePixelsOfDrawsMadeAtOnce) {
   constexpr int kTile = 32;
   struct Case {
@@ -185,52 +199,62 @@ TEST_F(DrawBatch, WideDrawsUnderOverwritingCopiesLeaveThePixelsOfDrawsMadeAtOnce
       {true, 0, 0, 2, 0, -8, -63, false, true},   {false, 0, 0, 5, 2, -16, -40, true, false},
   };
   for (const Case& c : cases) {
-    Pixels screens[2];
-    for (int way = 0; way < 2; ++way) {
-      SetUp();
-      SetUpBackScreen(kWidth, kHeight);
-      FillBackScreen(0xFF203040u);
-      std::mt19937 random(7);
-      Pixels view(static_cast<std::size_t>(kWidth + 40) * (kHeight + 40));
-      for (std::uint32_t& p : view) p = 0xFF000000u | (random() & 0xFFFFFFu);
-      Pixels seeThrough = view;
-      for (std::uint32_t& p : seeThrough)
-        p = (random() % 3 == 0 ? 0x80u << 24 : 0u) | (p & 0xFFFFFFu);
-      const int wide = MakeGraph(kWidth + 40, kHeight + 40, view);
-      const int wideBlend = MakeGraph(kWidth + 40, kHeight + 40, seeThrough);
-      Pixels solid(kTile * kTile), holed(kTile * kTile);
-      for (std::size_t i = 0; i < solid.size(); ++i) {
-        solid[i] = 0xFF000000u | (random() & 0xFFFFFFu);
-        holed[i] = (i % 5 == 0 ? 0u : (i % 3 == 0 ? 0x60u : 0xFFu)) << 24 | (random() & 0xFFFFFFu);
-      }
-      const int solidTile = MakeGraph(kTile, kTile, solid);
-      const int holedTile = MakeGraph(kTile, kTile, holed);
-      if (way == 1) BeginDrawBatch();
-      if (c.clearFirst) EraseDrawTarget();
-      SetBlendModeForDrawing(c.wideMode, 200);
-      DrawGraphAt(-20, -20, c.wideTrans != 0 ? wideBlend : wide, c.wideTrans);
-      SetBlendModeForDrawing(0, 255);
-      if (c.dimmedCopies) SetDrawBrightnessRgb(200, 255, 90);
-      int cell = 0;
-      for (int y = c.offsetY; y < kHeight; y += kTile) {
-        if (c.wideBetween && y >= c.offsetY + 2 * kTile && y < c.offsetY + 3 * kTile) {
-          SetBlendModeForDrawing(1, 128);
-          DrawGraphAt(-3, -7, wideBlend, 1);
-          SetBlendModeForDrawing(0, 255);
+    for (bool asRows : {false, true}) {
+      Pixels screens[2];
+      for (int way = 0; way < 2; ++way) {
+        SetUp();
+        SetUpBackScreen(kWidth, kHeight);
+        FillBackScreen(0xFF203040u);
+        std::mt19937 random(7);
+        Pixels view(static_cast<std::size_t>(kWidth + 40) * (kHeight + 40));
+        for (std::uint32_t& p : view) p = 0xFF000000u | (random() & 0xFFFFFFu);
+        Pixels seeThrough = view;
+        for (std::uint32_t& p : seeThrough)
+          p = (random() % 3 == 0 ? 0x80u << 24 : 0u) | (p & 0xFFFFFFu);
+        const int wide = MakeGraph(kWidth + 40, kHeight + 40, view);
+        const int wideBlend = MakeGraph(kWidth + 40, kHeight + 40, seeThrough);
+        Pixels solid(kTile * kTile), holed(kTile * kTile);
+        for (std::size_t i = 0; i < solid.size(); ++i) {
+          solid[i] = 0xFF000000u | (random() & 0xFFFFFFu);
+          holed[i] =
+              (i % 5 == 0 ? 0u : (i % 3 == 0 ? 0x60u : 0xFFu)) << 24 | (random() & 0xFFFFFFu);
         }
-        for (int x = c.offsetX; x < kWidth; x += kTile, ++cell) {
-          if (c.holeEvery != 0 && cell % c.holeEvery == 0) continue;
-          const bool blends = c.blendEvery != 0 && cell % c.blendEvery == 0;
-          DrawGraphAt(x, y, blends ? holedTile : solidTile, 1);
+        const int solidTile = MakeGraph(kTile, kTile, solid);
+        const int holedTile = MakeGraph(kTile, kTile, holed);
+        if (way == 1) BeginDrawBatch();
+        if (c.clearFirst) EraseDrawTarget();
+        SetBlendModeForDrawing(c.wideMode, 200);
+        DrawGraphAt(-20, -20, c.wideTrans != 0 ? wideBlend : wide, c.wideTrans);
+        SetBlendModeForDrawing(0, 255);
+        if (c.dimmedCopies) SetDrawBrightnessRgb(200, 255, 90);
+        int cell = 0;
+        for (int y = c.offsetY; y < kHeight; y += kTile) {
+          if (c.wideBetween && y >= c.offsetY + 2 * kTile && y < c.offsetY + 3 * kTile) {
+            SetBlendModeForDrawing(1, 128);
+            DrawGraphAt(-3, -7, wideBlend, 1);
+            SetBlendModeForDrawing(0, 255);
+          }
+          std::vector<GraphPlace> row;
+          for (int x = c.offsetX; x < kWidth; x += kTile, ++cell) {
+            if (c.holeEvery != 0 && cell % c.holeEvery == 0) continue;
+            const bool blends = c.blendEvery != 0 && cell % c.blendEvery == 0;
+            if (asRows && way == 1) {
+              row.push_back(GraphPlace{x, y, blends ? holedTile : solidTile});
+            } else {
+              DrawGraphAt(x, y, blends ? holedTile : solidTile, 1);
+            }
+          }
+          DrawGraphsAt(row.data(), static_cast<int>(row.size()), 1);
         }
+        SetDrawBrightnessRgb(255, 255, 255);
+        if (way == 1) EndDrawBatch();
+        screens[way] = ReadPixels(kBackScreen);
       }
-      SetDrawBrightnessRgb(255, 255, 255);
-      if (way == 1) EndDrawBatch();
-      screens[way] = ReadPixels(kBackScreen);
+      EXPECT_TRUE(screens[0] == screens[1])
+          << "clear " << c.clearFirst << " mode " << c.wideMode << " holes " << c.holeEvery
+          << " blends " << c.blendEvery << " at " << c.offsetX << "," << c.offsetY << " rows "
+          << asRows;
     }
-    EXPECT_TRUE(screens[0] == screens[1])
-        << "clear " << c.clearFirst << " mode " << c.wideMode << " holes " << c.holeEvery
-        << " blends " << c.blendEvery << " at " << c.offsetX << "," << c.offsetY;
   }
 }
 

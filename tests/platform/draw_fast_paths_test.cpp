@@ -401,6 +401,13 @@ TEST_F(FastPaths, UnscaledDrawsMatchThePlainPathAtEdgesAndOddWidths) {
             [&] { DrawGraphAt(p.x, p.y, cell, 0); },
             [&] { DrawGraphPart(p.x, p.y, -1, 2, width, 9, sheet, 1); },
             [&] { DrawGraphTiled(p.x, p.y, p.x + 2 * width + 1, p.y + 15, 1, -3, cell, 0.0, 1); },
+            [&] {
+              const GraphPlace row[] = {{p.x, p.y, cell},
+                                        {p.x + width, p.y, sheet},
+                                        {p.x + 2 * width + 3, p.y, cell},
+                                        {p.x + 3 * width + 3, p.y + 2, cell}};
+              DrawGraphsAt(row, 4, 1);
+            },
         };
         for (std::size_t i = 0; i < std::size(draws); ++i) {
           for (int mode : {0, 1, 2, 10}) {
