@@ -327,9 +327,15 @@ void BlendRectLanes(std::uint32_t* dest, std::ptrdiff_t destStride, const std::u
   const bool solidIsSource =
       kTrans &&
       (kMode == blend::kModeNone || (kMode == blend::kModeAlpha && request.param == 0x00FF00FFu));
+  // A screen-wide image drawn at a constant opacity (a fog) is read from
+  // memory while the destination's band is in the cache: its pixels are
+  // asked for this far ahead, which the processor's own prefetch is not.
+  constexpr int kFetchAhead = 1024;
+  const bool fetchAhead = !kTrans && width >= 256;
   for (int y = 0; y < height; ++y, dest += destStride, src += srcStride) {
     int i = 0;
     for (; i + kStep <= width; i += kStep) {
+      if (fetchAhead) __builtin_prefetch(src + i + kFetchAhead);
       BlendStep<V32, V16, kMode, kWhite, kTrans>(dest + i, src + i, k, solidIsSource);
     }
     if (i < width) {
