@@ -323,11 +323,16 @@ void DrawSourcesAt(const PlacedSource* sources, int count, bool useSourceAlpha) 
     if (target.span.Empty()) return;
   }
   const ClipRect box = TargetBox(target, nullptr);
+  // The draw state stays through the call: a blender per kind of source,
+  // looked up once.
+  const RowBlender* blenders[2][2] = {};
   for (int i = 0; i < count; ++i) {
     bool brightened;
     const SourceImage source = BrightenedWhereItServes(sources[i].source, true, &brightened);
     if (source.span.Empty()) continue;
-    const RowBlender& blender = BlenderForDraw(target, useSourceAlpha, source.opaque, brightened);
+    const RowBlender*& kind = blenders[source.opaque ? 1 : 0][brightened ? 1 : 0];
+    if (kind == nullptr) kind = &BlenderForDraw(target, useSourceAlpha, source.opaque, brightened);
+    const RowBlender& blender = *kind;
     if (holds) {
       HoldTranslatedInRow(source, sources[i].x, sources[i].y, box, blender);
     } else {
