@@ -88,13 +88,8 @@ MapSelfValues::MapLoader::~MapLoader() {
   for (std::uint32_t& start : starts_) start -= static_cast<std::uint32_t>(before_);
 }
 
-std::span<std::int32_t> MapSelfValues::MapLoader::AddSlots(std::size_t event, std::uint8_t count) {
-  if (used_ + count > values_.size()) values_.resize(std::max(used_ + count, 2 * values_.size()));
-  const std::size_t start = used_;
-  used_ += count;
-  starts_[event] = static_cast<std::uint32_t>(start);
-  counts_[event] = count;
-  return std::span(values_).subspan(start, count);
+void MapSelfValues::MapLoader::Grow(std::size_t size) {
+  values_.resize(std::max(size, 2 * values_.size()));
 }
 
 bool MapSelfValues::operator==(const MapSelfValues& other) const {

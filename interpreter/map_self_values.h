@@ -53,11 +53,22 @@ class MapSelfValues {
 
     // The room for `count` slots of the event (its slots until now given
     // up), zero-filled, to be filled by the reader.
-    std::span<std::int32_t> AddSlots(std::size_t event, std::uint8_t count);
+    // (Kept here: a save's map blocks call it once per event.)
+    std::span<std::int32_t> AddSlots(std::size_t event, std::uint8_t count) {
+      if (used_ + count > values_.size()) Grow(used_ + count);
+      const std::size_t start = used_;
+      used_ += count;
+      starts_[event] = static_cast<std::uint32_t>(start);
+      counts_[event] = count;
+      return std::span(values_).subspan(start, count);
+    }
     // Every event of the map was loaded.
     void Finish() { finished_ = true; }
 
    private:
+    // The block made room for at least `size` slots.
+    void Grow(std::size_t size);
+
     std::vector<std::uint32_t>& starts_;
     std::vector<std::uint8_t>& counts_;
     std::vector<std::int32_t>& values_;

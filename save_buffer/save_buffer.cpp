@@ -108,21 +108,12 @@ void SaveBuffer::Grow(std::size_t end) {
   size_ = static_cast<std::int32_t>(end);
 }
 
-bool SaveBuffer::ReadInt32s(std::span<std::int32_t> values) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const auto width = static_cast<std::int64_t>(values.size_bytes());
-    if (!Take(width)) return false;
-    if (width != 0) std::memcpy(values.data(), data_.data() + position_, values.size_bytes());
-    position_ += static_cast<std::int32_t>(width);
-    itemWidth_ = 4;
-    return true;
-  } else {
-    if (!CheckCount(static_cast<std::int64_t>(values.size()), 4)) return false;
-    for (std::int32_t& value : values) {
-      if (!ReadInt32(value)) return false;
-    }
-    return true;
+bool SaveBuffer::ReadInt32sInOrder(std::span<std::int32_t> values) {
+  if (!CheckCount(static_cast<std::int64_t>(values.size()), 4)) return false;
+  for (std::int32_t& value : values) {
+    if (!ReadInt32(value)) return false;
   }
+  return true;
 }
 
 void SaveBuffer::WriteReal(double value) {
@@ -183,14 +174,6 @@ bool SaveBuffer::ReadFloatBits(float& value) {
   std::uint32_t bits = 0;
   if (!ReadLittle(bits)) return false;
   value = std::bit_cast<float>(bits);
-  return true;
-}
-
-bool SaveBuffer::CheckCount(std::int64_t count, std::int32_t itemSize) {
-  if (overrun_ || count < 0 || count * std::max(itemSize, 1) > Remaining()) {
-    overrun_ = true;
-    return false;
-  }
   return true;
 }
 

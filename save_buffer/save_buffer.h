@@ -133,7 +133,18 @@ class SaveBuffer {
   }
   // A run of int32 items: all of them, or none (and the overrun flag set)
   // when the run would pass the size.
-  [[nodiscard]] bool ReadInt32s(std::span<std::int32_t> values);
+  [[nodiscard]] bool ReadInt32s(std::span<std::int32_t> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+      const auto width = static_cast<std::int64_t>(values.size_bytes());
+      if (!Take(width)) return false;
+      if (width != 0) std::memcpy(values.data(), data_.data() + position_, values.size_bytes());
+      position_ += static_cast<std::int32_t>(width);
+      itemWidth_ = 4;
+      return true;
+    } else {
+      return ReadInt32sInOrder(values);
+    }
+  }
   // The stored whole value.
   [[nodiscard]] bool ReadReal(double& value);
   [[nodiscard]] bool ReadReal(float& value);
@@ -149,7 +160,13 @@ class SaveBuffer {
   // Whether `count` items of at least `itemSize` bytes each can still follow;
   // a negative count or one the rest of the data cannot hold fails the data
   // like an overrun, so a reader never allocates for a count that is wrong.
-  [[nodiscard]] bool CheckCount(std::int64_t count, std::int32_t itemSize);
+  [[nodiscard]] bool CheckCount(std::int64_t count, std::int32_t itemSize) {
+    if (overrun_ || count < 0 || count * (itemSize > 1 ? itemSize : 1) > Remaining()) {
+      overrun_ = true;
+      return false;
+    }
+    return true;
+  }
   // An int32 count checked as above.
   [[nodiscard]] bool ReadCount(std::int32_t& count, std::int32_t itemSize);
 
@@ -172,6 +189,8 @@ class SaveBuffer {
   std::int16_t DataVersion() const { return dataVersion_; }
 
  private:
+  // ReadInt32s item by item (big-endian processors).
+  bool ReadInt32sInOrder(std::span<std::int32_t> values);
   // True when `width` bytes remain to be read; otherwise sets the overrun flag.
   bool Take(std::int64_t width) {
     if (overrun_ || width < 0 || position_ + width > size_) {
