@@ -24,23 +24,6 @@ constexpr std::int32_t kProtectedBlockPrefix = 5;
 constexpr std::size_t kRecordBytesPerStoredByte = 3;
 constexpr std::int32_t kRecordRoomStretch = 4 << 20;
 
-// The room of a file read before, kept for the next: at most this much.
-constexpr std::size_t kKeptReadRoom = std::size_t{8} << 20;
-
-std::vector<std::uint8_t>& KeptReadRoom() {
-  thread_local std::vector<std::uint8_t> room;
-  return room;
-}
-
-// Keeps `bytes`' room when it is no larger than the limit and larger than
-// the room kept now.
-void KeepReadRoom(std::vector<std::uint8_t>& bytes) {
-  std::vector<std::uint8_t>& kept = KeptReadRoom();
-  if (bytes.capacity() > kKeptReadRoom || bytes.capacity() <= kept.capacity()) return;
-  bytes.clear();
-  kept.swap(bytes);
-}
-
 }  // namespace
 
 DataFileCursor::~DataFileCursor() { KeepReadRoom(buffer_); }
@@ -58,7 +41,7 @@ DataFileCursor::DataFileCursor(std::vector<std::uint8_t> bytes) : buffer_(std::m
 
 bool DataFileCursor::LoadFile(std::string_view utf8Path) {
   Release();
-  buffer_.swap(KeptReadRoom());
+  buffer_ = TakeReadRoom();
   if (!ReadWholeFileInto(utf8Path, buffer_) || buffer_.size() > kMaxDataFileSize) {
     Release();
     return false;

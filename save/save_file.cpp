@@ -96,6 +96,18 @@ bool ApplyReadState(SaveBuffer& buffer, std::int32_t bodyStart, int slot) {
   return true;
 }
 
+// Gives a load's file room back for the next read, however the load ends.
+struct KeepRoomOnReturn {
+  explicit KeepRoomOnReturn(SaveBuffer& read) : buffer(read) {}
+  KeepRoomOnReturn(const KeepRoomOnReturn&) = delete;
+  KeepRoomOnReturn& operator=(const KeepRoomOnReturn&) = delete;
+  ~KeepRoomOnReturn() {
+    std::vector<std::uint8_t> room = buffer.TakeData();
+    KeepReadRoom(room);
+  }
+  SaveBuffer& buffer;
+};
+
 }  // namespace
 
 void SetSaveFileSeedForTests(std::optional<std::uint32_t> seed) { gSeedForTests = seed; }
@@ -235,8 +247,10 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
     if (gSaveManager.IsMissing(path)) return false;
   }
   gSaveManager.currentPath = path;
-  std::optional<std::vector<std::uint8_t>> file = ReadWholeFileToMemory(path);
-  if (!file) {
+  // The room of the last file read is read over: saves are read one after
+  // another, megabytes each.
+  std::vector<std::uint8_t> file = TakeReadRoom();
+  if (!ReadWholeFileInto(path, file)) {
     gSaveManager.fileMissing[path] = true;
     return false;
   }
@@ -245,8 +259,9 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
   gSaveManager.snapshots[path] = MakeFreshSnapshot();
 
   // Too short to hold the start marker: nothing to judge, nothing renamed.
-  if (file->size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) return false;
-  OpenedSaveFile opened = OpenSaveFileBytes(std::move(*file));
+  if (file.size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) return false;
+  OpenedSaveFile opened = OpenSaveFileBytes(std::move(file));
+  const KeepRoomOnReturn keepRoom{opened.buffer};
   const std::array<std::uint8_t, 3>& keys = opened.keys;
   const std::uint8_t check = opened.check;
   SaveBuffer& buffer = opened.buffer;

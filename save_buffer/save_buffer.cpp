@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 SaveBuffer gSaveBuffer;
 
@@ -99,6 +100,12 @@ void SaveBuffer::Release() {
   std::vector<std::uint8_t>().swap(data_);
   size_ = 0;
   position_ = 0;
+}
+
+std::vector<std::uint8_t> SaveBuffer::TakeData() {
+  std::vector<std::uint8_t> data = std::exchange(data_, {});
+  Release();
+  return data;
 }
 
 void SaveBuffer::Seek(std::int32_t position) { position_ = std::clamp(position, 0, size_); }

@@ -73,6 +73,9 @@ class SaveBuffer {
   void BeginRead(std::vector<std::uint8_t>&& bytes, bool utf8, std::int16_t dataVersion);
   // Drops the data; the position goes back to 0.
   void Release();
+  // Hands the data over (its room to be used again) and drops it as Release
+  // does.
+  std::vector<std::uint8_t> TakeData();
 
   void SetDataVersion(std::int16_t version) { dataVersion_ = version; }
 

@@ -3,6 +3,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "platform/system/handles.h"
 #include "platform/system/slot_table.h"
@@ -26,6 +27,14 @@ SlotTable<OpenFile, 16, 8> gFiles;
 
 std::mutex gFindsMutex;
 SlotTable<OpenFind, 16, 8> gFinds;
+
+// The room of a file read before, kept for the next: at most this much.
+constexpr std::size_t kKeptReadRoom = std::size_t{8} << 20;
+
+std::vector<std::uint8_t>& KeptReadRoom() {
+  thread_local std::vector<std::uint8_t> room;
+  return room;
+}
 
 std::optional<OpenFile> FindOpenFile(int handle) {
   if (KindOfHandle(handle) != HandleKind::kFile) return std::nullopt;
@@ -115,6 +124,15 @@ std::int64_t GetFileSizeByPath(std::string_view utf8Path) {
   return size;
 }
 
+std::vector<std::uint8_t> TakeReadRoom() { return std::exchange(KeptReadRoom(), {}); }
+
+void KeepReadRoom(std::vector<std::uint8_t>& bytes) {
+  std::vector<std::uint8_t>& kept = KeptReadRoom();
+  if (bytes.capacity() > kKeptReadRoom || bytes.capacity() <= kept.capacity()) return;
+  kept.swap(bytes);
+  std::vector<std::uint8_t>().swap(bytes);
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFileToMemory(std::string_view utf8Path) {
   std::vector<std::uint8_t> bytes;
   if (!ReadWholeFileInto(utf8Path, bytes)) return std::nullopt;
@@ -122,14 +140,17 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFileToMemory(std::string_view 
 }
 
 bool ReadWholeFileInto(std::string_view utf8Path, std::vector<std::uint8_t>& bytes) {
-  bytes.clear();
   const std::optional<OpenFile> file = OpenStream(utf8Path, 0);
-  if (!file) return false;
+  if (!file) {
+    bytes.clear();
+    return false;
+  }
   bool read = false;
   const std::int64_t size = SizeOfStream(*file);
   if (size >= 0 && static_cast<std::uint64_t>(size) <= std::numeric_limits<std::size_t>::max() &&
       file->table->seek(file->stream, 0, 0) == 0) {
     try {
+      // The bytes held now are read over: only room added is zeroed.
       bytes.resize(static_cast<std::size_t>(size));
       const std::int64_t got = file->table->read(bytes.data(), 1, size, file->stream);
       if (got >= 0) {

@@ -48,9 +48,17 @@ std::int64_t GetFileSizeByPath(std::string_view utf8Path);
 // them. Nothing when the file cannot be opened, sized or held in memory.
 std::optional<std::vector<std::uint8_t>> ReadWholeFileToMemory(std::string_view utf8Path);
 // The same into `bytes`, whose room is used again: a loader that reads one
-// file after another takes no fresh memory for each. False (and `bytes`
-// empty) when the file cannot be opened, sized or held in memory.
+// file after another takes no fresh memory for each, and only the room
+// beyond the bytes it already holds is zeroed before the read. False (and
+// `bytes` empty) when the file cannot be opened, sized or held in memory.
 bool ReadWholeFileInto(std::string_view utf8Path, std::vector<std::uint8_t>& bytes);
+
+// The room of a whole-file read, kept for the next one on the same thread (up
+// to 8 MB): TakeReadRoom hands it out (nothing when none is kept) and
+// KeepReadRoom takes the room of `bytes` back, bytes and all, when it is
+// larger than the room kept now (`bytes` is then empty).
+std::vector<std::uint8_t> TakeReadRoom();
+void KeepReadRoom(std::vector<std::uint8_t>& bytes);
 
 // Listings through slots 12 to 14 (so an archive's contents show as its
 // folder's). FindFirstFileEntry fills `record` (may be nullptr) with the

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/system/handles.h"
 #include "tests/support/temp_dir.h"
@@ -169,6 +170,40 @@ TEST_F(FileLayerTest, ReadsWholeFilesIntoMemory) {
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
   EXPECT_FALSE(ReadWholeFileToMemory("Picture/missing.png"));
+}
+
+TEST_F(FileLayerTest, AReadIntoHeldBytesGivesTheFileAloneAndKeptRoomComesBackWhole) {
+  TempDir dir;
+  const std::string file("\x89PNG\0\1\2", 7);
+  dir.Write("a.bin", file);
+  dir.Write("empty.bin", "");
+  ScopedCurrentDir inside(dir.Path());
+  struct Case {
+    const char* path;
+    std::size_t held;
+    bool read;
+  };
+  for (const Case c :
+       {Case{"a.bin", 0, true}, Case{"a.bin", 3, true}, Case{"a.bin", 7, true},
+        Case{"a.bin", 4000, true}, Case{"empty.bin", 50, true}, Case{"missing.bin", 50, false}}) {
+    SCOPED_TRACE(std::string(c.path) + " over " + std::to_string(c.held));
+    std::vector<std::uint8_t> bytes(c.held, 0xEE);
+    EXPECT_EQ(ReadWholeFileInto(c.path, bytes), c.read);
+    const std::string expected = c.read && c.path == std::string_view("a.bin") ? file : "";
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+  }
+
+  // The room goes back only when larger than the room kept, and comes out
+  // as it went in.
+  std::vector<std::uint8_t> large(5000, 1);
+  std::vector<std::uint8_t> small(10, 2);
+  (void)TakeReadRoom();
+  KeepReadRoom(large);
+  EXPECT_TRUE(large.empty());
+  KeepReadRoom(small);
+  EXPECT_EQ(small, std::vector<std::uint8_t>(10, 2));
+  EXPECT_EQ(TakeReadRoom(), std::vector<std::uint8_t>(5000, 1));
+  EXPECT_TRUE(TakeReadRoom().empty());
 }
 
 TEST_F(FileLayerTest, ListsThroughTheTable) {

@@ -313,6 +313,27 @@ TEST_F(SaveFileTest, ACacheOnlyLoadReadsAFileOnceAndAMissingOneIsTriedOnce) {
   EXPECT_TRUE(LoadGame(15, false, false, "Save/SaveData"));
 }
 
+// Each load reads its file over the room the last read left: a shorter file
+// after a longer one (and the reverse) reads as it would alone.
+TEST_F(SaveFileTest, FilesReadOneAfterAnotherReadAsEachAlone) {
+  FakeVariables longer = SomeVariables();
+  longer.texts[3000002] = std::string(5000, 'x');
+  FakeVariables shorter;
+  shorter.ints = {{2000000, 3}};
+  Put("Save/SaveData01.sav", FileOf(longer, {"long"}));
+  Put("Save/SaveData02.sav", FileOf(shorter, {"s"}));
+  for (const int slot : {1, 2, 1, 2, 2, 1}) {
+    SCOPED_TRACE(slot);
+    gSaveManager = SaveManager{};
+    ASSERT_TRUE(LoadGame(slot, false, false, "Save/SaveData"));
+    const FakeVariables& expected = slot == 1 ? longer : shorter;
+    EXPECT_EQ(ReadSavedVariable(slot, 2000000, "Save/SaveData"), expected.ints.at(2000000));
+    EXPECT_EQ(ReadSavedString(slot, 3000002, "Save/SaveData"),
+              slot == 1 ? longer.texts.at(3000002) : "");
+  }
+  EXPECT_TRUE(gSaveEvents.empty());
+}
+
 TEST_F(SaveFileTest, ASlotZeroNameLeavingTheGameFolderIsRefused) {
   for (const int testPlay : {0, 1}) {
     gTestPlay = testPlay;
