@@ -10,9 +10,11 @@ MapSelfValues::MapSelfValues(const Nested& nested) {
     MapLoader loader(*this, m, nested[m].size(), slots);
     for (std::size_t e = 0; e < nested[m].size(); ++e) {
       const auto& from = nested[m][e];
-      const std::span<std::int32_t> to =
-          loader.AddSlots(e, static_cast<std::uint8_t>(std::min<std::size_t>(from.size(), 0xFF)));
-      std::copy_n(from.begin(), to.size(), to.begin());
+      (void)loader.FillSlots(e, static_cast<std::uint8_t>(std::min<std::size_t>(from.size(), 0xFF)),
+                             [&from](std::span<std::int32_t> to) {
+                               std::copy_n(from.begin(), to.size(), to.begin());
+                               return true;
+                             });
     }
     loader.Finish();
   }

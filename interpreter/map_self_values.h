@@ -8,12 +8,35 @@
 // (new entries 0) as far as it needs, never further.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 class MapSelfValues {
+  // Makes a block's new room without zeroing it: a loader's room is filled
+  // by its reader (or zeroed where that fails), a write's is zeroed by the
+  // write.
+  template <typename T>
+  struct UnfilledAllocator : std::allocator<T> {
+    UnfilledAllocator() = default;
+    template <typename U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}  // NOLINT: rebinding
+    template <typename U>
+    void construct(U* at) noexcept {
+      ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args) {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  };
+  using SlotBlock = std::vector<std::int32_t, UnfilledAllocator<std::int32_t>>;
+
  public:
   // The nested form: slots by event by map.
   using Nested = std::vector<std::vector<std::vector<std::int32_t>>>;
@@ -51,16 +74,21 @@ class MapSelfValues {
     MapLoader(const MapLoader&) = delete;
     MapLoader& operator=(const MapLoader&) = delete;
 
-    // The room for `count` slots of the event (its slots until now given
-    // up), zero-filled, to be filled by the reader.
+    // The event gets `count` slots (its slots until now given up), which
+    // `fill` fills through the span it is handed; `fill` returns false when
+    // it could not, and the slots are then 0. Returns what `fill` returned.
     // (Kept here: a save's map blocks call it once per event.)
-    std::span<std::int32_t> AddSlots(std::size_t event, std::uint8_t count) {
+    template <typename Fill>
+    bool FillSlots(std::size_t event, std::uint8_t count, Fill fill) {
       if (used_ + count > values_.size()) Grow(used_ + count);
       const std::size_t start = used_;
       used_ += count;
       starts_[event] = static_cast<std::uint32_t>(start);
       counts_[event] = count;
-      return std::span(values_).subspan(start, count);
+      const std::span<std::int32_t> slots = std::span(values_).subspan(start, count);
+      if (fill(slots)) return true;
+      std::fill(slots.begin(), slots.end(), 0);
+      return false;
     }
     // Every event of the map was loaded.
     void Finish() { finished_ = true; }
@@ -71,7 +99,7 @@ class MapSelfValues {
 
     std::vector<std::uint32_t>& starts_;
     std::vector<std::uint8_t>& counts_;
-    std::vector<std::int32_t>& values_;
+    SlotBlock& values_;
     std::size_t before_;
     std::size_t used_;
     bool finished_ = false;
@@ -87,7 +115,7 @@ class MapSelfValues {
     std::vector<std::uint8_t> counts;
     // A slot grown by a write moves its event to the end: the room it
     // leaves is never reached again.
-    std::vector<std::int32_t> values;
+    SlotBlock values;
   };
   // The event's slots grown to `count`.
   static void GrowSlots(Map& map, std::size_t event, std::size_t count);

@@ -94,7 +94,11 @@ bool ReadMapSelfValues(VariableStore& store, SaveBuffer& in) {
     for (std::size_t e = 0; e < events; ++e) {
       std::uint8_t slotCount = 0;
       if (!in.ReadByte(slotCount) || !in.CheckCount(slotCount, kInt32Size)) return false;
-      if (!in.ReadInt32s(loader.AddSlots(e, slotCount))) return false;
+      if (!loader.FillSlots(e, slotCount, [&in](std::span<std::int32_t> slots) {
+            return in.ReadInt32s(slots);
+          })) {
+        return false;
+      }
     }
     loader.Finish();
   }

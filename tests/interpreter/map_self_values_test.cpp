@@ -4,7 +4,9 @@
 // or whole.
 #include "interpreter/map_self_values.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "common/game_random.h"
@@ -183,6 +185,26 @@ TEST_F(MapSelfValuesTest, ALoadOverAStoreLeavesWhatTheNestedListsLeftAtEveryCut)
     NestedWrite(expected, 0, 0, 9, 99);
     EXPECT_EQ(store.mapSelfValues.ToNested(), expected);
   }
+}
+
+TEST_F(MapSelfValuesTest, SlotsALoaderCouldNotFillAreZeroWhateverTheRoomHeld) {
+  // Room given up by a grown event and room past the block's end alike.
+  MapSelfValues values(Nested{{{1, 2}, {3}}});
+  values.Write(0, 0, 3, 4);
+  {
+    MapSelfValues::MapLoader loader(values, 0, 3, 2);
+    const auto fillWith = [](std::int32_t value, bool filled) {
+      return [value, filled](std::span<std::int32_t> slots) {
+        std::ranges::fill(slots, value);
+        return filled;
+      };
+    };
+    EXPECT_TRUE(loader.FillSlots(0, 2, fillWith(5, true)));
+    EXPECT_FALSE(loader.FillSlots(1, 3, fillWith(7, false)));
+    EXPECT_FALSE(loader.FillSlots(2, 4, fillWith(9, false)));
+    loader.Finish();
+  }
+  EXPECT_EQ(values.ToNested(), (Nested{{{5, 5}, {0, 0, 0}, {0, 0, 0, 0}}}));
 }
 
 }  // namespace
