@@ -32,6 +32,34 @@ std::size_t StepWidth(std::string_view text, std::size_t i) {
   return 1;
 }
 
+// The bytes of a stored text before its first zero (all `n` when it has
+// none), of which `readable` bytes may be loaded (at least n). Most texts are
+// short: their zero is found a word at a time, without a call.
+inline std::size_t BytesBeforeZero(const char* at, std::size_t n, std::size_t readable) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::size_t kWord = 8;
+    if (n <= 2 * kWord && readable >= 2 * kWord) {
+      constexpr std::uint64_t kLow = 0x0101010101010101u;
+      constexpr std::uint64_t kHigh = 0x8080808080808080u;
+      std::uint64_t words[2];
+      std::memcpy(words, at, sizeof words);
+      // The lowest flagged byte of a word is its first zero (flags above it
+      // may be false).
+      const std::uint64_t first = (words[0] - kLow) & ~words[0] & kHigh;
+      const std::uint64_t second = (words[1] - kLow) & ~words[1] & kHigh;
+      std::size_t zero = 2 * kWord;
+      if (first != 0) {
+        zero = static_cast<std::size_t>(std::countr_zero(first)) / 8;
+      } else if (second != 0) {
+        zero = kWord + static_cast<std::size_t>(std::countr_zero(second)) / 8;
+      }
+      return std::min(zero, n);
+    }
+  }
+  const void* zero = std::memchr(at, 0, n);
+  return zero == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(zero) - at);
+}
+
 }  // namespace
 
 void SetSaveTextDecoder(SaveTextDecoder decoder) { gSaveTextDecoder = decoder; }
@@ -221,9 +249,9 @@ bool SaveBuffer::ReadText(std::string& text, SaveTextLength length, SaveTextUpgr
   }
   if (!Take(stored)) return false;
   const auto n = static_cast<std::int32_t>(stored);
-  const std::string_view raw(reinterpret_cast<const char*>(data_.data()) + position_,
-                             static_cast<std::size_t>(n));
-  std::string_view bytes = raw.substr(0, raw.find('\0'));
+  const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;
+  std::string_view bytes(at, BytesBeforeZero(at, static_cast<std::size_t>(n),
+                                             static_cast<std::size_t>(size_ - position_)));
   std::string upgraded;
   if (upgrade != nullptr && dataVersion_ < kSaveTextCodesVersion) {
     upgraded = upgrade(bytes);

@@ -91,6 +91,44 @@ TEST(SaveBuffer, ReadsBackWhatWasWritten) {
   EXPECT_FALSE(buffer.Overrun());
 }
 
+// A text is its stored bytes up to the first zero, whatever its length, where
+// its zero lies and how near the data's end it ends.
+TEST(SaveBuffer, TextsOfEveryLengthReadUpToTheirFirstZero) {
+  std::vector<std::string> stored = {"", std::string(1, '\0'),
+                                     "名前\x01\x03"
+                                     "ab",
+                                     "é"};
+  for (std::size_t n = 1; n <= 40; ++n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    stored.push_back(text);                         // no zero at all
+    for (std::size_t zero = 0; zero < n; ++zero) {  // a zero at every place
+      std::string cut = text;
+      cut[zero] = '\0';
+      stored.push_back(cut);
+    }
+  }
+  stored.push_back(std::string(5000, 'x') + '\0');
+  stored.push_back(std::string(3000, 'y') + '\0' + "after");
+  for (const std::string& bytes : stored) {
+    const std::string expected = bytes.substr(0, bytes.find('\0'));
+    // The text alone, then followed by 16 bytes of 0xFF: a word read past
+    // it must not be taken for its bytes.
+    for (const std::size_t after : {std::size_t{0}, std::size_t{16}}) {
+      Bytes data = {static_cast<std::uint8_t>(bytes.size()),
+                    static_cast<std::uint8_t>(bytes.size() >> 8), 0, 0};
+      data.insert(data.end(), bytes.begin(), bytes.end());
+      data.insert(data.end(), after, 0xFF);
+      SaveBuffer buffer;
+      buffer.BeginRead(data, true, 140);
+      std::string read = "old text in its place";
+      ASSERT_TRUE(buffer.ReadText(read)) << bytes.size();
+      EXPECT_EQ(read, expected) << bytes.size() << " after " << after;
+      EXPECT_EQ(buffer.Position(), static_cast<std::int32_t>(4 + bytes.size()));
+    }
+  }
+}
+
 TEST(SaveBuffer, AReadPastTheEndSetsTheOverrunFlagAndEveryLaterReadFails) {
   SaveBuffer buffer;
   const Bytes three = {1, 2, 3};
