@@ -39,10 +39,8 @@ void WriteText(const std::string& text, SaveBuffer& out) {
 // A negative length is refused like a negative count: false, the overrun
 // flag clear, the position after the length.
 bool ReadText(std::string& text, SaveBuffer& in) {
-  const SaveTextLength width = TextLengthOf(in);
-  const std::int32_t at = in.Position();
   std::int32_t length = 0;
-  if (width == SaveTextLength::kInt16) {
+  if (TextLengthOf(in) == SaveTextLength::kInt16) {
     std::int16_t shortLength = 0;
     if (!in.ReadInt16(shortLength)) return false;
     length = shortLength;
@@ -50,8 +48,7 @@ bool ReadText(std::string& text, SaveBuffer& in) {
     return false;
   }
   if (length < 0) return false;
-  in.Seek(at);
-  return in.ReadText(text, width, &UpgradeOldCodes);
+  return in.ReadTextBytes(text, length, &UpgradeOldCodes);
 }
 
 std::size_t ByteCount(std::size_t size) { return std::min(size, kMostByteCount); }

@@ -247,6 +247,10 @@ bool SaveBuffer::ReadText(std::string& text, SaveTextLength length, SaveTextUpgr
       break;
     }
   }
+  return ReadTextBytes(text, stored, upgrade);
+}
+
+bool SaveBuffer::ReadTextBytes(std::string& text, std::int64_t stored, SaveTextUpgrade upgrade) {
   if (!Take(stored)) return false;
   const auto n = static_cast<std::int32_t>(stored);
   const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;

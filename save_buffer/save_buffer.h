@@ -159,6 +159,10 @@ class SaveBuffer {
   // code page, control-code runs kept as they are.
   [[nodiscard]] bool ReadText(std::string& text, SaveTextLength length = SaveTextLength::kInt32,
                               SaveTextUpgrade upgrade = nullptr);
+  // The rest of a text whose length item `stored` was read already, taken as
+  // ReadText takes it.
+  [[nodiscard]] bool ReadTextBytes(std::string& text, std::int64_t stored,
+                                   SaveTextUpgrade upgrade = nullptr);
 
   // Whether `count` items of at least `itemSize` bytes each can still follow;
   // a negative count or one the rest of the data cannot hold fails the data
