@@ -143,6 +143,10 @@ void SaveBuffer::Grow(std::size_t end) {
   size_ = static_cast<std::int32_t>(end);
 }
 
+[[gnu::noinline]] void SaveBuffer::CopyBytes(void* to, const void* from, std::size_t bytes) {
+  std::memcpy(to, from, bytes);
+}
+
 bool SaveBuffer::ReadInt32sInOrder(std::span<std::int32_t> values) {
   if (!CheckCount(static_cast<std::int64_t>(values.size()), 4)) return false;
   for (std::int32_t& value : values) {

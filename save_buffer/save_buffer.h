@@ -140,7 +140,7 @@ class SaveBuffer {
     if constexpr (std::endian::native == std::endian::little) {
       const auto width = static_cast<std::int64_t>(values.size_bytes());
       if (!Take(width)) return false;
-      if (width != 0) std::memcpy(values.data(), data_.data() + position_, values.size_bytes());
+      if (width != 0) CopyBytes(values.data(), data_.data() + position_, values.size_bytes());
       position_ += static_cast<std::int32_t>(width);
       itemWidth_ = 4;
       return true;
@@ -196,6 +196,9 @@ class SaveBuffer {
   std::int16_t DataVersion() const { return dataVersion_; }
 
  private:
+  // memcpy through a call: inlined, a copy of a few items bounded by a byte
+  // count is made a string move, much slower for so few bytes.
+  static void CopyBytes(void* to, const void* from, std::size_t bytes);
   // ReadInt32s item by item (big-endian processors).
   bool ReadInt32sInOrder(std::span<std::int32_t> values);
   // True when `width` bytes remain to be read; otherwise sets the overrun flag.
