@@ -25,7 +25,7 @@ bool ReadMoveCommand(DataFileCursor& cursor, MoveCommand& command) {
   }
   const auto* start = reinterpret_cast<const char*>(cursor.Bytes().data()) + cursor.Position();
   const std::string_view stored(start, length);
-  command.text = std::string(stored.substr(0, stored.find('\0')));
+  command.text = stored.substr(0, stored.find('\0'));
   cursor.Seek(cursor.Position() + length);
   return !cursor.Failed();
 }

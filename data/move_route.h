@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/compact_text.h"
 #include "data/data_file_cursor.h"
 #include "data/small_vector.h"
 
@@ -23,7 +24,9 @@ struct MoveCommand {
   // At most 255; up to 4 are kept inside the command, as wide as a
   // std::vector.
   SmallVector<std::int32_t, 4> arguments;
-  std::string text;  // at most 254 bytes, kept as stored (never converted)
+  // At most 254 bytes, kept as stored (never converted); mostly empty, so a
+  // step is 40 bytes where a std::string would make it 64.
+  CompactText text;
 
   bool operator==(const MoveCommand&) const = default;
 };

@@ -50,7 +50,7 @@ void Route(std::vector<std::uint8_t>& out, const MoveRoute& r,
     out.push_back(static_cast<std::uint8_t>(command.arguments.size()));
     for (const std::int32_t v : command.arguments) I32(out, v);
     out.push_back(static_cast<std::uint8_t>(command.text.size() + 1));
-    Bytes(out, command.text);
+    Bytes(out, std::string(command.text));
   }
 }
 
