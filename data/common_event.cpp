@@ -63,7 +63,7 @@ void ReadBlockA(DataFileCursor& cursor, CommonEvent& record) {
 
 void ReadBlockB(DataFileCursor& cursor, CommonEvent& record) {
   record.extraNumber = cursor.ReadInt32();
-  for (std::string& text : record.slotTexts) {
+  for (CompactText& text : record.slotTexts) {
     text = ReadRecordText(cursor, kCommonEventSlotTextLimit);
   }
 }

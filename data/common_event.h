@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "data/compact_text.h"
 #include "data/data_file_cursor.h"
 #include "data/event_command.h"
 
@@ -66,7 +67,8 @@ struct CommonEvent {
   std::vector<std::int32_t> numbers = std::vector<std::int32_t>(5);
   // Extension block B.
   std::int32_t extraNumber = 0;
-  std::array<std::string, kCommonEventSlotTextCount> slotTexts;
+  // Mostly empty: a slot takes one pointer until it holds a text.
+  std::array<CompactText, kCommonEventSlotTextCount> slotTexts;
   // Extension blocks C and D.
   std::string extraText1;
   std::string extraText2;

@@ -36,7 +36,7 @@ void WriteBlock(ByteWriter& out, int block, const CommonEvent& record, const Tex
       break;
     case 1:
       out.Int32(record.extraNumber);
-      for (const std::string& text : record.slotTexts) WriteStoredText(out, text, storage);
+      for (const CompactText& text : record.slotTexts) WriteStoredText(out, text, storage);
       break;
     case 2:
       WriteStoredText(out, record.extraText1, storage);

@@ -49,7 +49,7 @@ DumpNode CommonEventNode(const CommonEvent& event, int routeCodePage) {
     if (event.slotTexts[slot].empty()) continue;
     DumpNode& entry = slots.Append(DumpNode::Group());
     entry.Add("slot", static_cast<std::int64_t>(slot));
-    entry.Add("text", event.slotTexts[slot]);
+    entry.Add("text", event.slotTexts[slot].View());
   }
   node.Add("extraText1", event.extraText1);
   node.Add("extraText2", event.extraText2);
