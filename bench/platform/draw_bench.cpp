@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/drawing/back_screen.h"
+#include "platform/drawing/compositor_vector.h"
 #include "platform/drawing/draw_graph.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/images/graph_pixels.h"
@@ -160,7 +161,7 @@ std::int64_t CoveredPixels(const std::vector<Placement>& placements) {
 
 // 100 sprites of 128 x 128 with soft edges, turned and scaled by 0.8..1.6,
 // bilinear.
-void BM_DrawTurnedSprites(benchmark::State& state) {
+void DrawTurnedSprites(benchmark::State& state) {
   SetUpScreen(1280, 720);
   SetTextureSampling(1);
   const int sprite = MakeGraph(128, 128, SpritePixel);
@@ -175,6 +176,16 @@ void BM_DrawTurnedSprites(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(pixels) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   DeleteAllGraphs(0);
+}
+
+void BM_DrawTurnedSprites(benchmark::State& state) { DrawTurnedSprites(state); }
+
+// The same in AVX2's forms where the machine has AVX-512 too: the kernels of
+// machines without it.
+void BM_DrawTurnedSpritesInAvx2Forms(benchmark::State& state) {
+  SetAvx512VectorsForTesting(false);
+  DrawTurnedSprites(state);
+  SetAvx512VectorsForTesting(true);
 }
 
 // The same sprites through pixman: premultiplied source, bilinear filter,
@@ -291,6 +302,7 @@ BENCHMARK(BM_DrawTileLayer)
     ->ArgsProduct({{16, 32}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawTurnedSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawTurnedSpritesInAvx2Forms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanTurnedSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawZoomedPictures)
     ->ArgNames({"opacity", "zoom"})
