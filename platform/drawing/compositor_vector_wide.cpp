@@ -1,6 +1,8 @@
-// The row blend in 256-bit vectors. On x86-64 this file alone is built for
-// AVX2 (see CMakeLists.txt), and its kernels are handed out only where the
-// processor has it.
+// The row blend in 256-bit vectors, and the bilinear samples of a row
+// blended onto the destination eight pixels a step, in the 512-bit kernel's
+// form (compositor_vector_avx512.cpp). On x86-64 this file alone is built
+// for AVX2 (see CMakeLists.txt), and its kernels are handed out only where
+// the processor has it.
 #include "platform/drawing/compositor_vector.h"
 
 #if defined(__AVX2__)
@@ -151,7 +153,8 @@ void SampleBilinearGathered(std::uint32_t* out, int n, const BilinearRowRequest&
   if (to < n) SampleBilinearLanes<Wide32, Wide16>(out + to, static_cast<int>(n - to), From(r, to));
 }
 
-// Samples [first, first + count) through the clamping sampler, blended.
+// Samples [first, first + count) through the clamping sampler, blended: the
+// rows the vector kernel does not suit.
 template <int kMode, bool kWhite, bool kTrans>
 void SampleAndBlendClamped(std::uint32_t* dest, std::int64_t first, std::int64_t count,
                            const BilinearRowRequest& r, const VectorBlendRequest& c) {
@@ -165,30 +168,232 @@ void SampleAndBlendClamped(std::uint32_t* dest, std::int64_t first, std::int64_t
   }
 }
 
+// A pixel's channels apart: red and blue in one vector's 16-bit lanes, alpha
+// and green in the other's.
+struct Channels {
+  __m256i rb, ag;
+};
+
+[[gnu::always_inline]] inline Channels Apart(__m256i p) {
+  return {_mm256_and_si256(p, _mm256_set1_epi32(0x00FF00FF)), _mm256_srli_epi16(p, 8)};
+}
+
+// Interp (raster.h) of each channel in one rounding high multiply:
+// (p * (256 - f) + q * f + 128) >> 8 is p + (((q - p) * f + 128) >> 8), which
+// the multiply of q - p by f * 128 (32767 for 256) rounded at bit 15 gives.
+[[gnu::always_inline]] inline __m256i Interp(__m256i p, __m256i q, __m256i f) {
+  return _mm256_add_epi16(p, _mm256_mulhrs_epi16(_mm256_sub_epi16(q, p), f));
+}
+
+[[gnu::always_inline]] inline Channels Interp(Channels p, Channels q, __m256i f) {
+  return {Interp(p.rb, q.rb, f), Interp(p.ag, q.ag, f)};
+}
+
+// What a row's steps share: the source and the lane steps.
+struct RowSteps {
+  const std::uint32_t* top;
+  std::int64_t stride;
+  __m256i u, v;          // 16.16, less the half pixel, of each lane
+  __m256i du8, dv8;      // eight steps
+  __m256i lastColumn;    // width - 2: the last pair's first column
+  __m256i lastRow;       // height - 2
+  bool shortStride;      // the stride and every tap's row and column below 2^15
+  __m256i strideAndOne;  // with a short stride: 1 and the stride in the 16-bit halves
+};
+
+// The taps of eight samples as read, each tap and its right neighbour as one
+// 64-bit pair (lanes 0..3 and 4..7 of the top row and of the row below), and
+// the weights times 128 in both 16-bit halves of each lane. The taps are
+// clamped in the vectors: the pair read starts at min(max(iu, 0), width -
+// 2), and where iu was outside, the weight becomes 0 or 32767, which picks
+// the pair's left or right pixel alone, as the clamped taps give (likewise
+// for the rows). With `kInside`, every lane's four taps lie inside the image
+// (the row's inner span) and nothing is clamped.
+struct TapPairs {
+  __m256i top0, top1, bottom0, bottom1, wu, wv;
+};
+
+template <bool kInside>
+[[gnu::always_inline]] inline TapPairs FetchTaps(RowSteps& s) {
+  __m256i at, wu, wv;
+  if constexpr (kInside) {
+    // Byte 1 of each lane to bytes 1 and 3, zeros to bytes 0 and 2: f * 256
+    // in both halves, halved.
+    const __m256i weightBytes = _mm256_setr_epi8(
+        -128, 1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13,  //
+        -128, 1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13);
+    wu = _mm256_srli_epi16(_mm256_shuffle_epi8(s.u, weightBytes), 1);
+    wv = _mm256_srli_epi16(_mm256_shuffle_epi8(s.v, weightBytes), 1);
+    if (s.shortStride) {
+      // The column in the low half, the row (already in the high half) above.
+      const __m256i pairs = _mm256_blend_epi16(_mm256_srli_epi32(s.u, 16), s.v, 0xAA);
+      at = _mm256_madd_epi16(pairs, s.strideAndOne);
+    } else {
+      at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(s.v, 16),
+                                               _mm256_set1_epi32(static_cast<int>(s.stride))),
+                            _mm256_srli_epi32(s.u, 16));
+    }
+  } else {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i whole = _mm256_set1_epi32(32767);
+    const __m256i iu = _mm256_srai_epi32(s.u, 16), iv = _mm256_srai_epi32(s.v, 16);
+    // Bits 8..15 of the position times 128; 0 before the first pair, 32767
+    // past the last.
+    __m256i fu = _mm256_and_si256(_mm256_srli_epi32(s.u, 1), _mm256_set1_epi32(0x7F80));
+    __m256i fv = _mm256_and_si256(_mm256_srli_epi32(s.v, 1), _mm256_set1_epi32(0x7F80));
+    fu = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, iu), fu);
+    fu = _mm256_blendv_epi8(fu, whole, _mm256_cmpgt_epi32(iu, s.lastColumn));
+    fv = _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, iv), fv);
+    fv = _mm256_blendv_epi8(fv, whole, _mm256_cmpgt_epi32(iv, s.lastRow));
+    wu = _mm256_or_si256(fu, _mm256_slli_epi32(fu, 16));
+    wv = _mm256_or_si256(fv, _mm256_slli_epi32(fv, 16));
+    const __m256i column = _mm256_min_epi32(_mm256_max_epi32(iu, zero), s.lastColumn);
+    const __m256i row = _mm256_min_epi32(_mm256_max_epi32(iv, zero), s.lastRow);
+    if (s.shortStride) {
+      // Both below 2^15: row * stride + column in one multiply-add of pairs.
+      at = _mm256_madd_epi16(_mm256_or_si256(column, _mm256_slli_epi32(row, 16)), s.strideAndOne);
+    } else {
+      at = _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(static_cast<int>(s.stride))),
+                            column);
+    }
+  }
+  alignas(32) std::int32_t offsets[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), at);
+  const std::uint32_t* bottom = s.top + s.stride;
+  const TapPairs taps{Pairs(s.top, offsets),
+                      Pairs(s.top, offsets + 4),
+                      Pairs(bottom, offsets),
+                      Pairs(bottom, offsets + 4),
+                      wu,
+                      wv};
+  s.u = _mm256_add_epi32(s.u, s.du8);
+  s.v = _mm256_add_epi32(s.v, s.dv8);
+  return taps;
+}
+
+// The samples of the taps, their channels apart.
+[[gnu::always_inline]] inline Channels Samples(const TapPairs& t) {
+  Wide32 p00, p01, p10, p11;
+  SplitPairs(t.top0, t.top1, &p00, &p01);
+  SplitPairs(t.bottom0, t.bottom1, &p10, &p11);
+  return Interp(Interp(Apart((__m256i)p00), Apart((__m256i)p01), t.wu),
+                Interp(Apart((__m256i)p10), Apart((__m256i)p11), t.wu), t.wv);
+}
+
+// Eight samples blended onto dest, the lanes of `lanes` alone (all bits set
+// in each lane to store). No test for wholly clear or wholly solid samples:
+// which of the three a step holds changes along every row, and the branch,
+// known only once the samples are, costs more when mispredicted than the
+// blend it would skip. The samples stay apart into the blend.
+template <int kMode, bool kWhite, bool kTrans, bool kAll>
+[[gnu::always_inline]] inline void BlendEightApart(std::uint32_t* dest, __m256i lanes, Channels s,
+                                                   const BlendConstants<Wide32>& k) {
+  auto* at = reinterpret_cast<int*>(dest);
+  Wide32 d;
+  if constexpr (kAll) {
+    std::memcpy(&d, dest, sizeof d);
+  } else {
+    d = (Wide32)_mm256_maskload_epi32(at, lanes);
+  }
+  Wide32 r;
+  if constexpr (kMode == kModeAddWhole) {
+    const __m256i whole = _mm256_or_si256(s.rb, _mm256_slli_epi16(s.ag, 8));
+    r = BlendLanes<Wide32, Wide16, kMode, kWhite, kTrans>(d, (Wide32)whole, k);
+  } else {
+    // The alpha (byte 2 of each lane of ag) in both 16-bit halves.
+    const __m256i alphaBytes = _mm256_setr_epi8(
+        2, -128, 2, -128, 6, -128, 6, -128, 10, -128, 10, -128, 14, -128, 14, -128,  //
+        2, -128, 2, -128, 6, -128, 6, -128, 10, -128, 10, -128, 14, -128, 14, -128);
+    r = BlendApart<Wide32, Wide16, kMode, kWhite, kTrans>(
+        d, (Wide32)s.rb, (Wide32)s.ag, (Wide32)_mm256_shuffle_epi8(s.ag, alphaBytes), k);
+  }
+  if constexpr (kAll) {
+    std::memcpy(dest, &r, sizeof r);
+  } else {
+    _mm256_maskstore_epi32(at, lanes, (__m256i)r);
+  }
+}
+
+// Whether the row suits the vector kernel: two columns and two rows at least
+// (the pairs read), and every sample's position, less the half pixel, within
+// 32 bits (the position moves one way, so both ends decide).
+bool RowFits(int n, const BilinearRowRequest& r) {
+  if (r.width < 2 || r.height < 2 || r.stride < r.width) return false;
+  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+  const auto inside = [&](std::int64_t first, std::int64_t step) {
+    const std::int64_t last = first + step * (n - 1);
+    return first > -kLimit && first < kLimit && last > -kLimit && last < kLimit;
+  };
+  return inside(r.u - 32768, r.du) && inside(r.v - 32768, r.dv);
+}
+
 // The bilinear samples of a row blended straight onto the destination: the
-// four-tap filter and the blend in one pass, no row of samples in between.
+// four-tap filter and the blend in one pass, no row of samples in between,
+// the whole row in one loop.
 template <int kMode, bool kWhite, bool kTrans>
 void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
                     const VectorBlendRequest& request) {
+  if (n <= 0) return;
   const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
-  std::int64_t from = 0, to = 0;
-  InnerRun(n, r, &from, &to);
-  if (to <= from) {
+  if (!RowFits(n, r)) {
     SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, 0, n, r, c);
     return;
   }
-  if (from > 0) SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, 0, from, r, c);
   const BlendConstants<Wide32> k(c);
-  Gatherer gather(r, from);
-  std::int64_t i = from;
-  for (; i + 8 <= to; i += 8) {
-    wide_step::BlendEight<kMode, kWhite, kTrans>(dest + i, gather.Next(), k);
+  const __m256i lane = wide_step::LaneNumbers();
+  // Lane values are taken modulo 2^32: the samples' own fit (RowFits), and
+  // lanes past the row are clamped like any other before they are read.
+  const auto start = [&](std::int64_t at, std::int64_t step) {
+    return _mm256_add_epi32(
+        _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(at))),
+        _mm256_mullo_epi32(lane,
+                           _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(step)))));
+  };
+  const bool shortStride = r.stride < 32768 && r.width <= 32768 && r.height <= 32768;
+  RowSteps s{r.pixels,
+             r.stride,
+             start(r.u - 32768, r.du),
+             start(r.v - 32768, r.dv),
+             _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(r.du) * 8u)),
+             _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(r.dv) * 8u)),
+             _mm256_set1_epi32(r.width - 2),
+             _mm256_set1_epi32(r.height - 2),
+             shortStride,
+             shortStride ? _mm256_set1_epi32(1 | r.stride << 16) : _mm256_setzero_si256()};
+  std::int64_t lo = 0, hi = n;
+  NarrowToInnerSamples(r, &lo, &hi);
+  const int inner = static_cast<int>(std::min<std::int64_t>(lo, n));
+  const int innerEnd = static_cast<int>(std::max<std::int64_t>(hi, inner));
+  // The steps wholly within the inner span take no clamps; those before it
+  // and after it do. Each step's taps are read a step ahead of their use:
+  // the reads and what is made of them are a long chain, which the
+  // processor overlaps with the step before only when it sees the reads
+  // that early. `taps` holds step i's; each loop reads the next step's in
+  // its own way.
+  int i = 0;
+  TapPairs taps = inner == 0 && 8 <= innerEnd ? FetchTaps<true>(s) : FetchTaps<false>(s);
+  const __m256i all = _mm256_set1_epi32(-1);
+  for (; i + 8 < n && i + 8 < inner; i += 8) {
+    const TapPairs next = FetchTaps<false>(s);
+    BlendEightApart<kMode, kWhite, kTrans, true>(dest + i, all, Samples(taps), k);
+    taps = next;
   }
-  if (i < to) {
-    const int rest = static_cast<int>(to - i);
-    wide_step::BlendFew<kMode, kWhite, kTrans>(dest + i, rest, gather.Next(rest), k);
+  for (; i + 8 >= inner && i + 16 <= innerEnd; i += 8) {
+    const TapPairs next = FetchTaps<true>(s);
+    BlendEightApart<kMode, kWhite, kTrans, true>(dest + i, all, Samples(taps), k);
+    taps = next;
   }
-  if (to < n) SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, to, n - to, r, c);
+  for (; i + 8 < n; i += 8) {
+    const TapPairs next = FetchTaps<false>(s);
+    BlendEightApart<kMode, kWhite, kTrans, true>(dest + i, all, Samples(taps), k);
+    taps = next;
+  }
+  if (i + 8 == n) {
+    BlendEightApart<kMode, kWhite, kTrans, true>(dest + i, all, Samples(taps), k);
+  } else {
+    BlendEightApart<kMode, kWhite, kTrans, false>(dest + i, wide_step::LanesBelow(n - i),
+                                                  Samples(taps), k);
+  }
 }
 
 template <int kMode>
@@ -218,6 +423,7 @@ BilinearBlendFunction SelectWideBilinearBlend(const VectorBlendRequest& c) {
     case blend::kModeNone:
       return SelectSampleAndBlendForMode<blend::kModeNone>(c);
     case blend::kModeAlpha:
+      if (c.param == 0x00FF00FFu) return SelectSampleAndBlendForMode<kModeAlphaWhole>(c);
       return SelectSampleAndBlendForMode<blend::kModeAlpha>(c);
     case blend::kModeAdd:
       if (!c.useSourceAlpha && c.param == 0x00FF00FFu) {
