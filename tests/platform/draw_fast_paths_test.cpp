@@ -175,6 +175,38 @@ TEST_F(FastPaths, TurnedDrawsOfLargeImagesMatchThePlainPath) {
   }
 }
 
+// A source whose rows lie 2^15 pixels apart (the widest a graph may be): a
+// tap's offset takes a 32-bit multiply, not the pair of 16-bit ones shorter
+// rows take. A cell of it and the whole image shrunk to the screen, turned,
+// the taps inside and clamped.
+TEST_F(FastPaths, TurnedDrawsOfVeryWideImagesMatchThePlainPath) {
+  std::mt19937 random(4321);
+  SetUpBackScreen(96, 64);
+  const Pixels background = RandomPixels(random, 96 * 64, 0);
+  constexpr int kWide = 32768;
+  const int graph = MakeGraph(kWide, 40, RandomPixels(random, kWide * 40, 2));
+  const int cell = CreateSubGraph(kWide - 80, 1, 70, 38, graph);
+  ASSERT_GE(cell, 0);
+  struct Turn {
+    int graph;
+    double scale, angle;
+  };
+  const Turn turns[] = {
+      {cell, 1.0, 0.3}, {cell, 1.4, -2.0}, {graph, 0.0027, 0.1}, {graph, 0.0025, 3.0}};
+  for (const Turn& t : turns) {
+    for (int transparent : {1, 0}) {
+      const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
+        SetBlendModeForDrawing(1, 255);
+        SetTextureSampling(1);
+        DrawGraphRotatedF(48.3, 31.6, t.scale, t.angle, t.graph, transparent);
+      });
+      ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
+          << (t.graph == graph ? "whole" : "cell") << " scale " << t.scale << " angle " << t.angle
+          << " transparency flag " << transparent;
+    }
+  }
+}
+
 // Bilinear rows blended as they are sampled, the taps clamped within the
 // vectors: sources down to one pixel wide or high, shrunk so far that
 // neighbouring samples lie pages apart, enlarged, turned every way, clipped
