@@ -50,6 +50,7 @@
 #include "interpreter/shell_services.h"
 #include "interpreter/variable_store.h"
 #include "pictures/picture_list.h"
+#include "platform/drawing/brightened_sources.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/files/folder_name_cache.h"
 #include "platform/images/graphs.h"
@@ -82,6 +83,7 @@
 #include "shell/screen_setup.h"
 #include "shell/system_value_services.h"
 #include "tests/fuzz/command_fuzz_game.h"
+#include "tests/fuzz/coverage_pause.h"
 #include "tests/fuzz/fuzz_folder_copy.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/temp_dir.h"
@@ -340,6 +342,7 @@ inline void RestoreStartState() {
   (void)DeleteAllSoftImages();
   gGameSystem.ForgetPlatformHandles();
   ClearMaskLayer();
+  ForgetBrightenedSources();
   for (int channel = 0; channel <= 2; ++channel) PlaySound(channel, -1, 0, 0, -1);
   (void)DeleteAllSounds(0);
   RestoreSoundManager(SoundManager{});
@@ -370,9 +373,9 @@ inline void RestoreStartState() {
 // The game folder and the game put back to the start state.
 inline void PutStartBack() {
   Game& game = *TheGame();
-  game.files.Restore();
-  // Folders a run made and the restore removed stay remembered otherwise.
-  ForgetFolderNames();
+  // Folders a run made and the restore removed stay remembered otherwise;
+  // when the folder was as taken, what is remembered still holds.
+  if (game.files.Restore()) ForgetFolderNames();
   BeginRun();
   RestoreStartState();
 }
@@ -484,6 +487,9 @@ inline void RunPlanOnce(const CommandFuzzPlan& plan, const std::function<void()>
   }
   if (std::filesystem::exists(kEscapeProbe)) std::abort();
   if (ended) ended();
+  // The put-back is the harness's own, the same for nearly every input: its
+  // edges would only crowd the ones the fuzzer weighs inputs by.
+  const CoveragePause harness;
   PutStartBack();
 }
 

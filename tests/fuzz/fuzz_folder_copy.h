@@ -2,8 +2,15 @@
 // an input created goes, what it changed or removed comes back. Unchanged
 // files (the same size and time of last write) are left alone, so an input
 // that wrote nothing costs a listing, not a rewrite of the whole folder.
+// Every folder and file is given a time of last write an hour in the past
+// when taken, and it again when put back: a folder in which an entry was
+// made, removed or renamed, or a file written, then shows a later time, and
+// when none does the listing is skipped too.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,17 +28,23 @@ class FolderCopy {
     root_ = root;
     files_.clear();
     folders_.clear();
+    past_ = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
       const std::string relative = item.path().lexically_relative(root).generic_string();
       if (item.is_directory()) {
         folders_.push_back(relative);
       } else {
-        files_[relative] = {ReadFile(item.path()), item.last_write_time()};
+        files_[relative] = {ReadFile(item.path()), past_};
+        std::filesystem::last_write_time(item.path(), past_);
       }
     }
+    SetFolderTimes();
+    TakeStamps();
   }
 
-  void Restore() const {
+  // Whether anything was put back (false: the folder was as taken).
+  bool Restore() const {
+    if (Untouched()) return false;
     std::error_code error;
     std::vector<std::filesystem::path> strays;
     for (auto item = std::filesystem::recursive_directory_iterator(root_, error);
@@ -61,9 +74,62 @@ class FolderCopy {
       }
       std::filesystem::last_write_time(path, file.written, error);
     }
+    SetFolderTimes();
+    return true;
   }
 
  private:
+  // A path's kind, size and time of last write, as lstat gives them.
+  struct Stamp {
+    std::string path;
+    mode_t kind = 0;
+    off_t size = 0;
+    timespec written{};
+  };
+
+  static bool StampOf(const std::string& path, Stamp& stamp) {
+    struct stat now {};
+    if (lstat(path.c_str(), &now) != 0) return false;
+    stamp.kind = now.st_mode & S_IFMT;
+    stamp.size = S_ISDIR(now.st_mode) ? 0 : now.st_size;
+    stamp.written = now.st_mtim;
+    return true;
+  }
+
+  // The root folder, every folder below it and every file, as taken.
+  void TakeStamps() {
+    stamps_.clear();
+    for (const std::string& folder : folders_) stamps_.push_back({(root_ / folder).string()});
+    stamps_.push_back({root_.string()});
+    for (const auto& [relative, file] : files_) stamps_.push_back({(root_ / relative).string()});
+    for (Stamp& stamp : stamps_) {
+      if (!StampOf(stamp.path, stamp)) stamp.kind = 0;
+    }
+  }
+
+  // Whether every folder and file still has the kind, size and time it had
+  // when taken (lstat alone: no listing, no allocation).
+  bool Untouched() const {
+    Stamp now;
+    for (const Stamp& stamp : stamps_) {
+      if (!StampOf(stamp.path, now) || now.kind != stamp.kind || now.size != stamp.size ||
+          now.written.tv_sec != stamp.written.tv_sec ||
+          now.written.tv_nsec != stamp.written.tv_nsec) {
+        return false;
+      }
+    }
+    return !stamps_.empty();
+  }
+
+  // Last: making or removing an entry sets its folder's time.
+  void SetFolderTimes() const {
+    std::error_code error;
+    for (const std::string& folder : folders_) {
+      std::filesystem::last_write_time(root_ / folder, past_, error);
+    }
+    std::filesystem::last_write_time(root_, past_, error);
+  }
+
   static std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -83,6 +149,8 @@ class FolderCopy {
   std::filesystem::path root_;
   std::map<std::string, File> files_;
   std::vector<std::string> folders_;
+  std::filesystem::file_time_type past_;
+  std::vector<Stamp> stamps_;
 };
 
 }  // namespace zark::fuzz
