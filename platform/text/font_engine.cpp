@@ -9,6 +9,8 @@
 #include FT_SIZES_H
 #include FT_STROKER_H
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -18,18 +20,41 @@
 
 namespace {
 
+// A file's size and time of last write (all zero when it cannot be read).
+struct FileIdentity {
+  std::int64_t size = 0;
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& file) {
+  struct stat info {};
+  if (stat(file.c_str(), &info) != 0) return {};
+  return {static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+          static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
 struct SharedFace {
   FT_Face face = nullptr;
   int users = 0;
+  // The file as it was when opened, and when the last user let go (0: in use).
+  FileIdentity file;
+  std::uint64_t idleSince = 0;
 };
 
 // Faces are opened once per file and collection index and shared by every
-// font that uses them; each font has its own FT_Size. Never destroyed: fonts
-// may still be released while the process exits.
+// font that uses them; each font has its own FT_Size. A face no font uses
+// stays open for the next one (a load releases every font and makes them
+// again), up to kIdleFaces of them, while its file is unchanged. Never
+// destroyed: fonts may still be released while the process exits.
+constexpr std::size_t kIdleFaces = 4;
+
 struct FreeTypeState {
   FT_Library library = nullptr;
   FT_Stroker stroker = nullptr;
   std::map<std::pair<std::string, int>, SharedFace> faces;
+  std::uint64_t releases = 0;
 };
 
 FreeTypeState& State() {
@@ -51,7 +76,13 @@ FT_Face AcquireFace(const std::string& file, int index) {
   FreeTypeState& state = State();
   if (state.library == nullptr) return nullptr;
   SharedFace& shared = state.faces[{file, index}];
+  // An idle face whose file changed since is opened afresh.
+  if (shared.face != nullptr && shared.users == 0 && !(IdentityOf(file) == shared.file)) {
+    FT_Done_Face(shared.face);
+    shared.face = nullptr;
+  }
   if (shared.face == nullptr) {
+    shared.file = IdentityOf(file);
     if (FT_New_Face(state.library, file.c_str(), index, &shared.face) != 0 ||
         !FT_IS_SCALABLE(shared.face)) {
       if (shared.face != nullptr) FT_Done_Face(shared.face);
@@ -60,6 +91,7 @@ FT_Face AcquireFace(const std::string& file, int index) {
     }
   }
   ++shared.users;
+  shared.idleSince = 0;
   return shared.face;
 }
 
@@ -67,8 +99,22 @@ void ReleaseFace(const std::string& file, int index) {
   FreeTypeState& state = State();
   const auto found = state.faces.find({file, index});
   if (found == state.faces.end() || --found->second.users > 0) return;
-  FT_Done_Face(found->second.face);
-  state.faces.erase(found);
+  found->second.idleSince = ++state.releases;
+  // The faces idle longest close first once there are too many.
+  for (;;) {
+    std::size_t idle = 0;
+    auto oldest = state.faces.end();
+    for (auto it = state.faces.begin(); it != state.faces.end(); ++it) {
+      if (it->second.users > 0) continue;
+      ++idle;
+      if (oldest == state.faces.end() || it->second.idleSince < oldest->second.idleSince) {
+        oldest = it;
+      }
+    }
+    if (idle <= kIdleFaces) return;
+    FT_Done_Face(oldest->second.face);
+    state.faces.erase(oldest);
+  }
 }
 
 // Copies a rendered bitmap (grey or 1-bit) into 8-bit coverage at

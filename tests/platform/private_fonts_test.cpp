@@ -46,6 +46,37 @@ TEST(PrivateFonts, FileIsUsedWhileAddedAndGoneAfterRemoval) {
   EXPECT_EQ(RemovePrivateFontFile("GameFont.ttf"), 0);
 }
 
+// A face no font uses stays open for the next font, but not past a change of
+// its file: a font made after the game's file was replaced measures as the
+// new file does, and as the old one once it is back.
+TEST(PrivateFonts, IdleFaceIsOpenedAgainWhenItsFileChanges) {
+  const auto sans = ResolveFontFace("DejaVu Sans", -1, 400, false);
+  const auto serif = ResolveFontFace("DejaVu Serif", -1, 400, false);
+  ASSERT_TRUE(sans.has_value() && serif.has_value());
+  const std::string text = "Wide words, measured";
+  const auto widthOf = [&](const std::string& face) {
+    const int font = CreateFontToHandle(face, 16, 4, 2, -1, 0, 0);
+    const int width = GetTextWidthWithFont(text, static_cast<int>(text.size()), font);
+    DeleteFontHandle(font);
+    return width;
+  };
+  const int sansWidth = widthOf("DejaVu Sans");
+  const int serifWidth = widthOf("DejaVu Serif");
+  ASSERT_NE(sansWidth, serifWidth);
+  TempDir dir;
+  const fs::path copy = dir.Path() / "GameFont.ttf";
+  fs::copy_file(sans->file, copy);
+  ScopedCurrentDir inGame(dir.Path());
+  ASSERT_EQ(AddPrivateFontFile("GameFont.ttf"), 1);
+
+  EXPECT_EQ(widthOf("DejaVu Sans"), sansWidth);
+  fs::copy_file(serif->file, copy, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(widthOf("DejaVu Sans"), serifWidth);
+  fs::copy_file(sans->file, copy, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(widthOf("DejaVu Sans"), sansWidth);
+  EXPECT_EQ(RemovePrivateFontFile("GameFont.ttf"), 1);
+}
+
 TEST(PrivateFonts, CollectionBringsSeveralFacesAndSurvivesAnotherRemoval) {
   const auto collection = ResolveFontFace("Noto Sans CJK JP", -1, 400, false);
   ASSERT_TRUE(collection.has_value());
