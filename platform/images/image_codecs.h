@@ -21,8 +21,11 @@ struct DecodedImage {
 bool IsDecodableImageSize(long long width, long long height);
 
 // Picks the decoder by the leading bytes (PNG, JPEG or BMP). nullopt for
-// anything else (movies included) and for damaged data.
+// anything else (movies included) and for damaged data. Bytes equal to those
+// of an image decoded lately give a copy of that image without decoding.
 std::optional<DecodedImage> DecodeImage(const std::uint8_t* bytes, std::size_t size);
+// The same, always decoding (tests compare the two).
+std::optional<DecodedImage> DecodeImageAfresh(const std::uint8_t* bytes, std::size_t size);
 
 std::optional<DecodedImage> DecodePng(const std::uint8_t* bytes, std::size_t size);
 // JPEG in greyscale, YCbCr, RGB, CMYK or YCCK.

@@ -124,6 +124,48 @@ TEST_F(ImageDecode, PngColourTypes) {
   }
 }
 
+// Bytes decoded lately are answered with a copy of their image: the same
+// image a fresh decode gives, for every format; bytes of the same size that
+// differ in one place are decoded afresh (or refused, as damaged); changing a
+// copy leaves the kept image alone.
+TEST_F(ImageDecode, KeptImagesEqualFreshDecodes) {
+  std::vector<std::uint8_t> rgb;
+  for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {static_cast<std::uint8_t>(i * 3), 90, 40});
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::size_t changeAt;  // a byte whose change still decodes, or damages the file
+  } cases[] = {
+      {"png", EncodePng(2, 1, PNG_FORMAT_RGBA, {10, 20, 30, 40, 50, 60, 70, 255}), 40},
+      {"jpeg", EncodeJpeg(8, 8, 3, rgb), 200},
+      {"bmp", MakeBmp(1, 1, 24, 0, {}, Bytes("\x10\x20\x30\x00", 4)), 55},
+  };
+  const auto same = [](const std::optional<DecodedImage>& a, const std::optional<DecodedImage>& b) {
+    if (!a || !b) return a.has_value() == b.has_value();
+    return a->width == b->width && a->height == b->height && a->pixels == b->pixels;
+  };
+  const auto decode = [](const Bytes& bytes) {
+    return DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  };
+  const auto afresh = [](const Bytes& bytes) {
+    return DecodeImageAfresh(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  };
+  for (const Case& c : cases) {
+    const std::optional<DecodedImage> fresh = afresh(c.bytes);
+    ASSERT_TRUE(fresh.has_value()) << c.name;
+    std::optional<DecodedImage> first = decode(c.bytes);
+    EXPECT_TRUE(same(first, fresh)) << c.name;
+    first->pixels[0] ^= 0xFFu;
+    EXPECT_TRUE(same(decode(c.bytes), fresh)) << c.name;
+
+    Bytes changed = c.bytes;
+    ASSERT_LT(c.changeAt, changed.size()) << c.name;
+    changed[c.changeAt] = static_cast<char>(changed[c.changeAt] ^ 0x5A);
+    EXPECT_TRUE(same(decode(changed), afresh(changed))) << c.name;
+    EXPECT_FALSE(same(decode(changed), fresh)) << c.name;
+  }
+}
+
 TEST_F(ImageDecode, SixteenBitPngIsScaledToEightBits) {
   // 16-bit samples 0x8080 and 0xFFFF (big-endian), RGB.
   const Bytes png = EncodePng(1, 1, PNG_FORMAT_RGB | PNG_FORMAT_FLAG_LINEAR,
