@@ -1,11 +1,10 @@
 // A folder's files kept in memory once, and put back before each input: what
-// an input created goes, what it changed or removed comes back. Unchanged
-// files (the same size and time of last write) are left alone, so an input
-// that wrote nothing costs a listing, not a rewrite of the whole folder.
-// Every folder and file is given a time of last write an hour in the past
-// when taken, and it again when put back: a folder in which an entry was
-// made, removed or renamed, or a file written, then shows a later time, and
-// when none does the listing is skipped too.
+// an input created goes, what it changed or removed comes back. Every folder
+// and file is given a time of last write an hour in the past when taken, and
+// it again when put back: a folder in which an entry was made, removed or
+// renamed, or a file written, then shows a later time. Only such folders are
+// listed and only such files written again; an input that changed nothing
+// costs a status query per entry.
 #pragma once
 
 #include <sys/stat.h>
@@ -42,19 +41,28 @@ class FolderCopy {
     TakeStamps();
   }
 
-  // Whether anything was put back (false: the folder was as taken).
+  // Whether anything was put back (false: the folder was as taken). Only
+  // the folders whose time moved are listed for entries to remove, and only
+  // the files whose stamp moved are written again.
   bool Restore() const {
     if (Untouched()) return false;
     std::error_code error;
+    Stamp now;
     std::vector<std::filesystem::path> strays;
-    for (auto item = std::filesystem::recursive_directory_iterator(root_, error);
-         !error && item != std::filesystem::recursive_directory_iterator(); item.increment(error)) {
-      const std::string relative = item->path().lexically_relative(root_).generic_string();
-      const bool folder = item->is_symlink(error) ? false : item->is_directory(error);
-      const bool known = folder ? IsFolder(relative) : files_.contains(relative);
-      if (known) continue;
-      strays.push_back(item->path());
-      if (folder) item.disable_recursion_pending();
+    for (const Stamp& stamp : stamps_) {
+      if (stamp.kind != S_IFDIR || (StampOf(stamp.path, now) && SameStamp(now, stamp))) continue;
+      if (!std::filesystem::is_directory(std::filesystem::symlink_status(stamp.path, error))) {
+        strays.push_back(stamp.path);
+        continue;
+      }
+      for (auto item = std::filesystem::directory_iterator(stamp.path, error);
+           !error && item != std::filesystem::directory_iterator(); item.increment(error)) {
+        const std::string relative = item->path().lexically_relative(root_).generic_string();
+        const bool folder = item->is_symlink(error) ? false : item->is_directory(error);
+        if (!(folder ? IsFolder(relative) : files_.contains(relative))) {
+          strays.push_back(item->path());
+        }
+      }
     }
     for (const auto& stray : strays) std::filesystem::remove_all(stray, error);
     for (const std::string& folder : folders_) {
@@ -112,13 +120,14 @@ class FolderCopy {
   bool Untouched() const {
     Stamp now;
     for (const Stamp& stamp : stamps_) {
-      if (!StampOf(stamp.path, now) || now.kind != stamp.kind || now.size != stamp.size ||
-          now.written.tv_sec != stamp.written.tv_sec ||
-          now.written.tv_nsec != stamp.written.tv_nsec) {
-        return false;
-      }
+      if (!StampOf(stamp.path, now) || !SameStamp(now, stamp)) return false;
     }
     return !stamps_.empty();
+  }
+
+  static bool SameStamp(const Stamp& a, const Stamp& b) {
+    return a.kind == b.kind && a.size == b.size && a.written.tv_sec == b.written.tv_sec &&
+           a.written.tv_nsec == b.written.tv_nsec;
   }
 
   // Last: making or removing an entry sets its folder's time.
