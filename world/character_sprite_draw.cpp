@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "common/settings_file.h"
 #include "platform/drawing/draw_graph.h"
 #include "platform/drawing/draw_state.h"
@@ -50,20 +51,28 @@ Effect EffectOf(const Game_Character& c) {
   Effect e;
   if (c.colorEffectLeft < 1 && c.flashPeriod < 1) return e;
   e.active = true;
-  const int a = c.colorEffectFrames < 1 ? 1 : c.colorEffectLeft * 1000 / c.colorEffectFrames;
+  // Each product wraps as the game's 32-bit arithmetic does: a loaded save
+  // may hold any count, period or phase.
+  const int a = c.colorEffectFrames < 1
+                    ? 1
+                    : WrapToInt32(std::int64_t{c.colorEffectLeft} * 1000) / c.colorEffectFrames;
   const int period = std::max(c.flashPeriod, 1);
   int f = 0;
   if (c.flashPeriod >= 1) {
-    f = c.flashKind == 0 ? std::abs(c.flashPhase - c.flashPeriod) * 1000 / period
-                         : (c.flashPeriod - c.flashPhase) * 1000 / period;
+    const int apart = c.flashKind == 0
+                          ? WrapToInt32(std::llabs(WrapToInt32(std::int64_t{c.flashPhase} - c.flashPeriod)))
+                          : WrapToInt32(std::int64_t{c.flashPeriod} - c.flashPhase);
+    f = WrapToInt32(std::int64_t{apart} * 1000) / period;
   }
   for (int i = 0; i < 3; ++i) {
     const int shift = 16 - 8 * i;
     const int colour = (c.colorEffect >> shift) & 0xFF;
-    int offset = c.colorEffectLeft >= 1 ? static_cast<int>(2.55 * (a * (colour - 100) / 1000)) : 0;
+    int offset = c.colorEffectLeft >= 1
+                     ? static_cast<int>(2.55 * (WrapToInt32(std::int64_t{a} * (colour - 100)) / 1000))
+                     : 0;
     if (c.flashPeriod >= 1) {
       const int flash = (c.flashColor >> shift) & 0xFF;
-      offset += static_cast<int>(2.55 * (f * (flash - 100) / 1000));
+      offset += static_cast<int>(2.55 * (WrapToInt32(std::int64_t{f} * (flash - 100)) / 1000));
     }
     e.offset[static_cast<std::size_t>(i)] = offset;
   }

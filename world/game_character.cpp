@@ -3,6 +3,8 @@
 #include "world/game_character.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "catalogue/message_catalogue.h"
@@ -16,6 +18,11 @@
 #include "world/world_options.h"
 
 namespace {
+// The frames of a shake's two half swings, held to the int range.
+int HalfSwingsOf(int period) {
+  return static_cast<int>(std::min<std::int64_t>(2 * std::int64_t{period}, INT_MAX));
+}
+
 
 constexpr std::array<std::int32_t, 7> kAnimationIntervals = {0, 6, 10, 16, 24, 60, 84};
 bool gAnimationIntervalsAdapted = false;
@@ -188,7 +195,7 @@ void Game_Character::SetEffectValues(int amplitudeX, int amplitudeY, int count, 
   shakeY = amplitudeY;
   shakeCount = count;
   shakePeriod = std::max(period, 1);
-  shakeCounter = 2 * shakePeriod;
+  shakeCounter = HalfSwingsOf(shakePeriod);
 }
 
 void Game_Character::SetFlashEffect(int color, int mode, int period) {
@@ -229,27 +236,32 @@ void Game_Character::SetOverlayGraphic(const std::string& file, int slot) {
 void Game_Character::UpdateEffects() {
   if (colorEffectLeft > 0) --colorEffectLeft;
   if (flashPeriod > 0) {
-    const int cycle = flashKind == 0 ? 2 * flashPeriod : flashPeriod;
-    flashPhase = (flashPhase + 1) % cycle;
+    // In 64 bits: a loaded save may hold any period or phase.
+    const std::int64_t cycle =
+        flashKind == 0 ? 2 * std::int64_t{flashPeriod} : std::int64_t{flashPeriod};
+    flashPhase = WrapToInt32((std::int64_t{flashPhase} + 1) % cycle);
   }
   if (shakeCount < 1) {
     shakeOffsetX = shakeOffsetY = 0;
   } else {
-    const int g = shakeCounter;
-    const int p = shakePeriod;
-    const int sign = (shakeCount % 2 != 0) ? 1 : -1;
-    const auto triangle = [g, p](int amplitude) {
-      return g < p ? amplitude * g / p : amplitude - (g - p) * amplitude / p;
+    // In 64 bits, wrapped as the game's 32-bit sums: an event may give any
+    // amplitude and period.
+    const std::int64_t g = shakeCounter;
+    const std::int64_t p = shakePeriod;
+    const std::int64_t sign = (shakeCount % 2 != 0) ? 1 : -1;
+    const auto triangle = [g, p, sign](std::int64_t amplitude) {
+      return WrapToInt32(sign * WrapToInt32(g < p ? amplitude * g / p
+                                                  : amplitude - (g - p) * amplitude / p));
     };
-    shakeOffsetX = sign * triangle(shakeX);
-    shakeOffsetY = sign * triangle(shakeY);
+    shakeOffsetX = triangle(shakeX);
+    shakeOffsetY = triangle(shakeY);
     if (--shakeCounter <= 0) {
       if (shakeCount >= 100000) {
         shakeCount += (shakeCount % 2 == 0) ? 1 : -1;
       } else {
         --shakeCount;
       }
-      shakeCounter = 2 * p;
+      shakeCounter = HalfSwingsOf(shakePeriod);
     }
   }
   if (opacityTweenLeft > 0) --opacityTweenLeft;

@@ -122,7 +122,9 @@ void MapState::StartScroll(int dx, int dy, int speed) {
   const std::int64_t ay = std::llabs(static_cast<std::int64_t>(dy));
   scrollLeftX = static_cast<int>(std::min<std::int64_t>(ax, INT32_MAX));
   scrollLeftY = static_cast<int>(std::min<std::int64_t>(ay, INT32_MAX));
-  const double e = std::sqrt(static_cast<double>(ax * ax + ay * ay));
+  // Unsigned: two squares of 2^31 fill 64 bits.
+  const double e = std::sqrt(static_cast<double>(static_cast<std::uint64_t>(ax * ax) +
+                                                 static_cast<std::uint64_t>(ay * ay)));
   const auto base = [speed](std::int64_t distance) -> double {
     if (speed == 8) {
       const std::int64_t tile = std::max(gTileSize, 1);

@@ -135,6 +135,32 @@ TEST_F(CharacterSpriteTest, ColourEffectDarkensAndFlashAddsInASecondPass) {
   EXPECT_EQ(Pixel(80, 80), 0xFF8080u);
 }
 
+// A save may hold any count, period and phase: the colours are worked out
+// without overflowing (the sanitizer build checks) and the figure still draws.
+TEST_F(CharacterSpriteTest, EffectsOfAnySizeDrawWithoutOverflow) {
+  ASSERT_TRUE(WriteSolidPng(DataFile("Characters/g$.png"), 32, 32, 0x808080));
+  struct Case {
+    int left, frames, kind, period, phase;
+  } cases[] = {
+      {INT32_MAX, 1, 0, 1430392576, INT32_MIN},
+      {INT32_MAX, INT32_MAX, 1, INT32_MAX, INT32_MIN},
+      {1, 1, 0, 1, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    Game_Character figure = Figure("Characters/g$.png", -1);
+    figure.SetColorEffect(0xFF00C8, c.frames);
+    figure.colorEffectLeft = c.left;
+    figure.flashColor = 0x00FFC8;
+    figure.flashKind = c.kind;
+    figure.flashPeriod = c.period;
+    figure.flashPhase = c.phase;
+    CharacterSprite sprite(&figure);
+    (void)EraseWholeDrawTarget();
+    sprite.Draw();
+    EXPECT_NE(Pixel(80, 80), kBackground) << c.period;
+  }
+}
+
 TEST_F(CharacterSpriteTest, ZoomScalesPositionAndSizeAboutItsCentre) {
   ASSERT_TRUE(WriteSolidPng(DataFile("Characters/z$.png"), 32, 32, 0xFF0000));
   gMapState.zoomPercent = 200;

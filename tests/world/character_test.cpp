@@ -185,6 +185,30 @@ TEST_F(CharacterTest, ShakeRunsItsHalfSwings) {
   EXPECT_TRUE(moved);
 }
 
+// An event may give, and a save may hold, any amplitude, period, phase or
+// count: the effects go on without overflowing (the sanitizer build checks).
+TEST_F(CharacterTest, EffectsOfAnySizeUpdateWithoutOverflow) {
+  struct Case {
+    int amplitude, shakePeriod, flashKind, flashPeriod, flashPhase;
+  } cases[] = {
+      {INT32_MAX, INT32_MAX, 0, 1430392576, INT32_MAX - 1},
+      {INT32_MIN, 1 << 30, 0, INT32_MAX, INT32_MIN},
+      {-7, 3, 1, INT32_MAX, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    Game_Character ch;
+    ch.SetEffectValues(c.amplitude, c.amplitude, 3, c.shakePeriod);
+    ch.SetFlashEffect(0xFFFFFF, c.flashKind, c.flashPeriod);
+    ch.flashPhase = c.flashPhase;
+    for (int i = 0; i < 4; ++i) ch.UpdateEffects();
+    EXPECT_GE(ch.shakeCounter, 1) << c.shakePeriod;
+  }
+  // A period the half swings cannot double keeps the longest count there is.
+  Game_Character ch;
+  ch.SetEffectValues(1, 1, 1, INT32_MAX);
+  EXPECT_EQ(ch.shakeCounter, INT32_MAX);
+}
+
 TEST_F(CharacterTest, FlashColourAndTween) {
   Game_Character c;
   c.SetFlashEffect(0xFF0000, 0, 3);

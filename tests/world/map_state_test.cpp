@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,17 @@ TEST_F(ScrollTest, ScrollLimitsAndLooping) {
   gMapState.ScrollLeft(10);
   gMapState.ScrollUp(10);
   EXPECT_EQ(gMapState.scrollX, 0);
+}
+
+// Distances at the ends of the int range: their squares fill 64 bits.
+TEST_F(ScrollTest, ScrollsOfTheLongestDistancesHaveSteps) {
+  MakeMap(100, 100);
+  for (const int d : {INT32_MIN, INT32_MAX}) {
+    gMapState.StartScroll(d, d, 3);
+    EXPECT_GE(gMapState.scrollStepX, 1) << d;
+    EXPECT_EQ(gMapState.scrollStepX, gMapState.scrollStepY) << d;
+    EXPECT_EQ(gMapState.scrollLeftX, INT32_MAX) << d;
+  }
 }
 
 TEST_F(ScrollTest, ScrollCommandSpeeds) {
