@@ -3,7 +3,7 @@
 // fifth of it upper chips), layer 2 a tenth, 200 character sprites in the
 // draw list, and a fog at opacity 128; against a memcpy of one screen.
 // The frame is drawn as the frame step draws it (in a draw batch) and, apart,
-// layer by layer over the whole screen.
+// layer by layer over the whole screen; the fog is also drawn alone.
 // Run on one core: taskset -c 2 ./bench_world
 #include <benchmark/benchmark.h>
 
@@ -186,5 +186,28 @@ void BM_MapFrame(benchmark::State& state) {
   BackScreen().Release();
 }
 BENCHMARK(BM_MapFrame)->ArgName("batch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The fog of the same scene alone, drawn in a draw batch over the screen as
+// the frame leaves it: what the frame's last layer costs by itself (a read
+// of one screen-sized image and a blend of the screen in the cache).
+void BM_MapFogOnly(benchmark::State& state) {
+  auto scene = MakeScene();
+  BeginDrawBatch();
+  DrawFrame(*scene);
+  EndDrawBatch();
+  for (auto _ : state) {
+    BeginDrawBatch();
+    scene->fog->UpdateScroll();
+    scene->fog->Draw();
+    EndDrawBatch();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(
+      state.iterations() * static_cast<std::int64_t>(kWidth) * kHeight * 4));
+  scene.reset();
+  (void)ReleaseAllGraphics();
+  BackScreen().Release();
+}
+BENCHMARK(BM_MapFogOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
