@@ -59,17 +59,19 @@ Effect EffectOf(const Game_Character& c) {
   const int period = std::max(c.flashPeriod, 1);
   int f = 0;
   if (c.flashPeriod >= 1) {
-    const int apart = c.flashKind == 0
-                          ? WrapToInt32(std::llabs(WrapToInt32(std::int64_t{c.flashPhase} - c.flashPeriod)))
-                          : WrapToInt32(std::int64_t{c.flashPeriod} - c.flashPhase);
+    const int apart =
+        c.flashKind == 0
+            ? WrapToInt32(std::llabs(WrapToInt32(std::int64_t{c.flashPhase} - c.flashPeriod)))
+            : WrapToInt32(std::int64_t{c.flashPeriod} - c.flashPhase);
     f = WrapToInt32(std::int64_t{apart} * 1000) / period;
   }
   for (int i = 0; i < 3; ++i) {
     const int shift = 16 - 8 * i;
     const int colour = (c.colorEffect >> shift) & 0xFF;
-    int offset = c.colorEffectLeft >= 1
-                     ? static_cast<int>(2.55 * (WrapToInt32(std::int64_t{a} * (colour - 100)) / 1000))
-                     : 0;
+    int offset =
+        c.colorEffectLeft >= 1
+            ? static_cast<int>(2.55 * (WrapToInt32(std::int64_t{a} * (colour - 100)) / 1000))
+            : 0;
     if (c.flashPeriod >= 1) {
       const int flash = (c.flashColor >> shift) & 0xFF;
       offset += static_cast<int>(2.55 * (WrapToInt32(std::int64_t{f} * (flash - 100)) / 1000));

@@ -23,7 +23,6 @@ int HalfSwingsOf(int period) {
   return static_cast<int>(std::min<std::int64_t>(2 * std::int64_t{period}, INT_MAX));
 }
 
-
 constexpr std::array<std::int32_t, 7> kAnimationIntervals = {0, 6, 10, 16, 24, 60, 84};
 bool gAnimationIntervalsAdapted = false;
 
@@ -250,8 +249,8 @@ void Game_Character::UpdateEffects() {
     const std::int64_t p = shakePeriod;
     const std::int64_t sign = (shakeCount % 2 != 0) ? 1 : -1;
     const auto triangle = [g, p, sign](std::int64_t amplitude) {
-      return WrapToInt32(sign * WrapToInt32(g < p ? amplitude * g / p
-                                                  : amplitude - (g - p) * amplitude / p));
+      return WrapToInt32(
+          sign * WrapToInt32(g < p ? amplitude * g / p : amplitude - (g - p) * amplitude / p));
     };
     shakeOffsetX = triangle(shakeX);
     shakeOffsetY = triangle(shakeY);
