@@ -21,7 +21,7 @@ void BackScreenBuffer::Release() {
   SettleDrawBatch();
   width_ = 0;
   height_ = 0;
-  std::vector<std::uint32_t>().swap(pixels_);
+  decltype(pixels_)().swap(pixels_);
 }
 
 void BackScreenBuffer::Fill(std::uint32_t argb) {

@@ -4,7 +4,9 @@
 // Rows are Width() pixels apart, top row first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -12,6 +14,23 @@
 // is held or while they are being made. Whatever touches the back screen's
 // pixels, or changes or releases a graph, calls it first.
 void SettleDrawBatch();
+
+// Hands out blocks that begin on a cache line. Every row of a screen whose
+// width is a multiple of 16 pixels then begins on one too, and a 64-byte
+// store into it never straddles two lines; from a plain allocation the
+// screen began wherever the heap left off, so its alignment, and with it the
+// cost of every draw, changed with what had been allocated before.
+template <typename T>
+struct CacheLineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t kAlign{64};
+  CacheLineAllocator() = default;
+  template <typename U>
+  explicit CacheLineAllocator(const CacheLineAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
+  void deallocate(T* p, std::size_t) { ::operator delete(p, kAlign); }
+  friend bool operator==(const CacheLineAllocator&, const CacheLineAllocator&) { return true; }
+};
 
 class BackScreenBuffer {
  public:
@@ -48,7 +67,7 @@ class BackScreenBuffer {
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t, CacheLineAllocator<std::uint32_t>> pixels_;
 };
 
 // The one back screen. It is 0 × 0 until the platform is initialised and
