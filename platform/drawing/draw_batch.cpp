@@ -364,11 +364,9 @@ void HoldMappedDraw(const SourceImage& source, const ForwardMap& map, const Clip
 
 void HoldTranslatedDraw(const SourceImage& source, long long x, long long y, const ClipRect& box,
                         const RowBlender& blender) {
-  const long long rowFrom = std::max<long long>(y, box.y1);
-  const long long rowTo = std::min<long long>(y + source.span.height, box.y2);
-  const long long left = std::max<long long>(x, box.x1);
-  const long long right = std::min<long long>(x + source.span.width, box.x2);
-  if (rowFrom >= rowTo || left >= right) return;
+  const PlacedBounds placed = PlacedWithin(x, y, source.span.width, source.span.height, box);
+  if (placed.Empty()) return;
+  const auto [left, rowFrom, right, rowTo] = placed;
   HeldDraw& draw = Hold(HeldDraw::Kind::kTranslated, &blender, static_cast<int>(rowFrom),
                         static_cast<int>(rowTo));
   draw.box = box;
@@ -381,11 +379,9 @@ void HoldTranslatedDraw(const SourceImage& source, long long x, long long y, con
 void HoldTranslatedInRow(const SourceImage& source, long long x, long long y, const ClipRect& box,
                          const RowBlender& blender) {
   const PixelSpan& span = source.span;
-  const long long rowFrom = std::max<long long>(y, box.y1);
-  const long long rowTo = std::min<long long>(y + span.height, box.y2);
-  const long long left = std::max<long long>(x, box.x1);
-  const long long right = std::min<long long>(x + span.width, box.x2);
-  if (rowFrom >= rowTo || left >= right) return;
+  const PlacedBounds placed = PlacedWithin(x, y, span.width, span.height, box);
+  if (placed.Empty()) return;
+  const auto [left, rowFrom, right, rowTo] = placed;
   const int blenderIndex = TakeBlender(blender);
   HeldDraw* row = gHeld.empty() ? nullptr : &gHeld.back();
   if (row == nullptr || row->kind != HeldDraw::Kind::kRow || row->blender != blenderIndex ||

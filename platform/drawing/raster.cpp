@@ -238,11 +238,9 @@ bool DegenerateMap(const ForwardMap& map) {
 void DrawTranslatedWith(const DrawTarget& target, const SourceImage& source, long long ox,
                         long long oy, const ClipRect& box, const RowBlender& blender) {
   const PixelSpan& src = source.span;
-  const long long x1 = std::max<long long>(ox, box.x1);
-  const long long x2 = std::min<long long>(ox + src.width, box.x2);
-  const long long y1 = std::max<long long>(oy, box.y1);
-  const long long y2 = std::min<long long>(oy + src.height, box.y2);
-  if (x1 >= x2 || y1 >= y2) return;
+  const PlacedBounds placed = PlacedWithin(ox, oy, src.width, src.height, box);
+  if (placed.Empty()) return;
+  const auto [x1, y1, x2, y2] = placed;
   const MaskRows mask(target, static_cast<int>(y1));
   std::uint32_t* dest = target.span.Row(static_cast<int>(y1)) + x1;
   const std::uint32_t* from = src.Row(static_cast<int>(y1 - oy)) + (x1 - ox);

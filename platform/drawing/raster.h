@@ -46,6 +46,19 @@ struct ClipRect {
   int x1, y1, x2, y2;  // half-open
 };
 
+// What a source of `width` x `height` with its top-left corner at whole pixel
+// (x, y) covers within `box`, half-open as the box is; empty where it lies
+// wholly outside.
+struct PlacedBounds {
+  long long x1, y1, x2, y2;
+  bool Empty() const { return x1 >= x2 || y1 >= y2; }
+};
+inline PlacedBounds PlacedWithin(long long x, long long y, int width, int height,
+                                 const ClipRect& box) {
+  return {x > box.x1 ? x : box.x1, y > box.y1 ? y : box.y1, x + width < box.x2 ? x + width : box.x2,
+          y + height < box.y2 ? y + height : box.y2};
+}
+
 // A half-plane of the destination: a * X + b * Y + c >= 0 (> 0 when
 // `strict`), X and Y the pixel centre.
 struct HalfPlane {
