@@ -95,6 +95,13 @@ namespace zark::fuzz {
 inline constexpr int kCommandFuzzFrames = 12;
 // A path outside every temporary folder that a stray write would make.
 inline constexpr const char* kEscapeProbe = "/tmp/zark-fuzz-command-escape";
+// The address checker's options for the targets that drive the whole game.
+// With its default quarantine (256 MB) of freed blocks, the screens, images
+// and tables each run frees and makes again came from fresh pages for the
+// first thousand runs or so (the resident size grew from 100 to 420 MB), and
+// those runs took about twice as long. A use after a free is still caught
+// while 16 MB of later frees have not pushed the block out.
+inline constexpr const char* kWholeGameAsanOptions = "quarantine_size_mb=16";
 
 // What one run does: how the list starts (0 the main interpreter's own list,
 // 1 and 2 as map event 1 and 2, 3 as common event 0), the key of each frame

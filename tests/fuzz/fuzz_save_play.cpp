@@ -91,6 +91,7 @@ std::vector<std::string> Seeds() {
 // An undefined-behaviour report ends the run as a crash does, so that it is
 // found and kept as an input.
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __asan_default_options() { return zark::fuzz::kWholeGameAsanOptions; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zark::fuzz::SetUpCommandFuzzGame();
