@@ -4,12 +4,13 @@
 // it again when put back: a folder in which an entry was made, removed or
 // renamed, or a file written, then shows a later time. Only such folders are
 // listed and only such files written again; an input that changed nothing
-// costs a status query per entry.
+// costs a status query per entry, one that did a second query per entry.
 #pragma once
 
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,13 +69,12 @@ class FolderCopy {
     for (const std::string& folder : folders_) {
       std::filesystem::create_directories(root_ / folder, error);
     }
+    // The files' stamps follow the folders' and the root's, in the files' order.
+    auto fileStamp = stamps_.begin() + static_cast<std::ptrdiff_t>(folders_.size() + 1);
     for (const auto& [relative, file] : files_) {
+      const Stamp& taken = *fileStamp++;
+      if (taken.kind == S_IFREG && StampOf(taken.path, now) && SameStamp(now, taken)) continue;
       const std::filesystem::path path = root_ / relative;
-      if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
-          std::filesystem::last_write_time(path, error) == file.written &&
-          std::filesystem::file_size(path, error) == file.bytes.size()) {
-        continue;
-      }
       std::filesystem::remove_all(path, error);
       {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
