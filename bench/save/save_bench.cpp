@@ -5,9 +5,11 @@
 // the same replace-file call and reading the file raw.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,22 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/large_game.h"
 #include "tests/support/temp_dir.h"
+
+// Every allocation through operator new is counted, so that a load's
+// allocations show beside its time. (GCC takes the free of a block from
+// this operator new for a mismatch once both are inlined.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+std::atomic<std::int64_t> gAllocations{0};
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -102,11 +120,15 @@ BENCHMARK(BM_ReplaceFileWithTheSameBytes)->Unit(benchmark::kMillisecond);
 
 void BM_LoadCacheOnly(benchmark::State& state) {
   Game& game = TheGame();
+  const std::int64_t allocationsBefore = gAllocations.load();
   for (auto _ : state) {
     gSaveManager = SaveManager{};
     benchmark::DoNotOptimize(LoadGame(1, false, false, "SaveData"));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * game.bytes.size()));
+  // Those of a load and of dropping the load before.
+  state.counters["allocations"] = static_cast<double>(gAllocations.load() - allocationsBefore) /
+                                  static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadCacheOnly)->Unit(benchmark::kMillisecond);
 
