@@ -140,7 +140,7 @@ class SaveBuffer {
     if constexpr (std::endian::native == std::endian::little) {
       const auto width = static_cast<std::int64_t>(values.size_bytes());
       if (!Take(width)) return false;
-      if (width != 0) CopyBytes(values.data(), data_.data() + position_, values.size_bytes());
+      CopyItems(values.data(), data_.data() + position_, values.size_bytes());
       position_ += static_cast<std::int32_t>(width);
       itemWidth_ = 4;
       return true;
@@ -199,6 +199,34 @@ class SaveBuffer {
   // memcpy through a call: inlined, a copy of a few items bounded by a byte
   // count is made a string move, much slower for so few bytes.
   static void CopyBytes(void* to, const void* from, std::size_t bytes);
+  // A run of up to 64 bytes (an event's or a record's few slots) is copied
+  // as two fixed-size copies that overlap where they meet, without memcpy's
+  // call; a longer one through CopyBytes.
+  static void CopyItems(void* to, const void* from, std::size_t bytes) {
+    auto* const out = static_cast<std::uint8_t*>(to);
+    const auto* const in = static_cast<const std::uint8_t*>(from);
+    const auto two = [&]<std::size_t kHalf>() {
+      std::uint8_t head[kHalf];
+      std::uint8_t tail[kHalf];
+      std::memcpy(head, in, kHalf);
+      std::memcpy(tail, in + bytes - kHalf, kHalf);
+      std::memcpy(out, head, kHalf);
+      std::memcpy(out + bytes - kHalf, tail, kHalf);
+    };
+    if (bytes > 64) {
+      CopyBytes(to, from, bytes);
+    } else if (bytes > 32) {
+      two.template operator()<32>();
+    } else if (bytes > 16) {
+      two.template operator()<16>();
+    } else if (bytes > 8) {
+      two.template operator()<8>();
+    } else if (bytes >= 4) {
+      two.template operator()<4>();
+    } else if (bytes != 0) {
+      CopyBytes(to, from, bytes);
+    }
+  }
   // ReadInt32s item by item (big-endian processors).
   bool ReadInt32sInOrder(std::span<std::int32_t> values);
   // True when `width` bytes remain to be read; otherwise sets the overrun flag.

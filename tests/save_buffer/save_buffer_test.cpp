@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,33 @@ TEST(SaveBuffer, RunsOfInt32AreStoredAsSingleItemsAndReadWholeOrNotAtAll) {
   EXPECT_TRUE(buffer.Overrun());
   EXPECT_EQ(untouched, std::vector<std::int32_t>(3, 9));
   EXPECT_EQ(buffer.Position(), 0);
+}
+
+// Runs of every length up to past the inline copies' widths, read whole
+// against the same items read one at a time, from the start of the data
+// and ending at its last byte, into a list whose neighbours stay as they were.
+TEST(SaveBuffer, RunsOfInt32OfEveryLengthReadAsTheirItemsOneByOne) {
+  for (std::size_t count = 0; count <= 40; ++count) {
+    for (const std::size_t lead : {std::size_t{0}, std::size_t{3}}) {
+      Bytes data(lead, 0xAB);
+      for (std::size_t i = 0; i < count * 4; ++i) {
+        data.push_back(static_cast<std::uint8_t>(i * 37 + count));
+      }
+      SaveBuffer plain;
+      plain.BeginRead(data, true, 140);
+      plain.Seek(static_cast<std::int32_t>(lead));
+      std::vector<std::int32_t> expected(count + 2, -7);
+      for (std::size_t i = 0; i < count; ++i) ASSERT_TRUE(plain.ReadInt32(expected[i + 1]));
+
+      SaveBuffer buffer;
+      buffer.BeginRead(data, true, 140);
+      buffer.Seek(static_cast<std::int32_t>(lead));
+      std::vector<std::int32_t> read(count + 2, -7);
+      ASSERT_TRUE(buffer.ReadInt32s(std::span(read).subspan(1, count))) << count;
+      EXPECT_EQ(read, expected) << count << " after " << lead;
+      EXPECT_EQ(buffer.Position(), static_cast<std::int32_t>(data.size()));
+    }
+  }
 }
 
 TEST(SaveBuffer, TextLengthsThatCannotBeRightOverrun) {
