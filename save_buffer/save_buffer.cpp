@@ -223,7 +223,8 @@ bool SaveBuffer::ReadCount(std::int32_t& count, std::int32_t itemSize) {
   return true;
 }
 
-bool SaveBuffer::ReadText(std::string& text, SaveTextLength length, SaveTextUpgrade upgrade) {
+bool SaveBuffer::ReadTextOfLength(std::string& text, SaveTextLength length,
+                                  SaveTextUpgrade upgrade) {
   std::int64_t stored = 0;
   switch (length) {
     case SaveTextLength::kByte: {
@@ -258,19 +259,28 @@ bool SaveBuffer::ReadTextBytes(std::string& text, std::int64_t stored, SaveTextU
   if (!Take(stored)) return false;
   const auto n = static_cast<std::int32_t>(stored);
   const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;
-  std::string_view bytes(at, BytesBeforeZero(at, static_cast<std::size_t>(n),
-                                             static_cast<std::size_t>(size_ - position_)));
+  const std::string_view bytes(at, BytesBeforeZero(at, static_cast<std::size_t>(n),
+                                                   static_cast<std::size_t>(size_ - position_)));
+  if ((upgrade == nullptr || dataVersion_ >= kSaveTextCodesVersion) &&
+      (utf8_ || gSaveTextDecoder == nullptr)) {
+    text.assign(bytes);  // keeps the text's own buffer when it is large enough
+  } else {
+    text = ChangedText(bytes, upgrade);
+  }
+  itemWidth_ = n;
+  position_ += n;
+  return true;
+}
+
+// Kept out of ReadTextBytes, so that a text taken as it is stored builds no
+// text of its own.
+[[gnu::noinline]] std::string SaveBuffer::ChangedText(std::string_view bytes,
+                                                      SaveTextUpgrade upgrade) const {
   std::string upgraded;
   if (upgrade != nullptr && dataVersion_ < kSaveTextCodesVersion) {
     upgraded = upgrade(bytes);
     bytes = upgraded;
   }
-  if (utf8_ || gSaveTextDecoder == nullptr) {
-    text.assign(bytes);  // keeps the text's own buffer when it is large enough
-  } else {
-    text = gSaveTextDecoder(bytes);
-  }
-  itemWidth_ = n;
-  position_ += n;
-  return true;
+  if (utf8_ || gSaveTextDecoder == nullptr) return std::string(bytes);
+  return gSaveTextDecoder(bytes);
 }

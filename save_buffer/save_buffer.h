@@ -157,8 +157,13 @@ class SaveBuffer {
   // kSaveTextCodesVersion has the upgrade applied to those bytes first.
   // Unless the save is UTF-8, the text is then converted from the game's
   // code page, control-code runs kept as they are.
+  // (The int32 length, that of most texts, is read inline.)
   [[nodiscard]] bool ReadText(std::string& text, SaveTextLength length = SaveTextLength::kInt32,
-                              SaveTextUpgrade upgrade = nullptr);
+                              SaveTextUpgrade upgrade = nullptr) {
+    if (length != SaveTextLength::kInt32) return ReadTextOfLength(text, length, upgrade);
+    std::int32_t stored = 0;
+    return ReadInt32(stored) && ReadTextBytes(text, stored, upgrade);
+  }
   // The rest of a text whose length item `stored` was read already, taken as
   // ReadText takes it.
   [[nodiscard]] bool ReadTextBytes(std::string& text, std::int64_t stored,
@@ -227,6 +232,10 @@ class SaveBuffer {
       CopyBytes(to, from, bytes);
     }
   }
+  // ReadText with a length item of any width.
+  bool ReadTextOfLength(std::string& text, SaveTextLength length, SaveTextUpgrade upgrade);
+  // A text's bytes upgraded and converted as ReadTextBytes says.
+  std::string ChangedText(std::string_view bytes, SaveTextUpgrade upgrade) const;
   // ReadInt32s item by item (big-endian processors).
   bool ReadInt32sInOrder(std::span<std::int32_t> values);
   // True when `width` bytes remain to be read; otherwise sets the overrun flag.
