@@ -200,7 +200,15 @@ bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
     return false;
   }
   Database loaded;
-  loaded.CopyDatabase(database);
+  {
+    // The rest of the record is copied; its types and definitions, which
+    // are replaced, are set aside meanwhile rather than copied.
+    std::vector<DatabaseTypeData> keptTypes = std::move(database.types);
+    std::vector<DatabaseTypeDefinition> keptDefinitions = std::move(database.definitions);
+    loaded.CopyDatabase(database);
+    database.types = std::move(keptTypes);
+    database.definitions = std::move(keptDefinitions);
+  }
   loaded.types = std::move(types);
   loaded.definitions.clear();
   ReadProjectDefinitions(loaded, projectPath, std::move(*project), gVariableDatabaseFileForm);

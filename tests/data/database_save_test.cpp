@@ -215,6 +215,49 @@ TEST_F(DatabaseSaveTest, EveryLoadSeesTheProjectFileAsItIsNow) {
   }
 }
 
+// A load over a database that holds types and definitions (the live one, as
+// an applied load reads it) gives the types and definitions a load into an
+// empty database gives, and keeps the rest of the record as it was.
+TEST_F(DatabaseSaveTest, ALoadOverAFullDatabaseReplacesItsContentsAndKeepsTheRest) {
+  const Bytes part = zark::test::WriteDatabaseSavePart(current_);
+  gSaveBuffer.BeginRead(part, true, 140);
+  Database empty;
+  ASSERT_TRUE(LoadVariableDatabase(empty));
+
+  Database full = gVariableDatabase;
+  full.types[0].records.resize(40, full.types[0].records[0]);
+  full.types.push_back(full.types[1]);
+  full.definitions[2].name = "held before";
+  full.kind = kDatabaseKindUser;
+  full.systemDatabase = &gSystemDatabase;
+  full.userDatabase = &gUserDatabase;
+  full.variableDatabase = nullptr;
+  full.projectSeed = 33;
+  gSaveBuffer.BeginRead(part, true, 140);
+  ASSERT_TRUE(LoadVariableDatabase(full));
+
+  EXPECT_EQ(full.kind, kDatabaseKindUser);
+  EXPECT_EQ(full.systemDatabase, &gSystemDatabase);
+  EXPECT_EQ(full.userDatabase, &gUserDatabase);
+  EXPECT_EQ(full.variableDatabase, nullptr);
+  EXPECT_EQ(full.projectSeed, 33);
+  ASSERT_EQ(full.types.size(), empty.types.size());
+  for (std::size_t t = 0; t < empty.types.size(); ++t) {
+    EXPECT_EQ(full.types[t].fieldCodes, empty.types[t].fieldCodes);
+    ASSERT_EQ(full.types[t].records.size(), empty.types[t].records.size()) << t;
+    for (std::size_t d = 0; d < empty.types[t].records.size(); ++d) {
+      EXPECT_EQ(full.types[t].records[d].ints, empty.types[t].records[d].ints);
+      EXPECT_EQ(full.types[t].records[d].strings, empty.types[t].records[d].strings);
+    }
+  }
+  ASSERT_EQ(full.definitions.size(), empty.definitions.size());
+  for (std::size_t t = 0; t < empty.definitions.size(); ++t) {
+    EXPECT_EQ(full.definitions[t].name, empty.definitions[t].name);
+    EXPECT_EQ(full.definitions[t].dataNames, empty.definitions[t].dataNames);
+    EXPECT_EQ(full.definitions[t].fieldNames, empty.definitions[t].fieldNames);
+  }
+}
+
 TEST_F(DatabaseSaveTest, AMissingProjectFileEndsTheProgram) {
   std::filesystem::remove(dir_.Path() / "Data/BasicData/CDataBase.project");
   gSaveBuffer.BeginRead(zark::test::WriteDatabaseSavePart(current_), true, 140);
