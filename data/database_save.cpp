@@ -1,7 +1,6 @@
 #include "data/database_save.h"
 
 #include <algorithm>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -52,12 +51,15 @@ struct ProjectDefinitions {
   std::vector<DatabaseTypeDefinition> definitions;
 };
 ProjectDefinitions gLastProject;
+// The ".project" file is read at every load of a save: each read goes over
+// the room of the one before.
+std::vector<std::uint8_t> gProjectRoom;
 
 // Reads the ".project" bytes into the database's (empty) definitions, or
 // copies the definitions they gave last time. Either way the generator is
 // left where descrambling the bytes leaves it.
 void ReadProjectDefinitions(Database& database, const std::string& path,
-                            std::vector<std::uint8_t> bytes, const DatabaseFileForm& form) {
+                            const std::vector<std::uint8_t>& bytes, const DatabaseFileForm& form) {
   if (form.utf8 && gLastProject.form == form && gLastProject.path == path &&
       gLastProject.bytes == bytes) {
     database.definitions = gLastProject.definitions;
@@ -71,7 +73,7 @@ void ReadProjectDefinitions(Database& database, const std::string& path,
   std::string failure;
   // A damaged ".project" file keeps the definitions it gave completely; the
   // name lookups answer "×NoData" for the rest.
-  (void)ReadDatabaseProjectBytes(database, std::move(bytes), form, failure);
+  (void)ReadDatabaseProjectBytes(database, std::vector<std::uint8_t>(bytes), form, failure);
   gLastProject = {};
   if (form.utf8) gLastProject = {path, std::move(kept), form, database.definitions};
 }
@@ -194,8 +196,7 @@ bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
   if (buffer.Overrun()) return true;
 
   const std::string projectPath = gDataFolder + std::string("BasicData/CDataBase.project");
-  std::optional<std::vector<std::uint8_t>> project = ReadWholeFileToMemory(projectPath);
-  if (!project) {
+  if (!ReadWholeFileInto(projectPath, gProjectRoom)) {
     EndForMissingDatabaseFile(projectPath);
     return false;
   }
@@ -211,7 +212,7 @@ bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
   }
   loaded.types = std::move(types);
   loaded.definitions.clear();
-  ReadProjectDefinitions(loaded, projectPath, std::move(*project), gVariableDatabaseFileForm);
+  ReadProjectDefinitions(loaded, projectPath, gProjectRoom, gVariableDatabaseFileForm);
   loaded.projectSeed = database.projectSeed;
 
   if (!loaded.types.empty()) {
