@@ -181,7 +181,9 @@ bool ReadSavedDatabaseTypes(SaveBuffer& buffer, std::vector<DatabaseTypeData>& t
   if (in.CheckCount(8, typeCount)) {
     types.reserve(static_cast<std::size_t>(typeCount));
     for (std::int32_t t = 0; t < typeCount; ++t) {
-      DatabaseTypeData type;
+      // Made empty, not with a new type's field and entry: the reader sets
+      // both, and a type it fails on is dropped.
+      DatabaseTypeData type{.fieldCodes = {}, .records = {}};
       if (!database_reading::ReadDatabaseTypeData(in, type)) break;
       types.push_back(std::move(type));
     }
