@@ -35,6 +35,9 @@ class SaveBufferSource {
   bool Text(std::string& text) {
     return buffer_.ReadText(text, SaveTextLength::kInt32, &UpgradeDatabaseTextCodes);
   }
+  bool TextOnto(std::vector<std::string>& texts) {
+    return buffer_.ReadTextOnto(texts, &UpgradeDatabaseTextCodes);
+  }
   void Fail(std::string_view) { buffer_.Fail(); }
 
  private:

@@ -10,6 +10,9 @@
 //       test for a count already read
 //   bool Text(std::string& text);
 //   void Fail(std::string_view reason);
+// and may provide, to read faster:
+//   bool Int32s(std::span<std::int32_t> values);  // a run of Int32 items
+//   bool TextOnto(std::vector<std::string>& texts);  // Text, appended
 // Each returns false once the source has failed.
 //
 // Besides the bounds, the meaning is checked here, at the load boundary: the
@@ -17,6 +20,7 @@
 // 2000 to 2000 + S - 1, each once, so that every slot a code names exists.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,10 +44,19 @@ inline bool CodesNameEachSlotOnce(const std::vector<std::int32_t>& codes, std::i
   return true;
 }
 
-// Reads one entry into `record`, whose lists are already sized to the slots.
-// A source that reads a run of integers at once (Int32s) reads them so.
+// A source that appends each text it reads to a list (TextOnto) has its
+// entries' texts made as they are read, not made empty and then assigned.
 template <class Source>
-bool ReadDatabaseRecord(Source& in, DatabaseRecord& record) {
+concept AppendsTexts = requires(Source& in, std::vector<std::string>& texts) {
+  { in.TextOnto(texts) } -> std::same_as<bool>;
+};
+
+// Reads one entry into `record`, whose integers are already sized to the
+// slots, and whose texts are too unless the source appends them (they are
+// then empty with room for `texts`). A source that reads a run of integers
+// at once (Int32s) reads them so.
+template <class Source>
+bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t texts) {
   if constexpr (requires { in.Int32s(std::span<std::int32_t>(record.ints)); }) {
     if (!in.Int32s(std::span<std::int32_t>(record.ints))) return false;
   } else {
@@ -51,8 +64,14 @@ bool ReadDatabaseRecord(Source& in, DatabaseRecord& record) {
       if (!in.Int32(value)) return false;
     }
   }
-  for (std::string& text : record.strings) {
-    if (!in.Text(text)) return false;
+  if constexpr (AppendsTexts<Source>) {
+    for (std::int32_t i = 0; i < texts; ++i) {
+      if (!in.TextOnto(record.strings)) return false;
+    }
+  } else {
+    for (std::string& text : record.strings) {
+      if (!in.Text(text)) return false;
+    }
   }
   return true;
 }
@@ -87,9 +106,13 @@ bool ReadDatabaseTypeData(Source& in, DatabaseTypeData& type) {
   type.records.reserve(static_cast<std::size_t>(dataCount));
   for (std::int32_t d = 0; d < dataCount; ++d) {
     DatabaseRecord& record = type.records.emplace_back(
-        DatabaseRecord{std::vector<std::int32_t>(static_cast<std::size_t>(slots.ints)),
-                       std::vector<std::string>(static_cast<std::size_t>(slots.texts))});
-    if (!ReadDatabaseRecord(in, record)) return false;
+        DatabaseRecord{std::vector<std::int32_t>(static_cast<std::size_t>(slots.ints)), {}});
+    if constexpr (AppendsTexts<Source>) {
+      record.strings.reserve(static_cast<std::size_t>(slots.texts));
+    } else {
+      record.strings.resize(static_cast<std::size_t>(slots.texts));
+    }
+    if (!ReadDatabaseRecord(in, record, slots.texts)) return false;
   }
   return true;
 }

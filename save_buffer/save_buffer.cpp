@@ -272,6 +272,23 @@ bool SaveBuffer::ReadTextBytes(std::string& text, std::int64_t stored, SaveTextU
   return true;
 }
 
+bool SaveBuffer::ReadTextOnto(std::vector<std::string>& texts, SaveTextUpgrade upgrade) {
+  std::int32_t stored = 0;
+  if (!ReadInt32(stored) || !Take(stored)) return false;
+  const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;
+  const std::string_view bytes(at, BytesBeforeZero(at, static_cast<std::size_t>(stored),
+                                                   static_cast<std::size_t>(size_ - position_)));
+  if ((upgrade == nullptr || dataVersion_ >= kSaveTextCodesVersion) &&
+      (utf8_ || gSaveTextDecoder == nullptr)) {
+    texts.emplace_back(bytes);
+  } else {
+    texts.push_back(ChangedText(bytes, upgrade));
+  }
+  itemWidth_ = stored;
+  position_ += stored;
+  return true;
+}
+
 // Kept out of ReadTextBytes, so that a text taken as it is stored builds no
 // text of its own.
 [[gnu::noinline]] std::string SaveBuffer::ChangedText(std::string_view bytes,

@@ -164,6 +164,11 @@ class SaveBuffer {
     std::int32_t stored = 0;
     return ReadInt32(stored) && ReadTextBytes(text, stored, upgrade);
   }
+  // A text with an int32 length, read as ReadText reads it and appended to
+  // `texts` (made there from its bytes rather than assigned to an empty
+  // text). False, with `texts` as it was, where ReadText fails.
+  [[nodiscard]] bool ReadTextOnto(std::vector<std::string>& texts,
+                                  SaveTextUpgrade upgrade = nullptr);
   // The rest of a text whose length item `stored` was read already, taken as
   // ReadText takes it.
   [[nodiscard]] bool ReadTextBytes(std::string& text, std::int64_t stored,

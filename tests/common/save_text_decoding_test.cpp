@@ -27,6 +27,12 @@ TEST(SaveBuffer, TextsOfAnOldSaveAreConvertedFromTheGameCodePage) {
   ASSERT_TRUE(buffer.ReadText(text));
   EXPECT_EQ(text, "ア\x01\x03\x83\x42イ");
   EXPECT_EQ(buffer.Position(), 14);
+  // Appended to a list, the same.
+  buffer.Seek(0);
+  std::vector<std::string> texts;
+  ASSERT_TRUE(buffer.ReadTextOnto(texts));
+  EXPECT_EQ(texts, std::vector<std::string>{text});
+  EXPECT_EQ(buffer.Position(), 14);
 
   buffer.BeginRead(stored, true, 140);
   ASSERT_TRUE(buffer.ReadText(text));
@@ -53,6 +59,11 @@ TEST(SaveBufferItems, OldCodesAreUpgradedBeforeTheCodePageConversion) {
     std::string text;
     ASSERT_TRUE(buffer.ReadText(text, SaveTextLength::kInt32, upgrade));
     EXPECT_EQ(text, c.text) << c.version;
+    // Appended to a list, the same.
+    buffer.Seek(0);
+    std::vector<std::string> texts;
+    ASSERT_TRUE(buffer.ReadTextOnto(texts, upgrade));
+    EXPECT_EQ(texts, std::vector<std::string>{c.text}) << c.version;
   }
 }
 

@@ -126,6 +126,13 @@ TEST(SaveBuffer, TextsOfEveryLengthReadUpToTheirFirstZero) {
       ASSERT_TRUE(buffer.ReadText(read)) << bytes.size();
       EXPECT_EQ(read, expected) << bytes.size() << " after " << after;
       EXPECT_EQ(buffer.Position(), static_cast<std::int32_t>(4 + bytes.size()));
+      // Appended to a list, the same text, read to the same place.
+      SaveBuffer onto;
+      onto.BeginRead(data, true, 140);
+      std::vector<std::string> texts = {"before"};
+      ASSERT_TRUE(onto.ReadTextOnto(texts)) << bytes.size();
+      EXPECT_EQ(texts, (std::vector<std::string>{"before", expected})) << bytes.size();
+      EXPECT_EQ(onto.Position(), buffer.Position());
     }
   }
 }
@@ -211,6 +218,13 @@ TEST(SaveBuffer, TextLengthsThatCannotBeRightOverrun) {
     EXPECT_FALSE(buffer.ReadText(text)) << c.what;
     EXPECT_TRUE(buffer.Overrun()) << c.what;
     EXPECT_EQ(text, "kept") << c.what;
+    SaveBuffer onto;
+    onto.BeginRead(c.bytes, true, 140);
+    std::vector<std::string> texts = {"kept"};
+    EXPECT_FALSE(onto.ReadTextOnto(texts)) << c.what;
+    EXPECT_TRUE(onto.Overrun()) << c.what;
+    EXPECT_EQ(texts, std::vector<std::string>{"kept"}) << c.what;
+    EXPECT_EQ(onto.Position(), buffer.Position()) << c.what;
   }
 }
 
