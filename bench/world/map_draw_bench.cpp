@@ -3,7 +3,9 @@
 // fifth of it upper chips), layer 2 a tenth, 200 character sprites in the
 // draw list, and a fog at opacity 128; against a memcpy of one screen.
 // The frame is drawn as the frame step draws it (in a draw batch) and, apart,
-// layer by layer over the whole screen; the fog is also drawn alone.
+// layer by layer over the whole screen; the fog is also drawn alone, and the
+// frame once without each of its parts in turn (what a part costs is the
+// whole frame's time less that).
 // Run on one core: taskset -c 2 ./bench_world
 #include <benchmark/benchmark.h>
 
@@ -140,41 +142,52 @@ std::unique_ptr<Scene> MakeScene() {
   return s;
 }
 
-// The map part of one frame, in the scene's order.
-void DrawFrame(Scene& s) {
+// The parts of a frame, in the order drawn.
+enum FramePart {
+  kNoPartLeftOut,
+  kPanorama,
+  kTilesBelow,  // the tile pass below the characters
+  kCharacters,
+  kTileRows,  // the tiles drawn row by row among the characters
+  kTilesAbove,
+  kFog,
+};
+
+// The map part of one frame, in the scene's order, without `leftOut`.
+void DrawFrame(Scene& s, FramePart leftOut = kNoPartLeftOut) {
   s.panorama->UpdateScroll();
   s.fog->UpdateScroll();
-  s.panorama->Draw();
+  if (leftOut != kPanorama) s.panorama->Draw();
   s.tiles->scrollX = gMapState.scrollX / 4;
   s.tiles->scrollY = gMapState.scrollY / 4;
   gAppState.tileDrawRowMarker = -99999;
-  s.tiles->Draw(0, -1);
+  if (leftOut != kTilesBelow) s.tiles->Draw(0, -1);
   BeginCharacterDrawList(s.list);
   for (;;) {
     const int item = NextCharacterDrawItem(s.list, s.tiles->scrollY);
     if (item == kDrawItemEnd) break;
     if (item >= 0) {
-      s.sprites[static_cast<std::size_t>(item)].Draw();
+      if (leftOut != kCharacters) s.sprites[static_cast<std::size_t>(item)].Draw();
     } else if (item <= kDrawItemTileRows) {
-      s.tiles->Draw(1, kDrawItemTileRowBase - item);
+      if (leftOut != kTileRows) s.tiles->Draw(1, kDrawItemTileRowBase - item);
     }
   }
-  s.tiles->Draw(2, -1);
-  s.fog->Draw();
+  if (leftOut != kTilesAbove) s.tiles->Draw(2, -1);
+  if (leftOut != kFog) s.fog->Draw();
 }
 
-// `batch` 1 draws inside a draw batch, band by band, as the frame step
-// draws a frame; 0 draws each layer over the whole screen in turn.
-void BM_MapFrame(benchmark::State& state) {
+// Frames of the scene, the view scrolling and the autotiles turning; in a
+// draw batch band by band as the frame step draws a frame, or else each
+// layer over the whole screen in turn.
+void DrawFrames(benchmark::State& state, bool batch, FramePart leftOut) {
   auto scene = MakeScene();
-  const bool batch = state.range(0) != 0;
   int frame = 0;
   for (auto _ : state) {
     gMapState.frameCounter = frame * 7;
     gMapState.scrollX = (frame % 200) * 8;
     gMapState.scrollY = (frame % 150) * 4;
     if (batch) BeginDrawBatch();
-    DrawFrame(*scene);
+    DrawFrame(*scene, leftOut);
     if (batch) EndDrawBatch();
     ++frame;
     benchmark::ClobberMemory();
@@ -185,7 +198,23 @@ void BM_MapFrame(benchmark::State& state) {
   (void)ReleaseAllGraphics();
   BackScreen().Release();
 }
+
+// `batch` 1 draws inside a draw batch, 0 each layer over the whole screen.
+void BM_MapFrame(benchmark::State& state) {
+  DrawFrames(state, state.range(0) != 0, kNoPartLeftOut);
+}
 BENCHMARK(BM_MapFrame)->ArgName("batch")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The frame as BM_MapFrame/batch:1 draws it, less the part `without` names
+// (1 panorama, 2 tiles below the characters, 3 characters, 4 tile rows
+// among them, 5 tiles above, 6 fog).
+void BM_MapFrameWithout(benchmark::State& state) {
+  DrawFrames(state, true, static_cast<FramePart>(state.range(0)));
+}
+BENCHMARK(BM_MapFrameWithout)
+    ->ArgName("without")
+    ->DenseRange(kPanorama, kFog)
+    ->Unit(benchmark::kMillisecond);
 
 // The fog of the same scene alone, drawn in a draw batch over the screen as
 // the frame leaves it: what the frame's last layer costs by itself (a read
