@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/map_event.h"
@@ -30,6 +32,28 @@ struct MapHeader {
   bool operator==(const MapHeader&) const = default;
 };
 
+// The allocator of a layer's cells: a cell made without a value is left
+// unset, so that a reader can read a file's cells straight into a new layer
+// without writing every cell twice.
+template <typename T>
+struct UnsetCellAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetCellAllocator<U>;
+  };
+  UnsetCellAllocator() = default;
+  template <typename U>
+  explicit UnsetCellAllocator(const UnsetCellAllocator<U>& /*other*/) {}
+  template <typename U>
+  void construct(U* at) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
 // A layer: `width` columns of `height` cells, indexed [x][y]. The cells are
 // one block, column by column as files store them: a game's maps would
 // otherwise cost a heap block per column.
@@ -38,6 +62,15 @@ class MapLayer {
   MapLayer() = default;
   MapLayer(std::size_t width, std::size_t height, std::int32_t cell)
       : width_(width), height_(height), cells_(width * height, cell) {}
+  // A layer whose cells are unset: the caller writes every one before any
+  // is read.
+  static MapLayer Unset(std::size_t width, std::size_t height) {
+    MapLayer layer;
+    layer.width_ = width;
+    layer.height_ = height;
+    layer.cells_.resize(width * height);
+    return layer;
+  }
 
   // The number of columns.
   std::size_t size() const { return width_; }
@@ -58,7 +91,7 @@ class MapLayer {
  private:
   std::size_t width_ = 0;
   std::size_t height_ = 0;
-  std::vector<std::int32_t> cells_;
+  std::vector<std::int32_t, UnsetCellAllocator<std::int32_t>> cells_;
 };
 
 struct MapData {
@@ -74,6 +107,9 @@ struct MapData {
 // Makes the layer list three long and sizes each layer to the header's width
 // and height, every cell empty. A width or height below 0 counts as 0.
 void ResizeMapLayers(MapData& map);
+
+// The same with every cell unset, for a reader that writes each one next.
+void ResizeMapLayersUnset(MapData& map);
 
 // ResizeMapLayers with the data's current header.
 void ResetMapData(MapData& map);

@@ -61,7 +61,9 @@ bool ReadLayers(DataFileCursor& cursor, MapData& map) {
                            {map.header.width, map.header.height}));
     return false;
   }
-  ResizeMapLayers(map);
+  // Every cell is read next (the check above holds them all), so none is
+  // filled first.
+  ResizeMapLayersUnset(map);
   for (MapLayer& layer : map.layers) cursor.ReadInt32s(layer.Cells());
   return !cursor.Failed();
 }
