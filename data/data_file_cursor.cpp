@@ -86,7 +86,7 @@ std::int32_t DataFileCursor::ReadShort(std::int64_t count, std::string_view what
   return 0;
 }
 
-void DataFileCursor::ReadInt32s(std::span<std::int32_t> values) {
+void DataFileCursor::ReadInt32sOrFail(std::span<std::int32_t> values) {
   if (!Take(static_cast<std::int64_t>(values.size()) * 4, "32-bit values")) {
     std::fill(values.begin(), values.end(), 0);
     return;
@@ -148,7 +148,7 @@ std::uint8_t DataFileCursor::ByteAt(std::int64_t offset) {
   return buffer_[static_cast<std::size_t>(offset)];
 }
 
-void DataFileCursor::Seek(std::int64_t offset) {
+void DataFileCursor::SeekOrFail(std::int64_t offset) {
   if (failed_) return;
   if (offset < 0 || offset > Size()) {
     Fail(FormatText("offset %I64d lies outside the data", {offset}));

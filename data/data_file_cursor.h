@@ -10,8 +10,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,8 +100,18 @@ class DataFileCursor {
   }
 
   // `values.size()` 32-bit values in a row into `values`; on failure (too
-  // few bytes left) they are all 0.
-  void ReadInt32s(std::span<std::int32_t> values);
+  // few bytes left) they are all 0. Inline while they are there to read.
+  void ReadInt32s(std::span<std::int32_t> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+      if (!failed_ && values.size() <= static_cast<std::size_t>(Remaining()) / 4) {
+        if (!values.empty())
+          std::memcpy(values.data(), buffer_.data() + position_, values.size() * 4);
+        position_ += static_cast<std::int32_t>(values.size() * 4);
+        return;
+      }
+    }
+    ReadInt32sOrFail(values);
+  }
   // `bytes.size()` bytes in a row; on failure they are all 0.
   void ReadBytes(std::span<std::uint8_t> bytes);
 
@@ -118,7 +130,13 @@ class DataFileCursor {
   // Leaves the position alone; an offset outside the data fails and gives 0.
   std::uint8_t ByteAt(std::int64_t offset);
   // Moves the position; outside [0, Size()] it fails and the position stays.
-  void Seek(std::int64_t offset);
+  void Seek(std::int64_t offset) {
+    if (!failed_ && offset >= 0 && offset <= Size()) {
+      position_ = static_cast<std::int32_t>(offset);
+      return;
+    }
+    SeekOrFail(offset);
+  }
 
   // The closing check: when any key byte is non-zero, the 8-bit sum of the
   // body from its start up to the position must equal the check byte, else
@@ -157,6 +175,9 @@ class DataFileCursor {
   // The failed read of `count` bytes for `what`: fails (unless failed
   // already) and gives 0.
   std::int32_t ReadShort(std::int64_t count, std::string_view what);
+  // The out-of-line forms of ReadInt32s and Seek, checks and all.
+  void ReadInt32sOrFail(std::span<std::int32_t> values);
+  void SeekOrFail(std::int64_t offset);
 
   static std::int32_t Int32At(const std::uint8_t* at) {
     return static_cast<std::int32_t>(

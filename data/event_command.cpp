@@ -41,16 +41,21 @@ std::int32_t& CellRef::operator*() const {
 
 namespace {
 
-// A count stored as a signed byte: 128 and above read as negative, which no
-// list can be sized to.
-std::int32_t ReadByteCount(DataFileCursor& cursor, std::string_view what) {
-  const auto count = static_cast<std::int8_t>(cursor.ReadByte());
+// The failure of a count byte: data ending early, or a negative count.
+[[gnu::noinline]] std::int32_t FailByteCount(DataFileCursor& cursor, std::int8_t count,
+                                             std::string_view what) {
   if (cursor.Failed()) return 0;
-  if (count < 0) {
-    cursor.Fail(FormatText("a command's %s count of %d is negative", {what, count}));
-    return 0;
-  }
-  return count;
+  cursor.Fail(FormatText("a command's %s count of %d is negative", {what, count}));
+  return 0;
+}
+
+// A count stored as a signed byte: 128 and above read as negative, which no
+// list can be sized to. Read twice for every command: the failures are kept
+// out of line.
+inline std::int32_t ReadByteCount(DataFileCursor& cursor, std::string_view what) {
+  const auto count = static_cast<std::int8_t>(cursor.ReadByte());
+  if (count >= 0 && !cursor.Failed()) return count;
+  return FailByteCount(cursor, count, what);
 }
 
 }  // namespace
@@ -76,7 +81,10 @@ bool ReadEventCommand(DataFileCursor& cursor, EventCommand& command) {
     cursor.Fail("a command's texts run past the end of the data");
     return false;
   }
-  command.texts.resize(static_cast<std::size_t>(textCount));
+  // Most commands have no text: a new one then needs no resize.
+  if (command.texts.size() != static_cast<std::size_t>(textCount)) {
+    command.texts.resize(static_cast<std::size_t>(textCount));
+  }
   for (std::string& text : command.texts) text = ReadRecordText(cursor, kUnlimitedText);
 
   const auto routeIndicator = static_cast<std::int8_t>(cursor.ReadByte());

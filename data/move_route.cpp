@@ -44,7 +44,10 @@ bool ReadMoveRoute(DataFileCursor& cursor, MoveRoute& route) {
     cursor.Fail(FormatText("a route of %d commands is malformed", {count}));
     return false;
   }
-  route.commands.assign(static_cast<std::size_t>(count), MoveCommand());
+  // New steps made in place rather than copied from a new one: the same
+  // steps, without a copy each.
+  route.commands.clear();
+  route.commands.resize(static_cast<std::size_t>(count));
   for (MoveCommand& command : route.commands) {
     if (!ReadMoveCommand(cursor, command)) return false;
   }

@@ -271,6 +271,45 @@ TEST(EventCommand, MalformedCommandsFailWithoutReadingPastTheData) {
   EXPECT_EQ(read.route->commands[0].text, "abc");
 }
 
+// A list cut short at every byte: each cut fails where the data end, with
+// the reason and place, and leaves only whole commands, each with its code
+// (none when the count alone is more than the data can hold).
+TEST(EventCommand, EveryCutOfAListFailsAtItsEnd) {
+  EventCommand withRoute = MakeCommand(201, {0, 3}, {}, 1);
+  withRoute.route = MoveRoute();
+  withRoute.route->commands = {{1, {}, ""}, {40, {7, 100}, "step.ogg"}};
+  const std::vector<EventCommand> commands = {
+      MakeCommand(101, {}, {"Line one"}),
+      MakeCommand(121, {2000000, 1, 0, 4}, {}, 1),
+      withRoute,
+      MakeCommand(150, {1, 0, 320, 240, 100, 255, 0, 0}, {"pic.png", ""}),
+      MakeCommand(0),
+  };
+  ByteWriter out;
+  out.Int32(static_cast<std::int32_t>(commands.size()));
+  for (const EventCommand& command : commands) {
+    zark::test::WriteEventCommand(out, command, TextStorage{true, 1});
+  }
+  const Bytes whole = out.Data();
+  for (std::size_t cut = 4; cut < whole.size(); ++cut) {
+    DataFileCursor cursor =
+        CursorOver(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), true);
+    std::vector<EventCommand> read;
+    EXPECT_FALSE(ReadEventCommandList(cursor, read)) << cut;
+    ASSERT_TRUE(cursor.Failed()) << cut;
+    EXPECT_NE(cursor.FailureText().find(" of " + std::to_string(cut) + ")"), std::string::npos)
+        << cut << ": " << cursor.FailureText();
+    for (std::size_t i = 0; i + 1 < read.size(); ++i) EXPECT_EQ(read[i], commands[i]) << cut;
+    for (const EventCommand& command : read) EXPECT_FALSE(command.arguments.empty()) << cut;
+  }
+  DataFileCursor cursor = CursorOver(whole, true);
+  std::vector<EventCommand> read;
+  ASSERT_TRUE(ReadEventCommandList(cursor, read)) << cursor.FailureText();
+  std::vector<EventCommand> expected = commands;
+  expected.back().arguments[0] = kEndOfCommandsCode;
+  EXPECT_EQ(read, expected);
+}
+
 TEST(EventCommand, ListsEndWithTheEndCodeAndNeedACommand) {
   ByteWriter out;
   out.Int32(2);
