@@ -88,7 +88,7 @@ void GameScene::Reset() {
 
   // The visible-cell tables keep their storage: every reset would otherwise
   // allocate and fill them afresh.
-  tileMap = TileMap(std::move(tileMap.CellLayer), std::move(tileMap.ImageCellLayer));
+  tileMap = TileMap::Afresh(std::move(tileMap));
   panorama = PanoramaLayer{};
   fog = FogLayer{};
   gAppState.panoramaLayer = &panorama;

@@ -136,7 +136,6 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
   const int mapHeight = gMapState.Height();
   if (mapWidth <= 0 || mapHeight <= 0) return;
   const int range = mapHeight * tile;
-  std::vector<std::int32_t>& layers = imageChips ? ImageCellLayer : CellLayer;
   CellBox& touched = touched_[imageChips ? 1 : 0];
   if (pass == 0) {
     scrollY %= range;
@@ -144,11 +143,7 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
     scrollX -= gMapState.swayOffsetX;
     scrollY -= gMapState.swayOffsetY;
     // Every cell back to -1: outside the box they are already.
-    for (int r = touched.rowFrom; r < touched.rowTo; ++r) {
-      const auto row = layers.begin() + static_cast<std::ptrdiff_t>(r) * kCellTableSide;
-      std::fill(row + touched.columnFrom, row + touched.columnTo, -1);
-    }
-    touched = CellBox{};
+    ClearTouched(imageChips ? 1 : 0);
   } else {
     scrollY %= range;
   }

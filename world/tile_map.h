@@ -22,8 +22,12 @@ inline constexpr int kLargestDrawnValue = 3333333;
 struct TileMap {
   TileMap();
   // A fresh tile map whose visible-cell tables take over the given vectors'
-  // storage (a reset keeps its tables instead of allocating them again).
+  // storage, filled afresh.
   TileMap(std::vector<std::int32_t> cellStorage, std::vector<std::int32_t> imageCellStorage);
+  // A fresh tile map for a reset of the scene. It takes over `old`'s
+  // visible-cell tables, in which only the cells `old` drew are set back to
+  // -1 (all others are -1 already), instead of allocating and filling them.
+  static TileMap Afresh(TileMap&& old);
 
   // Pass 0 with row -1; pass 1 with the map row to draw; pass 2 with row -1.
   void Draw(int pass, int row);
@@ -71,6 +75,14 @@ struct TileMap {
     int rowFrom = 0, rowTo = 0, columnFrom = 0, columnTo = 0;  // half-open
   };
   std::array<CellBox, 2> touched_{};  // CellLayer, ImageCellLayer
+  // Over tables that are all -1 already (a size other than the tables'
+  // is filled).
+  struct ClearTables {};
+  TileMap(std::vector<std::int32_t> cellTable, std::vector<std::int32_t> imageCellTable,
+          ClearTables);
+  // The cells of table 0 (CellLayer) or 1 (ImageCellLayer) that frames drew
+  // set back to -1.
+  void ClearTouched(int table);
   struct Window;
   // The prepared blocks of one autotile slot, made from image `whole` of
   // `frames` frames: graph handles by shape * frames + frame (-1 not made).

@@ -129,15 +129,37 @@ int ChipPassOf(std::int32_t attributes) {
   return 0;
 }
 
-TileMap::TileMap() : TileMap({}, {}) {}
+TileMap::TileMap() : TileMap({}, {}, ClearTables{}) {}
 
 TileMap::TileMap(std::vector<std::int32_t> cellStorage, std::vector<std::int32_t> imageCellStorage)
-    : CellLayer(std::move(cellStorage)), ImageCellLayer(std::move(imageCellStorage)) {
-  CellLayer.assign(kCellTableSide * kCellTableSide, -1);
-  ImageCellLayer.assign(kCellTableSide * kCellTableSide, -1);
+    : TileMap((cellStorage.clear(), std::move(cellStorage)),
+              (imageCellStorage.clear(), std::move(imageCellStorage)), ClearTables{}) {}
+
+TileMap::TileMap(std::vector<std::int32_t> cellTable, std::vector<std::int32_t> imageCellTable,
+                 ClearTables)
+    : CellLayer(std::move(cellTable)), ImageCellLayer(std::move(imageCellTable)) {
+  constexpr std::size_t kCells = std::size_t{kCellTableSide} * kCellTableSide;
+  if (CellLayer.size() != kCells) CellLayer.assign(kCells, -1);
+  if (ImageCellLayer.size() != kCells) ImageCellLayer.assign(kCells, -1);
   AutotileImages.fill(-1);
   ChipPass.assign(gMapState.chipAttributes.size(), 0);
   ReloadTileset();
+}
+
+TileMap TileMap::Afresh(TileMap&& old) {
+  old.ClearTouched(0);
+  old.ClearTouched(1);
+  return TileMap(std::move(old.CellLayer), std::move(old.ImageCellLayer), ClearTables{});
+}
+
+void TileMap::ClearTouched(int table) {
+  std::vector<std::int32_t>& cells = table == 0 ? CellLayer : ImageCellLayer;
+  CellBox& touched = touched_[static_cast<std::size_t>(table)];
+  for (int r = touched.rowFrom; r < touched.rowTo; ++r) {
+    const auto row = cells.begin() + static_cast<std::ptrdiff_t>(r) * kCellTableSide;
+    std::fill(row + touched.columnFrom, row + touched.columnTo, -1);
+  }
+  touched = CellBox{};
 }
 
 void LoadTilesetImages(TileMap& map) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/app_state.h"
@@ -350,6 +351,40 @@ TEST_F(TileMapTest, AZoomCentreAtTheEndsOfTheRangeKeepsTheWindowNearTheMap) {
       EXPECT_LE(w[3] - w[2] + 1, 150);
     }
   }
+}
+
+// A scene's reset takes the visible-cell tables of the map it replaces: after
+// frames drawn at several scrolls, in both modes, they are as a new map's.
+TEST_F(TileMapTest, AMapMadeAfreshHasTheTablesOfANewOne) {
+  for (int x = 0; x < 20; ++x) {
+    for (int y = 0; y < 15; ++y) {
+      SetChip(0, x, y, 1 + (x + y) % 3, 0);
+      // Chip image 42 in the image-chip mode.
+      SetCell(1, x, y, 9);
+    }
+  }
+  ASSERT_TRUE(WriteSolidPng(DataFile("Chips/c.png"), 32, 32, 0x3366CC));
+  gGameSystem.ChipImageFiles.assign(43, "Chips/c.png");
+  gGameSystem.ChipImageFrames.assign(43, 1);
+  gGameSystem.ChipImageFrameLength.assign(43, 1);
+  gGameSystem.ChipImageOffsetX.assign(43, 0);
+  gGameSystem.ChipImageOffsetY.assign(43, 0);
+  const TileMap fresh;
+  TileMap map;
+  for (const int mode : {0, 1}) {
+    gGameSystem.ImageChipMode = mode;
+    map.ReloadTileset();
+    for (const int scroll : {0, 40, -70, 300}) {
+      map.scrollX = scroll;
+      map.scrollY = scroll / 2;
+      DrawAll(map);
+    }
+  }
+  ASSERT_NE(map.CellLayer, fresh.CellLayer);
+  ASSERT_NE(map.ImageCellLayer, fresh.ImageCellLayer);
+  map = TileMap::Afresh(std::move(map));
+  EXPECT_EQ(map.CellLayer, fresh.CellLayer);
+  EXPECT_EQ(map.ImageCellLayer, fresh.ImageCellLayer);
 }
 
 TEST_F(TileMapTest, ImageChipModeDrawsEachChipFromItsImageAtItsOffset) {
