@@ -40,6 +40,24 @@ void NarrowToInnerSamples(const BilinearRowRequest& r, std::int64_t* from, std::
   NarrowInside(r.v - 32768, r.dv, static_cast<std::int64_t>(r.height - 1) << 16, from, to);
 }
 
+bool BilinearRowFitsVectors(int n, const BilinearRowRequest& r) {
+  if (r.width < 2 || r.height < 2 || r.stride < r.width) return false;
+  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+  // The position moves one way, so both ends decide.
+  const auto inside = [&](std::int64_t first, std::int64_t step) {
+    const std::int64_t last = first + step * (n - 1);
+    return first > -kLimit && first < kLimit && last > -kLimit && last < kLimit;
+  };
+  return inside(r.u - 32768, r.du) && inside(r.v - 32768, r.dv);
+}
+
+void InnerSampleSpan(int n, const BilinearRowRequest& r, int* from, int* to) {
+  std::int64_t lo = 0, hi = n;
+  NarrowToInnerSamples(r, &lo, &hi);
+  *from = static_cast<int>(std::min<std::int64_t>(lo, n));
+  *to = static_cast<int>(std::max<std::int64_t>(hi, *from));
+}
+
 void SetWideVectorsForTesting(bool allowed) {
   gWideAllowed = allowed;
   NoteDrawPathsChanged();

@@ -56,6 +56,13 @@ using BilinearRowFunction = void (*)(std::uint32_t* out, int n, const BilinearRo
 // result may be empty with *from past *to. Built once, for the kernels of
 // every width.
 void NarrowToInnerSamples(const BilinearRowRequest& r, std::int64_t* from, std::int64_t* to);
+// Whether a row of n samples suits the vector kernels, which read taps in
+// pairs and step lane positions in 32 bits: two columns and two rows at
+// least, and every sample's position, less the half pixel, within 32 bits.
+bool BilinearRowFitsVectors(int n, const BilinearRowRequest& r);
+// The span [*from, *to) of a fitting row's n samples whose four taps all lie
+// inside the image, held to [0, n] with *from at most *to.
+void InnerSampleSpan(int n, const BilinearRowRequest& r, int* from, int* to);
 BilinearRowFunction SelectBilinearRow();
 BilinearRowFunction SelectWideBilinearRow();
 

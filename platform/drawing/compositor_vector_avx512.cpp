@@ -174,35 +174,11 @@ template <int kMode, bool kWhite, bool kTrans>
   _mm512_mask_storeu_epi32(dest, lanes, (__m512i)r);
 }
 
-// Whether the row suits the kernel: two columns and two rows at least (the
-// pairs read), and every sample's position, less the half pixel, within 32
-// bits (the position moves one way, so both ends decide).
-bool RowFits(int n, const BilinearRowRequest& r) {
-  if (r.width < 2 || r.height < 2 || r.stride < r.width) return false;
-  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
-  const auto inside = [&](std::int64_t first, std::int64_t step) {
-    const std::int64_t last = first + step * (n - 1);
-    return first > -kLimit && first < kLimit && last > -kLimit && last < kLimit;
-  };
-  return inside(r.u - 32768, r.du) && inside(r.v - 32768, r.dv);
-}
-
-// The span [*from, *to) of a row's n samples (RowFits) whose four taps all
-// lie inside the image, pair and row below included.
-void InnerSpan(int n, const BilinearRowRequest& r, int* from, int* to) {
-  std::int64_t lo = 0, hi = n;
-  NarrowToInnerSamples(r, &lo, &hi);
-  // Held to [0, n], *from at most *to. (No std::min here: nothing inline from
-  // a library header is built in this file.)
-  *from = static_cast<int>(lo < n ? lo : n);
-  *to = static_cast<int>(hi > *from ? hi : *from);
-}
-
 template <int kMode, bool kWhite, bool kTrans>
 void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
                     const VectorBlendRequest& request) {
   if (n <= 0) return;
-  if (!RowFits(n, r)) {
+  if (!BilinearRowFitsVectors(n, r)) {
     // The 256-bit kernel's way (there is one: see the choice below).
     SelectWideBilinearBlend(request)(dest, n, r, request);
     return;
@@ -210,7 +186,7 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
   const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
   const BlendConstants<Zmm32> k(c);
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  // Lane values are taken modulo 2^32: the samples' own fit (RowFits), and
+  // Lane values are taken modulo 2^32: the samples' own fit (BilinearRowFitsVectors), and
   // lanes past the row are clamped like any other before they are read.
   const auto start = [&](std::int64_t at, std::int64_t step) {
     return _mm512_add_epi32(
@@ -232,7 +208,7 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
   // The steps of sixteen wholly within the inner span take no clamps; those
   // before it and after it do.
   int inner = 0, innerEnd = 0;
-  InnerSpan(n, r, &inner, &innerEnd);
+  InnerSampleSpan(n, r, &inner, &innerEnd);
   // The steps wholly within the inner span take no clamps; those before it
   // and after it do. Each step's taps are read a step ahead of their use:
   // the reads and what is made of them are a long chain, which the

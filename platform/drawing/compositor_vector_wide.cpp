@@ -314,19 +314,6 @@ template <int kMode, bool kWhite, bool kTrans, bool kAll>
   }
 }
 
-// Whether the row suits the vector kernel: two columns and two rows at least
-// (the pairs read), and every sample's position, less the half pixel, within
-// 32 bits (the position moves one way, so both ends decide).
-bool RowFits(int n, const BilinearRowRequest& r) {
-  if (r.width < 2 || r.height < 2 || r.stride < r.width) return false;
-  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
-  const auto inside = [&](std::int64_t first, std::int64_t step) {
-    const std::int64_t last = first + step * (n - 1);
-    return first > -kLimit && first < kLimit && last > -kLimit && last < kLimit;
-  };
-  return inside(r.u - 32768, r.du) && inside(r.v - 32768, r.dv);
-}
-
 // The bilinear samples of a row blended straight onto the destination: the
 // four-tap filter and the blend in one pass, no row of samples in between,
 // the whole row in one loop.
@@ -335,13 +322,13 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
                     const VectorBlendRequest& request) {
   if (n <= 0) return;
   const VectorBlendRequest c = request;  // a local copy: stores into dest cannot change it
-  if (!RowFits(n, r)) {
+  if (!BilinearRowFitsVectors(n, r)) {
     SampleAndBlendClamped<kMode, kWhite, kTrans>(dest, 0, n, r, c);
     return;
   }
   const BlendConstants<Wide32> k(c);
   const __m256i lane = wide_step::LaneNumbers();
-  // Lane values are taken modulo 2^32: the samples' own fit (RowFits), and
+  // Lane values are taken modulo 2^32: the samples' own fit (BilinearRowFitsVectors), and
   // lanes past the row are clamped like any other before they are read.
   const auto start = [&](std::int64_t at, std::int64_t step) {
     return _mm256_add_epi32(
@@ -360,10 +347,8 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
              _mm256_set1_epi32(r.height - 2),
              shortStride,
              shortStride ? _mm256_set1_epi32(1 | r.stride << 16) : _mm256_setzero_si256()};
-  std::int64_t lo = 0, hi = n;
-  NarrowToInnerSamples(r, &lo, &hi);
-  const int inner = static_cast<int>(std::min<std::int64_t>(lo, n));
-  const int innerEnd = static_cast<int>(std::max<std::int64_t>(hi, inner));
+  int inner = 0, innerEnd = 0;
+  InnerSampleSpan(n, r, &inner, &innerEnd);
   // The steps wholly within the inner span take no clamps; those before it
   // and after it do. Each step's taps are read a step ahead of their use:
   // the reads and what is made of them are a long chain, which the
