@@ -52,9 +52,8 @@ concept AppendsTexts = requires(Source& in, std::vector<std::string>& texts) {
 };
 
 // Reads one entry into `record`, whose integers are already sized to the
-// slots, and whose texts are too unless the source appends them (they are
-// then empty with room for `texts`). A source that reads a run of integers
-// at once (Int32s) reads them so.
+// slots and whose texts are empty; it gets `texts` texts. A source that
+// reads a run of integers at once (Int32s) reads them so.
 template <class Source>
 bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t texts) {
   if constexpr (requires { in.Int32s(std::span<std::int32_t>(record.ints)); }) {
@@ -65,10 +64,12 @@ bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t texts) 
     }
   }
   if constexpr (AppendsTexts<Source>) {
+    record.strings.reserve(static_cast<std::size_t>(texts));
     for (std::int32_t i = 0; i < texts; ++i) {
       if (!in.TextOnto(record.strings)) return false;
     }
   } else {
+    record.strings.resize(static_cast<std::size_t>(texts));
     for (std::string& text : record.strings) {
       if (!in.Text(text)) return false;
     }
@@ -107,11 +108,6 @@ bool ReadDatabaseTypeData(Source& in, DatabaseTypeData& type) {
   for (std::int32_t d = 0; d < dataCount; ++d) {
     DatabaseRecord& record = type.records.emplace_back(
         DatabaseRecord{std::vector<std::int32_t>(static_cast<std::size_t>(slots.ints)), {}});
-    if constexpr (AppendsTexts<Source>) {
-      record.strings.reserve(static_cast<std::size_t>(slots.texts));
-    } else {
-      record.strings.resize(static_cast<std::size_t>(slots.texts));
-    }
     if (!ReadDatabaseRecord(in, record, slots.texts)) return false;
   }
   return true;

@@ -257,36 +257,39 @@ bool SaveBuffer::ReadTextOfLength(std::string& text, SaveTextLength length,
 
 bool SaveBuffer::ReadTextBytes(std::string& text, std::int64_t stored, SaveTextUpgrade upgrade) {
   if (!Take(stored)) return false;
-  const auto n = static_cast<std::int32_t>(stored);
-  const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;
-  const std::string_view bytes(at, BytesBeforeZero(at, static_cast<std::size_t>(n),
-                                                   static_cast<std::size_t>(size_ - position_)));
-  if ((upgrade == nullptr || dataVersion_ >= kSaveTextCodesVersion) &&
-      (utf8_ || gSaveTextDecoder == nullptr)) {
+  const std::string_view bytes = PassStoredText(static_cast<std::int32_t>(stored));
+  if (TextAsStored(upgrade)) {
     text.assign(bytes);  // keeps the text's own buffer when it is large enough
   } else {
     text = ChangedText(bytes, upgrade);
   }
-  itemWidth_ = n;
-  position_ += n;
   return true;
 }
 
 bool SaveBuffer::ReadTextOnto(std::vector<std::string>& texts, SaveTextUpgrade upgrade) {
   std::int32_t stored = 0;
   if (!ReadInt32(stored) || !Take(stored)) return false;
-  const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;
-  const std::string_view bytes(at, BytesBeforeZero(at, static_cast<std::size_t>(stored),
-                                                   static_cast<std::size_t>(size_ - position_)));
-  if ((upgrade == nullptr || dataVersion_ >= kSaveTextCodesVersion) &&
-      (utf8_ || gSaveTextDecoder == nullptr)) {
+  const std::string_view bytes = PassStoredText(stored);
+  if (TextAsStored(upgrade)) {
     texts.emplace_back(bytes);
   } else {
     texts.push_back(ChangedText(bytes, upgrade));
   }
-  itemWidth_ = stored;
-  position_ += stored;
   return true;
+}
+
+bool SaveBuffer::TextAsStored(SaveTextUpgrade upgrade) const {
+  return (upgrade == nullptr || dataVersion_ >= kSaveTextCodesVersion) &&
+         (utf8_ || gSaveTextDecoder == nullptr);
+}
+
+std::string_view SaveBuffer::PassStoredText(std::int32_t n) {
+  const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;
+  const std::string_view bytes(at, BytesBeforeZero(at, static_cast<std::size_t>(n),
+                                                   static_cast<std::size_t>(size_ - position_)));
+  itemWidth_ = n;
+  position_ += n;
+  return bytes;
 }
 
 // Kept out of ReadTextBytes, so that a text taken as it is stored builds no

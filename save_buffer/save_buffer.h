@@ -241,6 +241,12 @@ class SaveBuffer {
   bool ReadTextOfLength(std::string& text, SaveTextLength length, SaveTextUpgrade upgrade);
   // A text's bytes upgraded and converted as ReadTextBytes says.
   std::string ChangedText(std::string_view bytes, SaveTextUpgrade upgrade) const;
+  // Whether a text is taken as its bytes are stored: no upgrade due, no
+  // conversion from the code page.
+  bool TextAsStored(SaveTextUpgrade upgrade) const;
+  // The `n` bytes of a stored text at the position (Take(n) has passed) up
+  // to its first zero; the position moves past all n.
+  std::string_view PassStoredText(std::int32_t n);
   // ReadInt32s item by item (big-endian processors).
   bool ReadInt32sInOrder(std::span<std::int32_t> values);
   // True when `width` bytes remain to be read; otherwise sets the overrun flag.
