@@ -4,12 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "common/unset_allocator.h"
 #include "data/map_event.h"
 
 // The buffer of a map's name, terminating zero included.
@@ -30,28 +29,6 @@ struct MapHeader {
   std::int32_t eventCount = 0;  // as stored
 
   bool operator==(const MapHeader&) const = default;
-};
-
-// The allocator of a layer's cells: a cell made without a value is left
-// unset, so that a reader can read a file's cells straight into a new layer
-// without writing every cell twice.
-template <typename T>
-struct UnsetCellAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UnsetCellAllocator<U>;
-  };
-  UnsetCellAllocator() = default;
-  template <typename U>
-  explicit UnsetCellAllocator(const UnsetCellAllocator<U>& /*other*/) {}
-  template <typename U>
-  void construct(U* at) {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
 };
 
 // A layer: `width` columns of `height` cells, indexed [x][y]. The cells are
@@ -91,7 +68,8 @@ class MapLayer {
  private:
   std::size_t width_ = 0;
   std::size_t height_ = 0;
-  std::vector<std::int32_t, UnsetCellAllocator<std::int32_t>> cells_;
+  // Unset until written: a reader fills a new layer's cells once.
+  std::vector<std::int32_t, UnsetAllocator<std::int32_t>> cells_;
 };
 
 struct MapData {

@@ -11,31 +11,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
 #include <span>
-#include <utility>
 #include <vector>
 
+#include "common/unset_allocator.h"
+
 class MapSelfValues {
-  // Makes a block's new room without zeroing it: a loader's room is filled
-  // by its reader (or zeroed where that fails), a write's is zeroed by the
-  // write.
-  template <typename T>
-  struct UnfilledAllocator : std::allocator<T> {
-    UnfilledAllocator() = default;
-    template <typename U>
-    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}  // NOLINT: rebinding
-    template <typename U>
-    void construct(U* at) noexcept {
-      ::new (static_cast<void*>(at)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* at, Args&&... args) {
-      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-  };
-  using SlotBlock = std::vector<std::int32_t, UnfilledAllocator<std::int32_t>>;
+  // A block's new room is not zeroed: a loader's room is filled by its
+  // reader (or zeroed where that fails), a write's is zeroed by the write.
+  using SlotBlock = std::vector<std::int32_t, UnsetAllocator<std::int32_t>>;
 
  public:
   // The nested form: slots by event by map.
