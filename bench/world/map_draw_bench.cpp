@@ -176,6 +176,16 @@ void DrawFrame(Scene& s, FramePart leftOut = kNoPartLeftOut) {
   if (leftOut != kFog) s.fog->Draw();
 }
 
+// A run's figures (a screen's bytes a frame) and its scene, graphics and
+// back screen let go.
+void EndFrames(benchmark::State& state, std::unique_ptr<Scene>& scene) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(
+      state.iterations() * static_cast<std::int64_t>(kWidth) * kHeight * 4));
+  scene.reset();
+  (void)ReleaseAllGraphics();
+  BackScreen().Release();
+}
+
 // Frames of the scene, the view scrolling and the autotiles turning; in a
 // draw batch band by band as the frame step draws a frame, or else each
 // layer over the whole screen in turn.
@@ -192,11 +202,7 @@ void DrawFrames(benchmark::State& state, bool batch, FramePart leftOut) {
     ++frame;
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(
-      state.iterations() * static_cast<std::int64_t>(kWidth) * kHeight * 4));
-  scene.reset();
-  (void)ReleaseAllGraphics();
-  BackScreen().Release();
+  EndFrames(state, scene);
 }
 
 // `batch` 1 draws inside a draw batch, 0 each layer over the whole screen.
@@ -231,11 +237,7 @@ void BM_MapFogOnly(benchmark::State& state) {
     EndDrawBatch();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(
-      state.iterations() * static_cast<std::int64_t>(kWidth) * kHeight * 4));
-  scene.reset();
-  (void)ReleaseAllGraphics();
-  BackScreen().Release();
+  EndFrames(state, scene);
 }
 BENCHMARK(BM_MapFogOnly)->Unit(benchmark::kMillisecond);
 

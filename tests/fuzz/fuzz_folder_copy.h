@@ -34,7 +34,7 @@ class FolderCopy {
       if (item.is_directory()) {
         folders_.push_back(relative);
       } else {
-        files_[relative] = {ReadFile(item.path()), past_};
+        files_[relative] = ReadFile(item.path());
         std::filesystem::last_write_time(item.path(), past_);
       }
     }
@@ -71,16 +71,16 @@ class FolderCopy {
     }
     // The files' stamps follow the folders' and the root's, in the files' order.
     auto fileStamp = stamps_.begin() + static_cast<std::ptrdiff_t>(folders_.size() + 1);
-    for (const auto& [relative, file] : files_) {
+    for (const auto& [relative, bytes] : files_) {
       const Stamp& taken = *fileStamp++;
       if (taken.kind == S_IFREG && StampOf(taken.path, now) && SameStamp(now, taken)) continue;
       const std::filesystem::path path = root_ / relative;
       std::filesystem::remove_all(path, error);
       {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       }
-      std::filesystem::last_write_time(path, file.written, error);
+      std::filesystem::last_write_time(path, past_, error);
     }
     SetFolderTimes();
     return true;
@@ -150,13 +150,9 @@ class FolderCopy {
     return false;
   }
 
-  struct File {
-    std::string bytes;
-    std::filesystem::file_time_type written;
-  };
-
   std::filesystem::path root_;
-  std::map<std::string, File> files_;
+  // Each file's bytes; every file's time of last write is past_.
+  std::map<std::string, std::string> files_;
   std::vector<std::string> folders_;
   std::filesystem::file_time_type past_;
   std::vector<Stamp> stamps_;
