@@ -22,7 +22,7 @@ constexpr std::int32_t kProtectedBlockPrefix = 5;
 // Loaded records take about this many bytes for each stored byte; room is
 // readied for the records of this many stored bytes at a time.
 constexpr std::size_t kRecordBytesPerStoredByte = 3;
-constexpr std::int32_t kRecordRoomStretch = 4 << 20;
+constexpr std::int32_t kRecordRoomStretch = 1 << 20;
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "platform/system/heap_room.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || \
@@ -16,11 +18,38 @@
 #define ZARK_HEAP_ROOM_OFF 1
 #endif
 
+#if defined(MADV_HUGEPAGE) && !defined(ZARK_HEAP_ROOM_OFF)
+namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+
+// Turns a marked stretch that small pages back into one huge page (the
+// kernel's value: older C headers lack the name, older kernels refuse it).
+#if defined(MADV_COLLAPSE)
+constexpr int kCollapse = MADV_COLLAPSE;
+#else
+constexpr int kCollapse = 25;
+#endif
+
+std::uintptr_t HugePageBelow(std::uintptr_t at) { return at & ~(kHugePage - 1); }
+std::uintptr_t HugePageAbove(std::uintptr_t at) { return HugePageBelow(at + kHugePage - 1); }
+
+// The heap below this address is marked already.
+std::uintptr_t gMarkedEnd = 0;
+// A huge page's stretch just above the marked heap that the allocator wrote
+// (the header of its free top, when the room was taken) before it could be
+// marked: the kernel backs such a stretch with small pages for good, unless
+// it is collapsed once it is marked. 0 while there is none.
+std::uintptr_t gStraggler = 0;
+std::mutex gMarkMutex;
+
+}  // namespace
+#endif
+
 void PrepareHeapRoom(std::size_t bytes) {
   // A checking allocator keeps every block apart: there is no heap top to
   // ready, and a block this large only costs it time.
 #if defined(MADV_HUGEPAGE) && !defined(ZARK_HEAP_ROOM_OFF)
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
   constexpr std::size_t kLeastRoom = std::size_t{8} << 20;
   // The allocator hands blocks this large out as mappings of their own,
   // which would be given back whole: no larger room is readied.
@@ -34,12 +63,32 @@ void PrepareHeapRoom(std::size_t bytes) {
     return true;
   }();
   (void)first;
+  const std::lock_guard lock(gMarkMutex);
+  // A heap that shrank has given back what lay above its end; the memory it
+  // grows into again is new.
+  const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  if (heapEnd != static_cast<std::uintptr_t>(-1) && heapEnd < gMarkedEnd) {
+    gMarkedEnd = HugePageBelow(heapEnd);
+    if (gStraggler >= gMarkedEnd) gStraggler = 0;
+  }
   void* block = std::malloc(room);
   if (block == nullptr) return;
   const auto at = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t start = (at + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (at + room) & ~(kHugePage - 1);
-  if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  // Taking the block wrote the header of the free memory past it, in the
+  // stretch that holds its end: only what lies below that stretch can be
+  // marked before it is touched.
+  const std::uintptr_t end = HugePageBelow(at + room);
+  if (end > gMarkedEnd) {
+    const std::uintptr_t start = std::max(HugePageAbove(at), gMarkedEnd);
+    if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    // The stretch written before is marked now, and still holds next to
+    // nothing: one huge page takes its place.
+    if (gStraggler != 0 && gStraggler >= start && gStraggler + kHugePage <= end) {
+      (void)madvise(reinterpret_cast<void*>(gStraggler), kHugePage, kCollapse);
+    }
+    gStraggler = end;
+    gMarkedEnd = end;
+  }
   std::free(block);
 #else
   (void)bytes;
