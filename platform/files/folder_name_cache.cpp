@@ -1,8 +1,10 @@
 #include "platform/files/folder_name_cache.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <mutex>
 #include <unordered_map>
 
@@ -11,11 +13,61 @@ namespace {
 // Upper-cased name -> the name on disk.
 using FolderNames = std::unordered_map<std::string, std::string>;
 
+// Which folder a path named, and when its entries last changed. Creating,
+// removing or renaming an entry moves the change time, which no program can
+// set back, so equal stamps mean the same entries.
+struct FolderStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+
+  bool operator==(const FolderStamp& other) const {
+    return device == other.device && inode == other.inode &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+struct Folder {
+  FolderNames names;
+  FolderStamp stamp;
+  // The stamp vouches for the names: the folder had not changed for a while
+  // when it was read, so a change made after the reading has a later stamp
+  // even where the file system keeps coarse times.
+  bool settled = false;
+};
+
+// How long a folder must have stood unchanged before its reading: file
+// systems keep change times in steps of up to two seconds.
+timespec gSettleTime{2, 0};
+
+std::optional<FolderStamp> StampOf(const std::string& folder) {
+  struct stat info {};
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return std::nullopt;
+  return FolderStamp{info.st_dev, info.st_ino, info.st_ctim};
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Whether a folder changed at `changed` had stood still for gSettleTime
+// when it was read at `read`.
+bool SettledBefore(const timespec& changed, const timespec& read) {
+  timespec limit = read;
+  limit.tv_sec -= gSettleTime.tv_sec;
+  limit.tv_nsec -= gSettleTime.tv_nsec;
+  if (limit.tv_nsec < 0) {
+    limit.tv_nsec += 1000000000;
+    --limit.tv_sec;
+  }
+  return Before(changed, limit);
+}
+
 // Enough for the folders of a game; past it the memory is simply started over.
 constexpr std::size_t kMaxFolders = 256;
 
 std::mutex gCacheMutex;
-std::unordered_map<std::string, FolderNames> gFolderNames;
+std::unordered_map<std::string, Folder> gFolderNames;
 
 std::string UpperAscii(std::string_view name) {
   std::string upper(name);
@@ -50,16 +102,28 @@ std::optional<FolderNames> ReadFolderNames(const std::string& folder) {
 std::optional<std::string> FindEntryIgnoringCase(const std::string& folder, std::string_view name) {
   const std::string upper = UpperAscii(name);
   std::optional<std::string> remembered;
+  std::optional<FolderStamp> missingSince;  // the stamp that vouches for a miss
   {
     std::lock_guard lock(gCacheMutex);
     const auto folderIt = gFolderNames.find(folder);
     if (folderIt != gFolderNames.end()) {
-      const auto nameIt = folderIt->second.find(upper);
-      if (nameIt != folderIt->second.end()) remembered = nameIt->second;
+      const Folder& known = folderIt->second;
+      const auto nameIt = known.names.find(upper);
+      if (nameIt != known.names.end()) {
+        remembered = nameIt->second;
+      } else if (known.settled) {
+        missingSince = known.stamp;
+      }
     }
   }
   if (remembered && access(Join(folder, *remembered).c_str(), F_OK) == 0) return remembered;
 
+  // Taken before the folder is read: what changes after it moves the stamp.
+  const std::optional<FolderStamp> stamp = StampOf(folder);
+  if (missingSince && stamp && *stamp == *missingSince) return std::nullopt;
+
+  timespec readAt{};
+  clock_gettime(CLOCK_REALTIME, &readAt);
   std::optional<FolderNames> names = ReadFolderNames(folder);
   if (!names) return std::nullopt;
   std::optional<std::string> found;
@@ -68,11 +132,19 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& folder, std:
   if (gFolderNames.size() >= kMaxFolders && gFolderNames.find(folder) == gFolderNames.end()) {
     gFolderNames.clear();
   }
-  gFolderNames[folder] = std::move(*names);
+  Folder& known = gFolderNames[folder];
+  known.names = std::move(*names);
+  known.stamp = stamp.value_or(FolderStamp{});
+  known.settled = stamp && SettledBefore(stamp->changed, readAt);
   return found;
 }
 
 void ForgetFolderNames() {
   std::lock_guard lock(gCacheMutex);
   gFolderNames.clear();
+}
+
+void SetFolderSettleTimeForTests(timespec settle) {
+  std::lock_guard lock(gCacheMutex);
+  gSettleTime = settle;
 }

@@ -2,12 +2,15 @@
 // whole folder. A game opens hundreds of files from the same few folders, so
 // the names each folder held when it was last read are kept. A remembered
 // name is used only after checking that it still exists; a name not found
-// among the remembered ones makes the folder be read again. So no answer is
-// ever stale, at the cost of one system call when the name is known; only
-// where several entries differ just in case may the choice among them lag
-// behind a fresh reading.
+// among the remembered ones makes the folder be read again, unless the
+// folder's change time (which every added, removed or renamed entry moves,
+// and which no program can set back) is still the one it had when it was
+// read, and it had stood unchanged for a while by then. So no answer is ever
+// stale, at the cost of one system call; only where several entries differ
+// just in case may the choice among them lag behind a fresh reading.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,3 +22,9 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& folder, std:
 
 // Forgets every remembered folder (tests measure the uncached path with it).
 void ForgetFolderNames();
+
+// How long a folder must have stood unchanged when it is read for a name it
+// lacks to be taken as missing from its change time alone (2 seconds, the
+// coarsest step of file systems' times); a test sets 0 to see that path
+// without waiting.
+void SetFolderSettleTimeForTests(timespec settle);

@@ -1,9 +1,14 @@
 #include "platform/files/windows_paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/files/folder_name_cache.h"
@@ -110,4 +115,80 @@ TEST(WindowsPaths, RememberedFolderNamesNeverGoStale) {
   ScopedCurrentDir moved(other.Path());
   EXPECT_FALSE(ResolveExistingPath("pic/face.png"));
   EXPECT_EQ(ResolveExistingPath("pic/other.PNG"), "PIC/Other.png");
+}
+
+namespace {
+
+timespec ChangeTime(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_ctim;
+}
+
+// Returns once a change made now gets a later change time than `folder`
+// has: a file system's times may step coarsely, and a change within the
+// same step would leave the folder's time as it was.
+void WaitForALaterChangeTime(const std::filesystem::path& folder) {
+  const timespec folderTime = ChangeTime(folder);
+  TempDir scratch;
+  scratch.Write("probe", "");
+  const std::filesystem::path probe = scratch.Path() / "probe";
+  for (;;) {
+    ASSERT_EQ(utimensat(AT_FDCWD, probe.c_str(), nullptr, 0), 0);
+    const timespec now = ChangeTime(probe);
+    if (now.tv_sec > folderTime.tv_sec ||
+        (now.tv_sec == folderTime.tv_sec && now.tv_nsec > folderTime.tv_nsec)) {
+      return;
+    }
+  }
+}
+
+// Folders count as settled as soon as they are read, for the length of a test.
+class ScopedNoSettleTime {
+ public:
+  ScopedNoSettleTime() { SetFolderSettleTimeForTests({0, 0}); }
+  ~ScopedNoSettleTime() { SetFolderSettleTimeForTests({2, 0}); }
+};
+
+}  // namespace
+
+TEST(WindowsPaths, ARememberedMissingNameIsFoundOnceTheFolderChanges) {
+  using Change = std::function<void(const TempDir&)>;
+  struct Case {
+    const char* what;
+    Change change;
+  } cases[] = {
+      {"nothing", [](const TempDir&) {}},
+      {"created as asked", [](const TempDir& dir) { dir.Write("Pic/new.png", ""); }},
+      {"created in another case", [](const TempDir& dir) { dir.Write("Pic/NEW.png", ""); }},
+      {"renamed into the name",
+       [](const TempDir& dir) {
+         std::filesystem::rename(dir.Path() / "Pic/Face.png", dir.Path() / "Pic/New.PNG");
+       }},
+      {"created, then the folder's times set back",
+       [](const TempDir& dir) {
+         const timespec times[2] = {{1, 0}, {1, 0}};
+         dir.Write("Pic/New.png", "");
+         ASSERT_EQ(utimensat(AT_FDCWD, (dir.Path() / "Pic").c_str(), times, 0), 0);
+       }},
+      {"a folder of that name made elsewhere takes its place",
+       [](const TempDir& dir) {
+         std::filesystem::rename(dir.Path() / "Pic", dir.Path() / "Old");
+         dir.Write("Pic/nEw.png", "");
+       }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("Pic/Face.png", "");
+    ScopedCurrentDir inside(dir.Path());
+    ScopedNoSettleTime settled;
+    ForgetFolderNames();
+    // The miss is remembered with the folder as it stands.
+    EXPECT_FALSE(ResolveExistingPath("pic/new.png")) << c.what;
+    WaitForALaterChangeTime(dir.Path() / "Pic");
+    c.change(dir);
+    const std::optional<std::string> remembered = ResolveExistingPath("pic/new.png");
+    ForgetFolderNames();
+    EXPECT_EQ(remembered, ResolveExistingPath("pic/new.png")) << c.what;
+  }
 }
