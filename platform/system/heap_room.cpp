@@ -23,14 +23,6 @@ namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
 
-// Turns a marked stretch that small pages back into one huge page (the
-// kernel's value: older C headers lack the name, older kernels refuse it).
-#if defined(MADV_COLLAPSE)
-constexpr int kCollapse = MADV_COLLAPSE;
-#else
-constexpr int kCollapse = 25;
-#endif
-
 std::uintptr_t HugePageBelow(std::uintptr_t at) { return at & ~(kHugePage - 1); }
 std::uintptr_t HugePageAbove(std::uintptr_t at) { return HugePageBelow(at + kHugePage - 1); }
 
@@ -38,8 +30,8 @@ std::uintptr_t HugePageAbove(std::uintptr_t at) { return HugePageBelow(at + kHug
 std::uintptr_t gMarkedEnd = 0;
 // A huge page's stretch just above the marked heap that the allocator wrote
 // (the header of its free top, when the room was taken) before it could be
-// marked: the kernel backs such a stretch with small pages for good, unless
-// it is collapsed once it is marked. 0 while there is none.
+// marked: the kernel keeps backing such a stretch with small pages unless
+// they are let go once it is marked. 0 while there is none.
 std::uintptr_t gStraggler = 0;
 std::mutex gMarkMutex;
 
@@ -81,10 +73,12 @@ void PrepareHeapRoom(std::size_t bytes) {
   if (end > gMarkedEnd) {
     const std::uintptr_t start = std::max(HugePageAbove(at), gMarkedEnd);
     if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    // The stretch written before is marked now, and still holds next to
-    // nothing: one huge page takes its place.
+    // The stretch written before lies inside the block now, marked: its one
+    // small page is let go (the block is ours, and what it holds is stale),
+    // so that the kernel can drop its table of small pages and back it with
+    // a huge page when it is next touched.
     if (gStraggler != 0 && gStraggler >= start && gStraggler + kHugePage <= end) {
-      (void)madvise(reinterpret_cast<void*>(gStraggler), kHugePage, kCollapse);
+      (void)madvise(reinterpret_cast<void*>(gStraggler), kHugePage, MADV_DONTNEED);
     }
     gStraggler = end;
     gMarkedEnd = end;
