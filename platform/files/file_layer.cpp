@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/system/handles.h"
+#include "platform/system/heap_room.h"
 #include "platform/system/slot_table.h"
 #include "platform/text/utf.h"
 
@@ -150,7 +151,13 @@ bool ReadWholeFileInto(std::string_view utf8Path, std::vector<std::uint8_t>& byt
   if (size >= 0 && static_cast<std::uint64_t>(size) <= std::numeric_limits<std::size_t>::max() &&
       file->table->seek(file->stream, 0, 0) == 0) {
     try {
-      // The bytes held now are read over: only room added is zeroed.
+      // The bytes held now are read over: only room added is zeroed. Room
+      // taken anew for a large file is marked for huge pages before that.
+      const std::size_t held = bytes.size();
+      if (static_cast<std::size_t>(size) > bytes.capacity()) {
+        bytes.reserve(static_cast<std::size_t>(size));
+        PrepareHugeBlock(bytes.data() + held, static_cast<std::size_t>(size) - held);
+      }
       bytes.resize(static_cast<std::size_t>(size));
       const std::int64_t got = file->table->read(bytes.data(), 1, size, file->stream);
       if (got >= 0) {

@@ -1,5 +1,6 @@
 #include "platform/system/heap_room.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -66,18 +67,26 @@ void PrepareHeapRoom(std::size_t bytes) {
   void* block = std::malloc(room);
   if (block == nullptr) return;
   const auto at = reinterpret_cast<std::uintptr_t>(block);
+  if (gMarkedEnd == 0) {
+    // Records also fill memory the heap held before and has let go of (a
+    // map's records after the previous map's were freed): the first time,
+    // the heap below the block is marked as well.
+    const struct mallinfo2 info = mallinfo2();
+    const std::uintptr_t heapStart = heapEnd - info.arena;
+    gMarkedEnd = HugePageAbove(at >= heapStart && at < heapEnd ? heapStart : at);
+  }
   // Taking the block wrote the header of the free memory past it, in the
   // stretch that holds its end: only what lies below that stretch can be
   // marked before it is touched.
   const std::uintptr_t end = HugePageBelow(at + room);
   if (end > gMarkedEnd) {
-    const std::uintptr_t start = std::max(HugePageAbove(at), gMarkedEnd);
-    if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    const std::uintptr_t start = gMarkedEnd;
+    (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     // The stretch written before lies inside the block now, marked: its one
     // small page is let go (the block is ours, and what it holds is stale),
     // so that the kernel can drop its table of small pages and back it with
     // a huge page when it is next touched.
-    if (gStraggler != 0 && gStraggler >= start && gStraggler + kHugePage <= end) {
+    if (gStraggler != 0 && gStraggler >= at && gStraggler + kHugePage <= end) {
       (void)madvise(reinterpret_cast<void*>(gStraggler), kHugePage, MADV_DONTNEED);
     }
     gStraggler = end;
@@ -86,5 +95,19 @@ void PrepareHeapRoom(std::size_t bytes) {
   std::free(block);
 #else
   (void)bytes;
+#endif
+}
+
+void PrepareHugeBlock(void* data, std::size_t size) {
+#if defined(MADV_HUGEPAGE) && !defined(ZARK_HEAP_ROOM_OFF)
+  constexpr std::size_t kLeastBlock = std::size_t{4} << 20;
+  if (data == nullptr || size < kLeastBlock) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t start = HugePageAbove(at);
+  const std::uintptr_t end = HugePageBelow(at + size);
+  if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
 #endif
 }

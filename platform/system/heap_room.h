@@ -12,3 +12,9 @@
 // the program sees does not change, and nothing is done where the heap
 // cannot be reached this way.
 void PrepareHeapRoom(std::size_t bytes);
+
+// Marks the huge pages that lie wholly inside `size` bytes at `data`, a
+// block just taken and not yet written (a large file's buffer), for huge
+// pages, so that filling it takes a few faults instead of thousands. Only a
+// hint, as above; blocks under a few MB are left alone.
+void PrepareHugeBlock(void* data, std::size_t size);
