@@ -6,7 +6,8 @@
 // The load is timed alone (BM_LoadGameRecords) and together with freeing
 // the loaded records (BM_LoadAndFreeGameRecords).
 //
-// Counters: diskMB, the bytes on disk; heldPerDisk, the heap the loaded
+// Counters: diskMB, the bytes on disk; faultsPerLoad, the page faults a
+// timed load took (the first load of the run included); heldPerDisk, the heap the loaded
 // records hold against the bytes on disk; peakPerDisk, the peak resident
 // growth of a process that loads everything once (measured in a child, so
 // it includes every transient buffer), against the bytes on disk.
@@ -98,6 +99,12 @@ LoadedGame LoadAll(const GeneratedGame& game) {
   return loaded;
 }
 
+std::int64_t PageFaults() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 std::int64_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
@@ -138,16 +145,21 @@ void BM_ReadGameFilesRaw(benchmark::State& state) {
 void BM_LoadGameRecords(benchmark::State& state) {
   const GeneratedGame& game = Game(state.range(0));
   std::optional<LoadedGame> loaded;
+  std::int64_t faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     loaded.reset();
     malloc_trim(0);
     state.ResumeTiming();
+    const std::int64_t faultsBefore = PageFaults();
     loaded.emplace(LoadAll(game));
+    faults += PageFaults() - faultsBefore;
     benchmark::DoNotOptimize(*loaded);
   }
   loaded.reset();  // the timing has stopped with the loop
   state.SetBytesProcessed(state.iterations() * game.DiskBytes());
+  state.counters["faultsPerLoad"] =
+      static_cast<double>(faults) / static_cast<double>(state.iterations());
 
   const auto disk = static_cast<double>(game.DiskBytes());
   const std::int64_t before = HeapInUse();
