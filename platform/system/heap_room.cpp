@@ -71,8 +71,11 @@ void PrepareHeapRoom(std::size_t bytes) {
     // Records also fill memory the heap held before and has let go of (a
     // map's records after the previous map's were freed): the first time,
     // the heap below the block is marked as well.
-    const struct mallinfo2 info = mallinfo2();
-    const std::uintptr_t heapStart = heapEnd - info.arena;
+#if defined(__GLIBC__)
+    const std::uintptr_t heapStart = heapEnd - mallinfo2().arena;
+#else
+    const std::uintptr_t heapStart = at;
+#endif
     gMarkedEnd = HugePageAbove(at >= heapStart && at < heapEnd ? heapStart : at);
   }
   // Taking the block wrote the header of the free memory past it, in the
