@@ -19,10 +19,21 @@ constexpr std::size_t kMaxDataFileSize = std::numeric_limits<std::int32_t>::max(
 // The protected block before its n bytes: 5 bytes and the 32-bit n.
 constexpr std::int32_t kProtectedBlockPrefix = 5;
 
-// Loaded records take about this many bytes for each stored byte; room is
-// readied for the records of this many stored bytes at a time.
-constexpr std::size_t kRecordBytesPerStoredByte = 3;
+// Loaded records take up to about this many bytes for each stored byte
+// (common events the most); room is readied for the records of this many
+// stored bytes at a time.
+constexpr std::int64_t kRecordBytesPerStoredByte = 4;
 constexpr std::int32_t kRecordRoomStretch = 1 << 20;
+// Room is readied for this many stretches at once, and counted short by
+// the slack.
+constexpr std::int64_t kRecordRoomStretches = 3;
+constexpr std::int64_t kRecordRoomSlack = std::int64_t{4} << 20;
+
+// The heap room readied and not yet spoken for by the stretches read since,
+// over all the files a thread loads: readying it takes a large block and
+// gives it back, which makes the allocator sort all its small free blocks,
+// so it is done only when the room runs short, not once per map.
+thread_local std::int64_t tRecordRoomLeft = 0;
 
 }  // namespace
 
@@ -52,8 +63,14 @@ bool DataFileCursor::LoadFile(std::string_view utf8Path) {
 
 void DataFileCursor::PrepareRecordRoom() {
   if (position_ < recordRoomUntil_) return;
-  PrepareHeapRoom(kRecordRoomStretch * kRecordBytesPerStoredByte);
+  const std::int64_t stretch = std::min<std::int64_t>(kRecordRoomStretch, Remaining());
   recordRoomUntil_ = std::int64_t{position_} + kRecordRoomStretch;
+  tRecordRoomLeft -= stretch * kRecordBytesPerStoredByte;
+  if (tRecordRoomLeft >= 0) return;
+  const auto readied = static_cast<std::int64_t>(PrepareHeapRoom(static_cast<std::size_t>(
+      kRecordRoomStretches * kRecordRoomStretch * kRecordBytesPerStoredByte)));
+  // The readied room's last huge page and more may go unmarked.
+  tRecordRoomLeft = readied - kRecordRoomSlack - stretch * kRecordBytesPerStoredByte;
 }
 
 void DataFileCursor::Release() {

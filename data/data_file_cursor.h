@@ -157,7 +157,8 @@ class DataFileCursor {
 
   // Readies heap room for the records a reader makes from the next stretch
   // of the data (see platform/system/heap_room.h); does nothing while the room
-  // readied before is not yet read through. Only a hint.
+  // readied before (for this file or the ones the thread loaded before it)
+  // is not yet spoken for. Only a hint.
   void PrepareRecordRoom();
 
   bool Failed() const { return failed_; }

@@ -39,7 +39,7 @@ std::mutex gMarkMutex;
 }  // namespace
 #endif
 
-void PrepareHeapRoom(std::size_t bytes) {
+std::size_t PrepareHeapRoom(std::size_t bytes) {
   // A checking allocator keeps every block apart: there is no heap top to
   // ready, and a block this large only costs it time.
 #if defined(MADV_HUGEPAGE) && !defined(ZARK_HEAP_ROOM_OFF)
@@ -65,8 +65,18 @@ void PrepareHeapRoom(std::size_t bytes) {
     if (gStraggler >= gMarkedEnd) gStraggler = 0;
   }
   void* block = std::malloc(room);
-  if (block == nullptr) return;
+  if (block == nullptr) return 0;
   const auto at = reinterpret_cast<std::uintptr_t>(block);
+  if (at + room > reinterpret_cast<std::uintptr_t>(sbrk(0))) {
+    // Not from the heap's top (another thread's heap, a mapping of its own):
+    // only the block itself is marked.
+    if (HugePageBelow(at + room) > HugePageAbove(at)) {
+      (void)madvise(reinterpret_cast<void*>(HugePageAbove(at)),
+                    HugePageBelow(at + room) - HugePageAbove(at), MADV_HUGEPAGE);
+    }
+    std::free(block);
+    return room;
+  }
   if (gMarkedEnd == 0) {
     // Records also fill memory the heap held before and has let go of (a
     // map's records after the previous map's were freed): the first time,
@@ -96,8 +106,10 @@ void PrepareHeapRoom(std::size_t bytes) {
     gMarkedEnd = end;
   }
   std::free(block);
+  return room;
 #else
   (void)bytes;
+  return 0;
 #endif
 }
 

@@ -10,8 +10,8 @@
 // is taken, marked for huge pages and given back at once, so that the small
 // blocks carved from it next are backed by huge pages. Only a hint: what
 // the program sees does not change, and nothing is done where the heap
-// cannot be reached this way.
-void PrepareHeapRoom(std::size_t bytes);
+// cannot be reached this way. Gives the bytes readied (0 when none were).
+std::size_t PrepareHeapRoom(std::size_t bytes);
 
 // Marks the huge pages that lie wholly inside `size` bytes at `data`, a
 // block just taken and not yet written (a large file's buffer), for huge
