@@ -175,22 +175,28 @@ TEST_F(FileLayerTest, ReadsWholeFilesIntoMemory) {
 TEST_F(FileLayerTest, AReadIntoHeldBytesGivesTheFileAloneAndKeptRoomComesBackWhole) {
   TempDir dir;
   const std::string file("\x89PNG\0\1\2", 7);
+  // Large enough that the room taken for it is readied for huge pages.
+  std::string bulk(std::size_t{5} << 20, '\0');
+  for (std::size_t i = 0; i < bulk.size(); ++i) bulk[i] = static_cast<char>(i * 7 + (i >> 16));
+  bulk += "end";
   dir.Write("a.bin", file);
+  dir.Write("large.bin", bulk);
   dir.Write("empty.bin", "");
   ScopedCurrentDir inside(dir.Path());
   struct Case {
     const char* path;
     std::size_t held;
-    bool read;
+    const std::string* expected;  // null: nothing read
   };
-  for (const Case c :
-       {Case{"a.bin", 0, true}, Case{"a.bin", 3, true}, Case{"a.bin", 7, true},
-        Case{"a.bin", 4000, true}, Case{"empty.bin", 50, true}, Case{"missing.bin", 50, false}}) {
+  const std::string none;
+  for (const Case c : {Case{"a.bin", 0, &file}, Case{"a.bin", 3, &file}, Case{"a.bin", 7, &file},
+                       Case{"a.bin", 4000, &file}, Case{"large.bin", 0, &bulk},
+                       Case{"large.bin", 4000, &bulk}, Case{"large.bin", 6 << 20, &bulk},
+                       Case{"empty.bin", 50, &none}, Case{"missing.bin", 50, nullptr}}) {
     SCOPED_TRACE(std::string(c.path) + " over " + std::to_string(c.held));
     std::vector<std::uint8_t> bytes(c.held, 0xEE);
-    EXPECT_EQ(ReadWholeFileInto(c.path, bytes), c.read);
-    const std::string expected = c.read && c.path == std::string_view("a.bin") ? file : "";
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    EXPECT_EQ(ReadWholeFileInto(c.path, bytes), c.expected != nullptr);
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == (c.expected ? *c.expected : none));
   }
 
   // The room goes back only when larger than the room kept, and comes out
