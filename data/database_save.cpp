@@ -65,12 +65,15 @@ void ReadProjectDefinitions(Database& database, const std::string& path,
                             const std::vector<std::uint8_t>& bytes, const DatabaseFileForm& form) {
   if (form.utf8 && gLastProject.form == form && gLastProject.path == path &&
       gLastProject.bytes == bytes) {
+    // Copied over the room the definitions hold: their texts and lists are
+    // assigned, not made again.
     database.definitions = gLastProject.definitions;
     if (form.projectScrambled) {
       CrtSrand(CrtStateAfter(ProjectGeneratorSeed(form), bytes.size()));
     }
     return;
   }
+  database.definitions.clear();
   std::vector<std::uint8_t> kept;
   if (form.utf8) kept = bytes;
   std::string failure;
@@ -80,6 +83,11 @@ void ReadProjectDefinitions(Database& database, const std::string& path,
   gLastProject = {};
   if (form.utf8) gLastProject = {path, std::move(kept), form, database.definitions};
 }
+
+// The room of a dropped database's types and definitions (one set), which
+// the next read of a save part reads over instead of allocating afresh.
+std::vector<DatabaseTypeData> gTypesRoom;
+std::vector<DatabaseTypeDefinition> gDefinitionsRoom;
 
 // A type the save lacks, in the current layout: every field of its kind,
 // one entry with the defaults.
@@ -180,25 +188,38 @@ bool ReadSavedDatabaseTypes(SaveBuffer& buffer, std::vector<DatabaseTypeData>& t
   if (!buffer.ReadByte(marker) || !buffer.ReadInt32(typeCount)) return false;
 
   SaveBufferSource in(buffer);
-  types.clear();
+  std::size_t whole = 0;
   if (in.CheckCount(8, typeCount)) {
     types.reserve(static_cast<std::size_t>(typeCount));
     for (std::int32_t t = 0; t < typeCount; ++t) {
-      // Made empty, not with a new type's field and entry: the reader sets
-      // both, and a type it fails on is dropped.
-      DatabaseTypeData type{.fieldCodes = {}, .records = {}};
-      if (!database_reading::ReadDatabaseTypeData(in, type)) break;
-      types.push_back(std::move(type));
+      // A type the list holds already is read over; a new one is made
+      // empty, not with a new type's field and entry: the reader sets both.
+      if (whole == types.size()) types.push_back({.fieldCodes = {}, .records = {}});
+      if (!database_reading::ReadDatabaseTypeData(in, types[whole])) break;
+      ++whole;
     }
   }
+  // A type the reader failed on is dropped, as are the list's own beyond.
+  types.erase(types.begin() + static_cast<std::ptrdiff_t>(std::min(whole, types.size())),
+              types.end());
   return true;
 }
 
+void KeepDatabaseRoom(Database&& dropped) {
+  if (dropped.types.capacity() > gTypesRoom.capacity()) gTypesRoom = std::move(dropped.types);
+  if (dropped.definitions.capacity() > gDefinitionsRoom.capacity()) {
+    gDefinitionsRoom = std::move(dropped.definitions);
+  }
+}
+
 bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
-  std::vector<DatabaseTypeData> types;
-  if (!ReadSavedDatabaseTypes(buffer, types)) return false;
+  std::vector<DatabaseTypeData> types = std::exchange(gTypesRoom, {});
+  const bool read = ReadSavedDatabaseTypes(buffer, types);
   // A damaged save leaves the database as it was.
-  if (buffer.Overrun()) return true;
+  if (!read || buffer.Overrun()) {
+    gTypesRoom = std::move(types);
+    return read;
+  }
 
   const std::string projectPath = gDataFolder + std::string("BasicData/CDataBase.project");
   if (!ReadWholeFileInto(projectPath, gProjectRoom)) {
@@ -216,7 +237,7 @@ bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
     database.definitions = std::move(keptDefinitions);
   }
   loaded.types = std::move(types);
-  loaded.definitions.clear();
+  loaded.definitions = std::exchange(gDefinitionsRoom, {});
   ReadProjectDefinitions(loaded, projectPath, gProjectRoom, gVariableDatabaseFileForm);
   loaded.projectSeed = database.projectSeed;
 
@@ -249,6 +270,7 @@ bool LoadVariableDatabase(Database& database, SaveBuffer& buffer) {
       UpgradeDatabaseTypeFields(loaded, k, kinds, fields, defaults);
     }
   }
-  database = std::move(loaded);
+  // The record replaced leaves its room for the next load.
+  KeepDatabaseRoom(std::exchange(database, std::move(loaded)));
   return true;
 }

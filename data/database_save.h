@@ -29,8 +29,10 @@ void WriteDatabaseRecord(const DatabaseRecord& record, std::int32_t ints, std::i
 // blocks into `types`, with the readers of the ".dat" file, and nothing
 // else: names, settings and the current layout stay out. False, with the
 // buffer's overrun flag set, when the marker byte or the type count is
-// missing. When the buffer ends inside the types (or a type block cannot be
-// right) the overrun flag is set and `types` holds the blocks read whole.
+// missing. Types the list holds already are read over (their entries' room
+// kept) and the list is cut to the blocks read. When the buffer ends inside
+// the types (or a type block cannot be right) the overrun flag is set and
+// `types` holds the blocks read whole.
 bool ReadSavedDatabaseTypes(SaveBuffer& buffer, std::vector<DatabaseTypeData>& types);
 
 // Reads the save part into the database, then its names and settings from
@@ -46,6 +48,12 @@ bool ReadSavedDatabaseTypes(SaveBuffer& buffer, std::vector<DatabaseTypeData>& t
 //     program; where no program end is installed the result is false.
 // A save without types leaves the database without types.
 bool LoadVariableDatabase(Database& database, SaveBuffer& buffer = gSaveBuffer);
+
+// Keeps the room of a database being dropped (its types' entries and its
+// definitions, the larger of what is kept and what is given) for the next
+// LoadVariableDatabase, which reads over it: nothing of its values reaches
+// a loaded database, only fewer allocations.
+void KeepDatabaseRoom(Database&& dropped);
 
 // Makes the database hold n types: cuts types and definitions to n, or
 // appends types with one text field and one empty entry, and default

@@ -20,7 +20,9 @@
 // 2000 to 2000 + S - 1, each once, so that every slot a code names exists.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -52,8 +54,9 @@ concept AppendsTexts = requires(Source& in, std::vector<std::string>& texts) {
 };
 
 // Reads one entry into `record`, whose integers are already sized to the
-// slots and whose texts are empty; it gets `texts` texts. A source that
-// reads a run of integers at once (Int32s) reads them so.
+// slots; it gets `texts` texts. Texts it holds already (an entry read over
+// again) are assigned in place, keeping their room; the rest are appended.
+// A source that reads a run of integers at once (Int32s) reads them so.
 template <class Source>
 bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t texts) {
   if constexpr (requires { in.Int32s(std::span<std::int32_t>(record.ints)); }) {
@@ -63,26 +66,35 @@ bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t texts) 
       if (!in.Int32(value)) return false;
     }
   }
+  const auto wanted = static_cast<std::size_t>(texts);
+  const std::size_t kept = std::min(record.strings.size(), wanted);
+  record.strings.resize(kept);
+  for (std::string& text : record.strings) {
+    if (!in.Text(text)) return false;
+  }
   if constexpr (AppendsTexts<Source>) {
-    record.strings.reserve(static_cast<std::size_t>(texts));
-    for (std::int32_t i = 0; i < texts; ++i) {
+    record.strings.reserve(wanted);
+    for (std::size_t i = kept; i < wanted; ++i) {
       if (!in.TextOnto(record.strings)) return false;
     }
   } else {
-    record.strings.resize(static_cast<std::size_t>(texts));
-    for (std::string& text : record.strings) {
-      if (!in.Text(text)) return false;
+    record.strings.resize(wanted);
+    for (std::size_t i = kept; i < wanted; ++i) {
+      if (!in.Text(record.strings[i])) return false;
     }
   }
   return true;
 }
 
-// Reads one type block into `type` (freshly constructed). False when the
-// source failed; the type is then incomplete and the caller drops it.
+// Reads one type block into `type`: a fresh one, or one read before whose
+// entries are read over (their room kept) and cut to the block's; every
+// value the block gives is set either way. False when the source failed;
+// the type is then incomplete and the caller drops it.
 template <class Source>
 bool ReadDatabaseTypeData(Source& in, DatabaseTypeData& type) {
   std::int32_t first = 0;
   if (!in.Int32(first)) return false;
+  type.dataNameMode = 0;
   std::int32_t fieldCount = first;
   if (first < 0) {
     if (first <= -2 && !in.Int32(type.dataNameMode)) return false;
@@ -102,13 +114,24 @@ bool ReadDatabaseTypeData(Source& in, DatabaseTypeData& type) {
   }
   std::int32_t dataCount = 0;
   if (!in.Count(4 * (slots.ints + slots.texts), dataCount)) return false;
-  // Each entry is made at its final size and read in place.
-  type.records.clear();
-  type.records.reserve(static_cast<std::size_t>(dataCount));
-  for (std::int32_t d = 0; d < dataCount; ++d) {
-    DatabaseRecord& record = type.records.emplace_back(
-        DatabaseRecord{std::vector<std::int32_t>(static_cast<std::size_t>(slots.ints)), {}});
-    if (!ReadDatabaseRecord(in, record, slots.texts)) return false;
+  // Each entry is made (or sized) to its final size and read in place.
+  const auto entries = static_cast<std::size_t>(dataCount);
+  const auto ints = static_cast<std::size_t>(slots.ints);
+  if (type.records.size() > entries) {
+    type.records.erase(type.records.begin() + static_cast<std::ptrdiff_t>(entries),
+                       type.records.end());
+  }
+  const std::size_t reused = type.records.size();
+  type.records.reserve(entries);
+  for (std::size_t d = 0; d < entries; ++d) {
+    DatabaseRecord* record = nullptr;
+    if (d < reused) {
+      record = &type.records[d];
+      record->ints.resize(ints);
+    } else {
+      record = &type.records.emplace_back(DatabaseRecord{std::vector<std::int32_t>(ints), {}});
+    }
+    if (!ReadDatabaseRecord(in, *record, slots.texts)) return false;
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "save/existing_parts.h"
 
 #include <any>
+#include <utility>
 
 #include "common/replay.h"
 #include "data/database.h"
@@ -18,6 +19,9 @@ SavePart VariableDatabaseSavePart() {
   };
   part.readLive = [](SaveBuffer& buffer) {
     return LoadVariableDatabase(gVariableDatabase, buffer);
+  };
+  part.keepRoom = [](std::any&& record) {
+    if (auto* database = std::any_cast<Database>(&record)) KeepDatabaseRoom(std::move(*database));
   };
   return part;
 }

@@ -57,7 +57,7 @@ std::array<std::uint8_t, 3> DrawKeys() {
 // not read, too much after the end): the snapshot goes back to fresh records
 // and the file is set aside, never deleted.
 bool Damaged(const std::string& path, bool withPath) {
-  gSaveManager.snapshots[path] = MakeFreshSnapshot();
+  (void)gSaveManager.FreshSnapshotFor(path);
   (void)RenameDamagedFile(path);
   ReportError(TranslateTextUtf8(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
               withPath ? path : std::string(), "", true);
@@ -256,7 +256,7 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
   }
   gSaveManager.fileMissing[path] = false;
   gSaveManager.cachedValid.erase(path);
-  gSaveManager.snapshots[path] = MakeFreshSnapshot();
+  (void)gSaveManager.FreshSnapshotFor(path);
 
   // Too short to hold the start marker: nothing to judge, nothing renamed.
   if (file.size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) return false;
@@ -285,7 +285,7 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
     if (opened.SumToPosition() != check) {
       HandleDamagedDataFile(path);
       // Reported and renamed; the program ends unless no end is installed.
-      gSaveManager.snapshots[path] = MakeFreshSnapshot();
+      (void)gSaveManager.FreshSnapshotFor(path);
       return false;
     }
   }

@@ -1,5 +1,6 @@
 #include "save/save_manager.h"
 
+#include <utility>
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
@@ -29,7 +30,7 @@ bool IsRunningMapSelfVariable(std::int32_t id) {
 // slot is taken at once. False when a file with contents stands there that
 // could not be read: it is never written over.
 bool PrepareFreshWrite(const std::string& path) {
-  gSaveManager.snapshots[path] = MakeFreshSnapshot();
+  (void)gSaveManager.FreshSnapshotFor(path);
   if (FileOrFolderExists(path)) return GetFileSizeByPath(path) == 0;
   const std::string folder = ProgramFolder();
   if (!folder.empty()) (void)CreateSubfolders(ReplaceAll(path, folder, ""), folder);
@@ -59,10 +60,29 @@ void WriteSaved(int slot, const std::string& name, Assign assign) {
 
 }  // namespace
 
+SaveManager& SaveManager::operator=(SaveManager&& other) noexcept {
+  if (this == &other) return *this;
+  for (auto& [path, snapshot] : snapshots) DropSnapshot(snapshot);
+  snapshots = std::move(other.snapshots);
+  cachedValid = std::move(other.cachedValid);
+  fileMissing = std::move(other.fileMissing);
+  currentPath = std::move(other.currentPath);
+  pendingWrites = std::move(other.pendingWrites);
+  return *this;
+}
+
 void SaveManager::Clear() {
+  for (auto& [path, snapshot] : snapshots) DropSnapshot(snapshot);
   snapshots.clear();
   cachedValid.clear();
   fileMissing.clear();
+}
+
+GameSnapshot& SaveManager::FreshSnapshotFor(const std::string& path) {
+  GameSnapshot& snapshot = snapshots[path];
+  DropSnapshot(snapshot);
+  snapshot = MakeFreshSnapshot();
+  return snapshot;
 }
 
 GameSnapshot& SaveManager::SnapshotFor(const std::string& path) {

@@ -11,6 +11,15 @@
 #include "save/snapshot.h"
 
 struct SaveManager {
+  SaveManager() = default;
+  SaveManager(const SaveManager&) = default;
+  SaveManager(SaveManager&&) = default;
+  SaveManager& operator=(const SaveManager&) = default;
+  // A manager replaced (at a title build) hands the room of its snapshots to
+  // their parts (DropSnapshot), for the loads that follow.
+  SaveManager& operator=(SaveManager&& other) noexcept;
+  ~SaveManager() = default;
+
   // The cached snapshot of each save file, by full path.
   std::map<std::string, GameSnapshot> snapshots;
   // True when the cached snapshot holds the file's current content (read
@@ -23,11 +32,14 @@ struct SaveManager {
   // 1 when the cached snapshot has changes not yet written to its file.
   std::map<std::string, std::int32_t> pendingWrites;
 
-  // Empties the snapshots and their flags; pending writes and the current
-  // path stay.
+  // Empties the snapshots (their room handed on) and their flags; pending
+  // writes and the current path stay.
   void Clear();
   // The path's snapshot, a fresh one made when there is none.
   GameSnapshot& SnapshotFor(const std::string& path);
+  // The path's snapshot replaced by a fresh one; the one it replaces hands
+  // its room on first, so the fresh one and the next read may use it.
+  GameSnapshot& FreshSnapshotFor(const std::string& path);
   bool IsCachedValid(const std::string& path) const;
   bool IsMissing(const std::string& path) const;
 };

@@ -1,5 +1,6 @@
 #include "save/snapshot.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -38,6 +39,15 @@ GameSnapshot CopyLiveSnapshot() {
   }
   Link(snapshot);
   return snapshot;
+}
+
+void DropSnapshot(GameSnapshot& snapshot) {
+  const std::size_t parts = std::min(snapshot.parts.size(), gServices.parts.size());
+  for (std::size_t i = 0; i < parts; ++i) {
+    if (gServices.parts[i].keepRoom) gServices.parts[i].keepRoom(std::move(snapshot.parts[i]));
+  }
+  snapshot.parts.clear();
+  snapshot.saved = false;
 }
 
 bool SerializeSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer) {

@@ -47,6 +47,10 @@ struct SavePart {
   // read whole into a snapshot before, so they are known to be sound), with
   // the same results as `read`.
   std::function<bool(SaveBuffer& buffer)> readLive;
+  // Optional: takes a record being dropped for the room it holds (its
+  // lists' capacity), which the owner's next fresh record or read may use.
+  // Nothing of its values may reach those: only allocations are saved.
+  std::function<void(std::any&& record)> keepRoom;
 };
 
 struct SaveStateServices {
@@ -89,6 +93,10 @@ GameSnapshot MakeFreshSnapshot();
 // A snapshot of copies of the live records, linked. (A replay record is
 // never copied from the live game: its part holds what makeFresh gives.)
 GameSnapshot CopyLiveSnapshot();
+
+// Drops the snapshot's records, handing each to its part's keepRoom where
+// the part has one; the snapshot is left without records, not saved.
+void DropSnapshot(GameSnapshot& snapshot);
 
 // Writes every part, then marks the snapshot saved. True.
 bool SerializeSnapshot(GameSnapshot& snapshot, SaveBuffer& buffer);
