@@ -258,6 +258,119 @@ TEST_F(DatabaseSaveTest, ALoadOverAFullDatabaseReplacesItsContentsAndKeepsTheRes
   }
 }
 
+// Every value of two databases' types and definitions.
+void ExpectSameTypesAndDefinitions(const Database& got, const Database& want) {
+  ASSERT_EQ(got.types.size(), want.types.size());
+  for (std::size_t t = 0; t < want.types.size(); ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(got.types[t].fieldCodes, want.types[t].fieldCodes);
+    EXPECT_EQ(got.types[t].dataNameMode, want.types[t].dataNameMode);
+    ASSERT_EQ(got.types[t].records.size(), want.types[t].records.size());
+    for (std::size_t d = 0; d < want.types[t].records.size(); ++d) {
+      EXPECT_EQ(got.types[t].records[d].ints, want.types[t].records[d].ints) << d;
+      EXPECT_EQ(got.types[t].records[d].strings, want.types[t].records[d].strings) << d;
+    }
+  }
+  ASSERT_EQ(got.definitions.size(), want.definitions.size());
+  for (std::size_t t = 0; t < want.definitions.size(); ++t) {
+    SCOPED_TRACE(t);
+    const DatabaseTypeDefinition& a = got.definitions[t];
+    const DatabaseTypeDefinition& b = want.definitions[t];
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.memo, b.memo);
+    EXPECT_EQ(a.dataNames, b.dataNames);
+    EXPECT_EQ(a.fieldNames, b.fieldNames);
+    EXPECT_EQ(a.fieldSettingBytes, b.fieldSettingBytes);
+    EXPECT_EQ(a.fieldSettingTexts, b.fieldSettingTexts);
+    EXPECT_EQ(a.fieldOptionTexts, b.fieldOptionTexts);
+    EXPECT_EQ(a.fieldOptionValues, b.fieldOptionValues);
+    EXPECT_EQ(a.fieldDefaults, b.fieldDefaults);
+  }
+}
+
+// A load reads over the room a dropped database left (its types, entries,
+// texts and definitions) and gives exactly what a load without room gives:
+// for saves with more or fewer types, entries, slots and longer or shorter
+// texts than the room, and for a cut save, which leaves the database as it
+// was either way.
+TEST_F(DatabaseSaveTest, ALoadOverKeptRoomGivesWhatALoadWithoutRoomGives) {
+  const auto withLongTexts = [](DatabaseContents contents, std::int32_t mode) {
+    for (auto& type : contents.types) {
+      type.dataNameMode = mode;
+      for (auto& entry : type.entries) {
+        for (std::string& text : entry.texts) text += std::string(40, 'L');
+      }
+    }
+    return contents;
+  };
+  DatabaseContents noMarker = MakeDatabase(5, 6, 4);
+  noMarker.types[1].marker = 0;
+  struct Case {
+    const char* what;
+    DatabaseContents room;
+    DatabaseContents saved;
+    bool cut = false;
+    // The ".project" file changes before each load, so that each reads it.
+    bool projectChanges = false;
+  };
+  const Case cases[] = {
+      {"room of more types, fields and entries", MakeDatabase(8, 11, 9), MakeDatabase(5, 6, 4)},
+      {"room of fewer", MakeDatabase(2, 3, 1), MakeDatabase(6, 6, 7)},
+      {"long texts and name modes in the room", withLongTexts(MakeDatabase(5, 6, 4), 1),
+       MakeDatabase(5, 5, 4)},
+      {"long texts saved over short ones", MakeDatabase(5, 6, 4),
+       withLongTexts(MakeDatabase(5, 6, 6), 0)},
+      {"a type block without its marker", withLongTexts(MakeDatabase(5, 6, 4), 2), noMarker},
+      {"no types saved", MakeDatabase(5, 6, 4), MakeDatabase(0, 0, 0)},
+      {"a cut save", MakeDatabase(8, 11, 9), MakeDatabase(5, 6, 4), true},
+      {"a changed project file", MakeDatabase(8, 11, 9), MakeDatabase(5, 6, 4), false, true},
+  };
+  const auto writeProject = [&](const char* typeName) {
+    current_.types[3].name = typeName;
+    zark::test::WriteDatabaseFiles(dir_, "", "BasicData/CDataBase", current_,
+                                   DatabaseDatHeader(DataFileForm::kProtected, true, {0}));
+  };
+  const Bytes small = zark::test::WriteDatabaseSavePart(MakeDatabase(1, 1, 1));
+  // A whole load into an empty database takes whatever room was kept and
+  // leaves none.
+  const auto useUpRoom = [&] {
+    gSaveBuffer.BeginRead(small, true, 140);
+    Database scratch;
+    ASSERT_TRUE(LoadVariableDatabase(scratch));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes part = zark::test::WriteDatabaseSavePart(c.saved);
+    if (c.cut) part.resize(part.size() - 7);
+    const auto load = [&](Database& database) {
+      gSaveBuffer.BeginRead(part, true, 140);
+      const bool result = LoadVariableDatabase(database);
+      EXPECT_EQ(gSaveBuffer.Overrun(), c.cut);
+      return result;
+    };
+    if (c.projectChanges) writeProject("other");
+    useUpRoom();
+    if (c.projectChanges) writeProject("read again");
+    Database plain = gVariableDatabase;
+    const bool plainResult = load(plain);
+
+    if (c.projectChanges) writeProject("other");
+    useUpRoom();
+    gSaveBuffer.BeginRead(zark::test::WriteDatabaseSavePart(c.room), true, 140);
+    Database dropped;
+    ASSERT_TRUE(LoadVariableDatabase(dropped));
+    KeepDatabaseRoom(std::move(dropped));
+    if (c.projectChanges) writeProject("read again");
+    Database overRoom = gVariableDatabase;
+    EXPECT_EQ(load(overRoom), plainResult);
+    ExpectSameTypesAndDefinitions(overRoom, plain);
+    if (c.cut) ExpectSameTypesAndDefinitions(overRoom, gVariableDatabase);
+    if (c.projectChanges) {
+      EXPECT_EQ(overRoom.GetDatabaseTypeName(3), "read again");
+    }
+  }
+}
+
 TEST_F(DatabaseSaveTest, AMissingProjectFileEndsTheProgram) {
   std::filesystem::remove(dir_.Path() / "Data/BasicData/CDataBase.project");
   gSaveBuffer.BeginRead(zark::test::WriteDatabaseSavePart(current_), true, 140);
