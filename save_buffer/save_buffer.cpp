@@ -32,34 +32,6 @@ std::size_t StepWidth(std::string_view text, std::size_t i) {
   return 1;
 }
 
-// The bytes of a stored text before its first zero (all `n` when it has
-// none), of which `readable` bytes may be loaded (at least n). Most texts are
-// short: their zero is found a word at a time, without a call.
-inline std::size_t BytesBeforeZero(const char* at, std::size_t n, std::size_t readable) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::size_t kWord = 8;
-    if (n <= 2 * kWord && readable >= 2 * kWord) {
-      constexpr std::uint64_t kLow = 0x0101010101010101u;
-      constexpr std::uint64_t kHigh = 0x8080808080808080u;
-      std::uint64_t words[2];
-      std::memcpy(words, at, sizeof words);
-      // The lowest flagged byte of a word is its first zero (flags above it
-      // may be false).
-      const std::uint64_t first = (words[0] - kLow) & ~words[0] & kHigh;
-      const std::uint64_t second = (words[1] - kLow) & ~words[1] & kHigh;
-      std::size_t zero = 2 * kWord;
-      if (first != 0) {
-        zero = static_cast<std::size_t>(std::countr_zero(first)) / 8;
-      } else if (second != 0) {
-        zero = kWord + static_cast<std::size_t>(std::countr_zero(second)) / 8;
-      }
-      return std::min(zero, n);
-    }
-  }
-  const void* zero = std::memchr(at, 0, n);
-  return zero == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(zero) - at);
-}
-
 }  // namespace
 
 void SetSaveTextDecoder(SaveTextDecoder decoder) { gSaveTextDecoder = decoder; }
@@ -255,7 +227,8 @@ bool SaveBuffer::ReadTextOfLength(std::string& text, SaveTextLength length,
   return ReadTextBytes(text, stored, upgrade);
 }
 
-bool SaveBuffer::ReadTextBytes(std::string& text, std::int64_t stored, SaveTextUpgrade upgrade) {
+bool SaveBuffer::ReadAnyTextBytes(std::string& text, std::int64_t stored,
+                                  SaveTextUpgrade upgrade) {
   if (!Take(stored)) return false;
   const std::string_view bytes = PassStoredText(static_cast<std::int32_t>(stored));
   if (TextAsStored(upgrade)) {
@@ -278,15 +251,19 @@ bool SaveBuffer::ReadTextOnto(std::vector<std::string>& texts, SaveTextUpgrade u
   return true;
 }
 
-bool SaveBuffer::TextAsStored(SaveTextUpgrade upgrade) const {
-  return (upgrade == nullptr || dataVersion_ >= kSaveTextCodesVersion) &&
-         (utf8_ || gSaveTextDecoder == nullptr);
-}
-
 std::string_view SaveBuffer::PassStoredText(std::int32_t n) {
   const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;
-  const std::string_view bytes(at, BytesBeforeZero(at, static_cast<std::size_t>(n),
-                                                   static_cast<std::size_t>(size_ - position_)));
+  // Most texts are short: their zero is found a word at a time, without a
+  // call.
+  std::size_t length = 0;
+  if (n <= kShortText && size_ - position_ >= kShortText) {
+    length = ShortTextBytes(at, static_cast<std::size_t>(n));
+  } else {
+    const void* zero = std::memchr(at, 0, static_cast<std::size_t>(n));
+    length = zero == nullptr ? static_cast<std::size_t>(n)
+                             : static_cast<std::size_t>(static_cast<const char*>(zero) - at);
+  }
+  const std::string_view bytes(at, length);
   itemWidth_ = n;
   position_ += n;
   return bytes;

@@ -170,9 +170,20 @@ class SaveBuffer {
   [[nodiscard]] bool ReadTextOnto(std::vector<std::string>& texts,
                                   SaveTextUpgrade upgrade = nullptr);
   // The rest of a text whose length item `stored` was read already, taken as
-  // ReadText takes it.
+  // ReadText takes it. (A short text taken as it is stored, most of a save's
+  // texts, is read inline.)
   [[nodiscard]] bool ReadTextBytes(std::string& text, std::int64_t stored,
-                                   SaveTextUpgrade upgrade = nullptr);
+                                   SaveTextUpgrade upgrade = nullptr) {
+    if (stored >= 0 && stored <= kShortText && !overrun_ && size_ - position_ >= kShortText &&
+        TextAsStored(upgrade)) {
+      const char* const at = reinterpret_cast<const char*>(data_.data()) + position_;
+      AssignShortText(text, at, ShortTextBytes(at, static_cast<std::size_t>(stored)));
+      itemWidth_ = static_cast<std::int32_t>(stored);
+      position_ += static_cast<std::int32_t>(stored);
+      return true;
+    }
+    return ReadAnyTextBytes(text, stored, upgrade);
+  }
 
   // Whether `count` items of at least `itemSize` bytes each can still follow;
   // a negative count or one the rest of the data cannot hold fails the data
@@ -237,13 +248,68 @@ class SaveBuffer {
       CopyBytes(to, from, bytes);
     }
   }
+  // The longest text read inline, and the bytes that must remain for it: its
+  // zero is looked for in two 8-byte words.
+  static constexpr std::int32_t kShortText = 16;
+  // The bytes of a short text (`n` stored bytes, kShortText readable) before
+  // its first zero.
+  static std::size_t ShortTextBytes(const char* at, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t kLow = 0x0101010101010101u;
+      constexpr std::uint64_t kHigh = 0x8080808080808080u;
+      std::uint64_t words[2];
+      std::memcpy(words, at, sizeof words);
+      // The lowest flagged byte of a word is its first zero (flags above it
+      // may be false).
+      const std::uint64_t first = (words[0] - kLow) & ~words[0] & kHigh;
+      const std::uint64_t second = (words[1] - kLow) & ~words[1] & kHigh;
+      std::size_t zero = 16;
+      if (first != 0) {
+        zero = static_cast<std::size_t>(std::countr_zero(first)) / 8;
+      } else if (second != 0) {
+        zero = 8 + static_cast<std::size_t>(std::countr_zero(second)) / 8;
+      }
+      return zero < n ? zero : n;
+    } else {
+      const void* zero = std::memchr(at, 0, n);
+      return zero == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(zero) - at);
+    }
+  }
+  // text.assign(at, n) for n <= kShortText, in fixed-size copies over the
+  // text's own characters: the general assign's checks and its memcpy call
+  // cost more than the copy itself for so few bytes.
+  static void AssignShortText(std::string& text, const char* at, std::size_t n) {
+    if (text.size() < n) text.resize(n);
+    char* const out = text.data();
+    const auto two = [&]<std::size_t kHalf>() {
+      char head[kHalf];
+      char tail[kHalf];
+      std::memcpy(head, at, kHalf);
+      std::memcpy(tail, at + n - kHalf, kHalf);
+      std::memcpy(out, head, kHalf);
+      std::memcpy(out + n - kHalf, tail, kHalf);
+    };
+    if (n >= 8) {
+      two.template operator()<8>();
+    } else if (n >= 4) {
+      two.template operator()<4>();
+    } else {
+      for (std::size_t i = 0; i < n; ++i) out[i] = at[i];
+    }
+    text.resize(n);
+  }
+  // ReadTextBytes for any text.
+  bool ReadAnyTextBytes(std::string& text, std::int64_t stored, SaveTextUpgrade upgrade);
   // ReadText with a length item of any width.
   bool ReadTextOfLength(std::string& text, SaveTextLength length, SaveTextUpgrade upgrade);
   // A text's bytes upgraded and converted as ReadTextBytes says.
   std::string ChangedText(std::string_view bytes, SaveTextUpgrade upgrade) const;
   // Whether a text is taken as its bytes are stored: no upgrade due, no
   // conversion from the code page.
-  bool TextAsStored(SaveTextUpgrade upgrade) const;
+  bool TextAsStored(SaveTextUpgrade upgrade) const {
+    return (upgrade == nullptr || dataVersion_ >= kSaveTextCodesVersion) &&
+           (utf8_ || InstalledSaveTextDecoder() == nullptr);
+  }
   // The `n` bytes of a stored text at the position (Take(n) has passed) up
   // to its first zero; the position moves past all n.
   std::string_view PassStoredText(std::int32_t n);

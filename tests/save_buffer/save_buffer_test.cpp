@@ -93,7 +93,8 @@ TEST(SaveBuffer, ReadsBackWhatWasWritten) {
 }
 
 // A text is its stored bytes up to the first zero, whatever its length, where
-// its zero lies and how near the data's end it ends.
+// its zero lies, how near the data's end it ends and what the text read over
+// held.
 TEST(SaveBuffer, TextsOfEveryLengthReadUpToTheirFirstZero) {
   std::vector<std::string> stored = {"", std::string(1, '\0'),
                                      "名前\x01\x03"
@@ -121,11 +122,14 @@ TEST(SaveBuffer, TextsOfEveryLengthReadUpToTheirFirstZero) {
       data.insert(data.end(), bytes.begin(), bytes.end());
       data.insert(data.end(), after, 0xFF);
       SaveBuffer buffer;
-      buffer.BeginRead(data, true, 140);
-      std::string read = "old text in its place";
-      ASSERT_TRUE(buffer.ReadText(read)) << bytes.size();
-      EXPECT_EQ(read, expected) << bytes.size() << " after " << after;
-      EXPECT_EQ(buffer.Position(), static_cast<std::int32_t>(4 + bytes.size()));
+      // Read over a text longer, shorter or as long as it.
+      for (const char* before : {"old text in its place", "", "ab", "sixteen bytes..."}) {
+        buffer.BeginRead(data, true, 140);
+        std::string read = before;
+        ASSERT_TRUE(buffer.ReadText(read)) << bytes.size();
+        EXPECT_EQ(read, expected) << bytes.size() << " after " << after << " over " << before;
+        EXPECT_EQ(buffer.Position(), static_cast<std::int32_t>(4 + bytes.size()));
+      }
       // Appended to a list, the same text, read to the same place.
       SaveBuffer onto;
       onto.BeginRead(data, true, 140);
