@@ -1,6 +1,8 @@
 #include "interpreter/map_self_values.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 MapSelfValues::MapSelfValues(const Nested& nested) {
   maps_.resize(nested.size());
@@ -88,6 +90,50 @@ MapSelfValues::MapLoader::~MapLoader() {
   if (!finished_ || before_ == 0) return;
   values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(before_));
   for (std::uint32_t& start : starts_) start -= static_cast<std::uint32_t>(before_);
+}
+
+std::size_t MapSelfValues::MapLoader::FillStoredEvents(std::size_t& event, std::size_t events,
+                                                       std::span<const std::uint8_t> bytes) {
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  // Most events' slots fit one fixed-size copy, which needs no call; it may
+  // run past them where both the bytes and the block have that much left
+  // (the block's room past the used slots is overwritten or cut later).
+  constexpr std::size_t kChunk = 64;
+  constexpr std::size_t kChunkSlots = kChunk / sizeof(std::int32_t);
+  const std::size_t size = bytes.size();
+  std::size_t at = 0;
+  std::size_t used = used_;
+  std::size_t e = event;
+  // Kept in locals: stores through the block would otherwise make each
+  // event wait on the last one's.
+  std::uint32_t* const starts = starts_.data();
+  std::uint8_t* const counts = counts_.data();
+  std::int32_t* block = values_.data();
+  std::size_t room = values_.size();
+  while (e < events && at < size) {
+    const std::size_t count = bytes[at];
+    const std::size_t width = count * sizeof(std::int32_t);
+    if (size - at - 1 < width) break;
+    if (used + count > room) {
+      Grow(used + count);
+      block = values_.data();
+      room = values_.size();
+    }
+    const std::uint8_t* const from = bytes.data() + at + 1;
+    if (width <= kChunk && used + kChunkSlots <= room && size - at - 1 >= kChunk) {
+      std::memcpy(block + used, from, kChunk);
+    } else if (width != 0) {
+      std::memcpy(block + used, from, width);
+    }
+    starts[e] = static_cast<std::uint32_t>(used);
+    counts[e] = static_cast<std::uint8_t>(count);
+    used += count;
+    at += 1 + width;
+    ++e;
+  }
+  used_ = used;
+  event = e;
+  return at;
 }
 
 void MapSelfValues::MapLoader::Grow(std::size_t size) {

@@ -74,6 +74,13 @@ class MapSelfValues {
       std::fill(slots.begin(), slots.end(), 0);
       return false;
     }
+    // FillSlots for the events from `event` on, as long as whole ones remain
+    // in `bytes`, which hold per event its slot count (a byte) and its
+    // slots (little-endian int32s): the same slots, without a cursor step
+    // per item. Moves `event` past the events filled and returns the bytes
+    // they took (0 on a big-endian processor, where nothing is filled).
+    std::size_t FillStoredEvents(std::size_t& event, std::size_t events,
+                                 std::span<const std::uint8_t> bytes);
     // Every event of the map was loaded.
     void Finish() { finished_ = true; }
 

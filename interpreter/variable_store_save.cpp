@@ -88,7 +88,11 @@ bool ReadMapSelfValues(VariableStore& store, SaveBuffer& in) {
     MapSelfValues::MapLoader loader(
         values, m, events,
         std::min(events * kUsualSlots, static_cast<std::size_t>(in.Remaining() / kInt32Size)));
-    for (std::size_t e = 0; e < events; ++e) {
+    // The events whose bytes are all there at once; the rest (one cut short)
+    // item by item, which fails them as it should.
+    std::size_t e = 0;
+    in.Pass(loader.FillStoredEvents(e, events, in.Unread()));
+    for (; e < events; ++e) {
       std::uint8_t slotCount = 0;
       if (!in.ReadByte(slotCount) || !in.CheckCount(slotCount, kInt32Size)) return false;
       if (!loader.FillSlots(e, slotCount, [&in](std::span<std::int32_t> slots) {

@@ -227,8 +227,7 @@ bool SaveBuffer::ReadTextOfLength(std::string& text, SaveTextLength length,
   return ReadTextBytes(text, stored, upgrade);
 }
 
-bool SaveBuffer::ReadAnyTextBytes(std::string& text, std::int64_t stored,
-                                  SaveTextUpgrade upgrade) {
+bool SaveBuffer::ReadAnyTextBytes(std::string& text, std::int64_t stored, SaveTextUpgrade upgrade) {
   if (!Take(stored)) return false;
   const std::string_view bytes = PassStoredText(static_cast<std::int32_t>(stored));
   if (TextAsStored(upgrade)) {

@@ -198,6 +198,17 @@ class SaveBuffer {
   // An int32 count checked as above.
   [[nodiscard]] bool ReadCount(std::int32_t& count, std::int32_t itemSize);
 
+  // The bytes not read yet (none once the overrun flag is set), for a reader
+  // that walks a long run of small items itself; Pass then moves past the
+  // bytes it took, as reading them item by item would have.
+  std::span<const std::uint8_t> Unread() const {
+    if (overrun_) return {};
+    return std::span<const std::uint8_t>(data_).subspan(
+        static_cast<std::size_t>(position_), static_cast<std::size_t>(size_ - position_));
+  }
+  // Moves past `width` bytes of Unread() (0 to its size).
+  void Pass(std::size_t width) { position_ += static_cast<std::int32_t>(width); }
+
   // Marks the data as failed, as an overrun does: a part that finds a value
   // that cannot be right (a count the data cannot hold) stops through it.
   void Fail() { overrun_ = true; }

@@ -162,28 +162,45 @@ TEST_F(MapSelfValuesTest, ALoadOverAStoreLeavesWhatTheNestedListsLeftAtEveryCut)
   // whose slots the data may cut.
   const Nested before = {
       {{1, 1}, {2}, {3, 3, 3}, {4}, {5}}, {{6, 6}, {6}, {6, 6, 6}}, {{6}}, {{7, 7}}};
-  const Nested saved = {
-      {{8}, std::vector<std::int32_t>(12, 11)}, {{9, 9, 9}, std::vector<std::int32_t>(12, 10)}, {}};
-  const Bytes whole = WriteVariableStoreSavePart(TablesWith(saved), 140);
-  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-    SCOPED_TRACE(cut);
-    VariableStore store;
-    store.mapSelfValues = MapSelfValues(before);
-    // A write moves an event's slots within the block before the load.
-    store.mapOverride = 0;
-    AssignVariable(store, 1000000 + 1 * 10 + 4, 44);
-    Nested expected = before;
-    NestedWrite(expected, 0, 1, 4, 44);
+  const auto slots = [](std::size_t n, std::int32_t value) {
+    std::vector<std::int32_t> run(n);
+    for (std::size_t s = 0; s < n; ++s) run[s] = value + static_cast<std::int32_t>(s);
+    return run;
+  };
+  // Events of no slots, of as many as one fixed-size copy takes (16) and
+  // one more, of many more than a map's block is first made for, and of
+  // the most a count can say.
+  const Nested manySlots = {{{}, slots(16, 20), slots(17, 40), {}, slots(1, 60)},
+                            {slots(40, 100), slots(3, 200), slots(255, 300), slots(16, 600)},
+                            {}};
+  const Nested savedSets[] = {
+      {{{8}, std::vector<std::int32_t>(12, 11)},
+       {{9, 9, 9}, std::vector<std::int32_t>(12, 10)},
+       {}},
+      manySlots,
+  };
+  for (const Nested& saved : savedSets) {
+    const Bytes whole = WriteVariableStoreSavePart(TablesWith(saved), 140);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      VariableStore store;
+      store.mapSelfValues = MapSelfValues(before);
+      // A write moves an event's slots within the block before the load.
+      store.mapOverride = 0;
+      AssignVariable(store, 1000000 + 1 * 10 + 4, 44);
+      Nested expected = before;
+      NestedWrite(expected, 0, 1, 4, 44);
 
-    const Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
-    EXPECT_EQ(Load(store, bytes), cut == whole.size());
-    NestedLoad(expected, bytes);
-    ASSERT_EQ(store.mapSelfValues.ToNested(), expected);
-    // Later writes find every event where the load left it.
-    store.mapOverride = 0;
-    AssignVariable(store, 1000000 + 0 * 10 + 9, 99);
-    NestedWrite(expected, 0, 0, 9, 99);
-    EXPECT_EQ(store.mapSelfValues.ToNested(), expected);
+      const Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+      EXPECT_EQ(Load(store, bytes), cut == whole.size());
+      NestedLoad(expected, bytes);
+      ASSERT_EQ(store.mapSelfValues.ToNested(), expected);
+      // Later writes find every event where the load left it.
+      store.mapOverride = 0;
+      AssignVariable(store, 1000000 + 0 * 10 + 9, 99);
+      NestedWrite(expected, 0, 0, 9, 99);
+      EXPECT_EQ(store.mapSelfValues.ToNested(), expected);
+    }
   }
 }
 

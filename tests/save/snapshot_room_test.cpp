@@ -5,8 +5,8 @@
 
 #include <any>
 #include <array>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,8 +79,8 @@ RoomBytes WrittenLiveRecords() {
 // The definitions, which the records' writers leave out.
 std::vector<std::string> DefinitionTexts(const GameSnapshot& snapshot) {
   std::vector<std::string> texts;
-  const auto* database = snapshot.parts.size() > 1 ? std::any_cast<Database>(&snapshot.parts[1])
-                                                   : nullptr;
+  const auto* database =
+      snapshot.parts.size() > 1 ? std::any_cast<Database>(&snapshot.parts[1]) : nullptr;
   if (database == nullptr) return texts;
   for (const DatabaseTypeDefinition& definition : database->definitions) {
     texts.push_back(definition.name);
