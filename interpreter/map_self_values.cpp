@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 MapSelfValues::MapSelfValues(const Nested& nested) {
   maps_.resize(nested.size());
@@ -47,7 +48,7 @@ std::int32_t MapSelfValues::Read(std::size_t map, std::size_t event, std::size_t
 
 void MapSelfValues::Write(std::size_t map, std::size_t event, std::size_t slot,
                           std::int32_t value) {
-  if (maps_.size() <= map) maps_.resize(map + 1);
+  if (maps_.size() <= map) AddMaps(map + 1);
   Map& m = maps_[map];
   if (m.counts.size() <= event) {
     m.starts.resize(event + 1, static_cast<std::uint32_t>(m.values.size()));
@@ -55,6 +56,25 @@ void MapSelfValues::Write(std::size_t map, std::size_t event, std::size_t slot,
   }
   if (m.counts[event] <= slot) GrowSlots(m, event, slot + 1);
   m.values[m.starts[event] + slot] = value;
+}
+
+void MapSelfValues::ClearKeepingRoom() {
+  for (Map& map : maps_) {
+    map.starts.clear();
+    map.counts.clear();
+    map.values.clear();
+    room_.maps.push_back(std::move(map));
+  }
+  maps_.clear();
+}
+
+void MapSelfValues::AddMaps(std::size_t count) {
+  maps_.reserve(count);
+  while (maps_.size() < count && !room_.maps.empty()) {
+    maps_.push_back(std::move(room_.maps.back()));
+    room_.maps.pop_back();
+  }
+  maps_.resize(count);
 }
 
 void MapSelfValues::GrowSlots(Map& map, std::size_t event, std::size_t count) {

@@ -32,8 +32,18 @@ class MapSelfValues {
   std::size_t MapCount() const { return maps_.size(); }
   bool Empty() const { return maps_.empty(); }
   void Clear() { maps_.clear(); }
+  // Clear, keeping the maps' lists (emptied) as room for the maps that
+  // later loads and writes add: a store made fresh again for the next load
+  // reads its maps into the room of the last one's.
+  void ClearKeepingRoom();
   // Keeps the first `count` maps; maps added have no events.
-  void ResizeMaps(std::size_t count) { maps_.resize(count); }
+  void ResizeMaps(std::size_t count) {
+    if (count <= maps_.size()) {
+      maps_.resize(count);
+    } else {
+      AddMaps(count);
+    }
+  }
 
   std::size_t EventCount(std::size_t map) const {
     return map < maps_.size() ? maps_[map].counts.size() : 0;
@@ -110,6 +120,21 @@ class MapSelfValues {
   };
   // The event's slots grown to `count`.
   static void GrowSlots(Map& map, std::size_t event, std::size_t count);
+  // Maps without events added up to `count`, from the room kept first.
+  void AddMaps(std::size_t count);
+
+  // Emptied maps kept by ClearKeepingRoom. Only room, no part of the value:
+  // a copy starts without any.
+  struct Room {
+    Room() = default;
+    Room(const Room&) {}
+    Room(Room&&) = default;
+    Room& operator=(const Room&) { return *this; }
+    Room& operator=(Room&&) = default;
+    ~Room() = default;
+    std::vector<Map> maps;
+  };
 
   std::vector<Map> maps_;
+  Room room_;
 };

@@ -19,6 +19,7 @@ VariableStore FreshVariables() {
   gRoom.reset();
   // What the constructor sets, over the room.
   store.systemState = nullptr;
+  store.mapSelfValues.ClearKeepingRoom();
   store.Init();
   return store;
 }

@@ -204,6 +204,39 @@ TEST_F(MapSelfValuesTest, ALoadOverAStoreLeavesWhatTheNestedListsLeftAtEveryCut)
   }
 }
 
+// Cleared keeping its maps' room, a store loads (whole or cut) and takes
+// writes to maps the load did not add exactly as a new store does.
+TEST_F(MapSelfValuesTest, AStoreClearedKeepingItsRoomActsAsANewOne) {
+  const Nested roomy = {{{1, 1}, {2}, {3, 3, 3}, {4}, {5}},
+                        {{6, 6}, std::vector<std::int32_t>(30, 6), {6, 6, 6}},
+                        {{6}},
+                        {{7, 7}},
+                        {{8}, {8}}};
+  const Nested savedSets[] = {
+      {{{8}, std::vector<std::int32_t>(12, 11)}, {{9, 9, 9}}},
+      {{}, {{1}, std::vector<std::int32_t>(40, 2), {}, {3, 3}}, {{4}}, {}, {{5}}, {{6, 6}}},
+  };
+  for (const Nested& saved : savedSets) {
+    const Bytes whole = WriteVariableStoreSavePart(TablesWith(saved), 140);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      const Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+      VariableStore kept;
+      kept.mapSelfValues = MapSelfValues(roomy);
+      kept.mapSelfValues.ClearKeepingRoom();
+      VariableStore fresh;
+      EXPECT_EQ(kept.mapSelfValues.MapCount(), 0u);
+      EXPECT_EQ(Load(kept, bytes), Load(fresh, bytes));
+      ASSERT_EQ(kept.mapSelfValues.ToNested(), fresh.mapSelfValues.ToNested());
+      for (const std::size_t map : {std::size_t{1}, std::size_t{4}, std::size_t{6}}) {
+        kept.mapSelfValues.Write(map, 2, 3, 77);
+        fresh.mapSelfValues.Write(map, 2, 3, 77);
+      }
+      EXPECT_EQ(kept.mapSelfValues.ToNested(), fresh.mapSelfValues.ToNested());
+    }
+  }
+}
+
 TEST_F(MapSelfValuesTest, SlotsALoaderCouldNotFillAreZeroWhateverTheRoomHeld) {
   // Room given up by a grown event and room past the block's end alike.
   MapSelfValues values(Nested{{{1, 2}, {3}}});
