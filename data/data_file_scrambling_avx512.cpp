@@ -46,12 +46,6 @@ __m512i LaneStates(std::uint32_t state, std::size_t first) {
   return _mm512_load_si512(lanes);
 }
 
-__m512i Advance(__m512i states, const Jump& jump) {
-  const __m512i multiplier = _mm512_set1_epi32(static_cast<int>(jump.multiplier));
-  const __m512i increment = _mm512_set1_epi32(static_cast<int>(jump.increment));
-  return _mm512_add_epi32(_mm512_mullo_epi32(states, multiplier), increment);
-}
-
 // Byte 3 of each 32-bit lane of two vectors (a: lanes 0-15, b: 16-31), at
 // bytes 0-31 (step 1) or at the even bytes (step 2).
 __m512i HighByteIndex(int step) {
@@ -69,27 +63,53 @@ __m512i MaskBits(__m512i picked, __m512i keep) {
 }
 
 // The masks of 64 draws held in draw order by four lane vectors.
-__m512i MasksOf64(const __m512i* lanes, __m512i index, __m512i keep) {
-  const __m512i low = _mm512_permutex2var_epi8(lanes[0], index, lanes[1]);
-  const __m512i high = _mm512_permutex2var_epi8(lanes[2], index, lanes[3]);
+inline __m512i MasksOf64(__m512i a, __m512i b, __m512i c, __m512i d, __m512i index, __m512i keep) {
+  const __m512i low = _mm512_permutex2var_epi8(a, index, b);
+  const __m512i high = _mm512_permutex2var_epi8(c, index, d);
   return MaskBits(_mm512_inserti64x4(low, _mm512_castsi512_si256(high), 1), keep);
+}
+
+// Four lane vectors advanced together.
+inline void Advance4(__m512i& a, __m512i& b, __m512i& c, __m512i& d, __m512i multiplier,
+                     __m512i increment) {
+  a = _mm512_add_epi32(_mm512_mullo_epi32(a, multiplier), increment);
+  b = _mm512_add_epi32(_mm512_mullo_epi32(b, multiplier), increment);
+  c = _mm512_add_epi32(_mm512_mullo_epi32(c, multiplier), increment);
+  d = _mm512_add_epi32(_mm512_mullo_epi32(d, multiplier), increment);
 }
 
 template <std::size_t Passes>
 std::size_t Sweep(std::uint8_t* bytes, std::size_t size, const std::uint32_t* states,
                   std::uint64_t& sum) {
+  // Pass 1: 64 draws per 64 bytes; pass 2: 32; pass 3: 64 per block. Every
+  // lane vector is a named local, not an array element, so that all of them
+  // stay in registers: an array is kept in memory, and each step would then
+  // wait on the store of the one before.
   constexpr Jump kJump64 = JumpOf(64);
   constexpr Jump kJump32 = JumpOf(32);
-  // Pass 1: 64 draws per 64 bytes; pass 2: 32; pass 3: 64 per block.
-  __m512i first[4];
-  __m512i second[2] = {};
-  __m512i third[4] = {};
-  for (std::size_t k = 0; k < 4; ++k) first[k] = LaneStates(states[0], 16 * k);
+  const __m512i by64Multiplier = _mm512_set1_epi32(static_cast<int>(kJump64.multiplier));
+  const __m512i by64Increment = _mm512_set1_epi32(static_cast<int>(kJump64.increment));
+  const __m512i by32Multiplier = _mm512_set1_epi32(static_cast<int>(kJump32.multiplier));
+  const __m512i by32Increment = _mm512_set1_epi32(static_cast<int>(kJump32.increment));
+  __m512i f0 = LaneStates(states[0], 0);
+  __m512i f1 = LaneStates(states[0], 16);
+  __m512i f2 = LaneStates(states[0], 32);
+  __m512i f3 = LaneStates(states[0], 48);
+  __m512i s0 = _mm512_setzero_si512();
+  __m512i s1 = _mm512_setzero_si512();
   if constexpr (Passes >= 2) {
-    for (std::size_t k = 0; k < 2; ++k) second[k] = LaneStates(states[1], 16 * k);
+    s0 = LaneStates(states[1], 0);
+    s1 = LaneStates(states[1], 16);
   }
+  __m512i t0 = _mm512_setzero_si512();
+  __m512i t1 = t0;
+  __m512i t2 = t0;
+  __m512i t3 = t0;
   if constexpr (Passes >= 3) {
-    for (std::size_t k = 0; k < 4; ++k) third[k] = LaneStates(states[2], 16 * k);
+    t0 = LaneStates(states[2], 0);
+    t1 = LaneStates(states[2], 16);
+    t2 = LaneStates(states[2], 32);
+    t3 = LaneStates(states[2], 48);
   }
   const __m512i byStep1 = HighByteIndex(1);
   const __m512i byStep2 = HighByteIndex(2);
@@ -117,16 +137,18 @@ std::size_t Sweep(std::uint8_t* bytes, std::size_t size, const std::uint32_t* st
     std::uint8_t* const at = bytes + block * kWideScramblingBlock;
     __m512i thirdMasks = _mm512_setzero_si512();
     if constexpr (Passes >= 3) {
-      thirdMasks = MasksOf64(third, byStep1, keep);
-      for (__m512i& lanes : third) lanes = Advance(lanes, kJump64);
+      thirdMasks = MasksOf64(t0, t1, t2, t3, byStep1, keep);
+      Advance4(t0, t1, t2, t3, by64Multiplier, by64Increment);
     }
+#pragma GCC unroll 5
     for (std::size_t v = 0; v < 5; ++v) {
-      __m512i masks = MasksOf64(first, byStep1, keep);
-      for (__m512i& lanes : first) lanes = Advance(lanes, kJump64);
+      __m512i masks = MasksOf64(f0, f1, f2, f3, byStep1, keep);
+      Advance4(f0, f1, f2, f3, by64Multiplier, by64Increment);
       if constexpr (Passes >= 2) {
-        masks = _mm512_xor_si512(
-            masks, MaskBits(_mm512_permutex2var_epi8(second[0], byStep2, second[1]), keepEven));
-        for (__m512i& lanes : second) lanes = Advance(lanes, kJump32);
+        masks =
+            _mm512_xor_si512(masks, MaskBits(_mm512_permutex2var_epi8(s0, byStep2, s1), keepEven));
+        s0 = _mm512_add_epi32(_mm512_mullo_epi32(s0, by32Multiplier), by32Increment);
+        s1 = _mm512_add_epi32(_mm512_mullo_epi32(s1, by32Multiplier), by32Increment);
       }
       if constexpr (Passes >= 3) {
         masks = _mm512_xor_si512(
