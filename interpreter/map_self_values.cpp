@@ -69,7 +69,8 @@ void MapSelfValues::ClearKeepingRoom() {
 }
 
 void MapSelfValues::AddMaps(std::size_t count) {
-  maps_.reserve(count);
+  // No reserve for exactly `count`: writes that add one map after another
+  // would then move every map at each one.
   while (maps_.size() < count && !room_.maps.empty()) {
     maps_.push_back(std::move(room_.maps.back()));
     room_.maps.pop_back();
