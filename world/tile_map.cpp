@@ -27,6 +27,8 @@ constexpr int kFirstChipEntry = 32;
 constexpr int kAutotileShapes = 10000;
 constexpr int kWindowComputed = 0;
 constexpr int kWindowMaxCells = 150;
+// A source drawn in parts, whatever its size.
+constexpr int kAnySize = 1 << 30;
 
 // Slots in gAppState.lastMapDraw.
 enum WindowSlot { kFirstColumn, kLastColumn, kFirstRow, kLastRow, kColumnIndex, kRowIndex };
@@ -89,19 +91,6 @@ void ComputeWindow() {
   gAppState.tileDrawRowMarker = kWindowComputed;
 }
 
-// The map cell of screen cell `cell` on an axis: wrapped on a looping axis,
-// -1 outside a map that does not loop.
-int MapCell(int scroll, int cell, int size, bool loop) {
-  const int tile = std::max(gTileSize, 1);
-  if (size <= 0) return -1;
-  if (loop) {
-    const long long value = static_cast<long long>(scroll / tile) + cell;
-    return static_cast<int>(((value % size) + size) % size);
-  }
-  const int value = scroll / tile + cell;
-  return value >= 0 && value < size ? value : -1;
-}
-
 void ReportBadCell(int value, int layer, int mapX, int mapY) {
   ReportError(TranslateTextUtf8(u"【エラー】"),
               TranslateTextUtf8(
@@ -113,6 +102,17 @@ void ReportBadCell(int value, int layer, int mapX, int mapY) {
 }
 
 }  // namespace
+
+int MapCellOfWindow(int scroll, int cell, int size, bool loop) {
+  const int tile = std::max(gTileSize, 1);
+  if (size <= 0) return -1;
+  if (loop) {
+    const long long value = static_cast<long long>(scroll / tile) + cell;
+    return static_cast<int>(((value % size) + size) % size);
+  }
+  const int value = scroll / tile + cell;
+  return value >= 0 && value < size ? value : -1;
+}
 
 void TileMap::Draw(int pass, int row) {
   SetMaskUse(gGameSystem.MapMaskUse);
@@ -165,23 +165,27 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
     firstRow = lastRow = r;
   }
   // The window's columns, the same for every row: worked out once.
-  struct Column {
-    int c, columnIndex, mapX, x;
-  };
+  using Column = WindowColumn;
   static std::vector<Column> columns;
   columns.clear();
   for (int c = w[kFirstColumn]; c <= w[kLastColumn]; ++c) {
     const int columnIndex = c + w[kColumnIndex];
     if (columnIndex < 0 || columnIndex >= kCellTableSide) break;
-    const int mapX = MapCell(scrollX, c, mapWidth, gMapState.loopX != 0);
+    const int mapX = MapCellOfWindow(scrollX, c, mapWidth, gMapState.loopX != 0);
     if (mapX >= 0) columns.push_back(Column{c, columnIndex, mapX, c * tile - scrollX % tile});
   }
   if (columns.empty()) return;
+  boundsWidth_ = gScreenWidth;
+  boundsHeight_ = gScreenHeight;
+  if (pass == 0 && !imageChips && KeptPassServes() &&
+      DrawKeptPass(columns, firstRow, lastRow, w[kRowIndex])) {
+    return;
+  }
   const int columnFrom = columns.front().columnIndex, columnTo = columns.back().columnIndex + 1;
   for (int r = firstRow; r <= lastRow; ++r) {
     const int rowIndex = r + w[kRowIndex];
     if (rowIndex < 0 || rowIndex >= kCellTableSide) return;
-    const int mapY = MapCell(scrollY, r, mapHeight, gMapState.loopY != 0);
+    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0);
     if (mapY < 0) continue;
     if (touched.rowFrom >= touched.rowTo) {
       touched = CellBox{rowIndex, rowIndex + 1, columnFrom, columnTo};
@@ -196,7 +200,8 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
       const int tableIndex = rowIndex * kCellTableSide + column.columnIndex;
       if (imageChips) {
         DrawImageChipCell(pass, column.mapX, mapY, tableIndex, column.x, y);
-      } else if (!DrawCell(pass, column.c, r, column.mapX, mapY, tableIndex, column.x, y)) {
+      } else if (!DrawCell(pass, column.c, r, column.mapX, mapY,
+                           CellLayer[static_cast<std::size_t>(tableIndex)], column.x, y)) {
         return;
       }
     }
@@ -217,11 +222,10 @@ void TileMap::DrawRowPieces() {
   }
 }
 
-bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int tableIndex, int x,
-                       int y) {
+bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, std::int32_t& drawn,
+                       int x, int y) {
   const int tile = gTileSize;
   const int half = tile / 2;
-  std::int32_t& drawn = CellLayer[static_cast<std::size_t>(tableIndex)];
   const auto& layers = gMapState.mapData.layers;
   for (int l = drawn + 1; l <= 2 && static_cast<std::size_t>(l) < layers.size(); ++l) {
     const MapLayer& cells = layers[static_cast<std::size_t>(l)];
@@ -231,6 +235,7 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
     const int v = cellColumn[static_cast<std::size_t>(mapY)];
     pieceLayer_ = l;
     if (v < 0) {
+      if (dryRun_) return false;
       DrawRowPieces();
       ReportBadCell(v, l, scrollX / std::max(tile, 1) + column, scrollY / std::max(tile, 1) + row);
       return false;
@@ -247,6 +252,8 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
       drawn = l;
       const int n = std::max(AutotileFrames[slot], 1);
       const int f = AnimationCounter % n;
+      cellAnimated_ = cellAnimated_ || n > 1;
+      if (dryRun_) continue;
       const int shape = v % 10000;
       const int d1 = shape / 1000;
       const int d2 = shape / 100 % 10;
@@ -263,6 +270,7 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
         if (!UsePreparedBlocks ||
             !DrawPreparedBlock(slot, whole, n, f, shape, std::array{q1, q2, q3, q4}, x, y)) {
           DrawRowPieces();
+          if (keeping_) NoteKeptSource(whole, kAnySize, kAnySize);
           DrawJoinedQuarters(whole, f, std::array{d1, d2, d3, d4}, x, y);
         }
         continue;
@@ -278,7 +286,7 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, int ta
     const int chipPass = entry < ChipPass.size() ? ChipPass[entry] : 0;
     if (chipPass > pass) return true;
     drawn = l;
-    DrawPiece(GraphicElement(BaseImage, v + 1), x, y, tile, tile);
+    if (!dryRun_) DrawPiece(GraphicElement(BaseImage, v + 1), x, y, tile, tile);
   }
   return true;
 }
@@ -290,7 +298,8 @@ void TileMap::DrawPiece(int graph, int x, int y, int width, int height) {
   if (scale == 1 && zoom == 100) {
     // The window reaches past the screen's edges; what lies wholly outside
     // would draw nothing anyway.
-    if (x >= gScreenWidth || y >= gScreenHeight || x + width <= 0 || y + height <= 0) return;
+    if (x >= boundsWidth_ || y >= boundsHeight_ || x + width <= 0 || y + height <= 0) return;
+    if (keeping_) NoteKeptSource(graph, width, height);
     rowPieces_[static_cast<std::size_t>(pieceLayer_)].push_back(GraphPlace{x, y, graph});
     return;
   }
@@ -318,7 +327,7 @@ void TileMap::DrawJoinedQuarters(int whole, int frame, const std::array<int, 4>&
   const int half = gTileSize / 2;
   const int left = 2 * frame * half;
   const auto part = [&](int k, int columns, int rows) {
-    if (x + k % 2 * half >= gScreenWidth || y + k / 2 * half >= gScreenHeight ||
+    if (x + k % 2 * half >= boundsWidth_ || y + k / 2 * half >= boundsHeight_ ||
         x + (k % 2 + columns) * half <= 0 || y + (k / 2 + rows) * half <= 0) {
       return;
     }
@@ -393,7 +402,7 @@ bool TileMap::DrawPreparedBlock(std::size_t slot, int whole, int frames, int fra
                                 const std::array<int, 4>& quarters, int x, int y) {
   const int tile = gTileSize;
   const int half = tile / 2;
-  if (x >= gScreenWidth || y >= gScreenHeight || x + tile <= 0 || y + tile <= 0) return true;
+  if (x >= boundsWidth_ || y >= boundsHeight_ || x + tile <= 0 || y + tile <= 0) return true;
   int& block = blocks_[slot].Block(whole, frames, shape, frame);
   // A handle released with every graph is made again, once.
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -416,6 +425,7 @@ bool TileMap::DrawPreparedBlock(std::size_t slot, int whole, int frames, int fra
     }
     int width = 0, height = 0;
     if (QueryGraphSize(block, &width, &height) == 0 && width > 0 && height > 0) {
+      if (keeping_) NoteKeptSource(block, tile, tile);
       rowPieces_[static_cast<std::size_t>(pieceLayer_)].push_back(GraphPlace{x, y, block});
       return true;
     }

@@ -55,6 +55,10 @@ struct TileMap {
   // slot, shape and frame: one draw instead of up to four; false draws the
   // quarters themselves (the tests compare the two).
   bool UsePreparedBlocks = true;
+  // Pass 0 keeps its cells between frames in a wrap-around graph and draws
+  // again only the cells that scrolled in or changed; false draws every cell
+  // every frame (the tests compare the two).
+  bool UseLayerCache = true;
   // Per attribute entry: 2 above everything, 1 row by row, 0 below.
   std::vector<std::uint8_t> ChipPass;
   std::int32_t AnimationCounter = 0;
@@ -107,15 +111,87 @@ struct TileMap {
     std::vector<int> graphs_;
   };
   std::array<PreparedBlocks, kTileAutotileCount> blocks_;
+
+  // A graph handle released with its owner; a moved-from owner holds none.
+  class OwnedGraph {
+   public:
+    OwnedGraph() = default;
+    OwnedGraph(OwnedGraph&& other) noexcept { *this = std::move(other); }
+    OwnedGraph& operator=(OwnedGraph&& other) noexcept;
+    OwnedGraph(const OwnedGraph&) = delete;
+    OwnedGraph& operator=(const OwnedGraph&) = delete;
+    ~OwnedGraph() { Reset(-1); }
+    int Get() const { return handle_; }
+    void Reset(int handle);
+
+   private:
+    int handle_ = -1;
+  };
+  // What a cell of the kept pass 0 holds: the values of its layers, the
+  // last layer drawn and the animation step (-1 for a still cell).
+  struct KeptCell {
+    std::array<std::int32_t, 3> values{};
+    std::int32_t animation = -1;
+    std::int8_t drawn = -1;
+    // 0 nothing kept, 1 kept in the graph (opaque), 2 nothing to draw, 3
+    // drawn straight into the screen each frame (no opaque image covers it,
+    // so what lies beneath shows through).
+    std::uint8_t state = 0;
+  };
+  // Pass 0 kept between frames (tile_map_cache.cpp). Cell (a, b) of the map
+  // window's absolute grid lies at slot (a mod columns, b mod rows).
+  struct KeptPass {
+    OwnedGraph graph;
+    int columns = 0, rows = 0, tile = 0;
+    // What every kept cell was drawn under.
+    std::uint64_t reloads = 0, tileset = 0;
+    int red = -1, green = -1, blue = -1;
+    bool joined = false, prepared = false;
+    std::vector<KeptCell> cells;
+    std::vector<std::uint8_t> kinds;  // GraphBlockKind per slot
+    // The brightness of the last frame: a change draws plainly until it holds.
+    int lastRed = -1, lastGreen = -1, lastBlue = -1;
+  };
+  KeptPass kept_;
+  // Renewed by every load of the tileset's images.
+  std::uint64_t tilesetLoads_ = 0;
+  friend void LoadTilesetImages(TileMap& tileMap);
+  // Where pieces are drawn: the screen's size, or the kept graph's.
+  int boundsWidth_ = 0, boundsHeight_ = 0;
+  // Drawing a cell into the kept graph: what its images did.
+  bool keeping_ = false;
+  bool piecesDrawn_ = false;  // some image was drawn
+  bool cellCovered_ = false;  // an opaque image covered the whole cell
+  bool keepBroken_ = false;   // an image reached past its place
+  // A cell looked at without drawing (the kept pass's plan).
+  bool dryRun_ = false;
+  bool cellAnimated_ = false;
+  // Whether pass 0 can be kept this frame.
+  bool KeptPassServes();
+  // Pass 0 from the kept graph; false (nothing drawn, no cell set) where the
+  // plain pass must draw it (a bad cell, an image that cannot be kept).
+  struct WindowColumn {
+    int c, columnIndex, mapX, x;
+  };
+  // `rowIndexBase` is window row 0's row in the visible-cell table.
+  bool DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRow, int lastRow,
+                    int rowIndexBase);
+  // Draws a cell into the kept graph at its slot; its state (KeptCell).
+  std::uint8_t KeepCell(const WindowColumn& column, int row, int mapY, int slotX, int slotY);
+  // The values of the three layers at a map cell (INT32_MIN for none).
+  static std::array<std::int32_t, 3> CellValues(int mapX, int mapY);
   // Draws the prepared block of a joined cell; false where none can be made.
   bool DrawPreparedBlock(std::size_t slot, int whole, int frames, int frame, int shape,
                          const std::array<int, 4>& quarters, int x, int y);
   // Draws the cells of one pass over the window; false ends the frame's
   // drawing (a bad cell value).
   void DrawCells(int pass, int row, bool imageChips);
-  bool DrawCell(int pass, int column, int row, int mapX, int mapY, int tableIndex, int x, int y);
+  bool DrawCell(int pass, int column, int row, int mapX, int mapY, std::int32_t& drawn, int x,
+                int y);
   void DrawImageChipCell(int pass, int mapX, int mapY, int tableIndex, int x, int y);
   void DrawPiece(int graph, int x, int y, int width, int height);
+  // In the kept graph: notes an image drawn into a place of that size.
+  void NoteKeptSource(int graph, int width, int height);
   // Unscaled pieces of the map row being drawn, per layer: pieces of one
   // layer never overlap, so each layer's are drawn together, the layers in
   // order, when the row ends (or before anything is drawn straight away).
@@ -130,6 +206,10 @@ struct TileMap {
 // Loads the images of the current tileset (or, in image-chip mode, the chip
 // images) into `tileMap`.
 void LoadTilesetImages(TileMap& tileMap);
+
+// The map cell under cell `cell` of the window on an axis scrolled by
+// `scroll` pixels: wrapped on a looping axis, -1 outside a map that does not.
+int MapCellOfWindow(int scroll, int cell, int size, bool loop);
 
 // The value of cell (cx, cy) of `layer`, wrapped onto the map; false for a
 // map without cells or a missing layer.

@@ -163,6 +163,8 @@ void TileMap::ClearTouched(int table) {
 }
 
 void LoadTilesetImages(TileMap& map) {
+  // The kept pass 0 was drawn from the images this replaces.
+  ++map.tilesetLoads_;
   if (gGameSystem.ImageChipMode == 1) {
     LoadImageChips(map);
     return;

@@ -8,6 +8,7 @@
 #include "platform/drawing/draw_state.h"
 #include "platform/drawing/draw_target.h"
 #include "platform/drawing/mask_screen.h"
+#include "platform/drawing/wrapped_rows.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 constexpr int kBandRows = 64;
 
 struct HeldDraw {
-  enum class Kind : std::uint8_t { kFill, kTranslated, kMapped, kRectangle, kRow };
+  enum class Kind : std::uint8_t { kFill, kTranslated, kMapped, kRectangle, kRow, kWrapped };
   Kind kind = Kind::kFill;
   bool bilinear = false;
   bool hasHalfPlane = false;
@@ -25,7 +26,7 @@ struct HeldDraw {
   SourceImage source;
   long long x = 0, y = 0;  // translated draws
   std::uint32_t colour = 0;
-  int mapped = 0;  // into gMapped
+  int mapped = 0;  // into gMapped, or gWrapped for a wrapped draw
   // A row: its sources in gRowSources [first, first + count), `height` rows
   // from y; joined while each source begins where the last one ended
   // (rowEnd).
@@ -53,6 +54,8 @@ struct Reach {
   // A translated draw or fill at least kWideDraw columns wide: one that may
   // be made in parts.
   bool wide = false;
+  // A wrapped draw (into gWrapped): it covers where its opaque blocks lie.
+  int wrapped = -1;
 };
 
 struct MappedPart {
@@ -68,6 +71,14 @@ std::vector<Reach> gReach;
 bool gMayHide = false;
 bool gWideHeld = false;
 std::vector<MappedPart> gMapped;
+// A wrapped draw and its block kinds, kept while it is held.
+struct WrappedPart {
+  WrappedDraw draw;
+  std::vector<std::uint8_t> kinds;
+};
+std::vector<WrappedPart> gWrapped;
+// The pixel stores held draws read, each once in a row.
+std::vector<const void*> gReadStores;
 std::vector<RowSource> gRowSources;
 std::vector<RowBlender> gBlenders;
 // The last blender taken in, to share it between the draws that follow
@@ -108,6 +119,8 @@ void ForgetHeld() {
   gReach.clear();
   gMayHide = gWideHeld = false;
   gMapped.clear();
+  gWrapped.clear();
+  gReadStores.clear();
   gRowSources.clear();
   gBlenders.clear();
   gLastBlender = nullptr;
@@ -122,6 +135,12 @@ int TakeBlender(const RowBlender& blender) {
   gLastBlender = &blender;
   gLastStamp = stamp;
   return static_cast<int>(gBlenders.size()) - 1;
+}
+
+void NoteRead(const void* store) {
+  if (store != nullptr && (gReadStores.empty() || gReadStores.back() != store)) {
+    gReadStores.push_back(store);
+  }
 }
 
 HeldDraw& Hold(HeldDraw::Kind kind, const RowBlender* blender, int rowFrom, int rowTo) {
@@ -184,6 +203,13 @@ void MakeHeld(const HeldDraw& draw, const DrawTarget& target, int y1, int y2) {
       }
       return;
     }
+    case HeldDraw::Kind::kWrapped: {
+      WrappedDraw wrapped = gWrapped[static_cast<std::size_t>(draw.mapped)].draw;
+      wrapped.kinds = gWrapped[static_cast<std::size_t>(draw.mapped)].kinds.data();
+      MakeWrappedRows(target, wrapped, gBlenders[static_cast<std::size_t>(draw.blender)],
+                      gBlenders[static_cast<std::size_t>(draw.blender) + 1], y1, y2);
+      return;
+    }
     case HeldDraw::Kind::kRectangle: {
       const ClipRect box = RowsOf(draw.box, y1, y2);
       const int width = box.x2 - box.x1;
@@ -204,7 +230,7 @@ bool HiddenPartsWorthFinding(int from, int to) {
   bool wide = false;
   for (int k = from; k < to; ++k) {
     const Reach& d = gReach[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])];
-    if (wide && d.overwrites) return true;
+    if (wide && (d.overwrites || d.wrapped >= 0)) return true;
     wide = wide || d.wide;
   }
   return false;
@@ -266,7 +292,12 @@ void FindHiddenParts(int from, int to, int y1, int width) {
       }
       range.to = static_cast<int>(gVisibleParts.size());
     }
-    if (d.overwrites) {
+    if (d.wrapped >= 0) {
+      anyCovered = true;
+      WrappedPart& part = gWrapped[static_cast<std::size_t>(d.wrapped)];
+      part.draw.kinds = part.kinds.data();
+      MarkWrappedCover(part.draw, y1, kBandRows, gCoveredRows.data());
+    } else if (d.overwrites) {
       anyCovered = true;
       std::uint64_t* covered = gCoveredRows.data();
       int x = d.left;
@@ -360,6 +391,30 @@ void HoldMappedDraw(const SourceImage& source, const ForwardMap& map, const Clip
   draw.hasHalfPlane = halfPlane != nullptr;
   draw.mapped = static_cast<int>(gMapped.size());
   gMapped.push_back(MappedPart{map, halfPlane != nullptr ? *halfPlane : HalfPlane{}});
+  NoteRead(source.store);
+}
+
+void HoldWrappedDraw(const WrappedDraw& wrapped, const std::uint8_t* kinds, int kindCount,
+                     const void* store, const RowBlender& copy, const RowBlender& blend) {
+  HeldDraw& draw = Hold(HeldDraw::Kind::kWrapped, nullptr, wrapped.box.y1, wrapped.box.y2);
+  draw.box = wrapped.box;
+  // Its two blenders side by side; not shared with the draws that follow.
+  draw.blender = static_cast<int>(gBlenders.size());
+  gBlenders.push_back(copy);
+  gBlenders.push_back(blend);
+  gLastBlender = nullptr;
+  draw.mapped = static_cast<int>(gWrapped.size());
+  gWrapped.push_back(WrappedPart{wrapped, std::vector<std::uint8_t>(kinds, kinds + kindCount)});
+  Reach& reach = gReach.back();
+  reach.left = wrapped.box.x1;
+  reach.right = wrapped.box.x2;
+  reach.wrapped = draw.mapped;
+  gMayHide = gMayHide || gWideHeld;
+  NoteRead(store);
+}
+
+bool HeldDrawsRead(const void* store) {
+  return std::find(gReadStores.begin(), gReadStores.end(), store) != gReadStores.end();
 }
 
 void HoldTranslatedDraw(const SourceImage& source, long long x, long long y, const ClipRect& box,
@@ -374,6 +429,7 @@ void HoldTranslatedDraw(const SourceImage& source, long long x, long long y, con
   draw.x = x;
   draw.y = y;
   NoteReach(blender.OverwritesDestination(), static_cast<int>(left), static_cast<int>(right));
+  NoteRead(source.store);
 }
 
 void HoldTranslatedInRow(const SourceImage& source, long long x, long long y, const ClipRect& box,
@@ -398,6 +454,7 @@ void HoldTranslatedInRow(const SourceImage& source, long long x, long long y, co
     gReach.back().right = static_cast<int>(right);
   }
   gRowSources.push_back(RowSource{span.pixels, span.stride, x, span.width});
+  NoteRead(source.store);
   ++row->count;
   row->joined = row->joined && x == row->rowEnd;
   row->rowEnd = x + span.width;

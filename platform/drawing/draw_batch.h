@@ -59,6 +59,9 @@ void HoldTranslatedDraw(const SourceImage& source, long long x, long long y, con
 void HoldTranslatedInRow(const SourceImage& source, long long x, long long y, const ClipRect& box,
                          const RowBlender& blender);
 void HoldFill(std::uint32_t value);
+// Whether a held draw reads the pixel store `store`: held draws write the
+// back screen alone, so a graph none of them reads may change while they wait.
+bool HeldDrawsRead(const void* store);
 // The filled rectangle `box` of opaque colour `ink`.
 void HoldRectangle(const ClipRect& box, std::uint32_t ink, const RowBlender& blender);
 

@@ -48,11 +48,13 @@ PixelSpan BackScreenPixels() {
 }
 
 DrawTarget CurrentDrawTarget() {
-  // A draw the batch does not hold, or into a graph a held draw may read.
-  SettleDrawBatch();
   DrawTarget target;
   if (gDrawTarget != kBackScreenTarget) {
     if (GraphView* view = FindGraph(gDrawTarget)) {
+      // Into a graph a held draw reads: those are made first. Held draws
+      // write the back screen alone, so others wait (a layer kept in a graph
+      // is brought up to date between the frame's held draws).
+      if (HeldDrawsRead(view->store.get())) SettleDrawBatch();
       view->store->NoteWritten();
       target.span = ViewPixels(*view);
       target.hasAlpha = view->store->hasAlpha;
@@ -61,6 +63,8 @@ DrawTarget CurrentDrawTarget() {
     }
     gDrawTarget = kBackScreenTarget;
   }
+  // A draw into the back screen the batch does not hold.
+  SettleDrawBatch();
   target.span = BackScreenPixels();
   target.isBackScreen = true;
   return target;

@@ -1,0 +1,122 @@
+// Wrapped draws of a layer kept between frames, and the block questions its
+// keeper asks.
+#include "platform/drawing/wrapped_graph.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/drawing/draw_batch.h"
+#include "platform/drawing/draw_target.h"
+#include "platform/drawing/wrapped_rows.h"
+#include "platform/images/graph_store.h"
+
+namespace {
+
+// Calls run(y, sy, rows, x, sx, n, kind) for each piece of rows [y1, y2) of
+// the draw that lies in one block row of the graph (sy.. on rows y..) and one
+// kind of block, joined across blocks while the graph's columns run on.
+template <typename Run>
+void ForEachRun(const WrappedDraw& d, int y1, int y2, Run run) {
+  const int bs = d.blockSize;
+  const int w = d.span.width, h = d.span.height;
+  y1 = std::max(y1, d.box.y1);
+  y2 = std::min(y2, d.box.y2);
+  if (d.box.x1 >= d.box.x2) return;
+  int sy = static_cast<int>((static_cast<long long>(y1) + d.offsetY) % h);
+  for (int y = y1; y < y2;) {
+    const int rows = std::min({y2 - y, bs - sy % bs, h - sy});
+    const std::uint8_t* kinds = d.kinds + static_cast<std::ptrdiff_t>(sy / bs) * d.blocksX;
+    int sx = static_cast<int>((static_cast<long long>(d.box.x1) + d.offsetX) % w);
+    for (int x = d.box.x1; x < d.box.x2;) {
+      const std::uint8_t kind = kinds[sx / bs];
+      int n = std::min(d.box.x2 - x, bs - sx % bs);
+      while (x + n < d.box.x2 && sx + n < w && kinds[(sx + n) / bs] == kind) {
+        n = std::min(d.box.x2 - x, n + bs);
+      }
+      run(y, sy, rows, x, sx, n, kind);
+      x += n;
+      sx += n;
+      if (sx >= w) sx -= w;
+    }
+    y += rows;
+    sy += rows;
+    if (sy >= h) sy -= h;
+  }
+}
+
+RowBlender WrappedBlender(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque) {
+  BlendSetup setup;
+  setup.mode = 0;
+  setup.param = 255;
+  setup.useSourceAlpha = useSourceAlpha;
+  setup.destHasAlpha = target.hasAlpha;
+  setup.sourceOpaque = sourceOpaque;
+  return RowBlender(setup);
+}
+
+}  // namespace
+
+void MakeWrappedRows(const DrawTarget& target, const WrappedDraw& draw, const RowBlender& copy,
+                     const RowBlender& blend, int y1, int y2) {
+  const PixelSpan& to = target.span;
+  const PixelSpan& from = draw.span;
+  ForEachRun(draw, y1, y2, [&](int y, int sy, int rows, int x, int sx, int n, std::uint8_t kind) {
+    if (kind == kBlockClear) return;
+    (kind == kBlockOpaque ? copy : blend)
+        .BlendRect(to.Row(y) + x, to.stride, from.Row(sy) + sx, from.stride, n, rows);
+  });
+}
+
+void MarkWrappedCover(const WrappedDraw& draw, int y1, int rows, std::uint64_t* covered) {
+  ForEachRun(
+      draw, y1, y1 + rows, [&](int y, int, int n, int x, int, int columns, std::uint8_t kind) {
+        if (kind != kBlockOpaque) return;
+        const std::uint64_t bits = (n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1)
+                                   << (y - y1);
+        for (int i = x; i < x + columns; ++i) covered[i] |= bits;
+      });
+}
+
+bool GraphIsOpaque(int graph) {
+  GraphView* view = FindGraph(graph);
+  return view != nullptr && IsViewOpaque(*view);
+}
+
+int DrawGraphWrapped(int x1, int y1, int x2, int y2, long long offsetX, long long offsetY,
+                     int graph, const std::vector<std::uint8_t>& blockKinds, int blockSize) {
+  GraphView* view = FindGraph(graph);
+  if (view == nullptr || blockSize <= 0) return -1;
+  WrappedDraw draw;
+  draw.span = ViewPixels(*view);
+  const int w = draw.span.width, h = draw.span.height;
+  if (draw.span.Empty() || w % blockSize != 0 || h % blockSize != 0 ||
+      blockKinds.size() != static_cast<std::size_t>(w / blockSize) * (h / blockSize)) {
+    return -1;
+  }
+  draw.offsetX = static_cast<int>(((offsetX % w) + w) % w);
+  draw.offsetY = static_cast<int>(((offsetY % h) + h) % h);
+  draw.blockSize = blockSize;
+  draw.blocksX = w / blockSize;
+  draw.kinds = blockKinds.data();
+  const void* store = view->store.get();
+  // Opaque blocks are copied; a graph without an alpha channel has alpha 255
+  // throughout.
+  const bool opaque = !view->store->hasAlpha;
+  if (DrawBatchHolds()) {
+    DrawTarget held;
+    if (!HeldScreenTarget(&held)) return 0;
+    draw.box = ClipRect{std::max(x1, 0), std::max(y1, 0), std::min(x2, held.span.width),
+                        std::min(y2, held.span.height)};
+    if (draw.box.x1 >= draw.box.x2 || draw.box.y1 >= draw.box.y2) return 0;
+    HoldWrappedDraw(draw, blockKinds.data(), static_cast<int>(blockKinds.size()), store,
+                    WrappedBlender(held, false, opaque), WrappedBlender(held, true, opaque));
+    return 0;
+  }
+  const DrawTarget target = CurrentDrawTarget();
+  if (target.span.Empty() || target.store == store) return -1;
+  draw.box = ClipRect{std::max(x1, 0), std::max(y1, 0), std::min(x2, target.span.width),
+                      std::min(y2, target.span.height)};
+  MakeWrappedRows(target, draw, WrappedBlender(target, false, opaque),
+                  WrappedBlender(target, true, opaque), draw.box.y1, draw.box.y2);
+  return 0;
+}

@@ -1,0 +1,32 @@
+// Platform-internal: the rows of a wrapped draw (wrapped_graph.h), made at
+// once or held in a draw batch and made band by band.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/drawing/compositor.h"
+#include "platform/drawing/draw_target.h"
+#include "platform/drawing/raster.h"
+
+struct WrappedDraw {
+  PixelSpan span;  // the whole graph
+  // The graph's pixel at the target's (0, 0), within the graph.
+  int offsetX = 0, offsetY = 0;
+  int blockSize = 1;
+  int blocksX = 0;
+  const std::uint8_t* kinds = nullptr;  // per block, row by row
+  ClipRect box{};                       // within the target
+};
+
+// Rows [y1, y2) of the draw: opaque blocks under `copy`, mixed ones under
+// `blend`.
+void MakeWrappedRows(const DrawTarget& target, const WrappedDraw& draw, const RowBlender& copy,
+                     const RowBlender& blend, int y1, int y2);
+
+// Sets bit r - y1 of covered[x] for each pixel (x, r) of rows [y1, y1 + rows)
+// (rows <= 64) that an opaque block covers.
+void MarkWrappedCover(const WrappedDraw& draw, int y1, int rows, std::uint64_t* covered);
+
+// Holds the draw in the open batch (draw_batch.cpp).
+void HoldWrappedDraw(const WrappedDraw& draw, const std::uint8_t* kinds, int kindCount,
+                     const void* store, const RowBlender& copy, const RowBlender& blend);

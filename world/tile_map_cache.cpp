@@ -1,0 +1,249 @@
+// Pass 0 of the tile layers kept between frames: its cells are drawn into a
+// wrap-around graph, which is drawn wrapped over the screen; a scroll draws
+// only the cells it uncovers, and a cell is drawn again when its layers'
+// values, its animation step or anything every cell is drawn under changes.
+// The distant view beneath is then drawn only where the kept cells let it
+// show.
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/app_state.h"
+#include "common/game_setup.h"
+#include "common/graphic_cache.h"
+#include "platform/drawing/draw_state.h"
+#include "platform/drawing/mask_screen.h"
+#include "platform/drawing/wrapped_graph.h"
+#include "platform/images/graphs.h"
+#include "world/map_state.h"
+#include "world/tile_map.h"
+
+namespace {
+
+constexpr std::int32_t kNoValue = INT32_MIN;
+
+int FloorMod(long long value, int size) {
+  const long long m = value % size;
+  return static_cast<int>(m < 0 ? m + size : m);
+}
+
+bool SameCell(const auto& a, const auto& b) {
+  return a.values == b.values && a.drawn == b.drawn && a.animation == b.animation;
+}
+
+}  // namespace
+
+TileMap::OwnedGraph& TileMap::OwnedGraph::operator=(OwnedGraph&& other) noexcept {
+  if (this != &other) {
+    Reset(other.handle_);
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+void TileMap::OwnedGraph::Reset(int handle) {
+  if (handle_ >= 0 && handle_ != handle) (void)ReleaseLibraryHandle(handle_);
+  handle_ = handle;
+}
+
+std::array<std::int32_t, 3> TileMap::CellValues(int mapX, int mapY) {
+  std::array<std::int32_t, 3> values{kNoValue, kNoValue, kNoValue};
+  const auto& layers = gMapState.mapData.layers;
+  for (std::size_t l = 0; l < 3 && l < layers.size(); ++l) {
+    const MapLayer& cells = layers[l];
+    if (static_cast<std::size_t>(mapX) >= cells.size()) continue;
+    const auto column = cells[static_cast<std::size_t>(mapX)];
+    if (static_cast<std::size_t>(mapY) >= column.size()) continue;
+    values[l] = column[static_cast<std::size_t>(mapY)];
+  }
+  return values;
+}
+
+bool TileMap::KeptPassServes() {
+  if (!UseLayerCache || std::max(gWindowScale, 1) != 1 || gMapState.zoomPercent != 100 ||
+      gTileSize < 2 || GetDrawTarget() != kBackScreen || MaskedDrawingInForce()) {
+    return false;
+  }
+  // While the brightness changes (a tone fading) every cell would be drawn
+  // again each frame: the plain pass draws them once.
+  int red, green, blue;
+  GetDrawBrightnessRgb(&red, &green, &blue);
+  const bool steady = red == kept_.lastRed && green == kept_.lastGreen && blue == kept_.lastBlue;
+  kept_.lastRed = red;
+  kept_.lastGreen = green;
+  kept_.lastBlue = blue;
+  return steady;
+}
+
+void TileMap::NoteKeptSource(int graph, int width, int height) {
+  piecesDrawn_ = true;
+  int w = 0, h = 0;
+  if (QueryGraphSize(graph, &w, &h) != 0) return;
+  if (w > width || h > height) keepBroken_ = true;
+  if (w == kept_.tile && h == kept_.tile && width == kept_.tile && GraphIsOpaque(graph)) {
+    cellCovered_ = true;
+  }
+}
+
+std::uint8_t TileMap::KeepCell(const WindowColumn& column, int row, int mapY, int slotX,
+                               int slotY) {
+  piecesDrawn_ = cellCovered_ = false;
+  std::int32_t drawn = -1;
+  (void)DrawCell(0, column.c, row, column.mapX, mapY, drawn, slotX, slotY);
+  DrawRowPieces();
+  // Drawn over an opaque image, every pixel is what the screen would get
+  // whatever lay beneath.
+  if (cellCovered_) return 1;
+  return piecesDrawn_ ? 3 : 2;
+}
+
+bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRow, int lastRow,
+                           int rowIndexBase) {
+  const int tile = gTileSize;
+  const int mapHeight = gMapState.Height();
+  // The rows the plain pass visits, those of the map among them.
+  int rowFrom = INT_MAX, rowTo = INT_MIN;
+  for (int r = firstRow; r <= lastRow; ++r) {
+    const int rowIndex = r + rowIndexBase;
+    if (rowIndex < 0 || rowIndex >= kCellTableSide) break;
+    if (MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0) < 0) continue;
+    rowFrom = std::min(rowFrom, r);
+    rowTo = std::max(rowTo, r);
+  }
+  if (rowFrom > rowTo) return false;
+  const int columnCount = columns.back().c - columns.front().c + 1;
+  const int rowCount = rowTo - rowFrom + 1;
+  if (columnCount != static_cast<int>(columns.size())) return false;
+
+  // The plan: every cell's layers and what pass 0 draws of them.
+  static std::vector<KeptCell> plan;
+  plan.clear();
+  dryRun_ = true;
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0);
+    if (mapY < 0) {
+      dryRun_ = false;
+      return false;
+    }
+    for (const WindowColumn& column : columns) {
+      KeptCell& cell = plan.emplace_back();
+      cell.values = CellValues(column.mapX, mapY);
+      std::int32_t drawn = -1;
+      cellAnimated_ = false;
+      if (!DrawCell(0, column.c, r, column.mapX, mapY, drawn, 0, 0)) {
+        // A bad cell: the plain pass reports it where it stops.
+        dryRun_ = false;
+        return false;
+      }
+      cell.drawn = static_cast<std::int8_t>(drawn);
+      cell.animation = cellAnimated_ ? AnimationCounter : -1;
+    }
+  }
+  dryRun_ = false;
+
+  // The graph, made again for a larger window or another tile size.
+  int width = 0, height = 0;
+  if (QueryGraphSize(kept_.graph.Get(), &width, &height) != 0 || kept_.tile != tile ||
+      kept_.columns < columnCount || kept_.rows < rowCount || width != kept_.columns * kept_.tile ||
+      height != kept_.rows * kept_.tile) {
+    kept_.graph.Reset(-1);
+    kept_.columns = std::max(kept_.tile == tile ? kept_.columns : 0, columnCount);
+    kept_.rows = std::max(kept_.tile == tile ? kept_.rows : 0, rowCount);
+    kept_.tile = tile;
+    // Without an alpha channel: cells are drawn into it as into the screen.
+    kept_.graph.Reset(CreateDrawableGraph(kept_.columns * tile, kept_.rows * tile, 0));
+    if (kept_.graph.Get() < 0) return false;
+    const auto slots = static_cast<std::size_t>(kept_.columns) * kept_.rows;
+    kept_.cells.assign(slots, KeptCell{});
+    kept_.kinds.assign(slots, kBlockClear);
+  }
+  // What every cell is drawn under.
+  int red, green, blue;
+  GetDrawBrightnessRgb(&red, &green, &blue);
+  if (kept_.reloads != gGraphicReloads || kept_.tileset != tilesetLoads_ || kept_.red != red ||
+      kept_.green != green || kept_.blue != blue || kept_.joined != JoinAutotileQuarters ||
+      kept_.prepared != UsePreparedBlocks) {
+    kept_.reloads = gGraphicReloads;
+    kept_.tileset = tilesetLoads_;
+    kept_.red = red;
+    kept_.green = green;
+    kept_.blue = blue;
+    kept_.joined = JoinAutotileQuarters;
+    kept_.prepared = UsePreparedBlocks;
+    std::fill(kept_.cells.begin(), kept_.cells.end(), KeptCell{});
+  }
+
+  // Cells that scrolled in or changed, drawn into their slots.
+  const int graph = kept_.graph.Get();
+  const long long firstCellX = scrollX / tile;
+  const long long firstCellY = scrollY / tile;
+  (void)SetDrawTarget(graph);
+  boundsWidth_ = kept_.columns * tile;
+  boundsHeight_ = kept_.rows * tile;
+  keeping_ = true;
+  keepBroken_ = false;
+  std::size_t i = 0;
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0);
+    const int slotRow = FloorMod(firstCellY + r, kept_.rows);
+    for (const WindowColumn& column : columns) {
+      const KeptCell& wanted = plan[i++];
+      const int slotColumn = FloorMod(firstCellX + column.c, kept_.columns);
+      const auto slot = static_cast<std::size_t>(slotRow) * kept_.columns + slotColumn;
+      KeptCell& cell = kept_.cells[slot];
+      if (cell.state != 0 && SameCell(cell, wanted)) continue;
+      cell = wanted;
+      cell.state = KeepCell(column, r, mapY, slotColumn * tile, slotRow * tile);
+      kept_.kinds[slot] = cell.state == 1 ? kBlockOpaque : kBlockClear;
+    }
+  }
+  keeping_ = false;
+  (void)SetDrawTarget(kBackScreen);
+  boundsWidth_ = gScreenWidth;
+  boundsHeight_ = gScreenHeight;
+  if (keepBroken_) {
+    // An image larger than its cell reaches into its neighbours, as only the
+    // plain pass draws it.
+    std::fill(kept_.cells.begin(), kept_.cells.end(), KeptCell{});
+    return false;
+  }
+
+  // The window's cells as the plain pass leaves them for passes 1 and 2.
+  CellBox& touched = touched_[0];
+  const int columnFrom = columns.front().columnIndex, columnTo = columns.back().columnIndex + 1;
+  i = 0;
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    const int rowIndex = r + rowIndexBase;
+    if (touched.rowFrom >= touched.rowTo) {
+      touched = CellBox{rowIndex, rowIndex + 1, columnFrom, columnTo};
+    } else {
+      touched.rowFrom = std::min(touched.rowFrom, rowIndex);
+      touched.rowTo = std::max(touched.rowTo, rowIndex + 1);
+      touched.columnFrom = std::min(touched.columnFrom, columnFrom);
+      touched.columnTo = std::max(touched.columnTo, columnTo);
+    }
+    for (const WindowColumn& column : columns) {
+      CellLayer[static_cast<std::size_t>(rowIndex) * kCellTableSide +
+                static_cast<std::size_t>(column.columnIndex)] = plan[i++].drawn;
+    }
+  }
+
+  const int top = rowFrom * tile - scrollY % tile;
+  (void)DrawGraphWrapped(columns.front().x, top, columns.back().x + tile, top + rowCount * tile,
+                         scrollX, scrollY, graph, kept_.kinds, tile);
+  // Cells that could not be kept, drawn as the plain pass draws them.
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0);
+    const int slotRow = FloorMod(firstCellY + r, kept_.rows);
+    for (const WindowColumn& column : columns) {
+      const int slotColumn = FloorMod(firstCellX + column.c, kept_.columns);
+      const auto slot = static_cast<std::size_t>(slotRow) * kept_.columns + slotColumn;
+      if (kept_.cells[slot].state != 3) continue;
+      std::int32_t drawn = -1;
+      (void)DrawCell(0, column.c, r, column.mapX, mapY, drawn, column.x, r * tile - scrollY % tile);
+    }
+    DrawRowPieces();
+  }
+  return true;
+}
