@@ -102,12 +102,13 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
                            int rowIndexBase) {
   const int tile = gTileSize;
   const int mapHeight = gMapState.Height();
+  const bool loopY = gMapState.loopY != 0;
   // The rows the plain pass visits, those of the map among them.
   int rowFrom = INT_MAX, rowTo = INT_MIN;
   for (int r = firstRow; r <= lastRow; ++r) {
     const int rowIndex = r + rowIndexBase;
     if (rowIndex < 0 || rowIndex >= kCellTableSide) break;
-    if (MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0) < 0) continue;
+    if (MapCellOfWindow(scrollY, r, mapHeight, loopY) < 0) continue;
     rowFrom = std::min(rowFrom, r);
     rowTo = std::max(rowTo, r);
   }
@@ -115,32 +116,6 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
   const int columnCount = columns.back().c - columns.front().c + 1;
   const int rowCount = rowTo - rowFrom + 1;
   if (columnCount != static_cast<int>(columns.size())) return false;
-
-  // The plan: every cell's layers and what pass 0 draws of them.
-  static std::vector<KeptCell> plan;
-  plan.clear();
-  dryRun_ = true;
-  for (int r = rowFrom; r <= rowTo; ++r) {
-    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0);
-    if (mapY < 0) {
-      dryRun_ = false;
-      return false;
-    }
-    for (const WindowColumn& column : columns) {
-      KeptCell& cell = plan.emplace_back();
-      cell.values = CellValues(column.mapX, mapY);
-      std::int32_t drawn = -1;
-      cellAnimated_ = false;
-      if (!DrawCell(0, column.c, r, column.mapX, mapY, drawn, 0, 0)) {
-        // A bad cell: the plain pass reports it where it stops.
-        dryRun_ = false;
-        return false;
-      }
-      cell.drawn = static_cast<std::int8_t>(drawn);
-      cell.animation = cellAnimated_ ? AnimationCounter : -1;
-    }
-  }
-  dryRun_ = false;
 
   // The graph, made again for a larger window or another tile size.
   int width = 0, height = 0;
@@ -174,39 +149,84 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
     std::fill(kept_.cells.begin(), kept_.cells.end(), KeptCell{});
   }
 
-  // Cells that scrolled in or changed, drawn into their slots.
-  const int graph = kept_.graph.Get();
+  // The plan: each cell's slot, its layers' values and what pass 0 draws of
+  // them; a kept cell of the same values (drawn under the same tileset) has
+  // worked that out already.
+  struct Planned {
+    KeptCell cell;
+    std::size_t slot;
+  };
+  static std::vector<Planned> plan;
+  plan.clear();
   const long long firstCellX = scrollX / tile;
   const long long firstCellY = scrollY / tile;
-  (void)SetDrawTarget(graph);
-  boundsWidth_ = kept_.columns * tile;
-  boundsHeight_ = kept_.rows * tile;
-  keeping_ = true;
-  keepBroken_ = false;
-  std::size_t i = 0;
   for (int r = rowFrom; r <= rowTo; ++r) {
-    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0);
-    const int slotRow = FloorMod(firstCellY + r, kept_.rows);
+    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
+    if (mapY < 0) return false;
+    const auto slotRow = static_cast<std::size_t>(FloorMod(firstCellY + r, kept_.rows));
     for (const WindowColumn& column : columns) {
-      const KeptCell& wanted = plan[i++];
-      const int slotColumn = FloorMod(firstCellX + column.c, kept_.columns);
-      const auto slot = static_cast<std::size_t>(slotRow) * kept_.columns + slotColumn;
-      KeptCell& cell = kept_.cells[slot];
-      if (cell.state != 0 && SameCell(cell, wanted)) continue;
-      cell = wanted;
-      cell.state = KeepCell(column, r, mapY, slotColumn * tile, slotRow * tile);
-      kept_.kinds[slot] = cell.state == 1 ? kBlockOpaque : kBlockClear;
+      Planned& planned = plan.emplace_back();
+      planned.slot = slotRow * static_cast<std::size_t>(kept_.columns) +
+                     static_cast<std::size_t>(FloorMod(firstCellX + column.c, kept_.columns));
+      KeptCell& cell = planned.cell;
+      cell.values = CellValues(column.mapX, mapY);
+      const KeptCell& kept = kept_.cells[planned.slot];
+      bool animated;
+      if (kept.state != 0 && kept.values == cell.values) {
+        cell.drawn = kept.drawn;
+        animated = kept.animation >= 0;
+      } else {
+        std::int32_t drawn = -1;
+        cellAnimated_ = false;
+        dryRun_ = true;
+        const bool good = DrawCell(0, column.c, r, column.mapX, mapY, drawn, 0, 0);
+        dryRun_ = false;
+        // A bad cell: the plain pass reports it where it stops.
+        if (!good) return false;
+        cell.drawn = static_cast<std::int8_t>(drawn);
+        animated = cellAnimated_;
+      }
+      cell.animation = animated ? AnimationCounter : -1;
     }
   }
-  keeping_ = false;
-  (void)SetDrawTarget(kBackScreen);
-  boundsWidth_ = gScreenWidth;
-  boundsHeight_ = gScreenHeight;
-  if (keepBroken_) {
-    // An image larger than its cell reaches into its neighbours, as only the
-    // plain pass draws it.
-    std::fill(kept_.cells.begin(), kept_.cells.end(), KeptCell{});
-    return false;
+
+  // Cells that scrolled in or changed, drawn into their slots.
+  const int graph = kept_.graph.Get();
+  bool anyStraight = false;
+  std::size_t i = 0;
+  for (int r = rowFrom; r <= rowTo; ++r) {
+    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
+    for (const WindowColumn& column : columns) {
+      const Planned& planned = plan[i++];
+      KeptCell& cell = kept_.cells[planned.slot];
+      if (cell.state == 0 || !SameCell(cell, planned.cell)) {
+        if (!keeping_) {
+          (void)SetDrawTarget(graph);
+          boundsWidth_ = kept_.columns * tile;
+          boundsHeight_ = kept_.rows * tile;
+          keeping_ = true;
+          keepBroken_ = false;
+        }
+        cell = planned.cell;
+        const int slotColumn = static_cast<int>(planned.slot % kept_.columns);
+        const int slotRow = static_cast<int>(planned.slot / kept_.columns);
+        cell.state = KeepCell(column, r, mapY, slotColumn * tile, slotRow * tile);
+        kept_.kinds[planned.slot] = cell.state == 1 ? kBlockOpaque : kBlockClear;
+      }
+      anyStraight = anyStraight || cell.state == 3;
+    }
+  }
+  if (keeping_) {
+    keeping_ = false;
+    (void)SetDrawTarget(kBackScreen);
+    boundsWidth_ = gScreenWidth;
+    boundsHeight_ = gScreenHeight;
+    if (keepBroken_) {
+      // An image larger than its cell reaches into its neighbours, as only
+      // the plain pass draws it.
+      std::fill(kept_.cells.begin(), kept_.cells.end(), KeptCell{});
+      return false;
+    }
   }
 
   // The window's cells as the plain pass leaves them for passes 1 and 2.
@@ -223,23 +243,20 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
       touched.columnFrom = std::min(touched.columnFrom, columnFrom);
       touched.columnTo = std::max(touched.columnTo, columnTo);
     }
-    for (const WindowColumn& column : columns) {
-      CellLayer[static_cast<std::size_t>(rowIndex) * kCellTableSide +
-                static_cast<std::size_t>(column.columnIndex)] = plan[i++].drawn;
-    }
+    std::int32_t* cells = &CellLayer[static_cast<std::size_t>(rowIndex) * kCellTableSide];
+    for (const WindowColumn& column : columns) cells[column.columnIndex] = plan[i++].cell.drawn;
   }
 
   const int top = rowFrom * tile - scrollY % tile;
   (void)DrawGraphWrapped(columns.front().x, top, columns.back().x + tile, top + rowCount * tile,
                          scrollX, scrollY, graph, kept_.kinds, tile);
+  if (!anyStraight) return true;
   // Cells that could not be kept, drawn as the plain pass draws them.
+  i = 0;
   for (int r = rowFrom; r <= rowTo; ++r) {
-    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0);
-    const int slotRow = FloorMod(firstCellY + r, kept_.rows);
+    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
     for (const WindowColumn& column : columns) {
-      const int slotColumn = FloorMod(firstCellX + column.c, kept_.columns);
-      const auto slot = static_cast<std::size_t>(slotRow) * kept_.columns + slotColumn;
-      if (kept_.cells[slot].state != 3) continue;
+      if (kept_.cells[plan[i++].slot].state != 3) continue;
       std::int32_t drawn = -1;
       (void)DrawCell(0, column.c, r, column.mapX, mapY, drawn, column.x, r * tile - scrollY % tile);
     }
