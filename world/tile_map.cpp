@@ -27,8 +27,6 @@ constexpr int kFirstChipEntry = 32;
 constexpr int kAutotileShapes = 10000;
 constexpr int kWindowComputed = 0;
 constexpr int kWindowMaxCells = 150;
-// A source drawn in parts, whatever its size.
-constexpr int kAnySize = 1 << 30;
 
 // Slots in gAppState.lastMapDraw.
 enum WindowSlot { kFirstColumn, kLastColumn, kFirstRow, kLastRow, kColumnIndex, kRowIndex };
@@ -270,7 +268,7 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, std::i
         if (!UsePreparedBlocks ||
             !DrawPreparedBlock(slot, whole, n, f, shape, std::array{q1, q2, q3, q4}, x, y)) {
           DrawRowPieces();
-          if (keeping_) NoteKeptSource(whole, kAnySize, kAnySize);
+          if (keeping_) NoteKeptSource(whole, x, y, 0, 0);
           DrawJoinedQuarters(whole, f, std::array{d1, d2, d3, d4}, x, y);
         }
         continue;
@@ -299,7 +297,7 @@ void TileMap::DrawPiece(int graph, int x, int y, int width, int height) {
     // The window reaches past the screen's edges; what lies wholly outside
     // would draw nothing anyway.
     if (x >= boundsWidth_ || y >= boundsHeight_ || x + width <= 0 || y + height <= 0) return;
-    if (keeping_) NoteKeptSource(graph, width, height);
+    if (keeping_) NoteKeptSource(graph, x, y, width, height);
     rowPieces_[static_cast<std::size_t>(pieceLayer_)].push_back(GraphPlace{x, y, graph});
     return;
   }
@@ -425,7 +423,7 @@ bool TileMap::DrawPreparedBlock(std::size_t slot, int whole, int frames, int fra
     }
     int width = 0, height = 0;
     if (QueryGraphSize(block, &width, &height) == 0 && width > 0 && height > 0) {
-      if (keeping_) NoteKeptSource(block, tile, tile);
+      if (keeping_) NoteKeptSource(block, x, y, tile, tile);
       rowPieces_[static_cast<std::size_t>(pieceLayer_)].push_back(GraphPlace{x, y, block});
       return true;
     }

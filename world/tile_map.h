@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -133,9 +134,9 @@ struct TileMap {
     std::array<std::int32_t, 3> values{};
     std::int32_t animation = -1;
     std::int8_t drawn = -1;
-    // 0 nothing kept, 1 kept in the graph (opaque), 2 nothing to draw, 3
-    // drawn straight into the screen each frame (no opaque image covers it,
-    // so what lies beneath shows through).
+    // 0 nothing kept, 1 kept in the graph, 2 drawn straight into the screen
+    // each frame (partly transparent pixels of its images lie over what is
+    // beneath it).
     std::uint8_t state = 0;
   };
   // Pass 0 kept between frames (tile_map_cache.cpp). Cell (a, b) of the map
@@ -148,7 +149,11 @@ struct TileMap {
     int red = -1, green = -1, blue = -1;
     bool joined = false, prepared = false;
     std::vector<KeptCell> cells;
-    std::vector<std::uint8_t> kinds;  // GraphBlockKind per slot
+    // Per quarter of a slot (blocks of half a tile, row by row): copied
+    // where an opaque image covers it, skipped where no image draws.
+    std::vector<std::uint8_t> kinds;
+    // GraphRectKind of the quarters of the images drawn, by graph and offset.
+    std::unordered_map<std::int64_t, std::uint8_t> imageQuarters;
     // The brightness of the last frame: a change draws plainly until it holds.
     int lastRed = -1, lastGreen = -1, lastBlue = -1;
   };
@@ -158,11 +163,14 @@ struct TileMap {
   friend void LoadTilesetImages(TileMap& tileMap);
   // Where pieces are drawn: the screen's size, or the kept graph's.
   int boundsWidth_ = 0, boundsHeight_ = 0;
-  // Drawing a cell into the kept graph: what its images did.
+  // Drawing a cell into the kept graph at (slotX_, slotY_): what its images
+  // did to each quarter (a GraphRectKind, opaque once any image covers it),
+  // and whether the cell cannot be kept.
   bool keeping_ = false;
-  bool piecesDrawn_ = false;  // some image was drawn
-  bool cellCovered_ = false;  // an opaque image covered the whole cell
-  bool keepBroken_ = false;   // an image reached past its place
+  int slotX_ = 0, slotY_ = 0;
+  std::array<std::uint8_t, 4> quarters_{};
+  bool unkept_ = false;
+  bool keepBroken_ = false;  // an image reached past its place
   // A cell looked at without drawing (the kept pass's plan).
   bool dryRun_ = false;
   bool cellAnimated_ = false;
@@ -190,8 +198,9 @@ struct TileMap {
                 int y);
   void DrawImageChipCell(int pass, int mapX, int mapY, int tableIndex, int x, int y);
   void DrawPiece(int graph, int x, int y, int width, int height);
-  // In the kept graph: notes an image drawn into a place of that size.
-  void NoteKeptSource(int graph, int width, int height);
+  // In the kept graph: notes an image drawn at (x, y) into a place of that
+  // size; a width of 0 notes an image the cell cannot be kept with.
+  void NoteKeptSource(int graph, int x, int y, int width, int height);
   // Unscaled pieces of the map row being drawn, per layer: pieces of one
   // layer never overlap, so each layer's are drawn together, the layers in
   // order, when the row ends (or before anything is drawn straight away).

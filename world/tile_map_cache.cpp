@@ -62,7 +62,8 @@ std::array<std::int32_t, 3> TileMap::CellValues(int mapX, int mapY) {
 
 bool TileMap::KeptPassServes() {
   if (!UseLayerCache || std::max(gWindowScale, 1) != 1 || gMapState.zoomPercent != 100 ||
-      gTileSize < 2 || GetDrawTarget() != kBackScreen || MaskedDrawingInForce()) {
+      gTileSize < 2 || gTileSize % 2 != 0 || GetDrawTarget() != kBackScreen ||
+      MaskedDrawingInForce()) {
     return false;
   }
   // While the brightness changes (a tone fading) every cell would be drawn
@@ -76,26 +77,50 @@ bool TileMap::KeptPassServes() {
   return steady;
 }
 
-void TileMap::NoteKeptSource(int graph, int width, int height) {
-  piecesDrawn_ = true;
+void TileMap::NoteKeptSource(int graph, int x, int y, int width, int height) {
   int w = 0, h = 0;
-  if (QueryGraphSize(graph, &w, &h) != 0) return;
+  if (width <= 0 || QueryGraphSize(graph, &w, &h) != 0) {
+    unkept_ = true;
+    return;
+  }
   if (w > width || h > height) keepBroken_ = true;
-  if (w == kept_.tile && h == kept_.tile && width == kept_.tile && GraphIsOpaque(graph)) {
-    cellCovered_ = true;
+  const int half = kept_.tile / 2;
+  x -= slotX_;
+  y -= slotY_;
+  for (int q = 0; q < 4; ++q) {
+    // The quarter's place in the image drawn.
+    const int dx = q % 2 * half - x, dy = q / 2 * half - y;
+    if (dx >= w || dy >= h || dx + half <= 0 || dy + half <= 0) continue;
+    const std::int64_t key = static_cast<std::int64_t>(graph) << 32 |
+                             static_cast<std::int64_t>(dx + 0x8000) << 16 | (dy + 0x8000);
+    auto [at, made] = kept_.imageQuarters.try_emplace(key, kBlockClear);
+    if (made) at->second = GraphRectKind(graph, dx, dy, half, half);
+    std::uint8_t& kind = quarters_[static_cast<std::size_t>(q)];
+    if (at->second == kBlockOpaque) {
+      kind = kBlockOpaque;
+    } else if (at->second == kBlockMixed && kind == kBlockClear) {
+      kind = kBlockMixed;
+    }
   }
 }
 
 std::uint8_t TileMap::KeepCell(const WindowColumn& column, int row, int mapY, int slotX,
                                int slotY) {
-  piecesDrawn_ = cellCovered_ = false;
+  slotX_ = slotX;
+  slotY_ = slotY;
+  quarters_.fill(kBlockClear);
+  unkept_ = false;
   std::int32_t drawn = -1;
   (void)DrawCell(0, column.c, row, column.mapX, mapY, drawn, slotX, slotY);
   DrawRowPieces();
-  // Drawn over an opaque image, every pixel is what the screen would get
-  // whatever lay beneath.
-  if (cellCovered_) return 1;
-  return piecesDrawn_ ? 3 : 2;
+  // A quarter under an opaque image comes out as the screen would show it
+  // whatever lay beneath; one no image drew into shows what lies beneath.
+  // Partly transparent pixels over what lies beneath are drawn straight.
+  if (unkept_) return 2;
+  for (const std::uint8_t kind : quarters_) {
+    if (kind == kBlockMixed) return 2;
+  }
+  return 1;
 }
 
 bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRow, int lastRow,
@@ -131,7 +156,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
     if (kept_.graph.Get() < 0) return false;
     const auto slots = static_cast<std::size_t>(kept_.columns) * kept_.rows;
     kept_.cells.assign(slots, KeptCell{});
-    kept_.kinds.assign(slots, kBlockClear);
+    kept_.kinds.assign(slots * 4, kBlockClear);
   }
   // What every cell is drawn under.
   int red, green, blue;
@@ -147,6 +172,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
     kept_.joined = JoinAutotileQuarters;
     kept_.prepared = UsePreparedBlocks;
     std::fill(kept_.cells.begin(), kept_.cells.end(), KeptCell{});
+    kept_.imageQuarters.clear();
   }
 
   // The plan: each cell's slot, its layers' values and what pass 0 draws of
@@ -211,9 +237,14 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
         const int slotColumn = static_cast<int>(planned.slot % kept_.columns);
         const int slotRow = static_cast<int>(planned.slot / kept_.columns);
         cell.state = KeepCell(column, r, mapY, slotColumn * tile, slotRow * tile);
-        kept_.kinds[planned.slot] = cell.state == 1 ? kBlockOpaque : kBlockClear;
+        const auto first = static_cast<std::size_t>(2 * slotRow) * (2 * kept_.columns) +
+                           static_cast<std::size_t>(2 * slotColumn);
+        for (std::size_t q = 0; q < 4; ++q) {
+          kept_.kinds[first + q / 2 * (2 * kept_.columns) + q % 2] =
+              cell.state == 1 ? quarters_[q] : kBlockClear;
+        }
       }
-      anyStraight = anyStraight || cell.state == 3;
+      anyStraight = anyStraight || cell.state == 2;
     }
   }
   if (keeping_) {
@@ -249,14 +280,14 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
 
   const int top = rowFrom * tile - scrollY % tile;
   (void)DrawGraphWrapped(columns.front().x, top, columns.back().x + tile, top + rowCount * tile,
-                         scrollX, scrollY, graph, kept_.kinds, tile);
+                         scrollX, scrollY, graph, kept_.kinds, tile / 2);
   if (!anyStraight) return true;
   // Cells that could not be kept, drawn as the plain pass draws them.
   i = 0;
   for (int r = rowFrom; r <= rowTo; ++r) {
     const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
     for (const WindowColumn& column : columns) {
-      if (kept_.cells[plan[i++].slot].state != 3) continue;
+      if (kept_.cells[plan[i++].slot].state != 2) continue;
       std::int32_t drawn = -1;
       (void)DrawCell(0, column.c, r, column.mapX, mapY, drawn, column.x, r * tile - scrollY % tile);
     }

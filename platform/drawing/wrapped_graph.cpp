@@ -77,9 +77,26 @@ void MarkWrappedCover(const WrappedDraw& draw, int y1, int rows, std::uint64_t* 
       });
 }
 
-bool GraphIsOpaque(int graph) {
+std::uint8_t GraphRectKind(int graph, int x, int y, int width, int height) {
   GraphView* view = FindGraph(graph);
-  return view != nullptr && IsViewOpaque(*view);
+  if (view == nullptr || width <= 0 || height <= 0) return kBlockClear;
+  const PixelSpan span = ViewPixels(*view);
+  const long long x1 = std::max(x, 0), y1 = std::max(y, 0);
+  const long long x2 = std::min<long long>(static_cast<long long>(x) + width, span.width);
+  const long long y2 = std::min<long long>(static_cast<long long>(y) + height, span.height);
+  if (x1 >= x2 || y1 >= y2) return kBlockClear;
+  const bool whole = x1 == x && y1 == y && x2 - x1 == width && y2 - y1 == height;
+  if (!view->store->hasAlpha) return whole ? kBlockOpaque : kBlockMixed;
+  std::uint32_t all = 0xFFFFFFFFu, any = 0;
+  for (long long r = y1; r < y2; ++r) {
+    const std::uint32_t* row = span.Row(static_cast<int>(r));
+    for (long long c = x1; c < x2; ++c) {
+      all &= row[c];
+      any |= row[c];
+    }
+  }
+  if ((any >> 24) == 0) return kBlockClear;
+  return whole && (all >> 24) == 0xFF ? kBlockOpaque : kBlockMixed;
 }
 
 int DrawGraphWrapped(int x1, int y1, int x2, int y2, long long offsetX, long long offsetY,

@@ -12,9 +12,11 @@ inline constexpr std::uint8_t kBlockClear = 0;
 inline constexpr std::uint8_t kBlockOpaque = 1;
 inline constexpr std::uint8_t kBlockMixed = 2;
 
-// Whether every pixel of `graph` has alpha 255 (remembered per version of
-// its pixels); false for an invalid graph.
-bool GraphIsOpaque(int graph);
+// The kind of the rectangle (x, y, width, height) of `graph`, its pixels
+// outside the graph taken as alpha 0: kBlockClear where every alpha is 0,
+// kBlockOpaque where every one is 255, else kBlockMixed. kBlockClear for an
+// invalid graph.
+std::uint8_t GraphRectKind(int graph, int x, int y, int width, int height);
 
 // Draws `graph` (w x h) wrapped over [x1, x2) x [y1, y2) of the draw target:
 // the target's pixel (x, y) gets the graph's pixel ((x + offsetX) mod w,
