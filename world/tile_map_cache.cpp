@@ -5,6 +5,7 @@
 // The distant view beneath is then drawn only where the kept cells let it
 // show.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +29,13 @@ int FloorMod(long long value, int size) {
   return static_cast<int>(m < 0 ? m + size : m);
 }
 
+bool SameValues(const std::array<std::int32_t, 3>& a, const std::array<std::int32_t, 3>& b) {
+  // Element by element: the array's own comparison calls memcmp.
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
 bool SameCell(const auto& a, const auto& b) {
-  return a.values == b.values && a.drawn == b.drawn && a.animation == b.animation;
+  return SameValues(a.values, b.values) && a.drawn == b.drawn && a.animation == b.animation;
 }
 
 }  // namespace
@@ -198,7 +204,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
       cell.values = CellValues(column.mapX, mapY);
       const KeptCell& kept = kept_.cells[planned.slot];
       bool animated;
-      if (kept.state != 0 && kept.values == cell.values) {
+      if (kept.state != 0 && SameValues(kept.values, cell.values)) {
         cell.drawn = kept.drawn;
         animated = kept.animation >= 0;
       } else {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "platform/drawing/draw_batch.h"
 #include "platform/drawing/draw_target.h"
@@ -67,14 +68,42 @@ void MakeWrappedRows(const DrawTarget& target, const WrappedDraw& draw, const Ro
   });
 }
 
-void MarkWrappedCover(const WrappedDraw& draw, int y1, int rows, std::uint64_t* covered) {
-  ForEachRun(
-      draw, y1, y1 + rows, [&](int y, int, int n, int x, int, int columns, std::uint8_t kind) {
-        if (kind != kBlockOpaque) return;
-        const std::uint64_t bits = (n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1)
-                                   << (y - y1);
-        for (int i = x; i < x + columns; ++i) covered[i] |= bits;
-      });
+void MarkWrappedCover(const WrappedDraw& d, int y1, int rows, std::uint64_t* covered) {
+  const int bs = d.blockSize;
+  const int w = d.span.width, h = d.span.height;
+  const int top = std::max(y1, d.box.y1), bottom = std::min(y1 + rows, d.box.y2);
+  if (top >= bottom || d.box.x1 >= d.box.x2) return;
+  // The screen's block columns are the same on every row: the rows each
+  // opaque block covers are gathered per block column first, then set once
+  // in each of its pixel columns.
+  const int sx1 = static_cast<int>((static_cast<long long>(d.box.x1) + d.offsetX) % w);
+  const int columns = (sx1 % bs + (d.box.x2 - d.box.x1) + bs - 1) / bs;
+  static std::vector<std::uint64_t> blockRows;
+  blockRows.assign(static_cast<std::size_t>(columns), 0);
+  int sy = static_cast<int>((static_cast<long long>(top) + d.offsetY) % h);
+  for (int y = top; y < bottom;) {
+    const int n = std::min({bottom - y, bs - sy % bs, h - sy});
+    const std::uint64_t bits = (n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1)
+                               << (y - y1);
+    const std::uint8_t* kinds = d.kinds + static_cast<std::ptrdiff_t>(sy / bs) * d.blocksX;
+    int block = sx1 / bs;
+    for (int j = 0; j < columns; ++j) {
+      if (kinds[block] == kBlockOpaque) blockRows[static_cast<std::size_t>(j)] |= bits;
+      if (++block == d.blocksX) block = 0;
+    }
+    y += n;
+    sy += n;
+    if (sy >= h) sy -= h;
+  }
+  int x = d.box.x1;
+  for (int j = 0; j < columns; ++j) {
+    const int end = std::min(d.box.x2, x + (j == 0 ? bs - sx1 % bs : bs));
+    const std::uint64_t bits = blockRows[static_cast<std::size_t>(j)];
+    if (bits != 0) {
+      for (int i = x; i < end; ++i) covered[i] |= bits;
+    }
+    x = end;
+  }
 }
 
 std::uint8_t GraphRectKind(int graph, int x, int y, int width, int height) {
