@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -152,8 +151,14 @@ struct TileMap {
     // Per quarter of a slot (blocks of half a tile, row by row): copied
     // where an opaque image covers it, skipped where no image draws.
     std::vector<std::uint8_t> kinds;
-    // GraphRectKind of the quarters of the images drawn, by graph and offset.
-    std::unordered_map<std::int64_t, std::uint8_t> imageQuarters;
+    // GraphRectKind of the quarters of the images drawn, by graph and
+    // offset: a table looked up by a hash of the two, an entry replaced when
+    // another pair lands on it.
+    struct ImageQuarter {
+      std::int64_t key = -1;
+      std::uint8_t kind = 0;
+    };
+    std::vector<ImageQuarter> imageQuarters;
     // The brightness of the last frame: a change draws plainly until it holds.
     int lastRed = -1, lastGreen = -1, lastBlue = -1;
   };

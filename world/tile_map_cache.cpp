@@ -23,6 +23,8 @@
 namespace {
 
 constexpr std::int32_t kNoValue = INT32_MIN;
+// Entries of the table of image quarters: the top 12 bits of a hash.
+constexpr std::size_t kImageQuarterEntries = 4096;
 
 int FloorMod(long long value, int size) {
   const long long m = value % size;
@@ -99,12 +101,17 @@ void TileMap::NoteKeptSource(int graph, int x, int y, int width, int height) {
     if (dx >= w || dy >= h || dx + half <= 0 || dy + half <= 0) continue;
     const std::int64_t key = static_cast<std::int64_t>(graph) << 32 |
                              static_cast<std::int64_t>(dx + 0x8000) << 16 | (dy + 0x8000);
-    auto [at, made] = kept_.imageQuarters.try_emplace(key, kBlockClear);
-    if (made) at->second = GraphRectKind(graph, dx, dy, half, half);
+    if (kept_.imageQuarters.empty()) kept_.imageQuarters.resize(kImageQuarterEntries);
+    KeptPass::ImageQuarter& entry = kept_.imageQuarters[static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15u) >> 52)];
+    if (entry.key != key) {
+      entry.key = key;
+      entry.kind = GraphRectKind(graph, dx, dy, half, half);
+    }
     std::uint8_t& kind = quarters_[static_cast<std::size_t>(q)];
-    if (at->second == kBlockOpaque) {
+    if (entry.kind == kBlockOpaque) {
       kind = kBlockOpaque;
-    } else if (at->second == kBlockMixed && kind == kBlockClear) {
+    } else if (entry.kind == kBlockMixed && kind == kBlockClear) {
       kind = kBlockMixed;
     }
   }
@@ -178,7 +185,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
     kept_.joined = JoinAutotileQuarters;
     kept_.prepared = UsePreparedBlocks;
     std::fill(kept_.cells.begin(), kept_.cells.end(), KeptCell{});
-    kept_.imageQuarters.clear();
+    std::fill(kept_.imageQuarters.begin(), kept_.imageQuarters.end(), KeptPass::ImageQuarter{});
   }
 
   // The plan: each cell's slot, its layers' values and what pass 0 draws of
