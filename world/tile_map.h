@@ -147,6 +147,8 @@ struct TileMap {
     std::uint64_t reloads = 0, tileset = 0;
     int red = -1, green = -1, blue = -1;
     bool joined = false, prepared = false;
+    // GraphPixelsVersion of the tileset's image and each autotile image.
+    std::vector<std::uint64_t> images;
     std::vector<KeptCell> cells;
     // Per quarter of a slot (blocks of half a tile, row by row): copied
     // where an opaque image covers it, skipped where no image draws.

@@ -17,6 +17,7 @@
 #include "platform/drawing/mask_screen.h"
 #include "platform/drawing/wrapped_graph.h"
 #include "platform/images/graphs.h"
+#include "world/graphic_element.h"
 #include "world/map_state.h"
 #include "world/tile_map.h"
 
@@ -174,9 +175,16 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
   // What every cell is drawn under.
   int red, green, blue;
   GetDrawBrightnessRgb(&red, &green, &blue);
-  if (kept_.reloads != gGraphicReloads || kept_.tileset != tilesetLoads_ || kept_.red != red ||
-      kept_.green != green || kept_.blue != blue || kept_.joined != JoinAutotileQuarters ||
+  static std::vector<std::uint64_t> images;
+  images.assign(1, GraphPixelsVersion(GraphicElement(BaseImage, 0)));
+  for (const int image : AutotileImages) {
+    images.push_back(image >= 0 ? GraphPixelsVersion(GraphicElement(image, 0)) : 0);
+  }
+  if (images != kept_.images || kept_.reloads != gGraphicReloads ||
+      kept_.tileset != tilesetLoads_ || kept_.red != red || kept_.green != green ||
+      kept_.blue != blue || kept_.joined != JoinAutotileQuarters ||
       kept_.prepared != UsePreparedBlocks) {
+    kept_.images = images;
     kept_.reloads = gGraphicReloads;
     kept_.tileset = tilesetLoads_;
     kept_.red = red;

@@ -61,11 +61,34 @@ void MakeWrappedRows(const DrawTarget& target, const WrappedDraw& draw, const Ro
                      const RowBlender& blend, int y1, int y2) {
   const PixelSpan& to = target.span;
   const PixelSpan& from = draw.span;
+  // The runs of one block row, then its rows one by one: the graph's rows
+  // are read in order, as the processor's prefetch expects.
+  struct Run {
+    int x, sx, n;
+    std::uint8_t kind;
+  };
+  static std::vector<Run> runs;
+  int rowsY = -1, rowsSy = 0, rowsCount = 0;
+  const auto makeRows = [&] {
+    for (int r = 0; r < rowsCount; ++r) {
+      std::uint32_t* dest = to.Row(rowsY + r);
+      const std::uint32_t* src = from.Row(rowsSy + r);
+      for (const Run& run : runs) {
+        (run.kind == kBlockOpaque ? copy : blend).Blend(dest + run.x, src + run.sx, run.n);
+      }
+    }
+    runs.clear();
+  };
   ForEachRun(draw, y1, y2, [&](int y, int sy, int rows, int x, int sx, int n, std::uint8_t kind) {
-    if (kind == kBlockClear) return;
-    (kind == kBlockOpaque ? copy : blend)
-        .BlendRect(to.Row(y) + x, to.stride, from.Row(sy) + sx, from.stride, n, rows);
+    if (y != rowsY) {
+      makeRows();
+      rowsY = y;
+      rowsSy = sy;
+      rowsCount = rows;
+    }
+    if (kind != kBlockClear) runs.push_back(Run{x, sx, n, kind});
   });
+  makeRows();
 }
 
 void MarkWrappedCover(const WrappedDraw& d, int y1, int rows, std::uint64_t* covered) {
@@ -126,6 +149,11 @@ std::uint8_t GraphRectKind(int graph, int x, int y, int width, int height) {
   }
   if ((any >> 24) == 0) return kBlockClear;
   return whole && (all >> 24) == 0xFF ? kBlockOpaque : kBlockMixed;
+}
+
+std::uint64_t GraphPixelsVersion(int graph) {
+  const GraphView* view = FindGraph(graph);
+  return view != nullptr ? view->store->version : 0;
 }
 
 int DrawGraphWrapped(int x1, int y1, int x2, int y2, long long offsetX, long long offsetY,

@@ -18,6 +18,11 @@ inline constexpr std::uint8_t kBlockMixed = 2;
 // invalid graph.
 std::uint8_t GraphRectKind(int graph, int x, int y, int width, int height);
 
+// A number that changes whenever the pixels `graph` shows may have changed
+// (they are drawn into, filtered or decoded again) and that no other pixels
+// ever had; 0 for an invalid graph.
+std::uint64_t GraphPixelsVersion(int graph);
+
 // Draws `graph` (w x h) wrapped over [x1, x2) x [y1, y2) of the draw target:
 // the target's pixel (x, y) gets the graph's pixel ((x + offsetX) mod w,
 // (y + offsetY) mod h) drawn with its alpha, in mode 0 at full brightness

@@ -1,7 +1,8 @@
 // The tile pass below the characters kept between frames draws every frame
 // as the plain pass does: over a wide view drawn beneath, in a draw batch and
 // not, while the window scrolls, autotiles turn, cells are edited and the
-// tileset, its pixels, the brightness and the zoom change.
+// tileset, its pixels (reloaded, or drawn into), the brightness and the
+// zoom change.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "platform/drawing/back_screen.h"
 #include "platform/drawing/draw_graph.h"
 #include "platform/drawing/draw_state.h"
+#include "platform/drawing/shapes.h"
 #include "tests/support/png_writer.h"
 #include "tests/world/draw_fixture.h"
 #include "world/graphic_element.h"
@@ -118,7 +120,17 @@ class KeptTilePassTest : public DrawTest {
 
 TEST_F(KeptTilePassTest, KeptFramesDrawAsPlainFrames) {
   // Each step changes one thing before the frame is drawn.
-  enum Change { kScroll, kAnimate, kEdit, kTileset, kRepaint, kBrightness, kZoom, kLoop };
+  enum Change {
+    kScroll,
+    kAnimate,
+    kEdit,
+    kTileset,
+    kRepaint,
+    kDrawInto,
+    kBrightness,
+    kZoom,
+    kLoop
+  };
   struct Step {
     Change change;
     int a, b;
@@ -126,15 +138,19 @@ TEST_F(KeptTilePassTest, KeptFramesDrawAsPlainFrames) {
   // Scrolls in pixels: whole tiles, single and odd pixels, far jumps, both
   // ways.
   const Step steps[] = {
-      {kScroll, 0, 0},       {kScroll, 0, 0},       {kScroll, 32, 0},        {kScroll, 33, 1},
-      {kScroll, 35, 7},      {kScroll, 37, 8},      {kAnimate, 20, 0},       {kAnimate, 27, 0},
-      {kAnimate, 40, 0},     {kScroll, 200, 150},   {kScroll, 13, 300},      {kScroll, -70, -45},
-      {kEdit, 5, 0},         {kEdit, 7, 202345},    {kEdit, 9, 17},          {kTileset, 1, 0},
-      {kScroll, 40, 9},      {kTileset, 0, 0},      {kRepaint, 0x300000, 0}, {kScroll, 41, 9},
-      {kBrightness, 128, 0}, {kBrightness, 128, 0}, {kScroll, 43, 10},       {kBrightness, 200, 0},
-      {kBrightness, 200, 0}, {kZoom, 50, 0},        {kZoom, 100, 0},         {kZoom, 100, 0},
-      {kLoop, 0, 0},         {kScroll, -20, -20},   {kScroll, 800, 600},     {kScroll, 803, 601},
-      {kLoop, 1, 1},         {kScroll, 800, 600},   {kAnimate, 60, 0},
+      {kScroll, 0, 0},         {kScroll, 0, 0},       {kScroll, 32, 0},
+      {kScroll, 33, 1},        {kScroll, 35, 7},      {kScroll, 37, 8},
+      {kAnimate, 20, 0},       {kAnimate, 27, 0},     {kAnimate, 40, 0},
+      {kScroll, 200, 150},     {kScroll, 13, 300},    {kScroll, -70, -45},
+      {kEdit, 5, 0},           {kEdit, 7, 202345},    {kEdit, 9, 17},
+      {kTileset, 1, 0},        {kScroll, 40, 9},      {kTileset, 0, 0},
+      {kRepaint, 0x300000, 0}, {kScroll, 41, 9},      {kDrawInto, 0x00FF00, 0},
+      {kScroll, 42, 9},        {kBrightness, 128, 0}, {kBrightness, 128, 0},
+      {kScroll, 43, 10},       {kBrightness, 200, 0}, {kBrightness, 200, 0},
+      {kZoom, 50, 0},          {kZoom, 100, 0},       {kZoom, 100, 0},
+      {kLoop, 0, 0},           {kScroll, -20, -20},   {kScroll, 800, 600},
+      {kScroll, 803, 601},     {kLoop, 1, 1},         {kScroll, 800, 600},
+      {kAnimate, 60, 0},
   };
   for (const bool batch : {true, false}) {
     gMapState.loopX = gMapState.loopY = 1;
@@ -169,6 +185,13 @@ TEST_F(KeptTilePassTest, KeptFramesDrawAsPlainFrames) {
           ASSERT_TRUE(ReLoadGraphic(0));
           view_ = GraphicElement(GraphicEntry("Tiles/view.png"), 0);
           break;
+        case kDrawInto: {
+          // A box drawn straight into the tileset's image, over chips 0-2.
+          (void)SetDrawTarget(GraphicElement(GraphicEntry(gMapState.tilesetImage), 0));
+          (void)DrawRectangleShape(8, 8, 90, 20, static_cast<std::uint32_t>(step.a), 1);
+          (void)SetDrawTarget(kBackScreen);
+          break;
+        }
         case kBrightness:
           brightness_ = step.a;
           break;
