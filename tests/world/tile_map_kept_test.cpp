@@ -110,6 +110,8 @@ class KeptTilePassTest : public DrawTest {
     for (int row = 0; row < kMapHeight; ++row) map.Draw(1, row);
     map.Draw(2, -1);
     if (batch) EndDrawBatch();
+    // The draw state outlives the test.
+    (void)SetDrawBrightnessRgb(255, 255, 255);
     const auto pixels = BackScreen().Pixels();
     return std::vector<std::uint32_t>(pixels.begin(), pixels.end());
   }
