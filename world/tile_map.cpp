@@ -196,6 +196,8 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
     const int y = r * tile - scrollY % tile;
     for (const Column& column : columns) {
       const int tableIndex = rowIndex * kCellTableSide + column.columnIndex;
+      // A cell whose last layer is drawn has nothing left for a later pass.
+      if (!imageChips && CellLayer[static_cast<std::size_t>(tableIndex)] >= 2) continue;
       if (imageChips) {
         DrawImageChipCell(pass, column.mapX, mapY, tableIndex, column.x, y);
       } else if (!DrawCell(pass, column.c, r, column.mapX, mapY,
@@ -225,11 +227,19 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, std::i
   const int tile = gTileSize;
   const int half = tile / 2;
   const auto& layers = gMapState.mapData.layers;
+  // A layer that holds nothing to draw counts as drawn: no later pass of the
+  // frame would draw anything of it either, so none looks at it again.
   for (int l = drawn + 1; l <= 2 && static_cast<std::size_t>(l) < layers.size(); ++l) {
     const MapLayer& cells = layers[static_cast<std::size_t>(l)];
-    if (static_cast<std::size_t>(mapX) >= cells.size()) continue;
+    if (static_cast<std::size_t>(mapX) >= cells.size()) {
+      drawn = l;
+      continue;
+    }
     const auto cellColumn = cells[static_cast<std::size_t>(mapX)];
-    if (static_cast<std::size_t>(mapY) >= cellColumn.size()) continue;
+    if (static_cast<std::size_t>(mapY) >= cellColumn.size()) {
+      drawn = l;
+      continue;
+    }
     const int v = cellColumn[static_cast<std::size_t>(mapY)];
     pieceLayer_ = l;
     if (v < 0) {
@@ -243,11 +253,11 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, std::i
       const std::size_t entry = static_cast<std::size_t>(k - 1);
       const int chipPass = entry < ChipPass.size() ? ChipPass[entry] : 0;
       if (chipPass > pass) return true;
+      drawn = l;
       // Slot 1 and slots past the 31 images hold nothing to draw.
       if (k < 2 || k > kTileAutotileCount + 1 || v > kLargestDrawnValue) continue;
       const std::size_t slot = static_cast<std::size_t>(k - 2);
       if (AutotilePresent[slot] == 0 || AutotileImages[slot] < 0) continue;
-      drawn = l;
       const int n = std::max(AutotileFrames[slot], 1);
       const int f = AnimationCounter % n;
       cellAnimated_ = cellAnimated_ || n > 1;
@@ -279,7 +289,10 @@ bool TileMap::DrawCell(int pass, int column, int row, int mapX, int mapY, std::i
       DrawPiece(q4, x + half, y + half, half, half);
       continue;
     }
-    if (v >= GraphicElementCount(BaseImage) - 1) continue;
+    if (v >= GraphicElementCount(BaseImage) - 1) {
+      drawn = l;
+      continue;
+    }
     const std::size_t entry = static_cast<std::size_t>(v) + kFirstChipEntry;
     const int chipPass = entry < ChipPass.size() ? ChipPass[entry] : 0;
     if (chipPass > pass) return true;
