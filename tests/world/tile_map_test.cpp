@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/app_state.h"
+#include "data/map_data.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/drawing/draw_target.h"
 #include "presentation/game_system_state.h"
@@ -46,22 +47,30 @@ TEST_F(TileMapTest, PassesFollowTheChipAttributesOfEveryLayer) {
       {0, 0x100, 1, 2, 2}, {0x10, 0, 0, 0, 2}, {0x100, 0x10, 0, 1, 2},
   };
   const std::uint32_t colours[] = {kBackground, ChipColour(1), ChipColour(2)};
-  for (const Case& c : cases) {
-    SetChip(0, 3, 3, 1, c.lower);
-    SetChip(1, 3, 3, 2, c.upper);
-    TileMap map;
-    (void)EraseWholeDrawTarget();
-    gAppState.tileDrawRowMarker = -99999;
-    map.Draw(0, -1);
-    EXPECT_EQ(Pixel(112, 112), colours[c.afterPass0]) << c.lower << " " << c.upper;
-    map.Draw(1, 2);
-    EXPECT_EQ(Pixel(112, 112), colours[c.afterPass0]) << "another row draws nothing here";
-    map.Draw(1, 3);
-    EXPECT_EQ(Pixel(112, 112), colours[c.afterPass1]) << c.lower << " " << c.upper;
-    map.Draw(2, -1);
-    EXPECT_EQ(Pixel(112, 112), colours[c.afterPass2]) << c.lower << " " << c.upper;
-    // A plain neighbour is drawn in pass 0.
-    EXPECT_EQ(Pixel(80, 112), ChipColour(0));
+  // The upper chip on the middle layer, the top one empty, or on the top
+  // layer over an empty middle one: an empty layer passes nothing over.
+  for (const int upperLayer : {1, 2}) {
+    for (const Case& c : cases) {
+      SetChip(0, 3, 3, 1, c.lower);
+      SetCell(3 - upperLayer, 3, 3, kEmptyMapCell);
+      SetChip(upperLayer, 3, 3, 2, c.upper);
+      TileMap map;
+      (void)EraseWholeDrawTarget();
+      gAppState.tileDrawRowMarker = -99999;
+      map.Draw(0, -1);
+      EXPECT_EQ(Pixel(112, 112), colours[c.afterPass0])
+          << c.lower << " " << c.upper << " on layer " << upperLayer;
+      map.Draw(1, 2);
+      EXPECT_EQ(Pixel(112, 112), colours[c.afterPass0]) << "another row draws nothing here";
+      map.Draw(1, 3);
+      EXPECT_EQ(Pixel(112, 112), colours[c.afterPass1])
+          << c.lower << " " << c.upper << " on layer " << upperLayer;
+      map.Draw(2, -1);
+      EXPECT_EQ(Pixel(112, 112), colours[c.afterPass2])
+          << c.lower << " " << c.upper << " on layer " << upperLayer;
+      // A plain neighbour is drawn in pass 0.
+      EXPECT_EQ(Pixel(80, 112), ChipColour(0));
+    }
   }
 }
 
