@@ -193,8 +193,18 @@ struct TileMap {
                     int rowIndexBase);
   // Draws a cell into the kept graph at its slot; its state (KeptCell).
   std::uint8_t KeepCell(const WindowColumn& column, int row, int mapY, int slotX, int slotY);
-  // The values of the three layers at a map cell (INT32_MIN for none).
-  static std::array<std::int32_t, 3> CellValues(int mapX, int mapY);
+  // The cells of the map's three layers, looked up without the layers'
+  // checks per call.
+  class LayerCells {
+   public:
+    LayerCells();
+    // The values of the three layers at a map cell (INT32_MIN for none).
+    std::array<std::int32_t, 3> At(int mapX, int mapY) const;
+
+   private:
+    std::array<const std::int32_t*, 3> cells_{};
+    std::array<std::size_t, 3> widths_{}, heights_{};
+  };
   // Draws the prepared block of a joined cell; false where none can be made.
   bool DrawPreparedBlock(std::size_t slot, int whole, int frames, int frame, int shape,
                          const std::array<int, 4>& quarters, int x, int y);

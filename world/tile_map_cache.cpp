@@ -56,15 +56,23 @@ void TileMap::OwnedGraph::Reset(int handle) {
   handle_ = handle;
 }
 
-std::array<std::int32_t, 3> TileMap::CellValues(int mapX, int mapY) {
-  std::array<std::int32_t, 3> values{kNoValue, kNoValue, kNoValue};
+TileMap::LayerCells::LayerCells() {
   const auto& layers = gMapState.mapData.layers;
   for (std::size_t l = 0; l < 3 && l < layers.size(); ++l) {
-    const MapLayer& cells = layers[l];
-    if (static_cast<std::size_t>(mapX) >= cells.size()) continue;
-    const auto column = cells[static_cast<std::size_t>(mapX)];
-    if (static_cast<std::size_t>(mapY) >= column.size()) continue;
-    values[l] = column[static_cast<std::size_t>(mapY)];
+    const MapLayer& layer = layers[l];
+    if (layer.empty()) continue;
+    const auto cells = layer.Cells();
+    cells_[l] = cells.data();
+    widths_[l] = layer.size();
+    heights_[l] = cells.size() / layer.size();
+  }
+}
+
+std::array<std::int32_t, 3> TileMap::LayerCells::At(int mapX, int mapY) const {
+  std::array<std::int32_t, 3> values{kNoValue, kNoValue, kNoValue};
+  const auto x = static_cast<std::size_t>(mapX), y = static_cast<std::size_t>(mapY);
+  for (std::size_t l = 0; l < 3; ++l) {
+    if (x < widths_[l] && y < heights_[l]) values[l] = cells_[l][x * heights_[l] + y];
   }
   return values;
 }
@@ -207,16 +215,23 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
   plan.clear();
   const long long firstCellX = scrollX / tile;
   const long long firstCellY = scrollY / tile;
+  // The slot column of each window column, the same in every row.
+  static std::vector<std::size_t> slotColumns;
+  slotColumns.clear();
+  for (const WindowColumn& column : columns) {
+    slotColumns.push_back(static_cast<std::size_t>(FloorMod(firstCellX + column.c, kept_.columns)));
+  }
+  const LayerCells layerCells;
   for (int r = rowFrom; r <= rowTo; ++r) {
     const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
     if (mapY < 0) return false;
     const auto slotRow = static_cast<std::size_t>(FloorMod(firstCellY + r, kept_.rows));
-    for (const WindowColumn& column : columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const WindowColumn& column = columns[c];
       Planned& planned = plan.emplace_back();
-      planned.slot = slotRow * static_cast<std::size_t>(kept_.columns) +
-                     static_cast<std::size_t>(FloorMod(firstCellX + column.c, kept_.columns));
+      planned.slot = slotRow * static_cast<std::size_t>(kept_.columns) + slotColumns[c];
       KeptCell& cell = planned.cell;
-      cell.values = CellValues(column.mapX, mapY);
+      cell.values = layerCells.At(column.mapX, mapY);
       const KeptCell& kept = kept_.cells[planned.slot];
       bool animated;
       if (kept.state != 0 && SameValues(kept.values, cell.values)) {
