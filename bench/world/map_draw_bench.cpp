@@ -194,6 +194,9 @@ void DrawFrames(benchmark::State& state, bool batch, FramePart leftOut) {
   // The first frame decodes every image (about 16 ms, some 2-3% of a run):
   // drawn before the timed loop, so that the figure is a frame's drawing.
   DrawFrame(*scene, leftOut);
+  // The frame step forgets that events changed their graphics once it has
+  // drawn: the sprites reload them in that frame only.
+  gAppState.eventGraphicsReload = 0;
   int frame = 0;
   for (auto _ : state) {
     gMapState.frameCounter = frame * 7;
@@ -202,6 +205,7 @@ void DrawFrames(benchmark::State& state, bool batch, FramePart leftOut) {
     if (batch) BeginDrawBatch();
     DrawFrame(*scene, leftOut);
     if (batch) EndDrawBatch();
+    gAppState.eventGraphicsReload = 0;
     ++frame;
     benchmark::ClobberMemory();
   }
