@@ -185,14 +185,7 @@ void TileMap::DrawCells(int pass, int row, bool imageChips) {
     if (rowIndex < 0 || rowIndex >= kCellTableSide) return;
     const int mapY = MapCellOfWindow(scrollY, r, mapHeight, gMapState.loopY != 0);
     if (mapY < 0) continue;
-    if (touched.rowFrom >= touched.rowTo) {
-      touched = CellBox{rowIndex, rowIndex + 1, columnFrom, columnTo};
-    } else {
-      touched.rowFrom = std::min(touched.rowFrom, rowIndex);
-      touched.rowTo = std::max(touched.rowTo, rowIndex + 1);
-      touched.columnFrom = std::min(touched.columnFrom, columnFrom);
-      touched.columnTo = std::max(touched.columnTo, columnTo);
-    }
+    touched.Include(rowIndex, columnFrom, columnTo);
     const int y = r * tile - scrollY % tile;
     for (const Column& column : columns) {
       const int tableIndex = rowIndex * kCellTableSide + column.columnIndex;

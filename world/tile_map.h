@@ -3,6 +3,7 @@
 // map row at a time between the rows of the draw list, pass 2 above all.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,17 @@ struct TileMap {
   // so a frame clears these alone.
   struct CellBox {
     int rowFrom = 0, rowTo = 0, columnFrom = 0, columnTo = 0;  // half-open
+    // Grows the box to hold row `row`, columns [columnFrom, columnTo).
+    void Include(int row, int from, int to) {
+      if (rowFrom >= rowTo) {
+        *this = CellBox{row, row + 1, from, to};
+        return;
+      }
+      rowFrom = std::min(rowFrom, row);
+      rowTo = std::max(rowTo, row + 1);
+      columnFrom = std::min(columnFrom, from);
+      columnTo = std::max(columnTo, to);
+    }
   };
   std::array<CellBox, 2> touched_{};  // CellLayer, ImageCellLayer
   // Over tables that are all -1 already (a size other than the tables'

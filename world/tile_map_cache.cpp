@@ -302,14 +302,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
   i = 0;
   for (int r = rowFrom; r <= rowTo; ++r) {
     const int rowIndex = r + rowIndexBase;
-    if (touched.rowFrom >= touched.rowTo) {
-      touched = CellBox{rowIndex, rowIndex + 1, columnFrom, columnTo};
-    } else {
-      touched.rowFrom = std::min(touched.rowFrom, rowIndex);
-      touched.rowTo = std::max(touched.rowTo, rowIndex + 1);
-      touched.columnFrom = std::min(touched.columnFrom, columnFrom);
-      touched.columnTo = std::max(touched.columnTo, columnTo);
-    }
+    touched.Include(rowIndex, columnFrom, columnTo);
     std::int32_t* cells = &CellLayer[static_cast<std::size_t>(rowIndex) * kCellTableSide];
     for (const WindowColumn& column : columns) cells[column.columnIndex] = plan[i++].cell.drawn;
   }
