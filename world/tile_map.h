@@ -155,12 +155,16 @@ struct TileMap {
   struct KeptPass {
     OwnedGraph graph;
     int columns = 0, rows = 0, tile = 0;
-    // What every kept cell was drawn under.
-    std::uint64_t reloads = 0, tileset = 0;
-    int red = -1, green = -1, blue = -1;
-    bool joined = false, prepared = false;
-    // GraphPixelsVersion of the tileset's image and each autotile image.
-    std::vector<std::uint64_t> images;
+    // What every kept cell was drawn under: a change draws them all again.
+    struct DrawnUnder {
+      std::uint64_t reloads = 0, tileset = 0;
+      int red = -1, green = -1, blue = -1;
+      bool joined = false, prepared = false;
+      // GraphPixelsVersion of the tileset's image and each autotile image.
+      std::vector<std::uint64_t> images;
+      bool operator==(const DrawnUnder&) const = default;
+    };
+    DrawnUnder under;
     std::vector<KeptCell> cells;
     // Per quarter of a slot (blocks of half a tile, row by row): copied
     // where an opaque image covers it, skipped where no image draws.

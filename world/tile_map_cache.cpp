@@ -13,6 +13,7 @@
 #include "common/app_state.h"
 #include "common/game_setup.h"
 #include "common/graphic_cache.h"
+#include "common/int_range.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/drawing/mask_screen.h"
 #include "platform/drawing/wrapped_graph.h"
@@ -26,11 +27,6 @@ namespace {
 constexpr std::int32_t kNoValue = INT32_MIN;
 // Entries of the table of image quarters: the top 12 bits of a hash.
 constexpr std::size_t kImageQuarterEntries = 4096;
-
-int FloorMod(long long value, int size) {
-  const long long m = value % size;
-  return static_cast<int>(m < 0 ? m + size : m);
-}
 
 bool SameValues(const std::array<std::int32_t, 3>& a, const std::array<std::int32_t, 3>& b) {
   // Element by element: the array's own comparison calls memcmp.
@@ -181,25 +177,18 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
     kept_.kinds.assign(slots * 4, kBlockClear);
   }
   // What every cell is drawn under.
-  int red, green, blue;
-  GetDrawBrightnessRgb(&red, &green, &blue);
-  static std::vector<std::uint64_t> images;
-  images.assign(1, GraphPixelsVersion(GraphicElement(BaseImage, 0)));
+  static KeptPass::DrawnUnder under;
+  GetDrawBrightnessRgb(&under.red, &under.green, &under.blue);
+  under.reloads = gGraphicReloads;
+  under.tileset = tilesetLoads_;
+  under.joined = JoinAutotileQuarters;
+  under.prepared = UsePreparedBlocks;
+  under.images.assign(1, GraphPixelsVersion(GraphicElement(BaseImage, 0)));
   for (const int image : AutotileImages) {
-    images.push_back(image >= 0 ? GraphPixelsVersion(GraphicElement(image, 0)) : 0);
+    under.images.push_back(image >= 0 ? GraphPixelsVersion(GraphicElement(image, 0)) : 0);
   }
-  if (images != kept_.images || kept_.reloads != gGraphicReloads ||
-      kept_.tileset != tilesetLoads_ || kept_.red != red || kept_.green != green ||
-      kept_.blue != blue || kept_.joined != JoinAutotileQuarters ||
-      kept_.prepared != UsePreparedBlocks) {
-    kept_.images = images;
-    kept_.reloads = gGraphicReloads;
-    kept_.tileset = tilesetLoads_;
-    kept_.red = red;
-    kept_.green = green;
-    kept_.blue = blue;
-    kept_.joined = JoinAutotileQuarters;
-    kept_.prepared = UsePreparedBlocks;
+  if (under != kept_.under) {
+    kept_.under = under;
     std::fill(kept_.cells.begin(), kept_.cells.end(), KeptCell{});
     std::fill(kept_.imageQuarters.begin(), kept_.imageQuarters.end(), KeptPass::ImageQuarter{});
   }
@@ -213,19 +202,20 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
   };
   static std::vector<Planned> plan;
   plan.clear();
-  const long long firstCellX = scrollX / tile;
-  const long long firstCellY = scrollY / tile;
+  const int firstCellX = scrollX / tile;
+  const int firstCellY = scrollY / tile;
   // The slot column of each window column, the same in every row.
   static std::vector<std::size_t> slotColumns;
   slotColumns.clear();
   for (const WindowColumn& column : columns) {
-    slotColumns.push_back(static_cast<std::size_t>(FloorMod(firstCellX + column.c, kept_.columns)));
+    slotColumns.push_back(
+        static_cast<std::size_t>(WrapIntoSize(firstCellX + column.c, kept_.columns)));
   }
   const LayerCells layerCells;
   for (int r = rowFrom; r <= rowTo; ++r) {
     const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
     if (mapY < 0) return false;
-    const auto slotRow = static_cast<std::size_t>(FloorMod(firstCellY + r, kept_.rows));
+    const auto slotRow = static_cast<std::size_t>(WrapIntoSize(firstCellY + r, kept_.rows));
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const WindowColumn& column = columns[c];
       Planned& planned = plan.emplace_back();
