@@ -69,13 +69,18 @@ inline __m512i MasksOf64(__m512i a, __m512i b, __m512i c, __m512i d, __m512i ind
   return MaskBits(_mm512_inserti64x4(low, _mm512_castsi512_si256(high), 1), keep);
 }
 
+// Lane states advanced by a jump of the generator.
+inline __m512i Advance(__m512i states, __m512i multiplier, __m512i increment) {
+  return _mm512_add_epi32(_mm512_mullo_epi32(states, multiplier), increment);
+}
+
 // Four lane vectors advanced together.
 inline void Advance4(__m512i& a, __m512i& b, __m512i& c, __m512i& d, __m512i multiplier,
                      __m512i increment) {
-  a = _mm512_add_epi32(_mm512_mullo_epi32(a, multiplier), increment);
-  b = _mm512_add_epi32(_mm512_mullo_epi32(b, multiplier), increment);
-  c = _mm512_add_epi32(_mm512_mullo_epi32(c, multiplier), increment);
-  d = _mm512_add_epi32(_mm512_mullo_epi32(d, multiplier), increment);
+  a = Advance(a, multiplier, increment);
+  b = Advance(b, multiplier, increment);
+  c = Advance(c, multiplier, increment);
+  d = Advance(d, multiplier, increment);
 }
 
 template <std::size_t Passes>
@@ -147,8 +152,8 @@ std::size_t Sweep(std::uint8_t* bytes, std::size_t size, const std::uint32_t* st
       if constexpr (Passes >= 2) {
         masks =
             _mm512_xor_si512(masks, MaskBits(_mm512_permutex2var_epi8(s0, byStep2, s1), keepEven));
-        s0 = _mm512_add_epi32(_mm512_mullo_epi32(s0, by32Multiplier), by32Increment);
-        s1 = _mm512_add_epi32(_mm512_mullo_epi32(s1, by32Multiplier), by32Increment);
+        s0 = Advance(s0, by32Multiplier, by32Increment);
+        s1 = Advance(s1, by32Multiplier, by32Increment);
       }
       if constexpr (Passes >= 3) {
         masks = _mm512_xor_si512(
