@@ -13,20 +13,34 @@
 
 namespace {
 
-// Calls run(y, sy, rows, x, sx, n, kind) for each piece of rows [y1, y2) of
-// the draw that lies in one block row of the graph (sy.. on rows y..) and one
-// kind of block, joined across blocks while the graph's columns run on.
-template <typename Run>
-void ForEachRun(const WrappedDraw& d, int y1, int y2, Run run) {
+// Calls row(y, sy, rows, kinds) for each piece of rows [y1, y2) of the draw
+// (within its box) that lies in one block row of the graph: graph rows sy..
+// on rows y.., `kinds` that block row's kinds.
+template <typename Row>
+void ForEachBlockRow(const WrappedDraw& d, int y1, int y2, Row row) {
   const int bs = d.blockSize;
-  const int w = d.span.width, h = d.span.height;
+  const int h = d.span.height;
   y1 = std::max(y1, d.box.y1);
   y2 = std::min(y2, d.box.y2);
   if (d.box.x1 >= d.box.x2) return;
   int sy = static_cast<int>((static_cast<long long>(y1) + d.offsetY) % h);
   for (int y = y1; y < y2;) {
     const int rows = std::min({y2 - y, bs - sy % bs, h - sy});
-    const std::uint8_t* kinds = d.kinds + static_cast<std::ptrdiff_t>(sy / bs) * d.blocksX;
+    row(y, sy, rows, d.kinds + static_cast<std::ptrdiff_t>(sy / bs) * d.blocksX);
+    y += rows;
+    sy += rows;
+    if (sy >= h) sy -= h;
+  }
+}
+
+// Calls run(y, sy, rows, x, sx, n, kind) for each piece of rows [y1, y2) of
+// the draw that lies in one block row of the graph (sy.. on rows y..) and one
+// kind of block, joined across blocks while the graph's columns run on.
+template <typename Run>
+void ForEachRun(const WrappedDraw& d, int y1, int y2, Run run) {
+  const int bs = d.blockSize;
+  const int w = d.span.width;
+  ForEachBlockRow(d, y1, y2, [&](int y, int sy, int rows, const std::uint8_t* kinds) {
     int sx = static_cast<int>((static_cast<long long>(d.box.x1) + d.offsetX) % w);
     for (int x = d.box.x1; x < d.box.x2;) {
       const std::uint8_t kind = kinds[sx / bs];
@@ -39,10 +53,7 @@ void ForEachRun(const WrappedDraw& d, int y1, int y2, Run run) {
       sx += n;
       if (sx >= w) sx -= w;
     }
-    y += rows;
-    sy += rows;
-    if (sy >= h) sy -= h;
-  }
+  });
 }
 
 RowBlender WrappedBlender(const DrawTarget& target, bool useSourceAlpha, bool sourceOpaque) {
@@ -93,7 +104,7 @@ void MakeWrappedRows(const DrawTarget& target, const WrappedDraw& draw, const Ro
 
 void MarkWrappedCover(const WrappedDraw& d, int y1, int rows, std::uint64_t* covered) {
   const int bs = d.blockSize;
-  const int w = d.span.width, h = d.span.height;
+  const int w = d.span.width;
   const int top = std::max(y1, d.box.y1), bottom = std::min(y1 + rows, d.box.y2);
   if (top >= bottom || d.box.x1 >= d.box.x2) return;
   // The screen's block columns are the same on every row: the rows each
@@ -103,21 +114,15 @@ void MarkWrappedCover(const WrappedDraw& d, int y1, int rows, std::uint64_t* cov
   const int columns = (sx1 % bs + (d.box.x2 - d.box.x1) + bs - 1) / bs;
   static std::vector<std::uint64_t> blockRows;
   blockRows.assign(static_cast<std::size_t>(columns), 0);
-  int sy = static_cast<int>((static_cast<long long>(top) + d.offsetY) % h);
-  for (int y = top; y < bottom;) {
-    const int n = std::min({bottom - y, bs - sy % bs, h - sy});
+  ForEachBlockRow(d, top, bottom, [&](int y, int, int n, const std::uint8_t* kinds) {
     const std::uint64_t bits = (n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1)
                                << (y - y1);
-    const std::uint8_t* kinds = d.kinds + static_cast<std::ptrdiff_t>(sy / bs) * d.blocksX;
     int block = sx1 / bs;
     for (int j = 0; j < columns; ++j) {
       if (kinds[block] == kBlockOpaque) blockRows[static_cast<std::size_t>(j)] |= bits;
       if (++block == d.blocksX) block = 0;
     }
-    y += n;
-    sy += n;
-    if (sy >= h) sy -= h;
-  }
+  });
   int x = d.box.x1;
   for (int j = 0; j < columns; ++j) {
     const int end = std::min(d.box.x2, x + (j == 0 ? bs - sx1 % bs : bs));
