@@ -117,16 +117,36 @@ template <bool kInside>
     }
   }
   // Each tap and its right neighbour as one 64-bit pair, loaded one by one:
-  // plain loads outrun the gather instructions.
-  alignas(64) std::int32_t offsets[16];
-  _mm512_store_si512(offsets, at);
-  const std::uint32_t* bottom = s.top + s.stride;
-  const auto pairs = [&](const std::uint32_t* base, int first) {
-    long long p[8];
-    for (int k = 0; k < 8; ++k) std::memcpy(&p[k], base + offsets[first + k], sizeof p[k]);
-    return _mm512_setr_epi64(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+  // plain loads outrun the gather instructions. The offsets (never negative)
+  // leave the vector two at a time and are split in the general registers.
+  std::uint64_t twos[8];
+  const auto takeFour = [&](__m128i four, int q) __attribute__((always_inline)) {
+    twos[2 * q] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(four));
+    twos[2 * q + 1] = static_cast<std::uint64_t>(_mm_extract_epi64(four, 1));
+    // Kept in the general registers: left to itself, the compiler sends them
+    // back through memory into vectors.
+    __asm__("" : "+r"(twos[2 * q]), "+r"(twos[2 * q + 1]));
   };
-  const TapPairs taps{pairs(s.top, 0), pairs(s.top, 8), pairs(bottom, 0), pairs(bottom, 8), wu, wv};
+  takeFour(_mm512_castsi512_si128(at), 0);
+  takeFour(_mm512_extracti32x4_epi32(at, 1), 1);
+  takeFour(_mm512_extracti32x4_epi32(at, 2), 2);
+  takeFour(_mm512_extracti32x4_epi32(at, 3), 3);
+  const std::uint32_t* bottom = s.top + s.stride;
+  const auto two =
+      [](const std::uint32_t* base, std::uint64_t offsets) __attribute__((always_inline)) {
+    long long p, q;
+    std::memcpy(&p, base + static_cast<std::uint32_t>(offsets), sizeof p);
+    std::memcpy(&q, base + (offsets >> 32), sizeof q);
+    return _mm_insert_epi64(_mm_cvtsi64_si128(p), q, 1);
+  };
+  const auto pairs = [&](const std::uint32_t* base, int first) __attribute__((always_inline)) {
+    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(base, twos[first])),
+                                                two(base, twos[first + 1]), 1);
+    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(base, twos[first + 2])),
+                                                 two(base, twos[first + 3]), 1);
+    return _mm512_inserti64x4(_mm512_zextsi256_si512(low), high, 1);
+  };
+  const TapPairs taps{pairs(s.top, 0), pairs(s.top, 4), pairs(bottom, 0), pairs(bottom, 4), wu, wv};
   s.u = _mm512_add_epi32(s.u, s.du16);
   s.v = _mm512_add_epi32(s.v, s.dv16);
   return taps;
