@@ -132,21 +132,39 @@ template <bool kInside>
   takeFour(_mm512_extracti32x4_epi32(at, 2), 2);
   takeFour(_mm512_extracti32x4_epi32(at, 3), 3);
   const std::uint32_t* bottom = s.top + s.stride;
-  const auto two =
-      [](const std::uint32_t* base, std::uint64_t offsets) __attribute__((always_inline)) {
-    long long p, q;
-    std::memcpy(&p, base + static_cast<std::uint32_t>(offsets), sizeof p);
-    std::memcpy(&q, base + (offsets >> 32), sizeof q);
-    return _mm_insert_epi64(_mm_cvtsi64_si128(p), q, 1);
+  // The pairs of two offsets in both rows read together, while the offsets
+  // are at hand: fewer of them are held at once.
+  __m128i tops[4], bottoms[4];
+  const auto readTwo = [&](int q) __attribute__((always_inline)) {
+    const std::uint64_t first = static_cast<std::uint32_t>(twos[q]), second = twos[q] >> 32;
+    long long a, b, c, d;
+    std::memcpy(&a, s.top + first, sizeof a);
+    std::memcpy(&b, s.top + second, sizeof b);
+    std::memcpy(&c, bottom + first, sizeof c);
+    std::memcpy(&d, bottom + second, sizeof d);
+    tops[q & 3] = _mm_insert_epi64(_mm_cvtsi64_si128(a), b, 1);
+    bottoms[q & 3] = _mm_insert_epi64(_mm_cvtsi64_si128(c), d, 1);
   };
-  const auto pairs = [&](const std::uint32_t* base, int first) __attribute__((always_inline)) {
-    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(base, twos[first])),
-                                                two(base, twos[first + 1]), 1);
-    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(base, twos[first + 2])),
-                                                 two(base, twos[first + 3]), 1);
+  const auto whole = [](const __m128i* parts) __attribute__((always_inline)) {
+    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(parts[0]), parts[1], 1);
+    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(parts[2]), parts[3], 1);
     return _mm512_inserti64x4(_mm512_zextsi256_si512(low), high, 1);
   };
-  const TapPairs taps{pairs(s.top, 0), pairs(s.top, 4), pairs(bottom, 0), pairs(bottom, 4), wu, wv};
+  TapPairs taps;
+  readTwo(0);
+  readTwo(1);
+  readTwo(2);
+  readTwo(3);
+  taps.top0 = whole(tops);
+  taps.bottom0 = whole(bottoms);
+  readTwo(4);
+  readTwo(5);
+  readTwo(6);
+  readTwo(7);
+  taps.top1 = whole(tops);
+  taps.bottom1 = whole(bottoms);
+  taps.wu = wu;
+  taps.wv = wv;
   s.u = _mm512_add_epi32(s.u, s.du16);
   s.v = _mm512_add_epi32(s.v, s.dv16);
   return taps;
