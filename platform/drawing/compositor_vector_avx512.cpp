@@ -60,7 +60,6 @@ struct RowSteps {
   __m512i du16, dv16;    // sixteen steps
   __m512i lastColumn;    // width - 2: the last pair's first column
   __m512i lastRow;       // height - 2
-  bool shortStride;      // the stride and every tap's row and column below 2^15
   __m512i strideAndOne;  // with a short stride: 1 and the stride in the 16-bit halves
 };
 
@@ -69,12 +68,13 @@ struct RowSteps {
 // and the weights. With `kInside`, every lane's four taps lie inside the
 // image (the row's inner span): nothing is clamped, and each weight (bits
 // 8..15 of a position) goes to both 16-bit halves of its lane in one byte
-// shuffle.
+// shuffle. With `kShortStride`, the stride and every tap's row and column
+// lie below 2^15.
 struct TapPairs {
   __m512i top0, top1, bottom0, bottom1, wu, wv;
 };
 
-template <bool kInside>
+template <bool kInside, bool kShortStride>
 [[gnu::always_inline]] inline TapPairs FetchTaps(RowSteps& s) {
   __m512i at, wu, wv;
   if constexpr (kInside) {
@@ -84,7 +84,7 @@ template <bool kInside>
         _mm_setr_epi8(-128, 1, -128, 1, -128, 5, -128, 5, -128, 9, -128, 9, -128, 13, -128, 13));
     wu = _mm512_srli_epi16(_mm512_shuffle_epi8(s.u, weightBytes), 1);
     wv = _mm512_srli_epi16(_mm512_shuffle_epi8(s.v, weightBytes), 1);
-    if (s.shortStride) {
+    if constexpr (kShortStride) {
       // The column in the low half, the row (already in the high half) above.
       const __m512i pairs = _mm512_mask_blend_epi16(0xAAAAAAAAu, _mm512_srli_epi32(s.u, 16), s.v);
       at = _mm512_madd_epi16(pairs, s.strideAndOne);
@@ -108,7 +108,7 @@ template <bool kInside>
     wv = _mm512_or_si512(fv, _mm512_slli_epi32(fv, 16));
     const __m512i column = _mm512_min_epi32(_mm512_max_epi32(iu, zero), s.lastColumn);
     const __m512i row = _mm512_min_epi32(_mm512_max_epi32(iv, zero), s.lastRow);
-    if (s.shortStride) {
+    if constexpr (kShortStride) {
       // Both below 2^15: row * stride + column in one multiply-add of pairs.
       at = _mm512_madd_epi16(_mm512_or_si512(column, _mm512_slli_epi32(row, 16)), s.strideAndOne);
     } else {
@@ -212,6 +212,38 @@ template <int kMode, bool kWhite, bool kTrans>
   _mm512_mask_storeu_epi32(dest, lanes, (__m512i)r);
 }
 
+// The n samples of a row, from the steps `s`, blended onto dest; the samples
+// [inner, innerEnd) need no clamps. The steps wholly within that inner span
+// take none; those before it and after it do. Each step's taps are read a
+// step ahead of their use: the reads and what is made of them are a long
+// chain, which the processor overlaps with the step before only when it sees
+// the reads that early. `taps` holds step i's; each loop reads the next
+// step's in its own way.
+template <int kMode, bool kWhite, bool kTrans, bool kShortStride>
+[[gnu::always_inline]] inline void BlendSteps(std::uint32_t* dest, int n, int inner, int innerEnd,
+                                              RowSteps& s, const BlendConstants<Zmm32>& k) {
+  int i = 0;
+  TapPairs taps = inner == 0 && 16 <= innerEnd ? FetchTaps<true, kShortStride>(s)
+                                               : FetchTaps<false, kShortStride>(s);
+  for (; i + 16 < n && i + 16 < inner; i += 16) {
+    const TapPairs next = FetchTaps<false, kShortStride>(s);
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
+    taps = next;
+  }
+  for (; i + 16 >= inner && i + 32 <= innerEnd; i += 16) {
+    const TapPairs next = FetchTaps<true, kShortStride>(s);
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
+    taps = next;
+  }
+  for (; i + 16 < n; i += 16) {
+    const TapPairs next = FetchTaps<false, kShortStride>(s);
+    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
+    taps = next;
+  }
+  const __mmask16 lanes = static_cast<__mmask16>(0xFFFFu >> (i + 16 - n));
+  BlendSixteen<kMode, kWhite, kTrans>(dest + i, lanes, Samples(taps), k);
+}
+
 template <int kMode, bool kWhite, bool kTrans>
 void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
                     const VectorBlendRequest& request) {
@@ -241,37 +273,15 @@ void SampleAndBlend(std::uint32_t* dest, int n, const BilinearRowRequest& r,
              _mm512_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(r.dv) * 16u)),
              _mm512_set1_epi32(r.width - 2),
              _mm512_set1_epi32(r.height - 2),
-             shortStride,
              shortStride ? _mm512_set1_epi32(1 | r.stride << 16) : _mm512_setzero_si512()};
-  // The steps of sixteen wholly within the inner span take no clamps; those
-  // before it and after it do.
   int inner = 0, innerEnd = 0;
   InnerSampleSpan(n, r, &inner, &innerEnd);
-  // The steps wholly within the inner span take no clamps; those before it
-  // and after it do. Each step's taps are read a step ahead of their use:
-  // the reads and what is made of them are a long chain, which the
-  // processor overlaps with the step before only when it sees the reads
-  // that early. `taps` holds step i's; each loop reads the next step's in
-  // its own way.
-  int i = 0;
-  TapPairs taps = inner == 0 && 16 <= innerEnd ? FetchTaps<true>(s) : FetchTaps<false>(s);
-  for (; i + 16 < n && i + 16 < inner; i += 16) {
-    const TapPairs next = FetchTaps<false>(s);
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
-    taps = next;
+  // The choice of stride made once a row, not at every step.
+  if (shortStride) {
+    BlendSteps<kMode, kWhite, kTrans, true>(dest, n, inner, innerEnd, s, k);
+  } else {
+    BlendSteps<kMode, kWhite, kTrans, false>(dest, n, inner, innerEnd, s, k);
   }
-  for (; i + 16 >= inner && i + 32 <= innerEnd; i += 16) {
-    const TapPairs next = FetchTaps<true>(s);
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
-    taps = next;
-  }
-  for (; i + 16 < n; i += 16) {
-    const TapPairs next = FetchTaps<false>(s);
-    BlendSixteen<kMode, kWhite, kTrans>(dest + i, 0xFFFF, Samples(taps), k);
-    taps = next;
-  }
-  const __mmask16 lanes = static_cast<__mmask16>(0xFFFFu >> (i + 16 - n));
-  BlendSixteen<kMode, kWhite, kTrans>(dest + i, lanes, Samples(taps), k);
 }
 
 template <int kMode>
