@@ -257,13 +257,42 @@ template <bool kInside>
                             column);
     }
   }
-  alignas(32) std::int32_t offsets[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), at);
+  // The offsets (never negative) leave the vector two at a time and are
+  // split in the general registers; both rows' pairs at each two are read
+  // together, while the offsets are at hand.
+  std::uint64_t twos[4];
+  const auto takeFour = [&](__m128i four, int q) __attribute__((always_inline)) {
+    twos[2 * q] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(four));
+    twos[2 * q + 1] = static_cast<std::uint64_t>(_mm_extract_epi64(four, 1));
+    // Kept in the general registers: left to itself, the compiler sends them
+    // back through memory into vectors.
+    __asm__("" : "+r"(twos[2 * q]), "+r"(twos[2 * q + 1]));
+  };
+  takeFour(_mm256_castsi256_si128(at), 0);
+  takeFour(_mm256_extracti128_si256(at, 1), 1);
   const std::uint32_t* bottom = s.top + s.stride;
-  const TapPairs taps{Pairs(s.top, offsets),
-                      Pairs(s.top, offsets + 4),
-                      Pairs(bottom, offsets),
-                      Pairs(bottom, offsets + 4),
+  __m128i tops[4], bottoms[4];
+  const auto readTwo = [&](int q) __attribute__((always_inline)) {
+    const std::uint64_t first = static_cast<std::uint32_t>(twos[q]), second = twos[q] >> 32;
+    long long a, b, c, d;
+    std::memcpy(&a, s.top + first, sizeof a);
+    std::memcpy(&b, s.top + second, sizeof b);
+    std::memcpy(&c, bottom + first, sizeof c);
+    std::memcpy(&d, bottom + second, sizeof d);
+    tops[q] = _mm_insert_epi64(_mm_cvtsi64_si128(a), b, 1);
+    bottoms[q] = _mm_insert_epi64(_mm_cvtsi64_si128(c), d, 1);
+  };
+  readTwo(0);
+  readTwo(1);
+  readTwo(2);
+  readTwo(3);
+  const auto whole = [](__m128i low, __m128i high) __attribute__((always_inline)) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+  };
+  const TapPairs taps{whole(tops[0], tops[1]),
+                      whole(tops[2], tops[3]),
+                      whole(bottoms[0], bottoms[1]),
+                      whole(bottoms[2], bottoms[3]),
                       wu,
                       wv};
   s.u = _mm256_add_epi32(s.u, s.du8);
