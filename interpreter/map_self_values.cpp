@@ -151,6 +151,20 @@ std::size_t MapSelfValues::MapLoader::FillStoredEvents(std::size_t& event, std::
     used += count;
     at += 1 + width;
     ++e;
+    // Most events of a map have as many slots as the one before. Those that
+    // follow with this one's count are taken with the count as a constant of
+    // the run: where the next event starts then does not wait on the load of
+    // this one's count byte, only the test of it does.
+    if (width > kChunk) continue;
+    const std::size_t stride = 1 + width;
+    while (e < events && size - at > kChunk && bytes[at] == count && used + kChunkSlots <= room) {
+      std::memcpy(block + used, bytes.data() + at + 1, kChunk);
+      starts[e] = static_cast<std::uint32_t>(used);
+      counts[e] = static_cast<std::uint8_t>(count);
+      used += count;
+      at += stride;
+      ++e;
+    }
   }
   used_ = used;
   event = e;

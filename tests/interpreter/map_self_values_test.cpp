@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -173,11 +174,20 @@ TEST_F(MapSelfValuesTest, ALoadOverAStoreLeavesWhatTheNestedListsLeftAtEveryCut)
   const Nested manySlots = {{{}, slots(16, 20), slots(17, 40), {}, slots(1, 60)},
                             {slots(40, 100), slots(3, 200), slots(255, 300), slots(16, 600)},
                             {}};
+  // Runs of events with as many slots as the one before, ended by other
+  // counts, among them runs of none and of more than one copy takes.
+  const auto runs = [&slots](std::initializer_list<std::size_t> counts) {
+    Nested maps(2);
+    std::int32_t value = 0;
+    for (const std::size_t n : counts) maps[1].push_back(slots(n, value += 100));
+    return maps;
+  };
   const Nested savedSets[] = {
       {{{8}, std::vector<std::int32_t>(12, 11)},
        {{9, 9, 9}, std::vector<std::int32_t>(12, 10)},
        {}},
       manySlots,
+      runs({10, 10, 10, 10, 3, 3, 16, 16, 16, 17, 17, 0, 0, 10, 10, 1}),
   };
   for (const Nested& saved : savedSets) {
     const Bytes whole = WriteVariableStoreSavePart(TablesWith(saved), 140);
