@@ -38,6 +38,9 @@ class SaveBufferSource {
   bool TextOnto(std::vector<std::string>& texts) {
     return buffer_.ReadTextOnto(texts, &UpgradeDatabaseTextCodes);
   }
+  std::size_t TextsOver(std::span<std::string> texts) {
+    return buffer_.ReadShortTextsOver(texts, &UpgradeDatabaseTextCodes);
+  }
   void Fail(std::string_view) { buffer_.Fail(); }
 
  private:

@@ -53,6 +53,14 @@ concept AppendsTexts = requires(Source& in, std::vector<std::string>& texts) {
   { in.TextOnto(texts) } -> std::same_as<bool>;
 };
 
+// A source that reads a run of texts over a list's texts at once (TextsOver,
+// returning how many it read, the caller reading on from there) has an
+// entry's texts read so where it can.
+template <class Source>
+concept ReadsTextRuns = requires(Source& in, std::span<std::string> texts) {
+  { in.TextsOver(texts) } -> std::same_as<std::size_t>;
+};
+
 // Reads one entry into `record`, whose integers are already sized to the
 // slots; it gets `texts` texts. Texts it holds already (an entry read over
 // again) are assigned in place, keeping their room; the rest are appended.
@@ -69,8 +77,10 @@ bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t texts) 
   const auto wanted = static_cast<std::size_t>(texts);
   const std::size_t kept = std::min(record.strings.size(), wanted);
   record.strings.resize(kept);
-  for (std::string& text : record.strings) {
-    if (!in.Text(text)) return false;
+  std::size_t read = 0;
+  if constexpr (ReadsTextRuns<Source>) read = in.TextsOver(std::span<std::string>(record.strings));
+  for (; read < kept; ++read) {
+    if (!in.Text(record.strings[read])) return false;
   }
   if constexpr (AppendsTexts<Source>) {
     record.strings.reserve(wanted);
@@ -84,6 +94,17 @@ bool ReadDatabaseRecord(Source& in, DatabaseRecord& record, std::int32_t texts) 
     }
   }
   return true;
+}
+
+// How far ahead an entry read over is fetched, and the fetch of its
+// integers and of its list of texts (the texts themselves are short: they
+// lie in the list).
+inline constexpr std::size_t kEntriesAhead = 8;
+inline void PrefetchEntry(const DatabaseRecord& record) {
+  __builtin_prefetch(record.ints.data(), 1);
+  const auto* const texts = reinterpret_cast<const char*>(record.strings.data());
+  const std::size_t bytes = record.strings.size() * sizeof(std::string);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(texts + at, 1);
 }
 
 // Reads one type block into `type`: a fresh one, or one read before whose
@@ -127,6 +148,9 @@ bool ReadDatabaseTypeData(Source& in, DatabaseTypeData& type) {
     DatabaseRecord* record = nullptr;
     if (d < reused) {
       record = &type.records[d];
+      // The entries read over lie apart on the heap, where the processor
+      // does not see the next one coming: it is fetched a few entries ahead.
+      if (d + kEntriesAhead < reused) PrefetchEntry(type.records[d + kEntriesAhead]);
       record->ints.resize(ints);
     } else {
       record = &type.records.emplace_back(DatabaseRecord{std::vector<std::int32_t>(ints), {}});

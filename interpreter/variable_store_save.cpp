@@ -51,6 +51,19 @@ bool ReadText(std::string& text, SaveBuffer& in) {
   return in.ReadTextBytes(text, length, &UpgradeOldCodes);
 }
 
+// ReadText over each text in order: false where it fails, the texts after
+// that one as they were. Most texts are read as a run.
+bool ReadTexts(std::span<std::string> texts, SaveBuffer& in) {
+  std::size_t read = 0;
+  if (TextLengthOf(in) == SaveTextLength::kInt32) {
+    read = in.ReadShortTextsOver(texts, &UpgradeOldCodes);
+  }
+  for (; read < texts.size(); ++read) {
+    if (!ReadText(texts[read], in)) return false;
+  }
+  return true;
+}
+
 std::size_t ByteCount(std::size_t size) { return std::min(size, kMostByteCount); }
 
 // A count that must lie within [0, most] and that the rest of the data can
@@ -126,9 +139,7 @@ bool ReadStrings(VariableStore& store, SaveBuffer& in) {
   if (!ReadCount(in, count, SmallestText(in))) return false;
   const auto n = static_cast<std::size_t>(count);
   if (store.stringVariables.size() < n) store.stringVariables.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!ReadText(store.stringVariables[i], in)) return false;
-  }
+  if (!ReadTexts(std::span(store.stringVariables).first(n), in)) return false;
   for (std::size_t i = n; i < store.stringVariables.size(); ++i) store.stringVariables[i].clear();
   return true;
 }
@@ -173,9 +184,7 @@ bool ReadCommonSelfStrings(VariableStore& store, SaveBuffer& in) {
     std::uint8_t stringCount = 0;
     if (!in.ReadByte(stringCount) || !in.CheckCount(stringCount, SmallestText(in))) return false;
     strings.resize(stringCount);
-    for (std::string& text : strings) {
-      if (!ReadText(text, in)) return false;
-    }
+    if (!ReadTexts(strings, in)) return false;
   }
   return true;
 }

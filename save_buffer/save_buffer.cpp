@@ -238,6 +238,35 @@ bool SaveBuffer::ReadAnyTextBytes(std::string& text, std::int64_t stored, SaveTe
   return true;
 }
 
+std::size_t SaveBuffer::ReadShortTextsOver(std::span<std::string> texts, SaveTextUpgrade upgrade) {
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  if (overrun_ || !TextAsStored(upgrade)) return 0;
+  // The position in a local: the texts' bytes are written through char
+  // pointers, which may alias the buffer's fields, so that a field would be
+  // stored and loaded again around every text.
+  const char* const data = reinterpret_cast<const char*>(data_.data());
+  const std::int64_t size = size_;
+  std::int64_t at = position_;
+  std::int32_t width = 0;
+  std::size_t read = 0;
+  for (; read < texts.size(); ++read) {
+    // Its length, then the kShortText bytes ReadTextBytes reads inline.
+    if (size - at < 4 + kShortText) break;
+    std::int32_t stored = 0;
+    std::memcpy(&stored, data + at, sizeof stored);
+    if (stored < 0 || stored > kShortText) break;
+    const char* const bytes = data + at + 4;
+    AssignShortText(texts[read], bytes, ShortTextBytes(bytes, static_cast<std::size_t>(stored)));
+    at += 4 + stored;
+    width = stored;
+  }
+  if (read > 0) {
+    position_ = static_cast<std::int32_t>(at);
+    itemWidth_ = width;
+  }
+  return read;
+}
+
 bool SaveBuffer::ReadTextOnto(std::vector<std::string>& texts, SaveTextUpgrade upgrade) {
   std::int32_t stored = 0;
   if (!ReadInt32(stored) || !Take(stored)) return false;

@@ -164,6 +164,15 @@ class SaveBuffer {
     std::int32_t stored = 0;
     return ReadInt32(stored) && ReadTextBytes(text, stored, upgrade);
   }
+  // Texts with an int32 length, read as ReadText reads them over the texts
+  // of the span in order, for as long as each is short (up to kShortText
+  // bytes, that many more following it) and taken as it is stored, as most
+  // texts are: without a check of the buffer's state or a store of its
+  // position per text. Returns how many it read; the caller reads on from
+  // the first it did not with ReadText, which gives that text what ReadText
+  // always gives.
+  [[nodiscard]] std::size_t ReadShortTextsOver(std::span<std::string> texts,
+                                               SaveTextUpgrade upgrade = nullptr);
   // A text with an int32 length, read as ReadText reads it and appended to
   // `texts` (made there from its bytes rather than assigned to an empty
   // text). False, with `texts` as it was, where ReadText fails.
@@ -288,8 +297,10 @@ class SaveBuffer {
   }
   // text.assign(at, n) for n <= kShortText, in fixed-size copies over the
   // text's own characters: the general assign's checks and its memcpy call
-  // cost more than the copy itself for so few bytes.
-  static void AssignShortText(std::string& text, const char* at, std::size_t n) {
+  // cost more than the copy itself for so few bytes (and so does a call of
+  // this, where the compiler would leave one).
+  [[gnu::always_inline]] static void AssignShortText(std::string& text, const char* at,
+                                                     std::size_t n) {
     if (text.size() < n) text.resize(n);
     char* const out = text.data();
     const auto two = [&]<std::size_t kHalf>() {

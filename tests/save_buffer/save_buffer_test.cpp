@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -202,6 +204,90 @@ TEST(SaveBuffer, RunsOfInt32OfEveryLengthReadAsTheirItemsOneByOne) {
       EXPECT_EQ(buffer.Position(), static_cast<std::int32_t>(data.size()));
     }
   }
+}
+
+// Stand-ins for a code-page conversion and an upgrade of old text codes:
+// a text that goes through either reads differently from its bytes.
+std::string MarkConverted(std::string_view stored) { return "converted:" + std::string(stored); }
+std::string MarkUpgraded(std::string_view stored) { return std::string(stored) + "+"; }
+
+// A run of texts read at once gives what ReadText gives text by text: the
+// same texts, position, item width and overrun flag, wherever the run stops
+// (a long, negative or missing length, too few bytes after a text, a text
+// that is converted or upgraded) and whatever the texts held before.
+TEST(SaveBuffer, ARunOfShortTextsReadsAsEachTextAlone) {
+  const auto text = [](std::int32_t length, std::string_view bytes) {
+    Bytes data;
+    for (int i = 0; i < 4; ++i) data.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    return data;
+  };
+  const auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+  };
+  using namespace std::string_view_literals;
+  const Bytes runs[] = {
+      join({text(1, "\0"sv), text(2, "a\0"sv), text(7, "ab\0def\0"sv),
+            text(16, "fifteen letters\0"sv), text(16, "sixteen letters!"sv),
+            text(17, "seventeen letters"sv), text(4, "abc\0"sv), Bytes(16, 0xFF)}),
+      join({text(3, "ab\0"sv), text(-1, ""), text(3, "cd\0"sv), Bytes(20, 0)}),
+      join({text(0, ""), text(2, "\x01\x02"sv), text(5, "\xE5\x90\x8D\0\0"sv)}),
+  };
+  struct Mode {
+    const char* what;
+    bool utf8;
+    std::int16_t version;
+    SaveTextUpgrade upgrade;
+  };
+  const Mode modes[] = {
+      {"UTF-8", true, 140, nullptr},
+      {"UTF-8, upgrade not due", true, 140, &MarkUpgraded},
+      {"UTF-8, old codes", true, 124, &MarkUpgraded},
+      {"code page", false, 140, nullptr},
+  };
+  const std::vector<std::string> befores[] = {
+      std::vector<std::string>(9),
+      std::vector<std::string>(9, "an old text longer than any here"),
+      {"ab", "sixteen bytes...", "", "x", "", "abcdefgh", "1234", "", "y"},
+  };
+  SetSaveTextDecoder(&MarkConverted);
+  for (const Bytes& whole : runs) {
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+      const Bytes bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+      for (const Mode& mode : modes) {
+        for (const std::vector<std::string>& before : befores) {
+          SCOPED_TRACE(testing::Message()
+                       << mode.what << ", cut " << cut << " of " << whole.size());
+          SaveBuffer plain;
+          plain.BeginRead(bytes, mode.utf8, mode.version);
+          std::vector<std::string> plainTexts = before;
+          std::size_t plainRead = 0;
+          while (plainRead < plainTexts.size() &&
+                 plain.ReadText(plainTexts[plainRead], SaveTextLength::kInt32, mode.upgrade)) {
+            ++plainRead;
+          }
+
+          SaveBuffer run;
+          run.BeginRead(bytes, mode.utf8, mode.version);
+          std::vector<std::string> runTexts = before;
+          std::size_t runRead = run.ReadShortTextsOver(runTexts, mode.upgrade);
+          ASSERT_LE(runRead, plainRead);
+          while (runRead < runTexts.size() &&
+                 run.ReadText(runTexts[runRead], SaveTextLength::kInt32, mode.upgrade)) {
+            ++runRead;
+          }
+          EXPECT_EQ(runRead, plainRead);
+          EXPECT_EQ(runTexts, plainTexts);
+          EXPECT_EQ(run.Position(), plain.Position());
+          EXPECT_EQ(run.ItemWidth(), plain.ItemWidth());
+          EXPECT_EQ(run.Overrun(), plain.Overrun());
+        }
+      }
+    }
+  }
+  SetSaveTextDecoder(nullptr);
 }
 
 TEST(SaveBuffer, TextLengthsThatCannotBeRightOverrun) {
