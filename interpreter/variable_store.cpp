@@ -33,7 +33,13 @@ void VariableStore::Init() {
   stringVariables.clear();
   const std::size_t commonCount = gCommonEvents.size();
   commonSelfValues.assign(commonCount, {});
-  commonSelfStrings.assign(commonCount, std::vector<std::string>(kCommonSelfStringCount));
+  // Each entry emptied where it stands (a store made fresh over the room of
+  // a dropped one keeps its entries' room), not assigned a copy of new ones.
+  commonSelfStrings.resize(commonCount);
+  for (std::vector<std::string>& strings : commonSelfStrings) {
+    strings.resize(kCommonSelfStringCount);
+    for (std::string& text : strings) text.clear();
+  }
   variableGroups.assign(kIntegerGroupCount, {});
   if (gSystemDatabase.GetDatabaseTypeCount() > 15) {
     for (int g = 0; g < kIntegerGroupCount; ++g) {
