@@ -1,6 +1,8 @@
 // The variable store and the integer reads and writes of variable ids.
 #include "interpreter/variable_store.h"
 
+#include <cstring>
+
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
 #include "common/game_random.h"
@@ -32,7 +34,12 @@ void VariableStore::Init() {
   mapSelfValues.Clear();
   stringVariables.clear();
   const std::size_t commonCount = gCommonEvents.size();
-  commonSelfValues.assign(commonCount, {});
+  // Zeroed in one sweep: assigned a zero entry, each of thousands of
+  // entries was a copy of its own.
+  commonSelfValues.resize(commonCount);
+  if (commonCount > 0) {
+    std::memset(commonSelfValues.data(), 0, commonCount * sizeof(commonSelfValues[0]));
+  }
   // Each entry emptied where it stands (a store made fresh over the room of
   // a dropped one keeps its entries' room), not assigned a copy of new ones.
   commonSelfStrings.resize(commonCount);
