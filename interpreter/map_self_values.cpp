@@ -100,13 +100,21 @@ MapSelfValues::MapLoader::MapLoader(MapSelfValues& values, std::size_t map, std:
       counts_(values.maps_[map].counts),
       values_(values.maps_[map].values),
       before_(values_.size()),
-      used_(before_) {
-  starts_.resize(events, static_cast<std::uint32_t>(before_));
-  counts_.resize(events, 0);
+      used_(before_),
+      kept_(std::min(events, starts_.size())) {
+  // The new events' starts and counts are left unset: most are filled, and
+  // the rest are set at the end.
+  starts_.resize(events);
+  counts_.resize(events);
   values_.resize(before_ + expectedSlots);
 }
 
 MapSelfValues::MapLoader::~MapLoader() {
+  // New events not filled have no slots, as a resize would have left them.
+  for (std::size_t e = std::max(filled_, kept_); e < starts_.size(); ++e) {
+    starts_[e] = static_cast<std::uint32_t>(before_);
+    counts_[e] = 0;
+  }
   values_.resize(used_);
   if (!finished_ || before_ == 0) return;
   values_.erase(values_.begin(), values_.begin() + static_cast<std::ptrdiff_t>(before_));
@@ -168,6 +176,7 @@ std::size_t MapSelfValues::MapLoader::FillStoredEvents(std::size_t& event, std::
   }
   used_ = used;
   event = e;
+  filled_ = std::max(filled_, e);
   return at;
 }
 

@@ -20,6 +20,10 @@ class MapSelfValues {
   // A block's new room is not zeroed: a loader's room is filled by its
   // reader (or zeroed where that fails), a write's is zeroed by the write.
   using SlotBlock = std::vector<std::int32_t, UnsetAllocator<std::int32_t>>;
+  // The same for the events' starts and counts: a loader sets those of the
+  // events it fills, and those of the new events it did not fill once done.
+  using EventStarts = std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>>;
+  using EventCounts = std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>>;
 
  public:
   // The nested form: slots by event by map.
@@ -56,8 +60,9 @@ class MapSelfValues {
 
   // Loads a map (which must exist) as resizing its event list to `events`
   // and then each event's slot list in event order would: the events kept
-  // hold their slots until their turn, new ones have none. Room for
-  // `expectedSlots` slots is made at once.
+  // hold their slots until their turn, new ones have none. Events are
+  // filled in order from the first. Room for `expectedSlots` slots is made
+  // at once.
   class MapLoader {
    public:
     MapLoader(MapSelfValues& values, std::size_t map, std::size_t events,
@@ -79,6 +84,7 @@ class MapSelfValues {
       used_ += count;
       starts_[event] = static_cast<std::uint32_t>(start);
       counts_[event] = count;
+      filled_ = event + 1;
       const std::span<std::int32_t> slots = std::span(values_).subspan(start, count);
       if (fill(slots)) return true;
       std::fill(slots.begin(), slots.end(), 0);
@@ -98,11 +104,15 @@ class MapSelfValues {
     // The block made room for at least `size` slots.
     void Grow(std::size_t size);
 
-    std::vector<std::uint32_t>& starts_;
-    std::vector<std::uint8_t>& counts_;
+    EventStarts& starts_;
+    EventCounts& counts_;
     SlotBlock& values_;
     std::size_t before_;
     std::size_t used_;
+    // The events the map held before (those kept hold their own starts and
+    // counts), and those filled so far.
+    std::size_t kept_;
+    std::size_t filled_ = 0;
     bool finished_ = false;
   };
 
@@ -112,8 +122,8 @@ class MapSelfValues {
  private:
   struct Map {
     // Per event: where its slots start in `values`, and how many it has.
-    std::vector<std::uint32_t> starts;
-    std::vector<std::uint8_t> counts;
+    EventStarts starts;
+    EventCounts counts;
     // A slot grown by a write moves its event to the end: the room it
     // leaves is never reached again.
     SlotBlock values;
