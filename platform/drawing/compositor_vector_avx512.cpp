@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "platform/drawing/compositor_kernel.h"
+#include "platform/drawing/tap_pair_reads.h"
 
 namespace {
 
@@ -116,53 +117,32 @@ template <bool kInside, bool kShortStride>
                             column);
     }
   }
-  // Each tap and its right neighbour as one 64-bit pair, loaded one by one:
-  // plain loads outrun the gather instructions. The offsets (never negative)
-  // leave the vector two at a time and are split in the general registers.
+  // The offsets leave the vector two at a time and are split in the general
+  // registers.
   std::uint64_t twos[8];
-  const auto takeFour = [&](__m128i four, int q) __attribute__((always_inline)) {
-    twos[2 * q] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(four));
-    twos[2 * q + 1] = static_cast<std::uint64_t>(_mm_extract_epi64(four, 1));
-    // Kept in the general registers: left to itself, the compiler sends them
-    // back through memory into vectors.
-    __asm__("" : "+r"(twos[2 * q]), "+r"(twos[2 * q + 1]));
-  };
-  takeFour(_mm512_castsi512_si128(at), 0);
-  takeFour(_mm512_extracti32x4_epi32(at, 1), 1);
-  takeFour(_mm512_extracti32x4_epi32(at, 2), 2);
-  takeFour(_mm512_extracti32x4_epi32(at, 3), 3);
+  tap_pairs::TakeFour(_mm512_castsi512_si128(at), twos);
+  tap_pairs::TakeFour(_mm512_extracti32x4_epi32(at, 1), twos + 2);
+  tap_pairs::TakeFour(_mm512_extracti32x4_epi32(at, 2), twos + 4);
+  tap_pairs::TakeFour(_mm512_extracti32x4_epi32(at, 3), twos + 6);
   const std::uint32_t* bottom = s.top + s.stride;
-  // The pairs of two offsets in both rows read together, while the offsets
-  // are at hand: fewer of them are held at once.
-  __m128i tops[4], bottoms[4];
-  const auto readTwo = [&](int q) __attribute__((always_inline)) {
-    const std::uint64_t first = static_cast<std::uint32_t>(twos[q]), second = twos[q] >> 32;
-    long long a, b, c, d;
-    std::memcpy(&a, s.top + first, sizeof a);
-    std::memcpy(&b, s.top + second, sizeof b);
-    std::memcpy(&c, bottom + first, sizeof c);
-    std::memcpy(&d, bottom + second, sizeof d);
-    tops[q & 3] = _mm_insert_epi64(_mm_cvtsi64_si128(a), b, 1);
-    bottoms[q & 3] = _mm_insert_epi64(_mm_cvtsi64_si128(c), d, 1);
-  };
   const auto whole = [](const __m128i* parts) __attribute__((always_inline)) {
     const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(parts[0]), parts[1], 1);
     const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(parts[2]), parts[3], 1);
     return _mm512_inserti64x4(_mm512_zextsi256_si512(low), high, 1);
   };
+  // Eight taps' pairs in each row, from the offsets at `first`.
+  const auto eight = [&](int first, __m512i& top, __m512i& under) __attribute__((always_inline)) {
+    __m128i tops[4], bottoms[4];
+#pragma GCC unroll 4
+    for (int q = 0; q < 4; ++q) {
+      tap_pairs::ReadTwo(s.top, bottom, twos[first + q], tops[q], bottoms[q]);
+    }
+    top = whole(tops);
+    under = whole(bottoms);
+  };
   TapPairs taps;
-  readTwo(0);
-  readTwo(1);
-  readTwo(2);
-  readTwo(3);
-  taps.top0 = whole(tops);
-  taps.bottom0 = whole(bottoms);
-  readTwo(4);
-  readTwo(5);
-  readTwo(6);
-  readTwo(7);
-  taps.top1 = whole(tops);
-  taps.bottom1 = whole(bottoms);
+  eight(0, taps.top0, taps.bottom0);
+  eight(4, taps.top1, taps.bottom1);
   taps.wu = wu;
   taps.wv = wv;
   s.u = _mm512_add_epi32(s.u, s.du16);

@@ -12,6 +12,7 @@
 
 #include "platform/drawing/compositor_kernel.h"
 #include "platform/drawing/compositor_wide_step.h"
+#include "platform/drawing/tap_pair_reads.h"
 
 namespace {
 using wide_step::Wide16;
@@ -257,35 +258,15 @@ template <bool kInside>
                             column);
     }
   }
-  // The offsets (never negative) leave the vector two at a time and are
-  // split in the general registers; both rows' pairs at each two are read
-  // together, while the offsets are at hand.
+  // The offsets leave the vector two at a time and are split in the general
+  // registers.
   std::uint64_t twos[4];
-  const auto takeFour = [&](__m128i four, int q) __attribute__((always_inline)) {
-    twos[2 * q] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(four));
-    twos[2 * q + 1] = static_cast<std::uint64_t>(_mm_extract_epi64(four, 1));
-    // Kept in the general registers: left to itself, the compiler sends them
-    // back through memory into vectors.
-    __asm__("" : "+r"(twos[2 * q]), "+r"(twos[2 * q + 1]));
-  };
-  takeFour(_mm256_castsi256_si128(at), 0);
-  takeFour(_mm256_extracti128_si256(at, 1), 1);
+  tap_pairs::TakeFour(_mm256_castsi256_si128(at), twos);
+  tap_pairs::TakeFour(_mm256_extracti128_si256(at, 1), twos + 2);
   const std::uint32_t* bottom = s.top + s.stride;
   __m128i tops[4], bottoms[4];
-  const auto readTwo = [&](int q) __attribute__((always_inline)) {
-    const std::uint64_t first = static_cast<std::uint32_t>(twos[q]), second = twos[q] >> 32;
-    long long a, b, c, d;
-    std::memcpy(&a, s.top + first, sizeof a);
-    std::memcpy(&b, s.top + second, sizeof b);
-    std::memcpy(&c, bottom + first, sizeof c);
-    std::memcpy(&d, bottom + second, sizeof d);
-    tops[q] = _mm_insert_epi64(_mm_cvtsi64_si128(a), b, 1);
-    bottoms[q] = _mm_insert_epi64(_mm_cvtsi64_si128(c), d, 1);
-  };
-  readTwo(0);
-  readTwo(1);
-  readTwo(2);
-  readTwo(3);
+#pragma GCC unroll 4
+  for (int q = 0; q < 4; ++q) tap_pairs::ReadTwo(s.top, bottom, twos[q], tops[q], bottoms[q]);
   const auto whole = [](__m128i low, __m128i high) __attribute__((always_inline)) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
   };
