@@ -161,6 +161,9 @@ class RecordWriter {
     at_ += text.size();
     *at_++ = 0;
   }
+  // Where the next item would go: each item is stored whole, so every byte
+  // before it has been stored.
+  std::uint8_t* End() const { return at_; }
 
  private:
   std::uint8_t* at_;
@@ -403,7 +406,8 @@ void SavePicture(const Picture& p, SaveBuffer& out) {
   for (const std::vector<int>& entry : p.filters) {
     size += kInt32Size * (1 + static_cast<std::int32_t>(entry.size()));
   }
-  std::uint8_t* const at = out.Claim(size);
+  // The room is not zeroed first: the items below store every byte of it.
+  std::uint8_t* const at = out.ClaimToFill(size);
   if (at == nullptr) return;
   RecordWriter record(at);
   PutAll(record, p.number, p.erasing, p.erased, p.anchor, p.isText, p.isShape);
@@ -425,6 +429,11 @@ void SavePicture(const Picture& p, SaveBuffer& out) {
     record.PutInt32s(entry);
   }
   PutInts(MaskAndCutFields(p), record);
+  // Should the size above ever count more than the items store, the bytes
+  // left still must not carry a previous save's.
+  if (std::uint8_t* const end = at + size; record.End() < end) [[unlikely]] {
+    std::memset(record.End(), 0, static_cast<std::size_t>(end - record.End()));
+  }
 }
 
 void SavePictureList(const PictureList& list, SaveBuffer& out) {

@@ -64,18 +64,25 @@ std::string_view CutSaveText(std::string_view text, std::size_t limit) {
 }
 
 void SaveBuffer::BeginMeasure() {
-  // The storage stays for the write pass that follows.
-  data_.clear();
+  // The storage and its bytes stay for the write pass that follows; the
+  // data shows none of them.
   size_ = 0;
   position_ = 0;
+  reached_ = 0;
+  staleEnd_ = 0;
   measureOnly_ = true;
   overrun_ = false;
 }
 
 void SaveBuffer::BeginWrite(std::int32_t size) {
+  const std::size_t n = static_cast<std::size_t>(std::max(size, 0)) + kSaveBufferSpare;
+  // Bytes beyond the storage's old end come zeroed; those before it are
+  // stale until stored over or zeroed.
+  staleEnd_ = static_cast<std::int32_t>(std::min(data_.size(), n));
+  data_.resize(n);
+  size_ = static_cast<std::int32_t>(n);
   position_ = 0;
-  data_.assign(static_cast<std::size_t>(std::max(size, 0)) + kSaveBufferSpare, 0);
-  size_ = static_cast<std::int32_t>(data_.size());
+  reached_ = 0;
   measureOnly_ = false;
   overrun_ = false;
 }
@@ -100,15 +107,29 @@ void SaveBuffer::Release() {
   std::vector<std::uint8_t>().swap(data_);
   size_ = 0;
   position_ = 0;
+  reached_ = 0;
+  staleEnd_ = 0;
 }
 
 std::vector<std::uint8_t> SaveBuffer::TakeData() {
+  ZeroStaleRest();
+  // A measure pass's storage goes with none of its old bytes.
+  if (measureOnly_) data_.clear();
   std::vector<std::uint8_t> data = std::exchange(data_, {});
   Release();
   return data;
 }
 
-void SaveBuffer::Seek(std::int32_t position) { position_ = std::clamp(position, 0, size_); }
+void SaveBuffer::Seek(std::int32_t position) {
+  position = std::clamp(position, 0, size_);
+  if (staleEnd_ != 0) {
+    // A seek forward leaves a gap that reads as zero; one back keeps the
+    // frontier where it was.
+    ZeroStale(static_cast<std::size_t>(position));
+    reached_ = std::max(Frontier(), position);
+  }
+  position_ = position;
+}
 
 void SaveBuffer::Grow(std::size_t end) {
   data_.resize(end);

@@ -15,6 +15,13 @@
 // Each save and each load owns its buffer and hands it to the parts, so a
 // save started while a load still holds its buffer (the pending writes an
 // error report flushes) never disturbs it.
+//
+// A buffer used again keeps its storage, never its bytes: in a write pass
+// every byte no writer stored (skipped room, a gap a seek left, the spare
+// room, anything a short pass never reached) is zero by the time the data
+// is looked at. The storage is not cleared up front: a skip or a seek zeroes
+// the stale bytes it passes over, and the rest is zeroed when Data(),
+// MutableData(), TakeData() or Unread() first shows it.
 #pragma once
 
 #include <bit>
@@ -58,11 +65,11 @@ std::string_view CutSaveText(std::string_view text, std::size_t limit);
 
 class SaveBuffer {
  public:
-  // Measure-only pass: the position goes back to 0 and nothing is stored
-  // (the storage is kept for the write pass).
+  // Measure-only pass: the position goes back to 0, nothing is stored and
+  // the data is empty (the storage is kept for the write pass).
   void BeginMeasure();
-  // Write pass: a zero-filled buffer of `size` + kSaveBufferSpare bytes,
-  // position 0, storing on.
+  // Write pass: a buffer of `size` + kSaveBufferSpare bytes that reads as
+  // zero-filled, position 0, storing on.
   void BeginWrite(std::int32_t size);
   // Read pass over the bytes (copied, or taken over): the size is their
   // number, the position 0, the overrun flag clear. `utf8` says whether the
@@ -107,16 +114,17 @@ class SaveBuffer {
   void WriteText(std::string_view text, SaveTextLength length = SaveTextLength::kInt32);
   // Leaves `width` bytes as they are (zero in a fresh write pass) and moves
   // past them: room that is filled in after the passes.
-  void Skip(std::int32_t width) { Store(nullptr, width > 0 ? width : 0); }
+  void Skip(std::int32_t width) { Room(width, true); }
   // Moves past `width` bytes (at least 0) as one item and returns where
   // they go, or nullptr in measure-only mode: a writer of a record whose
   // size it knows fills them through a local pointer, so that its stores
-  // need not reload the buffer's own fields after each item.
-  [[nodiscard]] std::uint8_t* Claim(std::int32_t width) {
-    width = width > 0 ? width : 0;
-    Store(nullptr, width);
-    return measureOnly_ ? nullptr : data_.data() + (position_ - width);
-  }
+  // need not reload the buffer's own fields after each item. The bytes it
+  // leaves are as Skip leaves them.
+  [[nodiscard]] std::uint8_t* Claim(std::int32_t width) { return Room(width, true); }
+  // Claim for a writer that stores every one of the `width` bytes itself:
+  // the room is not zeroed first, so until the writer has stored over all
+  // of it, it may hold a previous pass's bytes.
+  [[nodiscard]] std::uint8_t* ClaimToFill(std::int32_t width) { return Room(width, false); }
 
   // Readers: false (and the overrun flag set) when the item would pass the
   // size or the flag is already set; the value is then left unchanged.
@@ -212,6 +220,7 @@ class SaveBuffer {
   // bytes it took, as reading them item by item would have.
   std::span<const std::uint8_t> Unread() const {
     if (overrun_) return {};
+    ZeroStaleRest();
     return std::span<const std::uint8_t>(data_).subspan(
         static_cast<std::size_t>(position_), static_cast<std::size_t>(size_ - position_));
   }
@@ -225,8 +234,14 @@ class SaveBuffer {
   void Seek(std::int32_t position);
 
   // The bytes written so far (the write pass) or being read.
-  std::span<const std::uint8_t> Data() const { return data_; }
-  std::span<std::uint8_t> MutableData() { return data_; }
+  std::span<const std::uint8_t> Data() const {
+    ZeroStaleRest();
+    return std::span<const std::uint8_t>(data_).first(static_cast<std::size_t>(size_));
+  }
+  std::span<std::uint8_t> MutableData() {
+    ZeroStaleRest();
+    return std::span<std::uint8_t>(data_).first(static_cast<std::size_t>(size_));
+  }
   std::int32_t Size() const { return size_; }
   std::int32_t Position() const { return position_; }
   std::int32_t Remaining() const { return size_ - position_; }
@@ -345,6 +360,39 @@ class SaveBuffer {
     }
     return true;
   }
+  // The write pass's stale bytes: those of [0, staleEnd_) at or after the
+  // frontier, the end of the bytes this pass has stored or zeroed (every
+  // item moves on from the position, which never passes the frontier, so
+  // the frontier is the furthest position the pass has been at).
+  std::int32_t Frontier() const { return position_ > reached_ ? position_ : reached_; }
+  // Zeroes the stale bytes before `end`.
+  void ZeroStale(std::size_t end) const {
+    const std::size_t from = static_cast<std::size_t>(Frontier());
+    if (end > static_cast<std::size_t>(staleEnd_)) end = static_cast<std::size_t>(staleEnd_);
+    // The elements are never const objects, only this view of them.
+    if (from < end) std::memset(const_cast<std::uint8_t*>(data_.data()) + from, 0, end - from);
+  }
+  // Zeroes every stale byte left: the data is about to be shown.
+  void ZeroStaleRest() const {
+    if (staleEnd_ == 0) [[likely]]
+      return;
+    ZeroStale(static_cast<std::size_t>(staleEnd_));
+    staleEnd_ = 0;
+  }
+  // Skip, Claim and ClaimToFill: `width` bytes (at least 0) as one item,
+  // their stale bytes zeroed unless the caller fills them.
+  std::uint8_t* Room(std::int32_t width, bool zero) {
+    width = width > 0 ? width : 0;
+    if (measureOnly_) {
+      itemWidth_ = width;
+      position_ += width;
+      return nullptr;
+    }
+    const std::size_t end = static_cast<std::size_t>(position_) + static_cast<std::size_t>(width);
+    if (zero && staleEnd_ != 0) ZeroStale(end);
+    Store(nullptr, width);
+    return data_.data() + (position_ - width);
+  }
   void Store(const std::uint8_t* bytes, std::int32_t width) {
     itemWidth_ = width;
     if (!measureOnly_) {
@@ -389,6 +437,10 @@ class SaveBuffer {
   std::vector<std::uint8_t> data_;
   std::int32_t size_ = 0;
   std::int32_t position_ = 0;
+  // In a write pass: where a seek last left the frontier, and the end of
+  // the bytes the storage held before the pass (0 once none is stale).
+  std::int32_t reached_ = 0;
+  mutable std::int32_t staleEnd_ = 0;
   bool measureOnly_ = false;
   std::int32_t itemWidth_ = 0;
   bool overrun_ = false;

@@ -143,6 +143,63 @@ TEST(PictureSaveTest, EveryKindOfPictureRoundTripsByteForByte) {
   EXPECT_EQ(read.list.count, 6);
 }
 
+// The records are stored into room that is not zeroed first: in a buffer
+// full of an earlier save's bytes, the part is byte for byte what the tests'
+// own writer makes of the same pictures, after a skipped head as before
+// nothing, and the spare room after it is zero.
+TEST(PictureSaveTest, AReusedBufferHoldsExactlyThePartForEveryStateOfThePictures) {
+  struct Case {
+    std::string what;
+    std::vector<Picture> pictures;
+  };
+  Picture erased = FilePicture(4, 3);
+  erased.erased = 1;
+  Picture emptyEntries = FilteredPicture(9, 4);
+  emptyEntries.filters = {{}, {1}, {}};
+  Picture noSource = FilePicture(10, 5);
+  noSource.sourceName.clear();
+  std::vector<Case> cases = {
+      {"no picture", {}},
+      {"every kind, every field off its default",
+       {FilePicture(-3, 1), StringPicture(0, 2), ShapePicture(1, 3), FilteredPicture(2, 4),
+        CutOutPicture(3, 5), MoviePicture(4, 6)}},
+      {"numbers with gaps, an erased record, empty filter entries, no source",
+       {FilePicture(-100000, 1), erased, FilePicture(7, 2), emptyEntries, noSource,
+        FilePicture(100000, 6)}},
+  };
+  // Texts and names on each side of the copies' widths, up to the longest
+  // an int16 length holds.
+  for (const std::size_t length :
+       {0, 1, 3, 4, 7, 8, 15, 16, 17, 31, 32, 33, 63, 64, 65, 300, 32766}) {
+    Picture text = StringPicture(1, 1);
+    text.textDrawer.sourceText.assign(length, 't');
+    Picture file = FilePicture(2, 2);
+    file.sourceName.assign(length, 'n');
+    cases.push_back({"texts of " + std::to_string(length) + " bytes", {text, file, text}});
+  }
+  for (const Case& c : cases) {
+    const PictureList list = ListOf(c.pictures);
+    const Bytes plain = WritePictureSavePart(c.pictures, kCurrentVersion);
+    for (const std::int32_t head : {0, 5}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", after a head of " << head);
+      SaveBuffer buffer;
+      buffer.BeginWrite(70000);
+      buffer.WriteInt32s(std::vector<std::int32_t>(70000 / 4 + kSaveBufferSpare, -0x55555556));
+      const zark::test::SavePasses passes = WriteInBothSavePasses(buffer, [&] {
+        buffer.Skip(head);
+        SavePictureList(list, buffer);
+      });
+      Bytes expected(static_cast<std::size_t>(head), 0);
+      expected.insert(expected.end(), plain.begin(), plain.end());
+      EXPECT_EQ(passes.bytes, expected);
+      ASSERT_EQ(buffer.Data().size(), expected.size() + kSaveBufferSpare);
+      EXPECT_EQ(Bytes(buffer.Data().begin() + static_cast<std::ptrdiff_t>(expected.size()),
+                      buffer.Data().end()),
+                Bytes(kSaveBufferSpare, 0));
+    }
+  }
+}
+
 TEST(PictureSaveTest, ErasedCaptureAndSourcelessPicturesAreDropped) {
   Picture erased = FilePicture(2, 1);
   erased.erased = 1;

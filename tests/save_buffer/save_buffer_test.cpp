@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -69,6 +70,90 @@ TEST(SaveBuffer, AReusedBufferStartsEachWritePassZeroedAndClaimsRoomInBothPasses
   EXPECT_EQ(buffer.Position(), 8 + kSaveBufferSpare + 4);
   EXPECT_EQ(Bytes(buffer.Data().begin(), buffer.Data().begin() + 8),
             (Bytes{1, 7, 0, 0, 0, 9, 0, 0}));
+}
+
+// Whatever a write pass leaves unstored reads as zero, however the pass
+// leaves it and however the data is taken, in a buffer whose storage is
+// full of the last pass's bytes. Bytes stored before a seek back stay.
+TEST(SaveBuffer, AReusedBufferShowsNoByteOfTheLastPassWhereverAPassLeavesRoom) {
+  constexpr std::int32_t kMeasured = 12;
+  struct Case {
+    const char* what;
+    std::function<void(SaveBuffer&)> write;
+    Bytes expected;  // the first kMeasured bytes; the spare after them is zero
+  };
+  const std::vector<Case> cases = {
+      {"nothing at all", [](SaveBuffer&) {}, Bytes(kMeasured, 0)},
+      {"a skip between items",
+       [](SaveBuffer& b) {
+         b.WriteByte(1);
+         b.Skip(3);
+         b.WriteInt32(0x05040302);
+       },
+       {1, 0, 0, 0, 2, 3, 4, 5, 0, 0, 0, 0}},
+      {"room filled by its writer",
+       [](SaveBuffer& b) {
+         std::uint8_t* const room = b.ClaimToFill(4);
+         for (std::uint8_t i = 0; i < 4; ++i) room[i] = static_cast<std::uint8_t>(7 + i);
+         b.WriteByte(9);
+       },
+       {7, 8, 9, 10, 9, 0, 0, 0, 0, 0, 0, 0}},
+      {"a seek forward over a gap",
+       [](SaveBuffer& b) {
+         b.WriteByte(1);
+         b.Seek(6);
+         b.WriteByte(2);
+       },
+       {1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0}},
+      {"a seek back, a skip over stored bytes and a skip past them",
+       [](SaveBuffer& b) {
+         b.WriteInt32(0x04030201);
+         b.Seek(1);
+         b.Skip(2);
+         b.WriteByte(9);
+         b.Skip(3);
+         b.WriteByte(8);
+       },
+       {1, 2, 3, 9, 0, 0, 0, 8, 0, 0, 0, 0}},
+      {"a seek back into room not reached",
+       [](SaveBuffer& b) {
+         b.Seek(8);
+         b.WriteByte(5);
+         b.Seek(2);
+         b.WriteByte(6);
+       },
+       {0, 0, 6, 0, 0, 0, 0, 0, 5, 0, 0, 0}},
+  };
+  enum class Take { kData, kMutableData, kTakeData };
+  for (const Case& c : cases) {
+    for (const Take take : {Take::kData, Take::kMutableData, Take::kTakeData}) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", taken " << static_cast<int>(take));
+      SaveBuffer buffer;
+      buffer.BeginWrite(300);
+      for (int i = 0; i < 300 + kSaveBufferSpare; ++i) buffer.WriteByte(0xAA);
+      buffer.BeginMeasure();
+      EXPECT_TRUE(buffer.Data().empty()) << "the measure pass shows no stored byte";
+      buffer.BeginWrite(kMeasured);
+      c.write(buffer);
+      Bytes data;
+      if (take == Take::kData) {
+        data.assign(buffer.Data().begin(), buffer.Data().end());
+      } else if (take == Take::kMutableData) {
+        data.assign(buffer.MutableData().begin(), buffer.MutableData().end());
+      } else {
+        data = buffer.TakeData();
+      }
+      ASSERT_EQ(data.size(), static_cast<std::size_t>(kMeasured + kSaveBufferSpare));
+      EXPECT_EQ(Bytes(data.begin(), data.begin() + kMeasured), c.expected);
+      EXPECT_EQ(Bytes(data.begin() + kMeasured, data.end()), Bytes(kSaveBufferSpare, 0));
+    }
+  }
+  // A measure pass hands over its storage with none of its old bytes.
+  SaveBuffer buffer;
+  buffer.BeginWrite(4);
+  buffer.WriteInt32(-1);
+  buffer.BeginMeasure();
+  EXPECT_TRUE(buffer.TakeData().empty());
 }
 
 TEST(SaveBuffer, ReadsBackWhatWasWritten) {
