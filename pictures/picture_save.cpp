@@ -148,7 +148,7 @@ class RecordWriter {
   void PutInt32(std::int32_t value) { Put(static_cast<std::uint32_t>(value)); }
   void PutInt32s(std::span<const std::int32_t> values) {
     if constexpr (std::endian::native == std::endian::little) {
-      if (!values.empty()) std::memcpy(at_, values.data(), values.size_bytes());
+      SaveBuffer::CopyItems(at_, values.data(), values.size_bytes());
       at_ += values.size_bytes();
     } else {
       for (const std::int32_t value : values) PutInt32(value);
@@ -157,7 +157,7 @@ class RecordWriter {
   // The int16 length (bytes + 1), the bytes, a terminating zero.
   void PutText(std::string_view text) {
     Put(static_cast<std::uint16_t>(text.size() + 1));
-    if (!text.empty()) std::memcpy(at_, text.data(), text.size());
+    SaveBuffer::CopyItems(at_, text.data(), text.size());
     at_ += text.size();
     *at_++ = 0;
   }

@@ -251,13 +251,10 @@ class SaveBuffer {
   bool IsUtf8() const { return utf8_; }
   std::int16_t DataVersion() const { return dataVersion_; }
 
- private:
-  // memcpy through a call: inlined, a copy of a few items bounded by a byte
-  // count is made a string move, much slower for so few bytes.
-  static void CopyBytes(void* to, const void* from, std::size_t bytes);
-  // A run of up to 64 bytes (an event's or a record's few slots) is copied
-  // as two fixed-size copies that overlap where they meet, without memcpy's
-  // call; a longer one through CopyBytes.
+  // Copies `bytes` bytes. A run of up to 64 bytes (an event's or a record's
+  // few slots, a short text) is copied as two fixed-size copies that overlap
+  // where they meet, without memcpy's call; a longer one through CopyBytes.
+  // (Public for the writers that store a record into claimed room.)
   static void CopyItems(void* to, const void* from, std::size_t bytes) {
     auto* const out = static_cast<std::uint8_t*>(to);
     const auto* const in = static_cast<const std::uint8_t*>(from);
@@ -283,6 +280,11 @@ class SaveBuffer {
       CopyBytes(to, from, bytes);
     }
   }
+
+ private:
+  // memcpy through a call: inlined, a copy of a few items bounded by a byte
+  // count is made a string move, much slower for so few bytes.
+  static void CopyBytes(void* to, const void* from, std::size_t bytes);
   // The longest text read inline, and the bytes that must remain for it: its
   // zero is looked for in two 8-byte words.
   static constexpr std::int32_t kShortText = 16;
