@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
 #include "pictures/picture_effects.h"
@@ -115,8 +119,19 @@ auto MaskAndCutFields(P& p) {
                     &p.cutWidth, &p.cutY,        &p.cutHeight};
 }
 
-// A real number as the save holds it: truncated toward zero, NaN as 0 and
-// values beyond the int32 range as its nearest end.
+// Two reals as the save holds them, each truncated toward zero, NaN as 0
+// and values beyond the int32 range as its nearest end; the first in the low
+// half, so that the two items go as one little-endian word.
+#if defined(__SSE2__) && defined(__x86_64__)
+// Both at once and without a branch: NaN made 0, then clamped to the int32
+// range, a real truncates to the same whole number as unclamped.
+std::uint64_t WholePair(double first, double second) {
+  __m128d v = _mm_set_pd(second, first);
+  v = _mm_and_pd(v, _mm_cmpord_pd(v, v));
+  v = _mm_min_pd(_mm_max_pd(v, _mm_set1_pd(-2147483648.0)), _mm_set1_pd(2147483647.0));
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_cvttpd_epi32(v)));
+}
+#else
 std::int32_t Whole(double value) {
   // Every value strictly between these two truncates into the int32 range;
   // NaN fails both tests.
@@ -127,6 +142,12 @@ std::int32_t Whole(double value) {
   return value > 0 ? std::numeric_limits<std::int32_t>::max()
                    : std::numeric_limits<std::int32_t>::min();
 }
+
+std::uint64_t WholePair(double first, double second) {
+  return static_cast<std::uint32_t>(Whole(first)) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(Whole(second))) << 32;
+}
+#endif
 
 // Stores a record's items through a local pointer into the room the buffer
 // claimed for it: the items are little-endian like the buffer's own.
@@ -146,7 +167,7 @@ class RecordWriter {
     at_ += sizeof(Unsigned);
   }
   void PutInt32(std::int32_t value) { Put(static_cast<std::uint32_t>(value)); }
-  void PutInt32s(std::span<const std::int32_t> values) {
+  [[gnu::flatten]] void PutInt32s(std::span<const std::int32_t> values) {
     if constexpr (std::endian::native == std::endian::little) {
       SaveBuffer::CopyItems(at_, values.data(), values.size_bytes());
       at_ += values.size_bytes();
@@ -155,7 +176,9 @@ class RecordWriter {
     }
   }
   // The int16 length (bytes + 1), the bytes, a terminating zero.
-  void PutText(std::string_view text) {
+  // (Both copies flattened: a call per record costs about what the copy
+  // of so few bytes does.)
+  [[gnu::flatten]] void PutText(std::string_view text) {
     Put(static_cast<std::uint16_t>(text.size() + 1));
     SaveBuffer::CopyItems(at_, text.data(), text.size());
     at_ += text.size();
@@ -204,8 +227,8 @@ bool ReadInts(const std::array<int*, N>& fields, SaveBuffer& in) {
 constexpr std::size_t kBlockAItems = 18;
 
 void PutBlockA(const Picture& p, RecordWriter& out) {
-  PutAll(out, Whole(p.x), Whole(p.y), p.divisionsX, p.divisionsY, p.pattern, p.opacity, p.blendMode,
-         p.tweenLeft, p.tweenLength, Whole(p.zoomX), Whole(p.zoomY), p.angle, p.colourR, p.colourG,
+  PutAll(out, WholePair(p.x, p.y), p.divisionsX, p.divisionsY, p.pattern, p.opacity, p.blendMode,
+         p.tweenLeft, p.tweenLength, WholePair(p.zoomX, p.zoomY), p.angle, p.colourR, p.colourG,
          p.colourB, p.colourRFrom, p.colourGFrom, p.colourBFrom);
 }
 
@@ -237,9 +260,9 @@ bool ReadBlockA(Picture& p, SaveBuffer& in) {
 constexpr std::int32_t kCornersBytes = 2 + 8 * kInt32Size;
 
 void PutCorners(const Picture& p, RecordWriter& out) {
-  PutAll(out, p.tileFrameEdges, p.cornerMode, Whole(p.cornerX[0]), Whole(p.cornerX[1]),
-         Whole(p.cornerX[2]), Whole(p.cornerX[3]), Whole(p.cornerY[0]), Whole(p.cornerY[1]),
-         Whole(p.cornerY[2]), Whole(p.cornerY[3]));
+  PutAll(out, p.tileFrameEdges, p.cornerMode, WholePair(p.cornerX[0], p.cornerX[1]),
+         WholePair(p.cornerX[2], p.cornerX[3]), WholePair(p.cornerY[0], p.cornerY[1]),
+         WholePair(p.cornerY[2], p.cornerY[3]));
 }
 
 bool ReadCorners(Picture& p, SaveBuffer& in) {
