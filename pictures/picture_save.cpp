@@ -410,13 +410,21 @@ constexpr std::int32_t IntsBytes(Fields (*)(const Picture&)) {
 constexpr std::int32_t kHeadBytes = kInt32Size + 1 + 1 + 2 + 1 + 1;
 constexpr std::int32_t kTextItemBytes = 2 + 1;
 
-void SavePicture(const Picture& p, SaveBuffer& out) {
-  static const auto kLongestText =
-      static_cast<std::size_t>(LongestSaveText(SaveTextLength::kInt16));
+namespace {
+
+// The text a record holds (a string picture's text, any other's source
+// name), cut to what its int16 length can describe.
+[[gnu::always_inline]] inline std::string_view SavedText(const Picture& p) {
+  constexpr auto kLongestText = static_cast<std::size_t>(LongestSaveText(SaveTextLength::kInt16));
   std::string_view text = p.isText != 0 ? p.textDrawer.sourceText : p.sourceName;
   if (text.size() > kLongestText) text = CutSaveText(text, kLongestText);
-  // The record's size is known before it is written: the buffer gives room
-  // for all of it at once (and the measure pass needs nothing else).
+  return text;
+}
+
+// The size of the record that holds `text`: known before it is written, so
+// the buffer gives room for all of it at once and the measure pass needs
+// nothing else.
+[[gnu::always_inline]] inline std::int32_t RecordBytes(const Picture& p, std::string_view text) {
   static constexpr std::int32_t kFixedBytes =
       kHeadBytes + kTextItemBytes + static_cast<std::int32_t>(kBlockAItems) * kInt32Size +
       IntsBytes(&EffectFields<const Picture>) + 1 + kCornersBytes +
@@ -429,6 +437,14 @@ void SavePicture(const Picture& p, SaveBuffer& out) {
   for (const std::vector<int>& entry : p.filters) {
     size += kInt32Size * (1 + static_cast<std::int32_t>(entry.size()));
   }
+  return size;
+}
+
+}  // namespace
+
+void SavePicture(const Picture& p, SaveBuffer& out) {
+  const std::string_view text = SavedText(p);
+  const std::int32_t size = RecordBytes(p, text);
   // The room is not zeroed first: the items below store every byte of it.
   std::uint8_t* const at = out.ClaimToFill(size);
   if (at == nullptr) return;
@@ -463,6 +479,18 @@ void SavePictureList(const PictureList& list, SaveBuffer& out) {
   const std::size_t count =
       std::min(list.pictures.size(), static_cast<std::size_t>(kMostSavedPictures));
   out.WriteInt16(static_cast<std::int16_t>(count));
+  if (out.MeasureOnly()) {
+    // The measure pass only adds the records' sizes up, in one loop without
+    // a call or a buffer update per record.
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Picture& p = list.pictures[i];
+      total += RecordBytes(p, SavedText(p));
+    }
+    out.Skip(static_cast<std::int32_t>(
+        std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max())));
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) SavePicture(list.pictures[i], out);
 }
 

@@ -38,20 +38,6 @@ void SetSaveTextDecoder(SaveTextDecoder decoder) { gSaveTextDecoder = decoder; }
 
 SaveTextDecoder InstalledSaveTextDecoder() { return gSaveTextDecoder; }
 
-std::int64_t LongestSaveText(SaveTextLength length) {
-  switch (length) {
-    case SaveTextLength::kByte:
-      return 0xFF - 1;
-    case SaveTextLength::kInt16:
-      return 0x7FFF - 1;
-    case SaveTextLength::kUint16:
-      return 0xFFFF - 1;
-    case SaveTextLength::kInt32:
-      break;
-  }
-  return std::numeric_limits<std::int32_t>::max() - 1;
-}
-
 std::string_view CutSaveText(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
   std::size_t i = 0;

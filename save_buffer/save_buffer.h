@@ -27,6 +27,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,7 +57,19 @@ enum class SaveTextLength : std::uint8_t { kByte, kInt16, kUint16, kInt32 };
 
 // The longest text (in bytes, without its terminating zero) a length item
 // of that width can describe.
-std::int64_t LongestSaveText(SaveTextLength length);
+constexpr std::int64_t LongestSaveText(SaveTextLength length) {
+  switch (length) {
+    case SaveTextLength::kByte:
+      return 0xFF - 1;
+    case SaveTextLength::kInt16:
+      return 0x7FFF - 1;
+    case SaveTextLength::kUint16:
+      return 0xFFFF - 1;
+    case SaveTextLength::kInt32:
+      break;
+  }
+  return std::numeric_limits<std::int32_t>::max() - 1;
+}
 
 // The text's first bytes up to `limit`, cut back so that no UTF-8 character
 // and no compiled text-code run (byte 1, its length byte L, L - 1 more bytes)
