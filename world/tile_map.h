@@ -207,7 +207,8 @@ struct TileMap {
   // `rowIndexBase` is window row 0's row in the visible-cell table.
   bool DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRow, int lastRow,
                     int rowIndexBase);
-  // Draws a cell into the kept graph at its slot; its state (KeptCell).
+  // Draws a cell into the kept graph at its slot, its pieces left in
+  // rowPieces_ for the next DrawRowPieces; its state (KeptCell).
   std::uint8_t KeepCell(const WindowColumn& column, int row, int mapY, int slotX, int slotY);
   // The cells of the map's three layers, looked up without the layers'
   // checks per call.

@@ -129,8 +129,10 @@ std::uint8_t TileMap::KeepCell(const WindowColumn& column, int row, int mapY, in
   quarters_.fill(kBlockClear);
   unkept_ = false;
   std::int32_t drawn = -1;
+  // Its pieces are drawn with those of every other cell kept this frame
+  // (DrawKeptPass): cells' slots never overlap, and the layers keep their
+  // order.
   (void)DrawCell(0, column.c, row, column.mapX, mapY, drawn, slotX, slotY);
-  DrawRowPieces();
   // A quarter under an opaque image comes out as the screen would show it
   // whatever lay beneath; one no image drew into shows what lies beneath.
   // Partly transparent pixels over what lies beneath are drawn straight.
@@ -274,6 +276,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
     }
   }
   if (keeping_) {
+    DrawRowPieces();
     keeping_ = false;
     (void)SetDrawTarget(kBackScreen);
     boundsWidth_ = gScreenWidth;
