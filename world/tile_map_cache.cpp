@@ -196,14 +196,18 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
   }
 
   // The plan: each cell's slot, its layers' values and what pass 0 draws of
-  // them; a kept cell of the same values (drawn under the same tileset) has
-  // worked that out already.
+  // them. A kept cell of the same values (drawn under the same tileset) has
+  // worked that out already and, at the same animation step, stays as it is;
+  // only the others are planned in full, and drawn into their slots once
+  // every cell is known to be good.
   struct Planned {
     KeptCell cell;
     std::size_t slot;
+    int row;
+    std::size_t column;
   };
-  static std::vector<Planned> plan;
-  plan.clear();
+  static std::vector<Planned> changed;
+  changed.clear();
   const int firstCellX = scrollX / tile;
   const int firstCellY = scrollY / tile;
   // The slot column of each window column, the same in every row.
@@ -213,67 +217,72 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
     slotColumns.push_back(
         static_cast<std::size_t>(WrapIntoSize(firstCellX + column.c, kept_.columns)));
   }
+  const auto slotRowOf = [&](int r) {
+    return static_cast<std::size_t>(WrapIntoSize(firstCellY + r, kept_.rows)) *
+           static_cast<std::size_t>(kept_.columns);
+  };
   const LayerCells layerCells;
+  bool anyStraight = false;
   for (int r = rowFrom; r <= rowTo; ++r) {
     const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
     if (mapY < 0) return false;
-    const auto slotRow = static_cast<std::size_t>(WrapIntoSize(firstCellY + r, kept_.rows));
+    const std::size_t slotRow = slotRowOf(r);
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const WindowColumn& column = columns[c];
-      Planned& planned = plan.emplace_back();
-      planned.slot = slotRow * static_cast<std::size_t>(kept_.columns) + slotColumns[c];
-      KeptCell& cell = planned.cell;
-      cell.values = layerCells.At(column.mapX, mapY);
-      const KeptCell& kept = kept_.cells[planned.slot];
-      bool animated;
-      if (kept.state != 0 && SameValues(kept.values, cell.values)) {
-        cell.drawn = kept.drawn;
-        animated = kept.animation >= 0;
-      } else {
-        std::int32_t drawn = -1;
-        cellAnimated_ = false;
-        dryRun_ = true;
-        const bool good = DrawCell(0, column.c, r, column.mapX, mapY, drawn, 0, 0);
-        dryRun_ = false;
-        // A bad cell: the plain pass reports it where it stops.
-        if (!good) return false;
-        cell.drawn = static_cast<std::int8_t>(drawn);
-        animated = cellAnimated_;
+      const std::size_t slot = slotRow + slotColumns[c];
+      const std::array<std::int32_t, 3> values = layerCells.At(column.mapX, mapY);
+      const KeptCell& kept = kept_.cells[slot];
+      if (kept.state != 0 && SameValues(kept.values, values)) {
+        const std::int32_t animation = kept.animation >= 0 ? AnimationCounter : -1;
+        if (animation == kept.animation) {
+          anyStraight = anyStraight || kept.state == 2;
+          continue;
+        }
+        changed.push_back(Planned{kept, slot, r, c});
+        changed.back().cell.animation = animation;
+        continue;
       }
-      cell.animation = animated ? AnimationCounter : -1;
+      std::int32_t drawn = -1;
+      cellAnimated_ = false;
+      dryRun_ = true;
+      const bool good = DrawCell(0, column.c, r, column.mapX, mapY, drawn, 0, 0);
+      dryRun_ = false;
+      // A bad cell: the plain pass reports it where it stops.
+      if (!good) return false;
+      Planned& planned = changed.emplace_back();
+      planned.cell.values = values;
+      planned.cell.drawn = static_cast<std::int8_t>(drawn);
+      planned.cell.animation = cellAnimated_ ? AnimationCounter : -1;
+      planned.slot = slot;
+      planned.row = r;
+      planned.column = c;
     }
   }
 
   // Cells that scrolled in or changed, drawn into their slots.
   const int graph = kept_.graph.Get();
-  bool anyStraight = false;
-  std::size_t i = 0;
-  for (int r = rowFrom; r <= rowTo; ++r) {
-    const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
-    for (const WindowColumn& column : columns) {
-      const Planned& planned = plan[i++];
-      KeptCell& cell = kept_.cells[planned.slot];
-      if (cell.state == 0 || !SameCell(cell, planned.cell)) {
-        if (!keeping_) {
-          (void)SetDrawTarget(graph);
-          boundsWidth_ = kept_.columns * tile;
-          boundsHeight_ = kept_.rows * tile;
-          keeping_ = true;
-          keepBroken_ = false;
-        }
-        cell = planned.cell;
-        const int slotColumn = static_cast<int>(planned.slot % kept_.columns);
-        const int slotRow = static_cast<int>(planned.slot / kept_.columns);
-        cell.state = KeepCell(column, r, mapY, slotColumn * tile, slotRow * tile);
-        const auto first = static_cast<std::size_t>(2 * slotRow) * (2 * kept_.columns) +
-                           static_cast<std::size_t>(2 * slotColumn);
-        for (std::size_t q = 0; q < 4; ++q) {
-          kept_.kinds[first + q / 2 * (2 * kept_.columns) + q % 2] =
-              cell.state == 1 ? quarters_[q] : kBlockClear;
-        }
-      }
-      anyStraight = anyStraight || cell.state == 2;
+  for (const Planned& planned : changed) {
+    if (!keeping_) {
+      (void)SetDrawTarget(graph);
+      boundsWidth_ = kept_.columns * tile;
+      boundsHeight_ = kept_.rows * tile;
+      keeping_ = true;
+      keepBroken_ = false;
     }
+    KeptCell& cell = kept_.cells[planned.slot];
+    cell = planned.cell;
+    const int slotColumn = static_cast<int>(planned.slot % kept_.columns);
+    const int slotRow = static_cast<int>(planned.slot / kept_.columns);
+    cell.state = KeepCell(columns[planned.column], planned.row,
+                          MapCellOfWindow(scrollY, planned.row, mapHeight, loopY),
+                          slotColumn * tile, slotRow * tile);
+    const auto first = static_cast<std::size_t>(2 * slotRow) * (2 * kept_.columns) +
+                       static_cast<std::size_t>(2 * slotColumn);
+    for (std::size_t q = 0; q < 4; ++q) {
+      kept_.kinds[first + q / 2 * (2 * kept_.columns) + q % 2] =
+          cell.state == 1 ? quarters_[q] : kBlockClear;
+    }
+    anyStraight = anyStraight || cell.state == 2;
   }
   if (keeping_) {
     DrawRowPieces();
@@ -292,12 +301,14 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
   // The window's cells as the plain pass leaves them for passes 1 and 2.
   CellBox& touched = touched_[0];
   const int columnFrom = columns.front().columnIndex, columnTo = columns.back().columnIndex + 1;
-  i = 0;
   for (int r = rowFrom; r <= rowTo; ++r) {
     const int rowIndex = r + rowIndexBase;
     touched.Include(rowIndex, columnFrom, columnTo);
     std::int32_t* cells = &CellLayer[static_cast<std::size_t>(rowIndex) * kCellTableSide];
-    for (const WindowColumn& column : columns) cells[column.columnIndex] = plan[i++].cell.drawn;
+    const KeptCell* kept = &kept_.cells[slotRowOf(r)];
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      cells[columns[c].columnIndex] = kept[slotColumns[c]].drawn;
+    }
   }
 
   const int top = rowFrom * tile - scrollY % tile;
@@ -305,11 +316,12 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
                          scrollX, scrollY, graph, kept_.kinds, tile / 2);
   if (!anyStraight) return true;
   // Cells that could not be kept, drawn as the plain pass draws them.
-  i = 0;
   for (int r = rowFrom; r <= rowTo; ++r) {
     const int mapY = MapCellOfWindow(scrollY, r, mapHeight, loopY);
-    for (const WindowColumn& column : columns) {
-      if (kept_.cells[plan[i++].slot].state != 2) continue;
+    const KeptCell* kept = &kept_.cells[slotRowOf(r)];
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const WindowColumn& column = columns[c];
+      if (kept[slotColumns[c]].state != 2) continue;
       std::int32_t drawn = -1;
       (void)DrawCell(0, column.c, r, column.mapX, mapY, drawn, column.x, r * tile - scrollY % tile);
     }
