@@ -299,12 +299,7 @@ void FindHiddenParts(int from, int to, int y1, int width) {
       MarkWrappedCover(part.draw, y1, kBandRows, gCoveredRows.data());
     } else if (d.overwrites) {
       anyCovered = true;
-      std::uint64_t* covered = gCoveredRows.data();
-      int x = d.left;
-      for (; x + 8 <= d.right; x += 8) {
-        for (int i = 0; i < 8; ++i) covered[x + i] |= rows;
-      }
-      for (; x < d.right; ++x) covered[x] |= rows;
+      MarkColumns(gCoveredRows.data(), d.left, d.right, rows);
     }
   }
 }

@@ -124,12 +124,15 @@ void MarkWrappedCover(const WrappedDraw& d, int y1, int rows, std::uint64_t* cov
     }
   });
   int x = d.box.x1;
-  for (int j = 0; j < columns; ++j) {
-    const int end = std::min(d.box.x2, x + (j == 0 ? bs - sx1 % bs : bs));
+  for (int j = 0; j < columns;) {
+    // Block columns covering the same rows side by side are marked as one.
     const std::uint64_t bits = blockRows[static_cast<std::size_t>(j)];
-    if (bits != 0) {
-      for (int i = x; i < end; ++i) covered[i] |= bits;
-    }
+    int end = x;
+    do {
+      end = std::min(d.box.x2, end + (j == 0 ? bs - sx1 % bs : bs));
+      ++j;
+    } while (j < columns && blockRows[static_cast<std::size_t>(j)] == bits);
+    if (bits != 0) MarkColumns(covered, x, end, bits);
     x = end;
   }
 }

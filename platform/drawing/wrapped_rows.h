@@ -23,6 +23,16 @@ struct WrappedDraw {
 void MakeWrappedRows(const DrawTarget& target, const WrappedDraw& draw, const RowBlender& copy,
                      const RowBlender& blend, int y1, int y2);
 
+// covered[x] |= rows for x in [from, to): eight columns a step, which the
+// compiler makes vector code of.
+inline void MarkColumns(std::uint64_t* covered, int from, int to, std::uint64_t rows) {
+  int x = from;
+  for (; x + 8 <= to; x += 8) {
+    for (int i = 0; i < 8; ++i) covered[x + i] |= rows;
+  }
+  for (; x < to; ++x) covered[x] |= rows;
+}
+
 // Sets bit r - y1 of covered[x] for each pixel (x, r) of rows [y1, y1 + rows)
 // (rows <= 64) that an opaque block covers.
 void MarkWrappedCover(const WrappedDraw& draw, int y1, int rows, std::uint64_t* covered);
