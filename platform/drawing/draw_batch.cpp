@@ -98,9 +98,7 @@ std::vector<std::uint32_t> gInk;
 // replaced whatever it is, so the screen is the same.
 constexpr int kWideDraw = 256;
 // One rectangle of a wide draw left to make.
-struct VisiblePart {
-  int y1, y2, x1, x2;
-};
+using VisiblePart = OpenRect;
 std::vector<VisiblePart> gVisibleParts;
 // Per draw of the band being made: its parts in gVisibleParts [from, to), or
 // from -1 where the draw is made whole.
@@ -256,50 +254,82 @@ int NextOpenColumn(int x, int end, std::uint64_t rows) {
   return x;
 }
 
+// Marks what the draw at `k` of the band order covers in gCoveredRows.
+void MarkCover(int k, int y1) {
+  const Reach& d = gReach[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])];
+  if (d.wrapped >= 0) {
+    WrappedPart& part = gWrapped[static_cast<std::size_t>(d.wrapped)];
+    part.draw.kinds = part.kinds.data();
+    MarkWrappedCover(part.draw, y1, kBandRows, gCoveredRows.data());
+    return;
+  }
+  const int r1 = std::max(d.rowFrom, y1) - y1;
+  const int r2 = std::min(d.rowTo, y1 + kBandRows) - y1;
+  MarkColumns(gCoveredRows.data(), d.left, d.right, RowBits(r1, r2));
+}
+
 // Walks the band's draws from the last: each wide draw gets the parts no
 // later overwriting draw covers, a rectangle per run of open rows over the
-// columns that share them.
+// columns that share them. Under a single wrapped draw and nothing else that
+// covers (a map's kept tiles), the parts come from its blocks at once, and
+// nothing is marked column by column.
 void FindHiddenParts(int from, int to, int y1, int width) {
-  gCoveredRows.assign(static_cast<std::size_t>(width), 0);
   gVisibleParts.clear();
   gPartRanges.assign(static_cast<std::size_t>(to - from), PartRange{-1, -1});
   // Until an overwriting draw is met, nothing is covered: a wide draw after
   // every one of them (a fog) is made whole without a search.
-  bool anyCovered = false;
+  int covers = 0;
+  const WrappedPart* onlyCover = nullptr;
+  // Covers met but not marked in gCoveredRows yet.
+  static std::vector<int> unmarked;
+  unmarked.clear();
+  bool columnsCleared = false;
   for (int k = to - 1; k >= from; --k) {
     const Reach& d = gReach[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])];
     const int r1 = std::max(d.rowFrom, y1) - y1;
     const int r2 = std::min(d.rowTo, y1 + kBandRows) - y1;
     if (r1 >= r2) continue;
     const std::uint64_t rows = RowBits(r1, r2);
-    if (d.wide && anyCovered) {
+    if (d.wide && covers > 0) {
       PartRange& range = gPartRanges[static_cast<std::size_t>(k - from)];
       range.from = static_cast<int>(gVisibleParts.size());
-      for (int x = NextOpenColumn(d.left, d.right, rows); x < d.right;) {
-        const std::uint64_t open = rows & ~gCoveredRows[static_cast<std::size_t>(x)];
-        int end = x + 1;
-        while (end < d.right && (rows & ~gCoveredRows[static_cast<std::size_t>(end)]) == open) {
-          ++end;
+      if (onlyCover != nullptr) {
+        AppendOpenRects(onlyCover->draw, d.left, d.right, y1 + r1, y1 + r2, &gVisibleParts);
+        range.to = static_cast<int>(gVisibleParts.size());
+      } else {
+        if (!columnsCleared) {
+          gCoveredRows.assign(static_cast<std::size_t>(width), 0);
+          columnsCleared = true;
         }
-        for (std::uint64_t bits = open; bits != 0;) {
-          const int r = __builtin_ctzll(bits);
-          const std::uint64_t above = bits >> r;
-          const int n = ~above == 0 ? 64 - r : __builtin_ctzll(~above);
-          gVisibleParts.push_back(VisiblePart{y1 + r, y1 + r + n, x, end});
-          bits &= ~RowBits(r, r + n);
+        for (const int cover : unmarked) MarkCover(cover, y1);
+        unmarked.clear();
+        for (int x = NextOpenColumn(d.left, d.right, rows); x < d.right;) {
+          const std::uint64_t open = rows & ~gCoveredRows[static_cast<std::size_t>(x)];
+          int end = x + 1;
+          while (end < d.right && (rows & ~gCoveredRows[static_cast<std::size_t>(end)]) == open) {
+            ++end;
+          }
+          for (std::uint64_t bits = open; bits != 0;) {
+            const int r = __builtin_ctzll(bits);
+            const std::uint64_t above = bits >> r;
+            const int n = ~above == 0 ? 64 - r : __builtin_ctzll(~above);
+            gVisibleParts.push_back(VisiblePart{y1 + r, y1 + r + n, x, end});
+            bits &= ~RowBits(r, r + n);
+          }
+          x = NextOpenColumn(end, d.right, rows);
         }
-        x = NextOpenColumn(end, d.right, rows);
+        range.to = static_cast<int>(gVisibleParts.size());
       }
-      range.to = static_cast<int>(gVisibleParts.size());
     }
-    if (d.wrapped >= 0) {
-      anyCovered = true;
-      WrappedPart& part = gWrapped[static_cast<std::size_t>(d.wrapped)];
-      part.draw.kinds = part.kinds.data();
-      MarkWrappedCover(part.draw, y1, kBandRows, gCoveredRows.data());
-    } else if (d.overwrites) {
-      anyCovered = true;
-      MarkColumns(gCoveredRows.data(), d.left, d.right, rows);
+    if (d.wrapped >= 0 || d.overwrites) {
+      ++covers;
+      unmarked.push_back(k);
+      onlyCover = nullptr;
+      if (covers == 1 && d.wrapped >= 0) {
+        WrappedPart& part = gWrapped[static_cast<std::size_t>(d.wrapped)];
+        part.draw.kinds = part.kinds.data();
+        onlyCover = &part;
+      }
     }
   }
 }

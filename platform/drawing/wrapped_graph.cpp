@@ -137,6 +137,41 @@ void MarkWrappedCover(const WrappedDraw& d, int y1, int rows, std::uint64_t* cov
   }
 }
 
+void AppendOpenRects(const WrappedDraw& d, int left, int right, int y1, int y2,
+                     std::vector<OpenRect>* open) {
+  if (left >= right || y1 >= y2) return;
+  const int top = std::max(y1, d.box.y1), bottom = std::min(y2, d.box.y2);
+  const int inLeft = std::max(left, d.box.x1), inRight = std::min(right, d.box.x2);
+  if (top >= bottom || inLeft >= inRight) {
+    open->push_back(OpenRect{y1, y2, left, right});
+    return;
+  }
+  if (y1 < top) open->push_back(OpenRect{y1, top, left, right});
+  const int bs = d.blockSize;
+  const int w = d.span.width;
+  ForEachBlockRow(d, top, bottom, [&](int y, int, int n, const std::uint8_t* kinds) {
+    if (left < inLeft) open->push_back(OpenRect{y, y + n, left, inLeft});
+    // Runs of blocks that are not opaque, each one rectangle.
+    int sx = static_cast<int>((static_cast<long long>(inLeft) + d.offsetX) % w);
+    int runFrom = -1;
+    for (int x = inLeft; x < inRight;) {
+      const int step = std::min(inRight - x, bs - sx % bs);
+      if (kinds[sx / bs] != kBlockOpaque) {
+        if (runFrom < 0) runFrom = x;
+      } else if (runFrom >= 0) {
+        open->push_back(OpenRect{y, y + n, runFrom, x});
+        runFrom = -1;
+      }
+      x += step;
+      sx += step;
+      if (sx >= w) sx -= w;
+    }
+    if (runFrom >= 0) open->push_back(OpenRect{y, y + n, runFrom, inRight});
+    if (inRight < right) open->push_back(OpenRect{y, y + n, inRight, right});
+  });
+  if (bottom < y2) open->push_back(OpenRect{bottom, y2, left, right});
+}
+
 std::uint8_t GraphRectKind(int graph, int x, int y, int width, int height) {
   GraphView* view = FindGraph(graph);
   if (view == nullptr || width <= 0 || height <= 0) return kBlockClear;

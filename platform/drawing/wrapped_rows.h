@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/drawing/compositor.h"
 #include "platform/drawing/draw_target.h"
@@ -36,6 +37,16 @@ inline void MarkColumns(std::uint64_t* covered, int from, int to, std::uint64_t 
 // Sets bit r - y1 of covered[x] for each pixel (x, r) of rows [y1, y1 + rows)
 // (rows <= 64) that an opaque block covers.
 void MarkWrappedCover(const WrappedDraw& draw, int y1, int rows, std::uint64_t* covered);
+
+// A rectangle of the target: rows [y1, y2), columns [x1, x2).
+struct OpenRect {
+  int y1, y2, x1, x2;
+};
+
+// Appends to `open` disjoint rectangles that make up [left, right) x
+// [y1, y2) less what the draw's opaque blocks cover.
+void AppendOpenRects(const WrappedDraw& draw, int left, int right, int y1, int y2,
+                     std::vector<OpenRect>* open);
 
 // Holds the draw in the open batch (draw_batch.cpp).
 void HoldWrappedDraw(const WrappedDraw& draw, const std::uint8_t* kinds, int kindCount,

@@ -8,6 +8,7 @@
 
 #include "platform/drawing/draw_graph.h"
 #include "platform/drawing/shapes.h"
+#include "platform/drawing/wrapped_graph.h"
 #include "tests/platform/draw_test_support.h"
 
 namespace zark::test {
@@ -255,6 +256,58 @@ TEST_F(DrawBatch, WideDrawsUnderOverwritingCopiesLeaveThePixelsOfDrawsMadeAtOnce
           << " blends " << c.blendEvery << " at " << c.offsetX << "," << c.offsetY << " rows "
           << asRows;
     }
+  }
+}
+
+// A wide draw under a wrapped draw whose blocks are copied, blended or
+// skipped, as a distant view under a map's kept tiles: made only where no
+// opaque block lies over it, whether the wrapped draw covers the screen or a
+// box within it, across the bands' edges, with and without an overwriting
+// copy after it; against the same draws made at once.
+TEST_F(DrawBatch, WideDrawsUnderAWrappedDrawLeaveThePixelsOfDrawsMadeAtOnce) {
+  constexpr int kBlock = 16;
+  struct Case {
+    int x1, y1, x2, y2;  // the wrapped draw's box
+    int offsetX, offsetY;
+    int wideMode, wideTrans;
+    bool copyAfter;  // an opaque copy over part of both afterwards
+  };
+  const Case cases[] = {
+      {0, 0, kWidth, kHeight, 0, 0, 0, 0, false},  {40, 30, 250, 150, 5, -7, 0, 0, false},
+      {-10, 70, 120, 300, 33, 17, 1, 1, false},    {100, -5, 400, 90, -3, 100, 2, 1, false},
+      {0, 60, kWidth, 130, 0, 3, 0, 0, false},     {40, 30, 250, 150, 5, -7, 0, 0, true},
+      {0, 0, kWidth, kHeight, 70, 40, 0, 1, true},
+  };
+  for (const Case& c : cases) {
+    Pixels screens[2];
+    for (int way = 0; way < 2; ++way) {
+      SetUp();
+      SetUpBackScreen(kWidth, kHeight);
+      FillBackScreen(0xFF203040u);
+      std::mt19937 random(11);
+      Pixels view(static_cast<std::size_t>(kWidth + 40) * (kHeight + 40));
+      for (std::uint32_t& p : view) {
+        p = (random() % 3 == 0 ? 0x80u : 0xFFu) << 24 | (random() & 0xFFFFFFu);
+      }
+      const int wide = MakeGraph(kWidth + 40, kHeight + 40, view);
+      Pixels kept(4 * kBlock * 3 * kBlock);
+      for (std::uint32_t& p : kept) p = (random() % 4 == 0 ? 0x40u : 0xFFu) << 24 | random();
+      const int keptGraph = MakeGraph(4 * kBlock, 3 * kBlock, kept);
+      std::vector<std::uint8_t> kinds(12);
+      for (std::uint8_t& kind : kinds) kind = static_cast<std::uint8_t>(random() % 3);
+      const int tile = MakeGraph(40, 40, Pixels(1600, 0xFF10C020u));
+      if (way == 1) BeginDrawBatch();
+      SetBlendModeForDrawing(c.wideMode, 200);
+      DrawGraphAt(-20, -20, wide, c.wideTrans);
+      SetBlendModeForDrawing(0, 255);
+      DrawGraphWrapped(c.x1, c.y1, c.x2, c.y2, c.offsetX, c.offsetY, keptGraph, kinds, kBlock);
+      if (c.copyAfter) DrawGraphAt(c.x1 + 7, c.y1 + 50, tile, 0);
+      if (way == 1) EndDrawBatch();
+      screens[way] = ReadPixels(kBackScreen);
+    }
+    EXPECT_TRUE(screens[0] == screens[1])
+        << "box " << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2 << " offset " << c.offsetX
+        << "," << c.offsetY << " copy after " << c.copyAfter;
   }
 }
 
