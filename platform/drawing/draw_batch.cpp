@@ -97,6 +97,9 @@ std::vector<std::uint32_t> gInk;
 // both) is made only where none of them does: what it would draw there is
 // replaced whatever it is, so the screen is the same.
 constexpr int kWideDraw = 256;
+// An overwriting copy narrower than this over a wide draw under a wrapped
+// draw is not looked for (FindHiddenParts).
+constexpr int kSmallCover = 64;
 // One rectangle of a wide draw left to make.
 using VisiblePart = OpenRect;
 std::vector<VisiblePart> gVisibleParts;
@@ -270,19 +273,17 @@ void MarkCover(int k, int y1) {
 
 // Walks the band's draws from the last: each wide draw gets the parts no
 // later overwriting draw covers, a rectangle per run of open rows over the
-// columns that share them. Under a single wrapped draw and nothing else that
-// covers (a map's kept tiles), the parts come from its blocks at once, and
-// nothing is marked column by column.
+// columns that share them. Where a single wrapped draw is all that covers it
+// (a distant view under a map's kept tiles), the parts come from that draw's
+// blocks at once, and no column is marked or scanned.
 void FindHiddenParts(int from, int to, int y1, int width) {
   gVisibleParts.clear();
   gPartRanges.assign(static_cast<std::size_t>(to - from), PartRange{-1, -1});
-  // Until an overwriting draw is met, nothing is covered: a wide draw after
-  // every one of them (a fog) is made whole without a search.
-  int covers = 0;
-  const WrappedPart* onlyCover = nullptr;
-  // Covers met but not marked in gCoveredRows yet.
-  static std::vector<int> unmarked;
-  unmarked.clear();
+  // The covers met so far (later draws), by place in the band order; those
+  // from `marked` on are not marked in gCoveredRows yet.
+  static std::vector<int> covers;
+  covers.clear();
+  std::size_t marked = 0;
   bool columnsCleared = false;
   for (int k = to - 1; k >= from; --k) {
     const Reach& d = gReach[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(k)])];
@@ -290,19 +291,40 @@ void FindHiddenParts(int from, int to, int y1, int width) {
     const int r2 = std::min(d.rowTo, y1 + kBandRows) - y1;
     if (r1 >= r2) continue;
     const std::uint64_t rows = RowBits(r1, r2);
-    if (d.wide && covers > 0) {
+    if (d.wide && !covers.empty()) {
+      // The covers that reach into the draw's rectangle; until one does, it
+      // is made whole without a search. Narrow copies over it (characters)
+      // overwrite whatever it leaves: beside a wrapped draw they are not
+      // looked for, and the wide draw is made under them as well.
+      int meeting = 0, small = 0;
+      const Reach* wrapped = nullptr;
+      for (const int cover : covers) {
+        const Reach& e =
+            gReach[static_cast<std::size_t>(gBandOrder[static_cast<std::size_t>(cover)])];
+        if (e.rowFrom < y1 + r2 && y1 + r1 < e.rowTo && e.left < d.right && d.left < e.right) {
+          ++meeting;
+          if (e.wrapped >= 0) {
+            wrapped = &e;
+          } else if (e.right - e.left < kSmallCover) {
+            ++small;
+          }
+        }
+      }
       PartRange& range = gPartRanges[static_cast<std::size_t>(k - from)];
-      range.from = static_cast<int>(gVisibleParts.size());
-      if (onlyCover != nullptr) {
-        AppendOpenRects(onlyCover->draw, d.left, d.right, y1 + r1, y1 + r2, &gVisibleParts);
+      const Reach* only = wrapped != nullptr && meeting - small == 1 ? wrapped : nullptr;
+      if (only != nullptr) {
+        WrappedPart& part = gWrapped[static_cast<std::size_t>(only->wrapped)];
+        part.draw.kinds = part.kinds.data();
+        range.from = static_cast<int>(gVisibleParts.size());
+        AppendOpenRects(part.draw, d.left, d.right, y1 + r1, y1 + r2, &gVisibleParts);
         range.to = static_cast<int>(gVisibleParts.size());
-      } else {
+      } else if (meeting > 0) {
         if (!columnsCleared) {
           gCoveredRows.assign(static_cast<std::size_t>(width), 0);
           columnsCleared = true;
         }
-        for (const int cover : unmarked) MarkCover(cover, y1);
-        unmarked.clear();
+        for (; marked < covers.size(); ++marked) MarkCover(covers[marked], y1);
+        range.from = static_cast<int>(gVisibleParts.size());
         for (int x = NextOpenColumn(d.left, d.right, rows); x < d.right;) {
           const std::uint64_t open = rows & ~gCoveredRows[static_cast<std::size_t>(x)];
           int end = x + 1;
@@ -321,16 +343,7 @@ void FindHiddenParts(int from, int to, int y1, int width) {
         range.to = static_cast<int>(gVisibleParts.size());
       }
     }
-    if (d.wrapped >= 0 || d.overwrites) {
-      ++covers;
-      unmarked.push_back(k);
-      onlyCover = nullptr;
-      if (covers == 1 && d.wrapped >= 0) {
-        WrappedPart& part = gWrapped[static_cast<std::size_t>(d.wrapped)];
-        part.draw.kinds = part.kinds.data();
-        onlyCover = &part;
-      }
-    }
+    if (d.wrapped >= 0 || d.overwrites) covers.push_back(k);
   }
 }
 

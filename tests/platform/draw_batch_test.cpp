@@ -270,14 +270,23 @@ TEST_F(DrawBatch, WideDrawsUnderAWrappedDrawLeaveThePixelsOfDrawsMadeAtOnce) {
     int x1, y1, x2, y2;  // the wrapped draw's box
     int offsetX, offsetY;
     int wideMode, wideTrans;
-    bool copyAfter;  // an opaque copy over part of both afterwards
+    int copyAfter;  // an opaque copy over part of both afterwards: 0 none,
+                    // 1 as narrow as a character, 2 wider
+    bool split;     // the wide draw made as an upper and a lower part
   };
   const Case cases[] = {
-      {0, 0, kWidth, kHeight, 0, 0, 0, 0, false},  {40, 30, 250, 150, 5, -7, 0, 0, false},
-      {-10, 70, 120, 300, 33, 17, 1, 1, false},    {100, -5, 400, 90, -3, 100, 2, 1, false},
-      {0, 60, kWidth, 130, 0, 3, 0, 0, false},     {40, 30, 250, 150, 5, -7, 0, 0, true},
-      {0, 0, kWidth, kHeight, 70, 40, 0, 1, true},
+      {0, 0, kWidth, kHeight, 0, 0, 0, 0, 0, false},
+      {40, 30, 250, 150, 5, -7, 0, 0, 0, false},
+      {-10, 70, 120, 300, 33, 17, 1, 1, 0, false},
+      {100, -5, 400, 90, -3, 100, 2, 1, 0, false},
+      {0, 60, kWidth, 130, 0, 3, 0, 0, 0, false},
+      {40, 30, 250, 150, 5, -7, 0, 0, 1, false},
+      {40, 30, 250, 150, 5, -7, 0, 0, 2, false},
+      {0, 0, kWidth, kHeight, 70, 40, 0, 1, 2, false},
+      {0, 0, kWidth, kHeight, 9, 21, 0, 0, 1, true},
+      {20, 80, 280, 170, 9, 21, 0, 0, 2, true},
   };
+
   for (const Case& c : cases) {
     Pixels screens[2];
     for (int way = 0; way < 2; ++way) {
@@ -295,13 +304,19 @@ TEST_F(DrawBatch, WideDrawsUnderAWrappedDrawLeaveThePixelsOfDrawsMadeAtOnce) {
       const int keptGraph = MakeGraph(4 * kBlock, 3 * kBlock, kept);
       std::vector<std::uint8_t> kinds(12);
       for (std::uint8_t& kind : kinds) kind = static_cast<std::uint8_t>(random() % 3);
-      const int tile = MakeGraph(40, 40, Pixels(1600, 0xFF10C020u));
+      const int narrow = MakeGraph(40, 40, Pixels(1600, 0xFF10C020u));
+      const int wider = MakeGraph(100, 40, Pixels(4000, 0xFF2010C0u));
       if (way == 1) BeginDrawBatch();
       SetBlendModeForDrawing(c.wideMode, 200);
-      DrawGraphAt(-20, -20, wide, c.wideTrans);
+      if (c.split) {
+        DrawGraphPart(-20, -20, 0, 0, kWidth + 40, 120, wide, c.wideTrans);
+        DrawGraphPart(-20, 100, 0, 120, kWidth + 40, kHeight - 80, wide, c.wideTrans);
+      } else {
+        DrawGraphAt(-20, -20, wide, c.wideTrans);
+      }
       SetBlendModeForDrawing(0, 255);
       DrawGraphWrapped(c.x1, c.y1, c.x2, c.y2, c.offsetX, c.offsetY, keptGraph, kinds, kBlock);
-      if (c.copyAfter) DrawGraphAt(c.x1 + 7, c.y1 + 50, tile, 0);
+      if (c.copyAfter != 0) DrawGraphAt(c.x1 + 7, c.y1 + 50, c.copyAfter == 1 ? narrow : wider, 0);
       if (way == 1) EndDrawBatch();
       screens[way] = ReadPixels(kBackScreen);
     }
