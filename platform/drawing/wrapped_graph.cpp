@@ -148,23 +148,24 @@ void AppendOpenRects(const WrappedDraw& d, int left, int right, int y1, int y2,
   }
   if (y1 < top) open->push_back(OpenRect{y1, top, left, right});
   const int bs = d.blockSize;
-  const int w = d.span.width;
+  // The block columns are the same on every row: where the first begins,
+  // worked out once (no division per block).
+  const int sx = static_cast<int>((static_cast<long long>(inLeft) + d.offsetX) % d.span.width);
+  const int firstBlock = sx / bs, firstStep = bs - sx % bs;
   ForEachBlockRow(d, top, bottom, [&](int y, int, int n, const std::uint8_t* kinds) {
     if (left < inLeft) open->push_back(OpenRect{y, y + n, left, inLeft});
     // Runs of blocks that are not opaque, each one rectangle.
-    int sx = static_cast<int>((static_cast<long long>(inLeft) + d.offsetX) % w);
     int runFrom = -1;
-    for (int x = inLeft; x < inRight;) {
-      const int step = std::min(inRight - x, bs - sx % bs);
-      if (kinds[sx / bs] != kBlockOpaque) {
+    int block = firstBlock;
+    for (int x = inLeft, step = firstStep; x < inRight; step = bs) {
+      if (kinds[block] != kBlockOpaque) {
         if (runFrom < 0) runFrom = x;
       } else if (runFrom >= 0) {
         open->push_back(OpenRect{y, y + n, runFrom, x});
         runFrom = -1;
       }
       x += step;
-      sx += step;
-      if (sx >= w) sx -= w;
+      if (++block == d.blocksX) block = 0;
     }
     if (runFrom >= 0) open->push_back(OpenRect{y, y + n, runFrom, inRight});
     if (inRight < right) open->push_back(OpenRect{y, y + n, inRight, right});
