@@ -44,10 +44,11 @@ class GeneratedGame {
     const zark::test::MapFileContents map = zark::test::LargeGameMap();
     const std::vector<std::uint8_t> mapBytes =
         zark::test::WriteMapFile(map, zark::test::MapFileHeader(form, utf8));
-    for (int m = 0; m < kLargeGameMaps; ++m) Add(MapName(m), mapBytes);
+    for (int m = 0; m < kLargeGameMaps; ++m) Add("Data/" + MapName(m), mapBytes);
   }
 
-  static std::string MapName(int m) { return "Data/MapData/Map" + std::to_string(m) + ".bin"; }
+  // As the system database names a map's file: under the data folder.
+  static std::string MapName(int m) { return "MapData/Map" + std::to_string(m) + ".bin"; }
 
   std::string Path(const std::string& relative) const { return dir_.Text() + relative; }
   const std::vector<std::string>& Files() const { return files_; }
@@ -87,14 +88,40 @@ struct LoadedGame {
   std::vector<MapData> maps;
 };
 
+// ZARK_PROGRAM_FOLDER set to `folder` while it lives, then as it was: the
+// other benchmarks of the program keep their own program folder.
+class ProgramFolderHook {
+ public:
+  explicit ProgramFolderHook(const std::string& folder) {
+    if (const char* before = std::getenv(kName)) was_ = before;
+    setenv(kName, folder.c_str(), 1);
+  }
+  ~ProgramFolderHook() {
+    if (was_) {
+      setenv(kName, was_->c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  ProgramFolderHook(const ProgramFolderHook&) = delete;
+  ProgramFolderHook& operator=(const ProgramFolderHook&) = delete;
+
+ private:
+  static constexpr const char* kName = "ZARK_PROGRAM_FOLDER";
+  std::optional<std::string> was_;
+};
+
 LoadedGame LoadAll(const GeneratedGame& game) {
+  // The game's folder stands for the program's, as when a player starts the
+  // game there: the checks of its data names then find them as they are.
+  const ProgramFolderHook hook(game.Path(""));
   LoadedGame loaded;
   if (!LoadCommonEvents(loaded.commonEvents, game.Path("Data/BasicData/CommonEvent.dat"))) {
     std::abort();
   }
   loaded.maps.resize(kLargeGameMaps);
   for (int m = 0; m < kLargeGameMaps; ++m) {
-    if (!LoadMapFile(loaded.maps[m], game.Path(""), GeneratedGame::MapName(m))) std::abort();
+    if (!LoadMapFile(loaded.maps[m], game.Path("Data/"), GeneratedGame::MapName(m))) std::abort();
   }
   return loaded;
 }
