@@ -396,17 +396,14 @@ class SaveBuffer {
   }
   // Skip, Claim and ClaimToFill: `width` bytes (at least 0) as one item,
   // their stale bytes zeroed unless the caller fills them.
+  // (A measure pass has no stale bytes.)
   std::uint8_t* Room(std::int32_t width, bool zero) {
     width = width > 0 ? width : 0;
-    if (measureOnly_) {
-      itemWidth_ = width;
-      position_ += width;
-      return nullptr;
+    if (zero && staleEnd_ != 0) {
+      ZeroStale(static_cast<std::size_t>(position_) + static_cast<std::size_t>(width));
     }
-    const std::size_t end = static_cast<std::size_t>(position_) + static_cast<std::size_t>(width);
-    if (zero && staleEnd_ != 0) ZeroStale(end);
     Store(nullptr, width);
-    return data_.data() + (position_ - width);
+    return measureOnly_ ? nullptr : data_.data() + (position_ - width);
   }
   void Store(const std::uint8_t* bytes, std::int32_t width) {
     itemWidth_ = width;
