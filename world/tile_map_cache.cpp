@@ -203,7 +203,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
   struct Planned {
     KeptCell cell;
     std::size_t slot;
-    int row;
+    int row, mapY;
     std::size_t column;
   };
   static std::vector<Planned> changed;
@@ -238,7 +238,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
           anyStraight = anyStraight || kept.state == 2;
           continue;
         }
-        changed.push_back(Planned{kept, slot, r, c});
+        changed.push_back(Planned{kept, slot, r, mapY, c});
         changed.back().cell.animation = animation;
         continue;
       }
@@ -255,6 +255,7 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
       planned.cell.animation = cellAnimated_ ? AnimationCounter : -1;
       planned.slot = slot;
       planned.row = r;
+      planned.mapY = mapY;
       planned.column = c;
     }
   }
@@ -273,9 +274,8 @@ bool TileMap::DrawKeptPass(const std::vector<WindowColumn>& columns, int firstRo
     cell = planned.cell;
     const int slotColumn = static_cast<int>(planned.slot % kept_.columns);
     const int slotRow = static_cast<int>(planned.slot / kept_.columns);
-    cell.state = KeepCell(columns[planned.column], planned.row,
-                          MapCellOfWindow(scrollY, planned.row, mapHeight, loopY),
-                          slotColumn * tile, slotRow * tile);
+    cell.state = KeepCell(columns[planned.column], planned.row, planned.mapY, slotColumn * tile,
+                          slotRow * tile);
     const auto first = static_cast<std::size_t>(2 * slotRow) * (2 * kept_.columns) +
                        static_cast<std::size_t>(2 * slotColumn);
     for (std::size_t q = 0; q < 4; ++q) {
