@@ -109,6 +109,7 @@ struct AppState {
   // The highlighted choice, published by the choice window every update; -1
   // while no choice is taken (system value 20, the F2 copy).
   int lastChoiceIndex = -1;
+  // A choice window is shown (kept by the choice window).
   std::uint8_t choicesShown = 0;
   // Set to 0 by the frame loop before each input poll.
   int perFrameCount = 0;

@@ -4,8 +4,6 @@
 
 #include "platform/system/clock.h"
 
-int gSecondStart = 0;
-
 namespace {
 
 // Differences of the wrapping millisecond clock, without signed overflow.
@@ -48,12 +46,9 @@ void CountFps(bool count, const FpsCounterFields& fields) {
     gState.secondStart = static_cast<int>(static_cast<unsigned>(gState.secondStart) +
                                           static_cast<unsigned>(seconds) * 1000u);
   }
-  gSecondStart = gState.secondStart;
+  fields.secondStart = gState.secondStart;
   fields.playMilliseconds = Elapsed(gState.secondStart, now);
   fields.measuredFps = gState.slots[0] + gState.slots[1];
 }
 
-void ResetFpsCounter() {
-  gState = FpsCounterState{};
-  gSecondStart = 0;
-}
+void ResetFpsCounter() { gState = FpsCounterState{}; }

@@ -10,10 +10,9 @@ struct FpsCounterFields {
   // last whole second.
   int& playSeconds;
   int& playMilliseconds;
+  // Millisecond clock at the start of the current second (read by events).
+  int& secondStart;
 };
-
-// Millisecond clock at the start of the current second (read by events).
-extern int gSecondStart;
 
 // Counts this frame when `count` is true, closes a half-second slot when 500
 // ms have passed since it began, and advances the seconds by whole seconds

@@ -83,6 +83,9 @@ void SetCommon(Game_Character& c, std::int32_t f, std::int32_t value) {
     default:
       break;
   }
+  // The map's index of where events stand follows a position written here,
+  // so that a moved event blocks where it now stands.
+  if (f >= 0 && f <= 3) gMapState.NoteCharacterMoved(c);
 }
 
 int ClampDirection(std::int32_t value) { return std::clamp(value, 1, 9); }

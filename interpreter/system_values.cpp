@@ -326,6 +326,8 @@ constexpr ListedRow kInputRows[] = {
      {[](VariableStore&, Record& record) { return record.MouseCursorShown != 0 ? 1 : 0; },
       [](VariableStore&, Record& record, std::int32_t value) {
         record.MouseCursorShown = value != 0 ? 1 : 0;
+        // Every title build applies the setting as events last left it.
+        gMouseCursorShown = record.MouseCursorShown;
         if (gInput.mouseLastY >= 0 && IsWindowActive() != 0) {
           SetMouseCursorVisible(gGameSystem.MouseCursorShown);
         } else {

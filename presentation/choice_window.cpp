@@ -205,6 +205,7 @@ void ChoiceWindow::Update() {
     open = 1;
     gAppState.windowShown = 1;
     shown = 1;
+    gAppState.choicesShown = 1;
     openDelay = 4;
     Prepare();
     // Choices without a line closed at once; nothing is to be shown.
@@ -213,6 +214,7 @@ void ChoiceWindow::Update() {
   }
   if (shown != 0) {
     shown = 0;
+    gAppState.choicesShown = 0;
     gAppState.windowShown = 0;
   }
   gAppState.lastChoiceIndex = -1;
@@ -271,6 +273,7 @@ void ChoiceWindow::Place() {
     drawer.baseY = static_cast<float>((windowY + m) * k);
   }
   shown = 1;
+  gAppState.choicesShown = 1;
 }
 
 ChoiceWindow::Rect ChoiceWindow::ItemRect(int index) const {
@@ -370,6 +373,7 @@ void ChoiceWindow::Close() {
   drawer.sourceText.clear();
   open = 0;
   shown = 0;
+  gAppState.choicesShown = 0;
   if (gAppState.choiceTargetSlot != -1) gAppState.DeliverChoice(selected + 2);
   gAppState.pendingChoice.clear();
   gAppState.SetChoiceTarget(-1, nullptr);

@@ -199,7 +199,8 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
     if (gSceneNumber == -1) return;
 
     (void)calls.handleFunctionKeys();
-    CountFps(true, {gMeasuredFps, gPlaySeconds, gGameSystem.PlayMilliseconds});
+    CountFps(true,
+             {gMeasuredFps, gPlaySeconds, gGameSystem.PlayMilliseconds, gAppState.secondStart});
     NoteGameFrameDone();
 
     if (gSceneNumber != 1) {

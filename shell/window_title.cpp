@@ -82,7 +82,8 @@ std::string Gauge(int step) {
 
 // The measured internal rate, without counting a frame.
 int InternalFps() {
-  CountFps(false, {gMeasuredFps, gPlaySeconds, gGameSystem.PlayMilliseconds});
+  CountFps(false,
+           {gMeasuredFps, gPlaySeconds, gGameSystem.PlayMilliseconds, gAppState.secondStart});
   return gMeasuredFps;
 }
 

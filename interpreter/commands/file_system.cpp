@@ -196,7 +196,8 @@ void RegisterChipImage(const std::string& text) {
   state.ChipImageOffsetY[slot] = CrtAtoi(c);
   state.ChipImageFrames[slot] = std::max(1, CrtAtoi(d));
   state.ChipImageFrameLength[slot] = std::max(1, CrtAtoi(e));
-  gAppState.tilesetChanged = 1;
+  // The next frame step loads the chip's images.
+  gAppState.tilesetReload = 1;
 }
 
 }  // namespace

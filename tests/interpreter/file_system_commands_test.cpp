@@ -262,7 +262,7 @@ TEST_F(FileSystemCommandsTest, ChipImagesAreRegisteredByNumber) {
       {"c.png=>1,2,3/0,-5", 2, "c.png", 2, 3, 1, 1},
   };
   for (const Case& c : cases) {
-    gAppState.tilesetChanged = 0;
+    gAppState.tilesetReload = 0;
     EXPECT_TRUE(RunOne(System(20, c.text)).empty()) << c.text;
     const GameSystemState& s = gGameSystem;
     ASSERT_GT(s.ChipImageFiles.size(), static_cast<std::size_t>(c.slot)) << c.text;
@@ -272,18 +272,18 @@ TEST_F(FileSystemCommandsTest, ChipImagesAreRegisteredByNumber) {
     EXPECT_EQ(s.ChipImageOffsetY[at], c.y) << c.text;
     EXPECT_EQ(s.ChipImageFrames[at], c.frames) << c.text;
     EXPECT_EQ(s.ChipImageFrameLength[at], c.length) << c.text;
-    EXPECT_EQ(gAppState.tilesetChanged, 1);
+    EXPECT_EQ(gAppState.tilesetReload, 1);
   }
   EXPECT_EQ(gGameSystem.ChipImageFiles.size(), 5u);
   // No slot for a number of 0 or less, or one beyond every chip number (its
   // slot would overflow).
-  gAppState.tilesetChanged = 0;
+  gAppState.tilesetReload = 0;
   for (const char* text :
        {"d.png=>0,1,1/1,1", "d.png=>-3", "d.png=>2147483647,1,1/1,1", "d.png=>100032"}) {
     EXPECT_TRUE(RunOne(System(20, text)).empty());
   }
   EXPECT_EQ(gGameSystem.ChipImageFiles.size(), 5u);
-  EXPECT_EQ(gAppState.tilesetChanged, 0);
+  EXPECT_EQ(gAppState.tilesetReload, 0);
   const std::vector<CaughtReport> reports = RunOne(System(20, "e.png,3"));
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].line1, "[MapSetting Error] Not found \"=>\"");

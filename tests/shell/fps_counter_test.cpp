@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/app_state.h"
 #include "platform/system/clock.h"
 #include "presentation/game_system_state.h"
 
@@ -20,7 +21,8 @@ class FpsCounterTest : public ::testing::Test {
     gGameSystem = GameSystemState{};
   }
   void Count(bool count) {
-    CountFps(count, {gMeasuredFps, gPlaySeconds, gGameSystem.PlayMilliseconds});
+    CountFps(count,
+             {gMeasuredFps, gPlaySeconds, gGameSystem.PlayMilliseconds, gAppState.secondStart});
   }
   ManualClock clock_{1'000'000};
 };
@@ -53,7 +55,7 @@ TEST_F(FpsCounterTest, WholeSecondsAdvanceWithoutLosingTheFraction) {
   clock_.Advance(2'500'000);
   Count(true);
   EXPECT_EQ(gPlaySeconds, 2);
-  EXPECT_EQ(gSecondStart, 1000 + 2000);
+  EXPECT_EQ(gAppState.secondStart, 1000 + 2000);
   EXPECT_EQ(gGameSystem.PlayMilliseconds, 500);
   clock_.Advance(500'000);
   Count(false);

@@ -1,0 +1,236 @@
+// The whole player carrying what events set to the parts that obey it: a
+// map event placed through its position variables blocks where it now
+// stands, a registered chip image is drawn, and the events read the choice
+// cursor and the play time's milliseconds as the frame loop keeps them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/images/graphs.h"
+#include "tests/platform/platform_fixture.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/event_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/map_writer.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+
+namespace zark::test::system_seams_run {
+
+constexpr std::int32_t kVariable0 = 2000000;
+constexpr std::int32_t kSystemValue = 9000000;
+// Map event e's field f: 9100000 + e * 10 + f (0 x, 1 y, in tiles).
+constexpr std::int32_t kMapEventFields = 9100000;
+// Both operands literal; or operand A a variable copied as it is.
+constexpr std::int32_t kAssignLiterals = 4 | 8;
+constexpr std::int32_t kCopyVariable = 8;
+constexpr int kKeyRight = 0xCD;
+constexpr int kKeyDown = 0xD0;
+constexpr int kKeyEnter = 0x1C;
+
+EventCommand Set(std::int32_t target, std::int32_t value, std::uint8_t indent = 0) {
+  return MakeCommand(121, {target, value, 0, kAssignLiterals}, {}, indent);
+}
+
+EventCommand Copy(std::int32_t target, std::int32_t source, std::uint8_t indent = 0) {
+  return MakeCommand(121, {target, source, 0, kCopyVariable}, {}, indent);
+}
+
+EventCommand Wait(int frames, std::uint8_t indent = 0) {
+  return MakeCommand(180, {frames}, {}, indent);
+}
+
+// A loop that runs `body` once a frame.
+std::vector<EventCommand> EveryFrame(std::vector<EventCommand> body) {
+  std::vector<EventCommand> loop = {MakeCommand(170)};
+  for (EventCommand& command : body) {
+    command.indent = 1;
+    loop.push_back(command);
+  }
+  loop.push_back(Wait(1, 1));
+  loop.push_back(MakeCommand(498));
+  return loop;
+}
+
+// The least game with ten normal variables, an auto-run common event and,
+// when given, a parallel one; both run while normal variable 9 is 0.
+void WriteGame(const TempDir& game, const std::vector<EventCommand>& autoRun,
+               const std::vector<EventCommand>& parallel = {}) {
+  WriteLeastGame(game);
+  DatabaseContents system = LeastSystemDatabase(24);
+  system.types[14] = MakeDatabaseType("normal variables", 10, 10);
+  WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+  CommonEventFileContents contents;
+  const auto add = [&](const std::vector<EventCommand>& commands, int trigger) {
+    StoredCommonEvent event =
+        SampleCommonEvent(static_cast<int>(contents.events.size()), "event", commands);
+    event.record.trigger = static_cast<std::uint8_t>((2 << 4) | trigger);
+    event.record.conditionVariable = kVariable0 + 9;
+    event.record.compareValue = 0;
+    contents.events.push_back(event);
+  };
+  add(autoRun, 1);
+  if (!parallel.empty()) add(parallel, 3);
+  game.Write("Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile(contents)));
+}
+
+// Runs the game unpaced for `frames` frames with the input script, writing
+// the state after each of `stateFrames` and a screenshot after `shotFrame`.
+PlayerRunResult RunGame(const TempDir& game, const TempDir& out, int frames,
+                        const std::vector<int>& stateFrames, const std::string& input = "",
+                        int shotFrame = 0) {
+  out.Write("input.txt", input);
+  std::string list;
+  for (const int frame : stateFrames) list += (list.empty() ? "" : ",") + std::to_string(frame);
+  std::vector<std::string> env = {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames),
+                                  "ZARK_STATE_FRAMES=" + list, "ZARK_STATE_DIR=" + out.Text(),
+                                  "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()};
+  if (shotFrame > 0) {
+    env.push_back("ZARK_SCREENSHOT_FRAMES=" + std::to_string(shotFrame));
+    env.push_back("ZARK_SCREENSHOT_DIR=" + out.Text());
+  }
+  return RunPlayerProcess(game.Path(), {}, env);
+}
+
+std::string State(const TempDir& out, int frame) {
+  return out.Read("state-" + std::to_string(frame) + ".json");
+}
+
+// Normal variable `index` (0-9) of a state dump.
+int VariableOf(const std::string& state, int index) {
+  std::size_t at = state.find("\"variables\":[");
+  if (at == std::string::npos) return -1000000;
+  at += 13;
+  for (int i = 0; i < index; ++i) at = state.find(',', at) + 1;
+  return std::stoi(state.substr(at));
+}
+
+// The player's x in half tiles.
+int PlayerX(const std::string& state) {
+  const std::size_t at = state.find("\"player\":{\"x\":");
+  return at == std::string::npos ? -1 : std::stoi(state.substr(at + 14));
+}
+
+// A map of 20 x 15 empty cells; with `blocker`, event 1 at (10, 10), a
+// solid figure the player cannot walk through.
+void WriteMap(const TempDir& game, bool blocker) {
+  MapFileContents map;
+  map.map.header.width = 20;
+  map.map.header.height = 15;
+  ResizeMapLayers(map.map);
+  if (blocker) {
+    EventPage page;
+    page.graphic.graphicFile = "blocker.png";
+    page.condition.triggerKind = kTriggerConfirmKey;
+    page.commands = {MakeCommand(0)};
+    page.commandCount = 1;
+    MapEvent event;
+    event.id = 1;
+    event.x = 10;
+    event.y = 10;
+    event.pages = {page};
+    event.pageCount = 1;
+    map.map.events = {event};
+    WriteSolidPng(game.Path() / "Data/blocker.png", 96, 128, 0xFF00FF00u);
+  }
+  game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
+}
+
+// Event 1, moved next to the player (at tile 0, 1) through its position
+// variables, stops the player walking right as it would had it always stood
+// there.
+TEST(SystemSeamsRunTest, AnEventPlacedThroughItsPositionVariablesBlocks) {
+  TempDir game;
+  TempDir out;
+  WriteGame(game, {Wait(5), Set(kMapEventFields + 10 + 0, 1), Set(kMapEventFields + 10 + 1, 1),
+                   Set(kVariable0 + 9, 1)});
+  WriteMap(game, true);
+  const PlayerRunResult run =
+      RunGame(game, out, 60, {8, 60}, "10 " + std::to_string(kKeyRight) + " down\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string before = State(out, 8);
+  ASSERT_EQ(PlayerX(before), 0) << before;
+  ASSERT_NE(before.find("\"id\":1,\"x\":2,\"y\":2"), std::string::npos) << before;
+  EXPECT_EQ(PlayerX(State(out, 60)), 0) << State(out, 60);
+}
+
+class ChipImageRunTest : public PlatformTest {};
+
+// A chip image registered by the system command is drawn once chips are
+// drawn from images: a map whose every cell is chip 32 shows the image.
+TEST_F(ChipImageRunTest, ARegisteredChipImageIsDrawn) {
+  TempDir game;
+  TempDir out;
+  WriteGame(game, {Wait(5), MakeCommand(10001, {20}, {"chip.png=>32,0,0/1,1"}),
+                   Set(kSystemValue + 121, 1), Wait(100000)});
+  MapFileContents map;
+  map.map.header.width = 20;
+  map.map.header.height = 15;
+  map.map.layers.assign(3, MapLayer(20, 15, 0));
+  game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
+  WriteSolidPng(game.Path() / "Data/chip.png", 32, 32, 0xFFFF0000u);
+  const PlayerRunResult run = RunGame(game, out, 30, {}, "", 30);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const int frame = LoadGraphFromFile((out.Path() / "frame-30.png").string());
+  ASSERT_NE(frame, -1);
+  for (const auto& [x, y] : {std::pair{5, 5}, {320, 240}, {630, 470}}) {
+    EXPECT_EQ(PixelColour(frame, x, y) & 0xFFFFFFu, 0xFF0000u) << x << "," << y;
+  }
+}
+
+// A parallel event copies the choice cursor (system value 20) into
+// variable 1 every frame while the choice is up, moved once and decided.
+TEST(SystemSeamsRunTest, EventsReadTheChoiceCursorWhileTheChoiceIsUp) {
+  TempDir game;
+  TempDir out;
+  std::vector<EventCommand> choose = {MakeCommand(102, {3}, {"one", "two", "three"})};
+  for (int c = 0; c < 3; ++c) {
+    choose.push_back(MakeCommand(401, {c + 2}));
+    choose.push_back(Set(kVariable0 + 3, c + 1, 1));
+    choose.push_back(MakeCommand(0, {}, {}, 1));
+  }
+  choose.push_back(MakeCommand(499));
+  choose.push_back(Wait(100000));
+  WriteGame(game, choose, EveryFrame({Copy(kVariable0 + 1, kSystemValue + 20)}));
+  const PlayerRunResult run = RunGame(
+      game, out, 60, {2, 20, 35, 50},
+      "25 " + std::to_string(kKeyDown) + " down\n26 " + std::to_string(kKeyDown) + " up\n40 " +
+          std::to_string(kKeyEnter) + " down\n41 " + std::to_string(kKeyEnter) + " up\n");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::vector<std::pair<int, std::vector<int>>> expected = {
+      {2, {-1, 0}},   // not yet open
+      {20, {0, 0}},   // open on the first line
+      {35, {1, 0}},   // moved down
+      {50, {-1, 2}},  // closed, the second line taken
+  };
+  for (const auto& [frame, values] : expected) {
+    const std::string state = State(out, frame);
+    EXPECT_EQ(VariableOf(state, 1), values[0]) << frame << ": " << state;
+    EXPECT_EQ(VariableOf(state, 3), values[1]) << frame << ": " << state;
+  }
+}
+
+// The milliseconds of the play time (system value 30) count the part of
+// the current second gone by: below a second, never the cap of 1999.
+TEST(SystemSeamsRunTest, ThePlayTimeMillisecondsCountWithinTheSecond) {
+  TempDir game;
+  TempDir out;
+  WriteGame(game, EveryFrame({Copy(kVariable0 + 1, kSystemValue + 30)}));
+  std::vector<int> frames;
+  for (int frame = 5; frame <= 40; frame += 5) frames.push_back(frame);
+  const PlayerRunResult run = RunGame(game, out, 40, frames);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  for (const int frame : frames) {
+    const int milliseconds = VariableOf(State(out, frame), 1);
+    EXPECT_GE(milliseconds, 0) << frame;
+    EXPECT_LT(milliseconds, 1000) << frame;
+  }
+}
+
+}  // namespace zark::test::system_seams_run
