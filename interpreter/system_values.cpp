@@ -324,10 +324,11 @@ constexpr ListedRow kInputRows[] = {
     {73, FieldRow<&Record::MouseForWindows>()},
     {74,
      {[](VariableStore&, Record& record) { return record.MouseCursorShown != 0 ? 1 : 0; },
-      [](VariableStore&, Record& record, std::int32_t value) {
+      [](VariableStore& store, Record& record, std::int32_t value) {
         record.MouseCursorShown = value != 0 ? 1 : 0;
-        // Every title build applies the setting as events last left it.
-        gMouseCursorShown = record.MouseCursorShown;
+        // Every title build applies the setting as the game's events last
+        // left it.
+        if (&store == &gVariableStore) gMouseCursorShown = record.MouseCursorShown;
         if (gInput.mouseLastY >= 0 && IsWindowActive() != 0) {
           SetMouseCursorVisible(gGameSystem.MouseCursorShown);
         } else {

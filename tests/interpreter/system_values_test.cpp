@@ -12,6 +12,7 @@
 
 #include "common/clipboard_exchange.h"
 #include "common/game_random.h"
+#include "common/game_setup.h"
 #include "common/key_codes.h"
 #include "common/settings_file.h"
 #include "interpreter/system_values.h"
@@ -169,6 +170,21 @@ TEST_F(SystemValuesTest, InputSettingsWrittenThroughTheLiveStoreAreThePolls) {
     EXPECT_EQ(live.StickDirections, 1);
     EXPECT_EQ(live.MouseCursorShown, written ? 0 : 1);
   }
+}
+
+// The setting the next title build applies follows what the live store
+// writes, not a snapshot's.
+TEST_F(SystemValuesTest, TheMouseCursorSettingOfTheLiveStoreIsTheOneTheTitleBuildApplies) {
+  GameSystemState saved;
+  VariableStore snapshot;
+  snapshot.systemState = &saved;
+  gMouseCursorShown = 0;
+  AssignVariable(snapshot, kSystemValueFirst + 74, 1);
+  EXPECT_EQ(gMouseCursorShown, 0);
+  AssignVariable(gVariableStore, kSystemValueFirst + 74, 7);
+  EXPECT_EQ(gMouseCursorShown, 1);
+  AssignVariable(gVariableStore, kSystemValueFirst + 74, 0);
+  EXPECT_EQ(gMouseCursorShown, 0);
 }
 
 TEST_F(SystemValuesTest, ChoiceMarginsAreKeptOnlyFromDataVersion230) {
