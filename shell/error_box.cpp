@@ -91,17 +91,9 @@ void AppendToDebugLog(const std::string& line1, const std::string& line2,
   gDebugLogText += "\r\n";
 }
 
-// Handles the window's messages twice, as every wait of the report does;
-// true when the window was closed (a stop signal counts as a close).
-bool WindowClosed() {
-  ForwardStopRequests();
-  (void)ProcessWindowMessages();
-  return ProcessWindowMessages() != 0;
-}
-
 // Waits for the confirming input; false when the window was closed first.
 bool WaitForConfirmation() {
-  if (WindowClosed()) return false;
+  if (WaitingWindowClosed()) return false;
   int heldPolls = 0;
   for (;;) {
     PollInput(gInput);
@@ -119,7 +111,7 @@ bool WaitForConfirmation() {
     }
     // Without pacing (a test hook) the polls follow each other at once.
     if (!PacingOff()) WaitMilliseconds(kWaitMilliseconds);
-    if (WindowClosed()) return false;
+    if (WaitingWindowClosed()) return false;
   }
 }
 

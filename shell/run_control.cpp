@@ -93,6 +93,12 @@ void ForwardStopRequests() {
   RequestWindowClose();
 }
 
+bool WaitingWindowClosed() {
+  ForwardStopRequests();
+  (void)ProcessWindowMessages();
+  return ProcessWindowMessages() != 0;
+}
+
 void InjectScriptedInput() {
   if (!gScriptedKeys.empty()) {
     const auto [first, last] = gScriptedKeys.equal_range(gGameFramesDone + 1);

@@ -24,6 +24,12 @@ bool PacingOff();
 // before each message check.
 void ForwardStopRequests();
 
+// For a wait outside the frame loop (an error report, the screenshot
+// notice): forwards a stop signal, then handles the window's messages
+// twice, the second answer counting. True when the window was closed or a
+// stop signal arrived.
+bool WaitingWindowClosed();
+
 // Puts the scripted key events of the coming game frame into the queue; the
 // frame loop calls it before its message check.
 void InjectScriptedInput();

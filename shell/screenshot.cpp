@@ -15,6 +15,7 @@
 #include "platform/window/present.h"
 #include "platform/window/window.h"
 #include "shell/function_keys.h"
+#include "shell/run_control.h"
 
 namespace {
 
@@ -61,12 +62,6 @@ void DrawNotice(const std::string& name, bool saved) {
   (void)PresentScreen();
 }
 
-// Messages twice, the second answer counting; true when the window closed.
-bool WindowClosed() {
-  (void)ProcessWindowMessages();
-  return ProcessWindowMessages() != 0;
-}
-
 }  // namespace
 
 std::string ScreenshotFileName(const LocalTime& time) {
@@ -80,7 +75,7 @@ void TakeScreenshot() {
   const bool saved = SaveBackScreen(name);
   DrawNotice(name, saved);
   for (;;) {
-    if (WindowClosed()) {
+    if (WaitingWindowClosed()) {
       gCommandStepCount = kCommandStepLimit;
       gSceneNumber = -1;
       return;
@@ -95,6 +90,9 @@ void TakeScreenshot() {
       gTitleInfoMode = gTestPlay != 0 ? -11 : -10;
       return;
     }
-    WaitMilliseconds(kPollMilliseconds);
+    // A notice nobody answers counts towards a headless run's frame limit;
+    // without pacing (a test hook) the polls follow each other at once.
+    NoteWaitingFrame();
+    if (!PacingOff()) WaitMilliseconds(kPollMilliseconds);
   }
 }

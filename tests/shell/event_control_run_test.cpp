@@ -53,6 +53,30 @@ TEST(EventControlRunTest, ARunWaitingOnAnErrorReportStillEndsAtItsFrameLimit) {
   EXPECT_TRUE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt")) << "a report was shown";
 }
 
+// The notice after a Print Screen shot waits for a key; a headless run with
+// a frame limit still ends, in the orderly way, while the notice waits.
+TEST(EventControlRunTest, ARunWaitingOnTheScreenshotNoticeStillEndsAtItsFrameLimit) {
+  zark::test::TempDir game;
+  zark::test::TempDir shots;
+  WriteGame(game, {MakeCommand(180, {100000})});
+  zark::test::GameDatContents info = zark::test::DefaultGameDatContents();
+  info.options[27] = 1;  // Print Screen takes shots
+  game.Write("Data/BasicData/Game.dat", zark::test::AsText(zark::test::WriteGameDat(info)));
+  shots.Write("input.txt", "5 183 down\n6 183 up\n");
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30",
+                                    "ZARK_INPUT_SCRIPT=" + (shots.Path() / "input.txt").string()});
+  EXPECT_FALSE(run.hung);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  int taken = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(game.Path())) {
+    taken += entry.path().filename().string().rfind("ScreenShot_", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(taken, 1) << "the shot was taken";
+  EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos) << "the settings were kept";
+}
+
 // Loading-screen frames a run draws.
 int LoadingFrames(const std::filesystem::path& folder) {
   int count = 0;
