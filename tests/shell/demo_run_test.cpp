@@ -81,11 +81,12 @@ TEST(DemoRunTest, PlainAndArchivedGamesRunTheirFramesAndEndCleanly) {
     EXPECT_EQ(run->errors.find('['), std::string::npos) << name << ": " << run->errors;
     EXPECT_EQ(run->errors.find("ERROR"), std::string::npos) << name << ": " << run->errors;
     EXPECT_FALSE(run->errorLogWritten) << name;
-    // Test play logs the start, the basic information and the title build.
-    const auto basics = run->log.find("ゲーム基本情報ファイル読み込み完了");
+    // Test play logs the start, the basic information and the title build,
+    // in the language the game's basic information chooses.
+    const auto basics = run->log.find("Game Data File Loaded");
     EXPECT_NE(run->log.find("Main Initializing System"), std::string::npos) << run->log;
     EXPECT_NE(basics, std::string::npos) << run->log;
-    EXPECT_GT(run->log.find("タイトル処理開始"), basics) << run->log;
+    EXPECT_GT(run->log.find("Title processing started"), basics) << run->log;
     // The settings are written back with the start finished.
     EXPECT_EQ(run->settings.rfind("[DEFAULT]", 0), 0u) << run->settings;
     EXPECT_NE(run->settings.find("Start=0\r\n"), std::string::npos) << run->settings;

@@ -26,6 +26,10 @@ constexpr std::int32_t kAnswerVariable = 2000004;
 // to 1 when a save is asked for.
 constexpr std::int32_t kButtonVariable = 2000005;
 constexpr std::int32_t kSaveRequestVariable = 2000006;
+// Normal variable 50 counts the saves asked for; 51 is its value read back
+// from slot 1 after the save, the same only when the save was written.
+constexpr std::int32_t kSavesVariable = 2000050;
+constexpr std::int32_t kReadBackVariable = 2000051;
 // String variable 0: the hero's name.
 constexpr std::int32_t kNameString = 3000000;
 // The system values of the choice window's decide, cursor and cancel sounds.
@@ -33,6 +37,8 @@ constexpr std::int32_t kChoiceDecideSound = 9000017;
 constexpr std::int32_t kChoiceCursorSound = 9000018;
 // A comparison's kind "equal" with its right side a constant.
 constexpr std::int32_t kEqualToConstant = 2 | 16;
+// The same with its right side a variable.
+constexpr std::int32_t kEqualToVariable = 2;
 // A picture's colour: red, green and blue at 100 percent.
 constexpr std::int32_t kPlainColour = 100 << 16 | 100 << 8 | 100;
 // The save slot the game writes and the title loads.
@@ -189,11 +195,20 @@ test::CommonEventFileContents DemoCommonEvents() {
 
   // Saves to slot 1 in the main interpreter, so the player stands still
   // meanwhile; the request is cleared first, so that a load of the save
-  // does not save again.
-  contents.events.push_back(ConditionalEvent(
-      "Save", kCommonEventAutoRun, kSaveRequestVariable, 1,
-      {MakeCommand(121, {kSaveRequestVariable, 0, 0, 0}), MakeCommand(220, {0, kSaveSlot}),
-       PlayByName(2, kDecideSound), Message("Saved to slot 1.")}));
+  // does not save again. The save's count, read back from the slot, tells
+  // whether the save was written (the player has reported a failure).
+  std::vector<EventCommand> save = {
+      MakeCommand(121, {kSaveRequestVariable, 0, 0, 0}),
+      MakeCommand(121, {kSavesVariable, 1, 0, 0x100}),
+      MakeCommand(220, {0, kSaveSlot}),
+      MakeCommand(221, {kReadBackVariable, kSaveSlot, kSavesVariable, 0}),
+      MakeCommand(111, {1, kReadBackVariable, kSavesVariable, kEqualToVariable}),
+  };
+  AddCase(save, 401, 1, {PlayByName(2, kDecideSound), Message("Saved to slot 1.")});
+  AddCase(save, 420, 0, {Message("The game could not be saved to slot 1.")});
+  save.push_back(MakeCommand(499));
+  contents.events.push_back(
+      ConditionalEvent("Save", kCommonEventAutoRun, kSaveRequestVariable, 1, std::move(save)));
 
   // Called by name when the lamp is lit and the cat found.
   contents.events.push_back(
