@@ -112,6 +112,16 @@ bool CopyText(char (&into)[N], std::string_view utf8) {
 }  // namespace
 
 bool InjectTextInputEvent(std::string_view utf8) {
+  // A commit longer than one event holds arrives in several, each ending
+  // on a whole character, as the input methods deliver a long one.
+  constexpr std::size_t kMost = sizeof(SDL_TextInputEvent::text) - 1;
+  while (utf8.size() > kMost) {
+    std::size_t cut = kMost;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    if (cut == 0) cut = kMost;  // no character start: not UTF-8, cut anywhere
+    if (!InjectTextInputEvent(utf8.substr(0, cut))) return false;
+    utf8.remove_prefix(cut);
+  }
   SDL_Event event{};
   event.type = SDL_TEXTINPUT;
   if (!CopyText(event.text.text, utf8)) return false;

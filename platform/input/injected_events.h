@@ -21,7 +21,7 @@
 // A finger touching, moving on or leaving the window; x and y are 0..1 of
 // the window's client area.
 [[nodiscard]] bool InjectFingerEvent(int finger, float x, float y, bool down, bool up);
-// Text the input method commits (at most 31 bytes of UTF-8 per event), and
-// the composition it shows before committing.
+// Text the input method commits (longer than 31 bytes of UTF-8, in several
+// events), and the composition it shows before committing (at most 31).
 [[nodiscard]] bool InjectTextInputEvent(std::string_view utf8);
 [[nodiscard]] bool InjectTextEditingEvent(std::string_view utf8);

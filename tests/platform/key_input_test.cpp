@@ -108,6 +108,20 @@ TEST_F(KeyInputTest, InjectedTextCompositionAndKeysReachTheActiveEntry) {
   EXPECT_EQ(DeleteKeyInput(other), 0);
 }
 
+// A commit longer than one event holds reaches the entry whole, its
+// characters unbroken wherever the events end.
+TEST_F(KeyInputTest, ALongCommitReachesTheEntryWhole) {
+  const int handle = CreateKeyInput(200, 1, 0, 0, 0, 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(ActivateKeyInput(handle), 0);
+  const std::string text = "Alexandra Penelope 日本語のなまえ Harbourmaster of the bay ü";
+  ASSERT_GT(text.size(), 64u);
+  ASSERT_TRUE(InjectTextInputEvent(text));
+  (void)ProcessWindowMessages();
+  EXPECT_EQ(GetKeyInputText(handle), text);
+  EXPECT_EQ(DeleteKeyInput(handle), 0);
+}
+
 TEST_F(KeyInputTest, EscapeCancelsOnlyWhenAllowed) {
   const int fixed = CreateKeyInput(10, 0, 0, 0, 0, 0);
   ASSERT_EQ(ActivateKeyInput(fixed), 0);
