@@ -2,23 +2,26 @@
 # Builds the player and the demo game (release), runs the demo headless up to
 # a game frame, optionally pressing keys from an input script (lines
 # "frame key down|up", as ZARK_INPUT_SCRIPT reads them), and writes that
-# frame as docs/demo.png, the picture the README shows. Without arguments it
-# makes the README's picture: frame 700 of docs/demo-input.txt (New game, the
-# name kept, the second answer and its message closed, up to the road and
-# east along it to the lantern quay, where the festival's welcome stands on
-# its window under the night sky).
+# frame as demo-frame-FRAME.png in the current folder. Without arguments it
+# makes the README's picture, docs/demo.png: frame 700 of
+# docs/demo-input.txt (New game, the name kept, the second answer and its
+# message closed, up to the road and east along it to the lantern quay,
+# where the festival's welcome stands on its window under the night sky).
 #   scripts/screenshot.sh [FRAME] [INPUT_SCRIPT]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+target=""
 if [ "$#" -eq 0 ]; then
   set -- 700 "$root/docs/demo-input.txt"
+  target="$root/docs/demo.png"
 fi
 frame="${1}"
 input="${2:-}"
 case "$frame" in
   '' | *[!0-9]* | 0) echo "screenshot.sh: FRAME must be a frame number from 1" >&2; exit 2 ;;
 esac
+[ -n "$target" ] || target="$PWD/demo-frame-$frame.png"
 if [ -n "$input" ]; then
   input="$(realpath "$input")"
   [ -f "$input" ] || { echo "screenshot.sh: no input script $input" >&2; exit 2; }
@@ -44,6 +47,6 @@ if [ ! -f "$shot" ]; then
   echo "screenshot.sh: the run ended before frame $frame" >&2
   exit 1
 fi
-mkdir -p "$root/docs"
-cp "$shot" "$root/docs/demo.png"
-echo "wrote $root/docs/demo.png (frame $frame)"
+mkdir -p "$(dirname "$target")"
+cp "$shot" "$target"
+echo "wrote $target (frame $frame)"
