@@ -150,19 +150,6 @@ const EndingPlays& Played() {
   return *plays;
 }
 
-// Normal variable n of a state dump, -1 when the dump has none.
-int Variable(const std::string& state, int n) {
-  const std::size_t at = state.find("\"variables\":[");
-  if (at == std::string::npos) return -1;
-  const char* p = state.c_str() + at + 13;
-  for (int k = 0; k < n; ++k) {
-    while (*p != ',' && *p != ']' && *p != '\0') ++p;
-    if (*p != ',') return -1;
-    ++p;
-  }
-  return std::atoi(p);
-}
-
 int MapId(const std::string& state) {
   return state.rfind("{\"mapId\":", 0) == 0 ? std::atoi(state.c_str() + 9) : -1;
 }
@@ -179,19 +166,20 @@ TEST(DemoEndingRunTest, TheScriptPlaysFromTheTitleToTheEndAndEndsCleanly) {
   // The cat found in the forest, the lamp not yet lit.
   const std::string& cat = play.states.at(kCatFound);
   EXPECT_EQ(MapId(cat), 1) << cat;
-  EXPECT_EQ(Variable(cat, 2), 1) << cat;
-  EXPECT_EQ(Variable(cat, 1), 0) << cat;
+  EXPECT_EQ(zark::test::StateVariable(cat, 2), 1) << cat;
+  EXPECT_EQ(zark::test::StateVariable(cat, 1), 0) << cat;
   EXPECT_EQ(MapId(play.states.at(kLighthouse)), 2) << play.states.at(kLighthouse);
   // The ending runs in the lighthouse with both done.
   const std::string& ending = play.states.at(kEnding);
   EXPECT_EQ(MapId(ending), 2) << ending;
-  EXPECT_EQ(Variable(ending, 1), 1) << ending;
-  EXPECT_EQ(Variable(ending, 2), 1) << ending;
+  EXPECT_EQ(zark::test::StateVariable(ending, 1), 1) << ending;
+  EXPECT_EQ(zark::test::StateVariable(ending, 2), 1) << ending;
   EXPECT_NE(ending.find("\"interpreter\":{\"running\":1"), std::string::npos) << ending;
   // Back on the title a new game's variables: the stage, the lamp and the
   // cat all 0.
   const std::string& title = play.states.at(kTitleAgain);
-  for (const int n : {0, 1, 2}) EXPECT_EQ(Variable(title, n), 0) << n << " " << title;
+  for (const int n : {0, 1, 2})
+    EXPECT_EQ(zark::test::StateVariable(title, n), 0) << n << " " << title;
 }
 
 // The lamp's glow, lit, on its tile.
@@ -289,19 +277,19 @@ TEST(DemoEndingRunTest, LightingTheLampFirstEndsTheGameWhereTheCatIsFound) {
   // The lamp lit, the cat still missing: no ending yet.
   const std::string& lamp = play.states.at(kLampLit);
   EXPECT_EQ(MapId(lamp), 2) << lamp;
-  EXPECT_EQ(Variable(lamp, 1), 1) << lamp;
-  EXPECT_EQ(Variable(lamp, 2), 0) << lamp;
+  EXPECT_EQ(zark::test::StateVariable(lamp, 1), 1) << lamp;
+  EXPECT_EQ(zark::test::StateVariable(lamp, 2), 0) << lamp;
   // The ending in the forest once the cat is found.
   const std::string& ending = play.states.at(kCatEnding);
   EXPECT_EQ(MapId(ending), 1) << ending;
-  EXPECT_EQ(Variable(ending, 1), 1) << ending;
-  EXPECT_EQ(Variable(ending, 2), 1) << ending;
+  EXPECT_EQ(zark::test::StateVariable(ending, 1), 1) << ending;
+  EXPECT_EQ(zark::test::StateVariable(ending, 2), 1) << ending;
   const Shot shot(play.shots.at(kCatEnding));
   ASSERT_NE(shot.graph, -1);
   EXPECT_GT(RightmostInk(shot.graph, kMessageLine), 250);
   EXPECT_GT(RightmostInk(shot.graph, kSecondLine), 100);
   // The title again, then End.
-  EXPECT_EQ(Variable(play.states.at(kTitle), 0), 0) << play.states.at(kTitle);
+  EXPECT_EQ(zark::test::StateVariable(play.states.at(kTitle), 0), 0) << play.states.at(kTitle);
   EXPECT_EQ(play.states.at(kEnded), "");
 }
 

@@ -93,15 +93,6 @@ zark::test::PlayerRunResult RunGame(const TempDir& game, const TempDir& out, int
        "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()});
 }
 
-// Normal variable `index` (0-9) of a state dump.
-int VariableOf(const std::string& state, int index) {
-  std::size_t at = state.find("\"variables\":[");
-  if (at == std::string::npos) return -1000000;
-  at += 13;
-  for (int i = 0; i < index; ++i) at = state.find(',', at) + 1;
-  return std::stoi(state.substr(at));
-}
-
 // The least game with ten normal variables.
 void WriteGame(const TempDir& game) {
   zark::test::WriteLeastGame(game);
@@ -136,7 +127,8 @@ TEST(InputSettingsRunTest, RepeatWaitsSetByAnEventPaceAHeldDirection) {
   std::vector<int> steps;  // the frames at which the counter grew
   int last = 0;
   for (const int frame : frames) {
-    const int count = VariableOf(out.Read("state-" + std::to_string(frame) + ".json"), 3);
+    const int count =
+        zark::test::StateVariable(out.Read("state-" + std::to_string(frame) + ".json"), 3);
     ASSERT_GE(count, last) << frame;
     ASSERT_LE(count, last + 1) << "one step a frame at most, frame " << frame;
     if (count > last) steps.push_back(frame);
@@ -196,9 +188,9 @@ TEST(InputSettingsRunTest, ALoadedSaveBringsItsKeyConfigurationToThePoll) {
   for (const auto& [frame, values] : expected) {
     const std::string state = loading.Read("state-" + std::to_string(frame) + ".json");
     SCOPED_TRACE(frame);
-    EXPECT_EQ(VariableOf(state, 1), values[0]) << state;
-    EXPECT_EQ(VariableOf(state, 3), values[1]) << state;
-    EXPECT_EQ(VariableOf(state, 5), values[2]) << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 1), values[0]) << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 3), values[1]) << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 5), values[2]) << state;
   }
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
 }
@@ -230,18 +222,18 @@ TEST(InputSettingsRunTest, AReturnToTheTitleRestoresTheDefaultInputSettings) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // In the first game Z does not end the wait for decide; A does (the key
   // input stores 10).
-  EXPECT_EQ(VariableOf(out.Read("state-5.json"), 2), 0);
-  EXPECT_EQ(VariableOf(out.Read("state-9.json"), 2), 10);
+  EXPECT_EQ(zark::test::StateVariable(out.Read("state-5.json"), 2), 0);
+  EXPECT_EQ(zark::test::StateVariable(out.Read("state-9.json"), 2), 10);
   // After the title: variables 5, 6, 7 (the waits and the decide key the
   // new game reads) and 3 (the count).
   const std::map<int, int> counts = {{30, 0}, {37, 1}, {45, 1}};
   for (const auto& [frame, count] : counts) {
     const std::string state = out.Read("state-" + std::to_string(frame) + ".json");
     SCOPED_TRACE(frame);
-    EXPECT_EQ(VariableOf(state, 5), 16) << state;
-    EXPECT_EQ(VariableOf(state, 6), 5) << state;
-    EXPECT_EQ(VariableOf(state, 7), 100 + kKeyZ) << state;
-    EXPECT_EQ(VariableOf(state, 3), count) << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 5), 16) << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 6), 5) << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 7), 100 + kKeyZ) << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 3), count) << state;
   }
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
 }

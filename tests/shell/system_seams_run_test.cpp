@@ -102,15 +102,6 @@ std::string State(const TempDir& out, int frame) {
   return out.Read("state-" + std::to_string(frame) + ".json");
 }
 
-// Normal variable `index` (0-9) of a state dump.
-int VariableOf(const std::string& state, int index) {
-  std::size_t at = state.find("\"variables\":[");
-  if (at == std::string::npos) return -1000000;
-  at += 13;
-  for (int i = 0; i < index; ++i) at = state.find(',', at) + 1;
-  return std::stoi(state.substr(at));
-}
-
 // The player's x in half tiles.
 int PlayerX(const std::string& state) {
   const std::size_t at = state.find("\"player\":{\"x\":");
@@ -211,8 +202,8 @@ TEST(SystemSeamsRunTest, EventsReadTheChoiceCursorWhileTheChoiceIsUp) {
   };
   for (const auto& [frame, values] : expected) {
     const std::string state = State(out, frame);
-    EXPECT_EQ(VariableOf(state, 1), values[0]) << frame << ": " << state;
-    EXPECT_EQ(VariableOf(state, 3), values[1]) << frame << ": " << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 1), values[0]) << frame << ": " << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 3), values[1]) << frame << ": " << state;
   }
 }
 
@@ -227,7 +218,7 @@ TEST(SystemSeamsRunTest, ThePlayTimeMillisecondsCountWithinTheSecond) {
   const PlayerRunResult run = RunGame(game, out, 40, frames);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   for (const int frame : frames) {
-    const int milliseconds = VariableOf(State(out, frame), 1);
+    const int milliseconds = zark::test::StateVariable(State(out, frame), 1);
     EXPECT_GE(milliseconds, 0) << frame;
     EXPECT_LT(milliseconds, 1000) << frame;
   }

@@ -135,4 +135,16 @@ PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
   return result;
 }
 
+int StateVariable(const std::string& state, int index) {
+  const std::size_t at = state.find("\"variables\":[");
+  if (at == std::string::npos) return kNoStateVariable;
+  const char* p = state.c_str() + at + 13;
+  for (int k = 0; k < index; ++k) {
+    while (*p != ',' && *p != ']' && *p != '\0') ++p;
+    if (*p != ',') return kNoStateVariable;
+    ++p;
+  }
+  return std::atoi(p);
+}
+
 }  // namespace zark::test

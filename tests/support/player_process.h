@@ -35,4 +35,10 @@ PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
                                  const std::string& readyFile = "",
                                  const std::string& readyText = "");
 
+// What StateVariable gives for a dump without that normal variable.
+inline constexpr int kNoStateVariable = -1000000;
+
+// Normal variable `index` (0-9) of a state dump that ZARK_STATE_FRAMES wrote.
+int StateVariable(const std::string& state, int index);
+
 }  // namespace zark::test
