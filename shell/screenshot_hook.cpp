@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ void InstallScreenshotHook() {
   const char* directory = std::getenv("ZARK_SCREENSHOT_DIR");
   if (directory == nullptr || *directory == '\0') return;
   gDirectory = directory;
+  // A folder that is not there yet is made, so that no picture goes missing.
+  std::error_code ignored;
+  std::filesystem::create_directories(gDirectory, ignored);
   gFrames = ParseFrameList(std::getenv("ZARK_SCREENSHOT_FRAMES"));
 }
 

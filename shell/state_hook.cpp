@@ -1,6 +1,7 @@
 #include "shell/state_hook.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -25,6 +26,9 @@ void InstallStateHook() {
   const char* directory = std::getenv("ZARK_STATE_DIR");
   if (directory == nullptr || *directory == '\0') return;
   gDirectory = directory;
+  // A folder that is not there yet is made, so that no state goes missing.
+  std::error_code ignored;
+  std::filesystem::create_directories(gDirectory, ignored);
   gFrames = ParseFrameList(std::getenv("ZARK_STATE_FRAMES"));
 }
 

@@ -15,6 +15,23 @@ namespace {
 
 using zark::test::TempDir;
 
+// Folders named for the hooks that are not there yet are made.
+TEST(StateDumpRunTest, TheHooksMakeTheirFolders) {
+  TempDir game;
+  TempDir out;
+  zark::test::demo::CopyDemoData(game);
+  const std::filesystem::path states = out.Path() / "new" / "states";
+  const std::filesystem::path shots = out.Path() / "new" / "shots";
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=2", "ZARK_STATE_FRAMES=2",
+                                    "ZARK_STATE_DIR=" + states.string(), "ZARK_SCREENSHOT_FRAMES=2",
+                                    "ZARK_SCREENSHOT_DIR=" + shots.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(std::filesystem::exists(states / "state-2.json"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "frame-2.png"));
+}
+
 TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
   TempDir game;
   TempDir states;
