@@ -58,7 +58,12 @@ struct Player {
   std::size_t next = 0;
   double tick = 0.0;
   double tempo = 1.0;
+  // A volume change ramps over kGainRampFrames while the song plays, as a
+  // voice's does, so that it does not step the wave.
   float gain = 1.0f;
+  float targetGain = 1.0f;
+  float rampStep = 0.0f;
+  int rampLeft = 0;
   int shift = 0;
   bool playing = false;
   bool paused = false;
@@ -156,6 +161,10 @@ void RenderSynth(Player& p, float* mix, int frames) {
     for (int i = 0; i < n; ++i) {
       mix[2 * (done + i)] += p.gain * p.left[i];
       mix[2 * (done + i) + 1] += p.gain * p.right[i];
+      if (p.rampLeft > 0) {
+        p.gain += p.rampStep;
+        if (--p.rampLeft == 0) p.gain = p.targetGain;
+      }
     }
     done += n;
   }
@@ -283,6 +292,9 @@ int MidiPlay(MidiPlayer&, int item, int positionMs, int shift) {
   }
   p.playing = true;
   p.paused = false;
+  // A fresh start takes its volume at once.
+  p.gain = p.targetGain;
+  p.rampLeft = 0;
   return 0;
 }
 
@@ -316,7 +328,15 @@ void MidiSetMasterVolume(MidiPlayer&, int volume) {
   if (gPlayer == nullptr) return;
   const float level = static_cast<float>(std::clamp(volume, -127, 127) + 127) / 127.0f;
   auto lock = LockSoundMixer();
-  gPlayer->gain = level * level;
+  Player& p = *gPlayer;
+  p.targetGain = level * level;
+  if (!p.playing || p.paused) {
+    p.gain = p.targetGain;
+    p.rampLeft = 0;
+    return;
+  }
+  p.rampLeft = kGainRampFrames;
+  p.rampStep = (p.targetGain - p.gain) / static_cast<float>(kGainRampFrames);
 }
 
 void MidiGetPlayerStatus(MidiPlayer&, MidiPlayerStatus* status) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/sound/midi_file.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sound/sound_voice.h"
 #include "tests/support/midi_writer.h"
 
 namespace {
@@ -104,7 +106,8 @@ TEST_F(MidiPlayerTest, PlaysPausesAndFollowsTheTempo) {
   (void)Loudness(12000);
   EXPECT_EQ(Tick(), 480 + 480);
   MidiSetMasterVolume(player, -127);
-  EXPECT_EQ(Loudness(4800), 0.0) << "-127 silences";
+  (void)Loudness(kGainRampFrames);
+  EXPECT_EQ(Loudness(4800), 0.0) << "-127 silences after the volume's ramp";
   MidiStop(player);
   EXPECT_EQ(Loudness(480), 0.0);
   // A start position is reached by the tempo map.
@@ -113,6 +116,48 @@ TEST_F(MidiPlayerTest, PlaysPausesAndFollowsTheTempo) {
   EXPECT_EQ(Tick(), 960);
   MidiClearList(player);
   EXPECT_EQ(MidiGetSmfInformation(player, &info, 3), 1);
+}
+
+// Frames of one game frame at 60 per second.
+constexpr int kFrameSamples = kMixRate / 60;
+
+// A tune started as the music channel starts it: silenced before it plays,
+// then a fade of no frames, which sets the volume to nearly nothing for one
+// game frame and to full (100 %) on the next. The step from one frame's
+// block to the next stays within the tune's own steps: here those of a held
+// low chord, whose wave moves slowly.
+TEST_F(MidiPlayerTest, ATuneStartsWithoutAStepBetweenBlocks) {
+  if (LoadMidiDll() != 0) GTEST_SKIP() << "no FluidSynth or sound font";
+  MidiPlayer& player = GetMidiPlayer();
+  const std::string song =
+      EncodeMidiFile(480, 500000,
+                     {MidiNote{0, 0, 24, 127, 1920}, MidiNote{0, 0, 31, 127, 1920},
+                      MidiNote{0, 0, 36, 127, 1920}});
+  ASSERT_EQ(MidiAddListFromMemory(player, song.data(), static_cast<std::int64_t>(song.size()), 1),
+            0);
+  MidiSetMasterVolume(player, -127);
+  ASSERT_EQ(MidiPlay(player, 1, 0, 0), 0);
+  const int volumes[] = {-125, -12, -12, -12, -12, -12, -12, -12, -12, -12, -12, -12};
+  std::vector<float> out;
+  for (const int volume : volumes) {
+    MidiSetMasterVolume(player, volume);
+    std::vector<float> block(2 * kFrameSamples);
+    RenderSoundMix(block.data(), kFrameSamples);
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  const auto step = [&](std::size_t frame) {
+    return std::max(std::fabs(out[2 * frame] - out[2 * frame - 2]),
+                    std::fabs(out[2 * frame + 1] - out[2 * frame - 1]));
+  };
+  // The tune's own steps: those within the blocks at full volume.
+  float own = 0.0f;
+  for (std::size_t f = 3 * kFrameSamples; f < out.size() / 2; ++f) {
+    if (f % kFrameSamples != 0) own = std::max(own, step(f));
+  }
+  ASSERT_GT(own, 0.0f);
+  for (std::size_t f = kFrameSamples; f < out.size() / 2; f += kFrameSamples) {
+    EXPECT_LE(step(f), own) << "at block " << f / kFrameSamples;
+  }
 }
 
 TEST_F(MidiPlayerTest, AMissingSoundFontLeavesThePlayerUnloaded) {
