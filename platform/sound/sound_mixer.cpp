@@ -1,6 +1,7 @@
 #include "platform/sound/sound_mixer.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "platform/sound/pushed_voice.h"
@@ -18,6 +19,10 @@ struct MixerState {
   std::vector<PushedVoice*> pushed;
   MixSource source = nullptr;
   void* sourceContext = nullptr;
+  // The fade-outs of halted voices still to play: frames [tailAt, tailEnd).
+  std::array<float, 2 * kGainRampFrames> tail = {};
+  int tailAt = 0;
+  int tailEnd = 0;
 };
 
 MixerState& Mixer() {
@@ -43,6 +48,22 @@ void RemoveMixVoice(Voice* voice) {
   voices.erase(std::remove(voices.begin(), voices.end(), voice), voices.end());
 }
 
+void FadeOutMixVoice(Voice& voice) {
+  if (!voice.playing) return;
+  MixerState& mixer = Mixer();
+  // What is left of earlier fade-outs moves to the front; the new one plays
+  // from the same next frame.
+  const int left = mixer.tailEnd - mixer.tailAt;
+  std::copy(mixer.tail.begin() + 2 * mixer.tailAt, mixer.tail.begin() + 2 * mixer.tailEnd,
+            mixer.tail.begin());
+  std::fill(mixer.tail.begin() + 2 * left, mixer.tail.end(), 0.0f);
+  voice.RenderFadeOut(mixer.tail.data());
+  mixer.tailAt = 0;
+  mixer.tailEnd = kGainRampFrames;
+}
+
+void DropMixFadeOuts() { Mixer().tailAt = Mixer().tailEnd = 0; }
+
 void AddPushedVoice(PushedVoice* voice) { Mixer().pushed.push_back(voice); }
 
 void RemovePushedVoice(PushedVoice* voice) {
@@ -59,6 +80,10 @@ void RenderSoundMix(float* out, int frames) {
   MixerState& mixer = Mixer();
   const std::lock_guard lock(mixer.mutex);
   std::fill(out, out + 2 * static_cast<std::ptrdiff_t>(std::max(frames, 0)), 0.0f);
+  const int tail = std::min(std::max(frames, 0), mixer.tailEnd - mixer.tailAt);
+  std::copy(mixer.tail.begin() + 2 * mixer.tailAt, mixer.tail.begin() + 2 * (mixer.tailAt + tail),
+            out);
+  mixer.tailAt += tail;
   for (int done = 0; done < frames; done += kBlockFrames) {
     const int n = std::min(kBlockFrames, frames - done);
     float* block = out + 2 * static_cast<std::ptrdiff_t>(done);

@@ -17,6 +17,11 @@ std::unique_lock<std::mutex> LockSoundMixer();
 // leaves it by itself at the end of its render.
 void AddMixVoice(Voice* voice);
 void RemoveMixVoice(Voice* voice);
+// Under the lock, as a playing voice is halted: the frames it would play
+// next, faded to silence, play out from the next mix on instead of a cut.
+void FadeOutMixVoice(Voice& voice);
+// Under the lock: the fade-outs still to play are dropped.
+void DropMixFadeOuts();
 
 // Under the lock: voices fed with pushed PCM, kept in the mix from their
 // making to their end (they render only while playing).

@@ -232,3 +232,26 @@ void Voice::Render(float* mix, int frames) {
     ramp();
   }
 }
+
+void Voice::RenderFadeOut(float* mix) {
+  if (!playing || gain == 0.0f) return;
+  const std::int64_t keptPosition = position;
+  const std::uint32_t keptFraction = fraction;
+  const std::int64_t keptCursor = cursor;
+  const float keptGain = gain;
+  const float keptTarget = targetGain;
+  const float keptStep = rampStep;
+  const int keptLeft = rampLeft;
+  targetGain = 0.0f;
+  rampLeft = kGainRampFrames;
+  rampStep = -gain / static_cast<float>(kGainRampFrames);
+  Render(mix, kGainRampFrames);
+  position = keptPosition;
+  fraction = keptFraction;
+  cursor = keptCursor;
+  gain = keptGain;
+  targetGain = keptTarget;
+  rampStep = keptStep;
+  rampLeft = keptLeft;
+  playing = true;
+}

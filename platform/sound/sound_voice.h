@@ -81,6 +81,11 @@ struct Voice {
   // Adds `frames` stereo output frames into `mix`. Stops the voice at the end
   // of a sound played once.
   void Render(float* mix, int frames);
+  // Under the lock, as a playing voice is halted: adds the kGainRampFrames
+  // frames it would play next into `mix`, faded from its gain to silence, so
+  // that the halt does not cut the wave off with a click. The voice is left
+  // where it was; its stream has been read on and is to be retired.
+  void RenderFadeOut(float* mix);
 
  private:
   void RenderStream(float* mix, int frames);

@@ -311,6 +311,7 @@ int StartSoundPlayback(int handle, int playType, int fromTop) {
 int HaltSound(int handle) {
   std::shared_ptr<SoundStream> old;
   const int result = Locked(handle, [&](SoundHandle& s) {
+    FadeOutMixVoice(s.voice);
     s.voice.playing = false;
     RemoveMixVoice(&s.voice);
     old = std::move(s.voice.stream);
@@ -330,6 +331,7 @@ int DeleteAllSounds(int /*unusedFlag*/) {
   {
     auto lock = LockSoundMixer();
     handles = LiveHandles();
+    DropMixFadeOuts();
   }
   for (const int handle : handles) (void)CloseSound(handle);
   return 0;

@@ -57,6 +57,6 @@ int HaltSound(int handle);
 // 1 while it plays, 0 when not, -1 for a bad handle.
 int IsSoundPlaying(int handle);
 
-// Releases every sound handle. 0.
+// Releases every sound handle; nothing of them plays on. 0.
 int DeleteAllSounds(int unusedFlag = 0);
 int CountSoundHandles();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/images/graphs.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sound/sound_voice.h"
 #include "platform/sound/sounds.h"
 #include "tests/platform/sound_test_files.h"
 #include "tests/support/wav_writer.h"
@@ -150,6 +152,48 @@ TEST_F(SoundMixerTest, OncePlayedSoundEndsAndCanStartAgain) {
   EXPECT_EQ(RenderMix(1)[0], Ramp(1));
 }
 
+// A halted sound does not stop dead: the frames it would play next fade to
+// silence over the ramp's frames, from whatever gain it had, and a later
+// start without a position goes on from where it was halted.
+TEST_F(SoundMixerTest, AHaltFadesOutAndKeepsThePosition) {
+  struct Case {
+    const char* name;
+    int kind;
+    int volume;
+  };
+  const Case cases[] = {{"decoded", 0, 255}, {"streamed", 2, 255}, {"decoded, quieter", 0, 128}};
+  const std::string ramp = EncodeRampWav(48000, 48000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int sound = LoadSoundBytes(ramp, c.kind);
+    ASSERT_EQ(SetSoundVolume(c.volume, sound), 0);
+    ASSERT_EQ(SetSoundPositionMs(500, sound), 0);
+    ASSERT_EQ(StartSoundPlayback(sound, 1, 0), 0);
+    (void)RenderMix(100);
+    ASSERT_EQ(HaltSound(sound), 0);
+    const float gain = GainOfVolume(c.volume);
+    const std::vector<float> out = RenderMix(kGainRampFrames + 10);
+    for (int k = 0; k < kGainRampFrames + 10; ++k) {
+      const float left = static_cast<float>(std::max(kGainRampFrames - k, 0)) / kGainRampFrames;
+      ASSERT_NEAR(out[2 * k], gain * left * Ramp(24100 + k), 1e-6) << "frame " << k;
+    }
+    ASSERT_EQ(StartSoundPlayback(sound, 1, 0), 0);
+    EXPECT_FLOAT_EQ(RenderMix(1)[0], gain * Ramp(24100));
+    (void)ReleaseLibraryHandle(sound);
+  }
+  // A sound halted twice, or at volume 0, leaves nothing more behind.
+  const int sound = LoadSoundBytes(ramp, 0);
+  ASSERT_EQ(SetSoundPositionMs(500, sound), 0);
+  ASSERT_EQ(StartSoundPlayback(sound, 1, 0), 0);
+  ASSERT_EQ(HaltSound(sound), 0);
+  EXPECT_GT(RenderMix(kGainRampFrames)[0], 0.0f);
+  ASSERT_EQ(HaltSound(sound), 0);
+  ASSERT_EQ(SetSoundVolume(0, sound), 0);
+  ASSERT_EQ(StartSoundPlayback(sound, 1, 0), 0);
+  ASSERT_EQ(HaltSound(sound), 0);
+  EXPECT_EQ(RenderMix(1)[0], 0.0f);
+}
+
 TEST_F(SoundMixerTest, PositionStartsHaltsAndBadHandlesAreRefused) {
   const int sound = LoadSoundBytes(EncodeRampWav(48000, 48000), 2);
   ASSERT_EQ(SetSoundPositionMs(500, sound), 0);
@@ -157,7 +201,8 @@ TEST_F(SoundMixerTest, PositionStartsHaltsAndBadHandlesAreRefused) {
   EXPECT_EQ(RenderMix(1)[0], Ramp(24000));
   ASSERT_EQ(HaltSound(sound), 0);
   EXPECT_EQ(IsSoundPlaying(sound), 0);
-  EXPECT_EQ(RenderMix(1)[0], 0.0f);
+  (void)RenderMix(kGainRampFrames);
+  EXPECT_EQ(RenderMix(1)[0], 0.0f) << "silent after the fade-out";
   EXPECT_EQ(GetSoundTotalSamples(sound), 48000);
   EXPECT_EQ(CountSoundHandles(), 1);
   EXPECT_EQ(ReleaseLibraryHandle(sound), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -455,6 +456,44 @@ TEST_F(SoundManagerTest, MidiMusicPlaysFadesAndStops) {
   PlaySound(0, -1, 3, 0, -1);
   Frames(5);
   EXPECT_EQ(loudness(2400), 0.0) << "stopped at the end of the fade";
+  UnloadMidiPlayer();
+}
+
+// Sampled music replaced at once by a MIDI tune, as a title that starts its
+// tune over the first map's music does: the music heard for one frame at
+// full volume fades out instead of stopping dead, and the tune rises without
+// a step, so no step between the frames' blocks exceeds the tune's own.
+TEST_F(SoundManagerTest, MusicReplacedAtOnceByMidiDoesNotClick) {
+  UnloadMidiPlayer();
+  if (LoadMidiDll() != 0) GTEST_SKIP() << "no FluidSynth or sound font";
+  constexpr int kFrameSamples = 800;
+  std::vector<float> out;
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      Frames(1);
+      std::vector<float> block(2 * kFrameSamples);
+      RenderSoundMix(block.data(), kFrameSamples);
+      out.insert(out.end(), block.begin(), block.end());
+    }
+  };
+  PlaySound(0, 0, 0, 0, -1);
+  frames(3);
+  const std::size_t replaced = out.size() / 2;
+  PlaySound(0, 4, 0, 0, -1);
+  frames(8);
+  const auto step = [&](std::size_t frame) {
+    return std::max(std::fabs(out[2 * frame] - out[2 * frame - 2]),
+                    std::fabs(out[2 * frame + 1] - out[2 * frame - 1]));
+  };
+  // The tune's own steps: those within the blocks.
+  float own = 0.0f;
+  for (std::size_t f = replaced; f < out.size() / 2; ++f) {
+    if (f % kFrameSamples != 0) own = std::max(own, step(f));
+  }
+  ASSERT_GT(own, 0.0f) << "the tune plays";
+  for (std::size_t f = kFrameSamples; f < out.size() / 2; f += kFrameSamples) {
+    EXPECT_LE(step(f), own) << "at block " << f / kFrameSamples;
+  }
   UnloadMidiPlayer();
 }
 
