@@ -24,6 +24,11 @@ constexpr const char* kLibraryName = "libfluidsynth.so.3";
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr int kDrumChannel = 9;
 constexpr int kRenderBlock = 1024;
+// FluidSynth's own gain of 0.2 left General MIDI tunes at full volume seven
+// to twenty times quieter than a sampled tune at the same volume. At 1.25 a
+// loud ensemble of eight parts plays about as loud as one (RMS near 0.12)
+// and still peaks below full scale.
+constexpr double kSynthGain = 1.25;
 
 struct FluidApi {
   void* library = nullptr;
@@ -236,6 +241,7 @@ int LoadMidiDll() {
   if (player->settings != nullptr) {
     api.setNum(player->settings, "synth.sample-rate", kMixRate);
     api.setInt(player->settings, "synth.threadsafe-api", 0);
+    api.setNum(player->settings, "synth.gain", kSynthGain);
     // An instrument's samples are read when a song first chooses it, not
     // the whole font at start-up, where they took about a sixth of the time
     // to the first frame.

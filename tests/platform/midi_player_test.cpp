@@ -160,6 +160,54 @@ TEST_F(MidiPlayerTest, ATuneStartsWithoutAStepBetweenBlocks) {
   }
 }
 
+// A loud General MIDI ensemble of eight parts, all starting at once: melody,
+// counter-melody, two chords, bass and drums with a crash, over four bars.
+std::string Ensemble() {
+  std::vector<MidiNote> notes;
+  for (int bar = 0; bar < 4; ++bar) {
+    const int root = bar % 2 == 0 ? 60 : 57;
+    const int start = bar * 1920;
+    for (int beat = 0; beat < 4; ++beat) {
+      const int t = start + beat * 480;
+      notes.push_back({t, 0, root + 12 + (beat * 2) % 7, 110, 420});
+      notes.push_back({t, 3, root + 4 + (beat * 3) % 5, 100, 420});
+      notes.push_back({t, 2, root - 24, 110, 440});
+      notes.push_back({t, 9, beat % 2 == 0 ? 36 : 38, 110, 120});
+      notes.push_back({t, 9, 42, 90, 120});
+      notes.push_back({t + 240, 9, 42, 80, 120});
+    }
+    notes.push_back({start, 9, 49, 100, 240});
+    for (const int k : {0, 4, 7, 12}) notes.push_back({start, 1, root + k, 100, 1900});
+    for (const int k : {-12, -5, 4}) notes.push_back({start, 4, root + k, 100, 1900});
+  }
+  return EncodeMidiFile(480, 500000, notes);
+}
+
+// At full volume (100 %, -12) the ensemble plays at the level of mastered
+// music, as a sampled tune at the same volume does (a WAV of RMS 0.15 plays
+// at 0.14), without reaching full scale.
+TEST_F(MidiPlayerTest, AnEnsembleAtFullVolumePlaysAtAMusicLevel) {
+  if (LoadMidiDll() != 0) GTEST_SKIP() << "no FluidSynth or sound font";
+  MidiPlayer& player = GetMidiPlayer();
+  const std::string song = Ensemble();
+  ASSERT_EQ(MidiAddListFromMemory(player, song.data(), static_cast<std::int64_t>(song.size()), 1),
+            0);
+  MidiSetMasterVolume(player, -12);
+  ASSERT_EQ(MidiPlay(player, 1, 0, 0), 0);
+  std::vector<float> out(2 * 4 * kMixRate);
+  RenderSoundMix(out.data(), 4 * kMixRate);
+  double sum = 0;
+  float peak = 0;
+  for (const float v : out) {
+    sum += static_cast<double>(v) * v;
+    peak = std::max(peak, std::fabs(v));
+  }
+  const double rms = std::sqrt(sum / static_cast<double>(out.size()));
+  EXPECT_GE(rms, 0.06);
+  EXPECT_LE(rms, 0.2);
+  EXPECT_LT(peak, 1.0f);
+}
+
 TEST_F(MidiPlayerTest, AMissingSoundFontLeavesThePlayerUnloaded) {
   setenv("ZARK_MIDI_SOUNDFONT", "/nonexistent/none.sf2", 1);
   EXPECT_EQ(LoadMidiDll(), 1);
