@@ -146,32 +146,65 @@ void WriteSaveHeader(SaveBuffer& buffer) {
   buffer.WriteInt16(kSaveFileVersion);
 }
 
+SaveFileVerdict JudgeSaveFileSize(std::size_t size) {
+  return size <= static_cast<std::size_t>(kSaveFileHeaderSize) ? SaveFileVerdict::kTooShort
+                                                               : SaveFileVerdict::kSound;
+}
+
+SaveFileVerdict JudgeSaveStartMarker(SaveBuffer& buffer) {
+  std::uint8_t marker = 0;
+  if (!buffer.ReadByte(marker)) return SaveFileVerdict::kTooShort;
+  return marker == kSaveFileMarker ? SaveFileVerdict::kSound : SaveFileVerdict::kStartMarker;
+}
+
+SaveFileVerdict JudgeSaveHeader(SaveBuffer& buffer, std::string_view gameTitle,
+                                SaveFileHeader& header) {
+  if (!buffer.ReadText(header.title, SaveTextLength::kInt16) || !buffer.ReadInt16(header.version)) {
+    return SaveFileVerdict::kHeaderCutShort;
+  }
+  buffer.SetDataVersion(header.version);
+  if (header.title != gameTitle) return SaveFileVerdict::kAnotherGame;
+  if (header.version > kSaveFileVersion) return SaveFileVerdict::kNewerPlayer;
+  return SaveFileVerdict::kSound;
+}
+
+SaveFileVerdict JudgeSaveEnd(OpenedSaveFile& opened) {
+  SaveBuffer& buffer = opened.buffer;
+  if (buffer.Overrun()) return SaveFileVerdict::kPartsCutShort;
+  std::uint8_t marker = 0;
+  if (!buffer.ReadByte(marker)) return SaveFileVerdict::kEndCutShort;
+  if (marker != kSaveFileMarker) return SaveFileVerdict::kEndMarker;
+  if (buffer.Remaining() > kSaveFileMostTrailing) return SaveFileVerdict::kTrailing;
+  // A save stored plain (all keys 0) has no check byte to compare; the sum
+  // covers the body up to the end marker.
+  if (opened.keys != std::array<std::uint8_t, 3>{} && opened.SumToPosition() != opened.check) {
+    return SaveFileVerdict::kCheckByte;
+  }
+  return SaveFileVerdict::kSound;
+}
+
 bool CheckSaveHeader(SaveBuffer& buffer) {
-  std::string title;
-  std::int16_t version = 0;
-  if (!buffer.ReadText(title, SaveTextLength::kInt16) || !buffer.ReadInt16(version)) return false;
-  buffer.SetDataVersion(version);
-  const std::string& path = gSaveManager.currentPath;
-  if (title != gBasicInfo.texts[kTextGameTitle]) {
-    const std::string renamed = RenameRefused(path);
+  SaveFileHeader header;
+  const SaveFileVerdict verdict = JudgeSaveHeader(buffer, gBasicInfo.texts[kTextGameTitle], header);
+  if (verdict == SaveFileVerdict::kSound || verdict == SaveFileVerdict::kHeaderCutShort) {
+    return verdict == SaveFileVerdict::kSound;
+  }
+  const std::string renamed = RenameRefused(gSaveManager.currentPath);
+  if (verdict == SaveFileVerdict::kAnotherGame) {
     ReportError(
         TranslateTextUtf8(u"【セーブエラー】"),
         FormatText(TranslateTextUtf8(u"異なるゲーム「%s」のセーブデータをロードしようとしまし"
                                      u"た。セーブファイル名を変更します"),
-                   {title}),
+                   {header.title}),
         FormatText(TranslateTextUtf8(u"ファイル 「%s」 を削除して下さい"), {renamed}), true);
-    return false;
-  }
-  if (version > kSaveFileVersion) {
-    const std::string renamed = RenameRefused(path);
+  } else {
     ReportError(
         TranslateTextUtf8(u"【セーブエラー】"),
         TranslateTextUtf8(u"新しい実行ファイルで生成されたセーブデータをロードしようとしまし"
                           u"た。\n読み込めないためセーブファイル名を変更します。"),
         FormatText(TranslateTextUtf8(u"ファイル 「%s」 を削除して下さい"), {renamed}), true);
-    return false;
   }
-  return true;
+  return false;
 }
 
 bool SaveGame(int slot, const std::string& name) {
@@ -259,16 +292,14 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
   (void)gSaveManager.FreshSnapshotFor(path);
 
   // Too short to hold the start marker: nothing to judge, nothing renamed.
-  if (file.size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) return false;
+  if (JudgeSaveFileSize(file.size()) != SaveFileVerdict::kSound) return false;
   OpenedSaveFile opened = OpenSaveFileBytes(std::move(file));
   const KeepRoomOnReturn keepRoom{opened.buffer};
-  const std::array<std::uint8_t, 3>& keys = opened.keys;
-  const std::uint8_t check = opened.check;
   SaveBuffer& buffer = opened.buffer;
 
-  std::uint8_t marker = 0;
-  if (!buffer.ReadByte(marker)) return false;
-  if (marker != kSaveFileMarker) return Damaged(path, false);
+  const SaveFileVerdict start = JudgeSaveStartMarker(buffer);
+  if (start == SaveFileVerdict::kStartMarker) return Damaged(path, false);
+  if (start != SaveFileVerdict::kSound) return false;
   if (!CheckSaveHeader(buffer)) return false;
   const std::int32_t bodyStart = buffer.Position();
 
@@ -276,18 +307,21 @@ bool LoadGame(int slot, bool apply, bool replay, const std::string& name) {
   // live changes.
   GameSnapshot& snapshot = gSaveManager.SnapshotFor(path);
   (void)ReadSnapshot(snapshot, buffer);
-  if (buffer.Overrun()) return Damaged(path, true);
-  if (!buffer.ReadByte(marker)) return false;
-  if (marker != kSaveFileMarker) return Damaged(path, false);
-  if (buffer.Remaining() > kSaveFileMostTrailing) return Damaged(path, true);
-  if (keys != std::array<std::uint8_t, 3>{}) {
-    // The sum covers the body up to the end marker.
-    if (opened.SumToPosition() != check) {
+  switch (JudgeSaveEnd(opened)) {
+    case SaveFileVerdict::kPartsCutShort:
+    case SaveFileVerdict::kTrailing:
+      return Damaged(path, true);
+    case SaveFileVerdict::kEndMarker:
+      return Damaged(path, false);
+    case SaveFileVerdict::kCheckByte:
       HandleDamagedDataFile(path);
       // Reported and renamed; the program ends unless no end is installed.
       (void)gSaveManager.FreshSnapshotFor(path);
       return false;
-    }
+    case SaveFileVerdict::kSound:
+      break;
+    default:  // no end marker: refused without a word
+      return false;
   }
   GameSnapshot& read = gSaveManager.SnapshotFor(path);
   read.saved = true;

@@ -49,6 +49,44 @@ struct OpenedSaveFile {
 // Opens the bytes of a save file, which must be more than its header.
 OpenedSaveFile OpenSaveFileBytes(std::vector<std::uint8_t> bytes);
 
+// What a load makes of a save file: the first of its checks, in the order
+// the load runs them, that the file fails; kSound when it passes them all.
+// The loader acts on it (renames, reports); the inspector says it.
+enum class SaveFileVerdict {
+  kSound,
+  kTooShort,        // no room for the start marker: refused without a word
+  kStartMarker,     // damaged
+  kHeaderCutShort,  // ends inside the header record: refused without a word
+  kAnotherGame,     // another game's title: set aside
+  kNewerPlayer,     // a version above kSaveFileVersion: set aside
+  kPartsCutShort,   // a part read past the end: damaged
+  kEndCutShort,     // ends before the end marker: refused without a word
+  kEndMarker,       // damaged
+  kTrailing,        // more than kSaveFileMostTrailing bytes after the end: damaged
+  kCheckByte,       // the sum differs from the check byte (keys present): damaged
+};
+
+// The header record as read: the title as the game's texts are (converted
+// from the code page when the save is not UTF-8) and the save version.
+struct SaveFileHeader {
+  std::string title;
+  std::int16_t version = 0;
+};
+
+// The checks of a load, in its order: the file's size; then, from the opened
+// file, the start marker; the header record against the running game's
+// title; the parts (read by the caller); the end.
+SaveFileVerdict JudgeSaveFileSize(std::size_t size);
+SaveFileVerdict JudgeSaveStartMarker(SaveBuffer& buffer);
+// Reads the header record; its version becomes the buffer's data version.
+// The title is judged before the version: a save whose key bytes changed
+// reads a garbled title and version, and is another game's.
+SaveFileVerdict JudgeSaveHeader(SaveBuffer& buffer, std::string_view gameTitle,
+                                SaveFileHeader& header);
+// After the parts were read: an overrun in them, the end marker, the bytes
+// after it, the check byte.
+SaveFileVerdict JudgeSaveEnd(OpenedSaveFile& opened);
+
 // The full path of a save: the game folder, then the name with the slot
 // printed with at least two digits and ".sav" (a negative slot with its
 // sign: "SaveData-01.sav"), or for slot 0 the name alone.
@@ -81,7 +119,8 @@ bool WriteSaveFile(bool report, const std::string& path);
 // which is also set as the buffer's data version.
 void WriteSaveHeader(SaveBuffer& buffer);
 // Reads the header record and accepts the file or refuses it (another
-// game's title, a version above kSaveFileVersion: renamed and reported).
+// game's title, a version above kSaveFileVersion: renamed and reported; a
+// record cut short: without a word).
 bool CheckSaveHeader(SaveBuffer& buffer);
 
 // Test hooks: a fixed seed instead of the time, and fixed key bytes instead

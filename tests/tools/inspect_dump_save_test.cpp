@@ -5,13 +5,27 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "catalogue/message_catalogue.h"
+#include "common/error_report.h"
+#include "common/paths.h"
+#include "common/text_encoding.h"
+#include "data/basic_info.h"
+#include "data/data_services.h"
+#include "data/game_dat.h"
+#include "save/save_file.h"
+#include "save/save_manager.h"
+#include "shell/save_services.h"
 
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/inspect_run.h"
+#include "tests/support/least_game.h"
 #include "tests/support/map_save_part_writer.h"
 #include "tests/support/picture_save_part_writer.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/replay_writer.h"
 #include "tests/support/save_file_writer.h"
 #include "tests/support/save_part_writer.h"
@@ -180,6 +194,7 @@ TEST(InspectDumpSave, ShowsStoredTextsDecodedWithTheBytesThatAreNotValid) {
     TempDir dir;
     zark::test::GameDatContents game = zark::test::DefaultGameDatContents();
     game.options[17] = static_cast<std::int8_t>(c.characterSet);
+    game.texts[0] = c.spec.title;  // the save is the game's own
     dir.Write("game/Data/BasicData/Game.dat", zark::test::AsText(zark::test::WriteGameDat(game)));
     dir.Write("game/Save/SaveData02.sav", SaveFile(c.spec, c.texts));
 
@@ -265,6 +280,160 @@ TEST(InspectDumpSave, ReportsADamagedSaveAndLeavesItAsItWas) {
     }
     EXPECT_EQ(dir.Read("Save/SaveData01.sav"), c.file) << c.name;
     EXPECT_EQ(Names(dir.Path() / "Save"), std::vector<std::string>{"SaveData01.sav"}) << c.name;
+  }
+}
+
+// The loader's and the dump's verdicts on one save, from what each shows.
+namespace judged_alike {
+
+std::vector<std::string> gReportLines;
+int gProgramEnds = 0;
+
+// What the player's loader makes of the save: it loads; it refuses a file
+// cut short without a word; it sets a damaged one aside as ".broken" (and
+// ends the program for a wrong check byte); it sets another game's or a
+// newer player's aside as ".anotherGame" with a report that says which.
+std::string LoaderVerdict(const TempDir& dir) {
+  const zark::test::ScopedProgramFolder folder(dir.Text() + "game/");
+  const std::string dataFolder = std::exchange(gDataFolder, dir.Text() + "game/Data/");
+  InitBasicInfoDefaults(gBasicInfo);
+  EXPECT_TRUE(ReadGameDatFile(gBasicInfo, dir.Text() + "game/Data/BasicData/Game.dat").ok);
+  gLanguage = kLanguageJapanese;
+  InstallCommonServices();
+  InstallGameSaveServices();
+  gSaveManager = SaveManager{};
+  gReportLines.clear();
+  gProgramEnds = 0;
+  DataServices services;
+  services.endProgram = [](int) { ++gProgramEnds; };
+  SetDataServices(services);
+  SetErrorReportHandler([](std::string, std::string line2, std::string, bool) {
+    gReportLines.push_back(line2);
+  });
+  const bool loaded = LoadGame(1, false, false, "Save/SaveData");
+  SetErrorReportHandler(nullptr);
+  SetDataServices({});
+  SetSaveStateServices({});
+  gSaveManager = SaveManager{};
+  gLanguage = kLanguageEnglish;
+  gDataFolder = dataFolder;
+  const std::filesystem::path save = dir.Path() / "game/Save/SaveData01.sav";
+  const bool report = gReportLines.size() == 1;
+  if (loaded) return "loads";
+  if (std::filesystem::exists(save.string() + ".anotherGame") && report) {
+    if (Holds(gReportLines[0], "異なるゲーム")) return "another game's";
+    if (Holds(gReportLines[0], "新しい実行ファイル")) return "a newer player's";
+  }
+  if (std::filesystem::exists(save.string() + ".broken") && report) {
+    return gProgramEnds == 1 ? "damaged: check byte" : "damaged";
+  }
+  if (std::filesystem::exists(save) && gReportLines.empty()) return "cut short";
+  return "?";
+}
+
+// What the dump says of it: the header that tells another game's save, or
+// the first words of its refusal.
+std::string DumpVerdict(const TempDir& dir) {
+  const ToolRun run = zark::test::RunInspect(dir, "dump '" + dir.Text() +
+                                                      "game/Save/SaveData01.sav' --json");
+  if (run.exitCode == 0 && run.err.empty()) {
+    return Holds(run.out, "\"anotherGame\":1,") ? "another game's" : "loads";
+  }
+  const std::string reason =
+      run.err.substr(std::min(run.err.size(), run.err.find(".sav: ") + 6));
+  if (run.exitCode != 1) return "exit " + std::to_string(run.exitCode) + ": " + reason;
+  if (reason.starts_with("the save is another game's")) return "another game's";
+  if (reason.starts_with("the save was made by a newer player")) return "a newer player's";
+  if (reason.starts_with("the save is damaged: the check byte")) return "damaged: check byte";
+  // The loader refuses a file cut short before a marker or in its header
+  // without a word, and sets other damage aside.
+  for (const char* cutShort : {"the save is damaged: it holds", "the save is damaged: it ends"}) {
+    if (reason.starts_with(cutShort)) return "cut short";
+  }
+  if (reason.starts_with("the save is damaged")) return "damaged";
+  return reason;
+}
+
+}  // namespace judged_alike
+
+TEST(InspectDumpSave, JudgesEachSaveAsTheLoaderDoes) {
+  // A title that its code page stores in other bytes than UTF-8 does.
+  const std::string title = "港ゲーム";
+  const std::string titleCodePage932 = "\x8D\x60\x83\x51\x81\x5B\x83\x80";
+  const auto save = [&](SaveFileSpec spec) {
+    if (spec.title == SaveFileSpec{}.title) spec.title = title;
+    return SaveFile(spec);
+  };
+  const auto changed = [](std::string file, std::size_t at, std::uint8_t by) {
+    file[at] = static_cast<char>(file[at] ^ by);
+    return file;
+  };
+  const std::string whole = save({});
+  SaveFileSpec otherGame;
+  otherGame.title = "Another Game";
+  SaveFileSpec otherAndNewer = otherGame;
+  otherAndNewer.version = 141;
+  SaveFileSpec newer;
+  newer.version = 141;
+  SaveFileSpec oldForm;
+  oldForm.utf8 = false;
+  oldForm.title = titleCodePage932;
+  SaveFileSpec oldFormUtf8Title = oldForm;
+  oldFormUtf8Title.title = title;
+  SaveFileSpec startMarker;
+  startMarker.startMarker = 0x18;
+  SaveFileSpec noEndMarker;
+  noEndMarker.withEndMarker = false;
+  SaveFileSpec endMarker;
+  endMarker.endMarker = 0x00;
+  SaveFileSpec trailing;
+  trailing.trailing = 201;
+  SaveFileSpec allowedTrailing;
+  allowedTrailing.trailing = 200;
+  SaveFileSpec tampered;
+  tampered.tampered = true;
+  SaveFileSpec plain;
+  plain.keys = {0, 0, 0};
+  struct Case {
+    std::string name;
+    std::string file;
+    std::string verdict;
+  };
+  const Case cases[] = {
+      {"sound", whole, "loads"},
+      // The first draw of the changed key scrambles the start marker as the
+      // old one did, and the header that follows reads garbled.
+      {"the first key byte changed", changed(whole, 0, 0x01), "another game's"},
+      {"the last key byte changed", changed(whole, 9, 0x80), "another game's"},
+      {"another game's title", save(otherGame), "another game's"},
+      {"another game's, of a newer player", save(otherAndNewer), "another game's"},
+      {"a newer player's", save(newer), "a newer player's"},
+      // The title is compared as converted from the game's code page.
+      {"an old form's title in the code page", save(oldForm), "loads"},
+      {"an old form's title in UTF-8", save(oldFormUtf8Title), "another game's"},
+      {"too short for the start marker", whole.substr(0, 20), "cut short"},
+      {"a wrong start marker", save(startMarker), "damaged"},
+      {"cut inside the header", whole.substr(0, 30), "cut short"},
+      {"cut inside a part", whole.substr(0, whole.size() / 2), "damaged"},
+      {"no end marker", save(noEndMarker), "cut short"},
+      {"a wrong end marker", save(endMarker), "damaged"},
+      {"too much after the end", save(trailing), "damaged"},
+      {"as much after the end as allowed", save(allowedTrailing), "loads"},
+      {"a body changed after its check byte", save(tampered), "damaged: check byte"},
+      {"a changed check byte", changed(whole, 2, 0x10), "damaged: check byte"},
+      {"a changed check byte of a plain save", changed(save(plain), 2, 0x10), "loads"},
+  };
+  zark::test::GameDatContents game = zark::test::DefaultGameDatContents();
+  game.texts[0] = title;
+  for (const Case& c : cases) {
+    TempDir dir;
+    zark::test::WriteLeastGame(dir, "game/");
+    dir.Write("game/Data/BasicData/Game.dat", zark::test::AsText(zark::test::WriteGameDat(game)));
+    dir.Write("game/Save/SaveData01.sav", c.file);
+    EXPECT_EQ(judged_alike::DumpVerdict(dir), c.verdict) << c.name;
+    // The dump leaves the save as it was for the loader.
+    EXPECT_EQ(dir.Read("game/Save/SaveData01.sav"), c.file) << c.name;
+    EXPECT_EQ(judged_alike::LoaderVerdict(dir), c.verdict) << c.name;
   }
 }
 

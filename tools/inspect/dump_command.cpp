@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/archive_keys.h"
@@ -68,12 +69,13 @@ void UseArchivesAbove(const std::string& path, const std::optional<std::string>&
   SetUseArchive(1);
 }
 
-// The game's character set for a file dumped on its own, as start-up would
-// have it: from the "Game.dat" beside the file, else from the "BasicData/"
+// The game's character set and basic information (gBasicInfo: the title a
+// save is judged against) for a file dumped on its own, as start-up would
+// have them: from the "Game.dat" beside the file, else from the "BasicData/"
 // (or "Data/BasicData/", for files of the game folder such as saves) of the
 // nearest folder above that has one. Without one the character set stays
-// the player's default (1).
-void ReadCharacterSetOfGameAbove(const std::string& path, const std::optional<std::string>& key) {
+// the player's default (1) and gBasicInfo unread.
+void ReadGameAbove(const std::string& path, const std::optional<std::string>& key) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::vector<std::string> candidates = {(folder / "Game.dat").string()};
   for (std::filesystem::path at = folder;; at = at.parent_path()) {
@@ -87,7 +89,10 @@ void ReadCharacterSetOfGameAbove(const std::string& path, const std::optional<st
     UseArchivesAbove(candidate, key);
     BasicInfo info;
     InitBasicInfoDefaults(info);
-    if (ReadGameDatFile(info, candidate).opened) return;
+    if (ReadGameDatFile(info, candidate).opened) {
+      gBasicInfo = std::move(info);
+      return;
+    }
   }
 }
 
@@ -142,7 +147,7 @@ int RunDump(const std::vector<std::string>& args) {
                    path.c_str());
       return 1;
     }
-    if (found->dump != DumpGameDat) ReadCharacterSetOfGameAbove(path, key);
+    if (found->dump != DumpGameDat) ReadGameAbove(path, key);
     complete = DumpFile(*found, path, key, output);
   }
   const std::string text = output.Finish();

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "common/replay.h"
+#include "common/text_encoding.h"
+#include "data/basic_info.h"
 #include "data/database.h"
 #include "data/database_save.h"
 #include "interpreter/variable_store.h"
@@ -120,6 +122,13 @@ std::string PartsDamage(const SaveReading& reading, const SaveBuffer& buffer) {
        reading.parts[*part].start, buffer.Position(), buffer.Size()}));
 }
 
+// The title a save is judged against: that of the game whose "Game.dat"
+// was read for the dump (dump_command.cpp); none when none was read.
+std::optional<std::string> TitleOfGameAbove() {
+  if (IsGameDataUtf8(gBasicInfo) < 0) return std::nullopt;
+  return gBasicInfo.texts[kTextGameTitle];
+}
+
 template <typename Record>
 const Record* PartRecord(const GameSnapshot& snapshot, int index) {
   const auto at = static_cast<std::size_t>(index);
@@ -179,86 +188,106 @@ bool DumpSaveFile(std::string_view path, DumpOutput& output, std::string& error)
 
 bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpOutput& output,
                    std::string& error) {
-  if (bytes.size() <= static_cast<std::size_t>(kSaveFileHeaderSize)) {
+  if (JudgeSaveFileSize(bytes.size()) != SaveFileVerdict::kSound) {
     error = Damaged(FormatText("it holds %d bytes, too few for the start marker at byte %d",
                                {bytes.size(), kSaveFileHeaderSize}));
     return false;
   }
   OpenedSaveFile opened = OpenSaveFileBytes(std::move(bytes));
   const std::array<std::uint8_t, 3>& keys = opened.keys;
-  const std::uint8_t check = opened.check;
-  const std::uint8_t format = opened.format;
   const bool utf8 = opened.Utf8();
   SaveBuffer& buffer = opened.buffer;
-  // Texts are kept as stored, so that the dump shows bytes that do not
-  // convert instead of what a conversion made of them.
-  SetSaveTextDecoder(nullptr);
   const int codePage = StoredTextCodePage(utf8);
-  std::uint8_t marker = 0;
-  if (!buffer.ReadByte(marker) || marker != kSaveFileMarker) {
+  if (JudgeSaveStartMarker(buffer) != SaveFileVerdict::kSound) {
     error = Damaged(FormatText("the start marker at byte %d is 0x%02X, not 0x%02X",
-                               {kSaveFileHeaderSize, marker, kSaveFileMarker}));
+                               {kSaveFileHeaderSize, buffer.Data()[kSaveFileHeaderSize],
+                                kSaveFileMarker}));
     return false;
   }
-  std::string title;
-  std::int16_t version = 0;
-  if (!buffer.ReadText(title, SaveTextLength::kInt16) || !buffer.ReadInt16(version)) {
+
+  // The header is judged as the loader reads it (the title converted from
+  // the game's code page), against the title of the game above the save.
+  const std::int32_t headerStart = buffer.Position();
+  InstallCommonServices();
+  const std::optional<std::string> gameTitle = TitleOfGameAbove();
+  SaveFileHeader header;
+  SaveFileVerdict verdict = JudgeSaveHeader(buffer, gameTitle.value_or(""), header);
+  if (verdict == SaveFileVerdict::kHeaderCutShort) {
     error = Damaged("it ends inside the header record (the game title and the save version)");
     return false;
   }
-  if (version > kSaveFileVersion) {
-    error = FormatText(
+  // Another game's save, or one whose game is not known, is judged on as
+  // its own game's loader judges it.
+  const bool anotherGame = gameTitle && verdict == SaveFileVerdict::kAnotherGame;
+  if (verdict == SaveFileVerdict::kAnotherGame) {
+    const std::string ownTitle = header.title;  // the read below replaces it
+    buffer.Seek(headerStart);
+    verdict = JudgeSaveHeader(buffer, ownTitle, header);
+  }
+  // Texts are kept as stored, so that the dump shows bytes that do not
+  // convert instead of what a conversion made of them: the title too.
+  const std::int32_t partsStart = buffer.Position();
+  SetSaveTextDecoder(nullptr);
+  std::string title;
+  buffer.Seek(headerStart);
+  (void)buffer.ReadText(title, SaveTextLength::kInt16);
+  buffer.Seek(partsStart);
+  const StoredText storedTitle = DecodeStoredText(title, codePage);
+  const auto refuse = [&](const std::string& what) {
+    error = anotherGame ? FormatText("the save is another game's: its title is %s, the game's is "
+                                     "%s; read as that game's save, %s",
+                                     {storedTitle.quoted, TextQuoted(*gameTitle), what})
+                        : what;
+    return false;
+  };
+  if (verdict == SaveFileVerdict::kNewerPlayer) {
+    return refuse(FormatText(
         "the save was made by a newer player: save version %d, this player reads "
         "up to %d",
-        {version, kSaveFileVersion});
-    return false;
+        {header.version, kSaveFileVersion}));
   }
-  buffer.SetDataVersion(version);
 
   const auto reading = std::make_shared<SaveReading>();
   InstallWatchedParts(reading);
   GameSnapshot snapshot = MakeFreshSnapshot();
   (void)ReadSnapshot(snapshot, buffer);
-  if (buffer.Overrun()) {
-    error = PartsDamage(*reading, buffer);
-    return false;
-  }
   const std::int32_t endMarkerAt = buffer.Position();
-  if (!buffer.ReadByte(marker)) {
-    error = Damaged(FormatText("it ends at byte %d, before the end marker", {endMarkerAt}));
-    return false;
-  }
-  if (marker != kSaveFileMarker) {
-    error = Damaged(FormatText("the end marker at byte %d is 0x%02X, not 0x%02X",
-                               {endMarkerAt, marker, kSaveFileMarker}));
-    return false;
-  }
-  if (buffer.Remaining() > kSaveFileMostTrailing) {
-    error = Damaged(FormatText("%d bytes follow the end marker; a save may hold %d at most",
-                               {buffer.Remaining(), kSaveFileMostTrailing}));
-    return false;
-  }
-  // A save stored plain (all keys 0) has no check byte to compare.
-  if (keys != std::array<std::uint8_t, 3>{}) {
-    const std::uint8_t sum = opened.SumToPosition();
-    if (sum != check) {
-      error = Damaged(
+  switch (JudgeSaveEnd(opened)) {
+    case SaveFileVerdict::kPartsCutShort:
+      return refuse(PartsDamage(*reading, buffer));
+    case SaveFileVerdict::kEndCutShort:
+      return refuse(
+          Damaged(FormatText("it ends at byte %d, before the end marker", {endMarkerAt})));
+    case SaveFileVerdict::kEndMarker:
+      return refuse(Damaged(FormatText("the end marker at byte %d is 0x%02X, not 0x%02X",
+                                       {endMarkerAt, buffer.Data()[endMarkerAt], kSaveFileMarker})));
+    case SaveFileVerdict::kTrailing:
+      return refuse(
+          Damaged(FormatText("%d bytes follow the end marker; a save may hold %d at most",
+                             {buffer.Remaining(), kSaveFileMostTrailing})));
+    case SaveFileVerdict::kCheckByte:
+      return refuse(Damaged(
           FormatText("the check byte is 0x%02X, but the bytes from %d to the end marker sum to "
                      "0x%02X",
-                     {check, kSaveFileHeaderSize, sum}));
-      return false;
-    }
+                     {opened.check, kSaveFileHeaderSize, opened.SumToPosition()})));
+    default:
+      break;
   }
 
   output.BeginFile("save", path);
-  DumpNode header = DumpNode::Group();
-  header.Add("keys", DumpNode::NumberList(keys));
-  header.Add("checkByte", check);
-  header.Add("formatByte", format);
-  header.Add("utf8", utf8 ? 1 : 0);
-  header.Add("title", DecodeStoredText(title, codePage));
-  header.Add("version", version);
-  output.Tree("header", "header", header);
+  DumpNode node = DumpNode::Group();
+  node.Add("keys", DumpNode::NumberList(keys));
+  node.Add("checkByte", opened.check);
+  node.Add("formatByte", opened.format);
+  node.Add("utf8", utf8 ? 1 : 0);
+  node.Add("title", storedTitle);
+  node.Add("version", header.version);
+  // The player refuses it and sets it aside; the dump shows what it holds.
+  if (anotherGame) {
+    node.Add("anotherGame", 1);
+    node.Add("gameTitle", *gameTitle);
+  }
+  output.Tree("header", "header", node);
   DumpParts(snapshot, *reading, codePage, output);
   output.EndFile();
   return true;

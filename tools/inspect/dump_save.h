@@ -24,5 +24,10 @@ bool DumpSaveFile(std::string_view path, DumpOutput& output, std::string& error)
 // Dumps the bytes of a save file as read from `path`. False, with what is
 // wrong in `error` and nothing written, when the loader would refuse the
 // save: damaged ("the save is damaged: ..."), or made by a newer player.
+// The checks run in the loader's order (save/save_file.h). The title is
+// judged against that of the game read into gBasicInfo, if one was: another
+// game's save, which the loader sets aside, is judged on as its own game's
+// loader would judge it, and dumped with "anotherGame" in its header (or
+// refused with that said first).
 bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpOutput& output,
                    std::string& error);
