@@ -307,9 +307,8 @@ std::string LoaderVerdict(const TempDir& dir) {
   DataServices services;
   services.endProgram = [](int) { ++gProgramEnds; };
   SetDataServices(services);
-  SetErrorReportHandler([](std::string, std::string line2, std::string, bool) {
-    gReportLines.push_back(line2);
-  });
+  SetErrorReportHandler(
+      [](std::string, std::string line2, std::string, bool) { gReportLines.push_back(line2); });
   const bool loaded = LoadGame(1, false, false, "Save/SaveData");
   SetErrorReportHandler(nullptr);
   SetDataServices({});
@@ -334,13 +333,12 @@ std::string LoaderVerdict(const TempDir& dir) {
 // What the dump says of it: the header that tells another game's save, or
 // the first words of its refusal.
 std::string DumpVerdict(const TempDir& dir) {
-  const ToolRun run = zark::test::RunInspect(dir, "dump '" + dir.Text() +
-                                                      "game/Save/SaveData01.sav' --json");
+  const ToolRun run =
+      zark::test::RunInspect(dir, "dump '" + dir.Text() + "game/Save/SaveData01.sav' --json");
   if (run.exitCode == 0 && run.err.empty()) {
     return Holds(run.out, "\"anotherGame\":1,") ? "another game's" : "loads";
   }
-  const std::string reason =
-      run.err.substr(std::min(run.err.size(), run.err.find(".sav: ") + 6));
+  const std::string reason = run.err.substr(std::min(run.err.size(), run.err.find(".sav: ") + 6));
   if (run.exitCode != 1) return "exit " + std::to_string(run.exitCode) + ": " + reason;
   if (reason.starts_with("the save is another game's")) return "another game's";
   if (reason.starts_with("the save was made by a newer player")) return "a newer player's";

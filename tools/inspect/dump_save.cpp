@@ -199,9 +199,9 @@ bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpO
   SaveBuffer& buffer = opened.buffer;
   const int codePage = StoredTextCodePage(utf8);
   if (JudgeSaveStartMarker(buffer) != SaveFileVerdict::kSound) {
-    error = Damaged(FormatText("the start marker at byte %d is 0x%02X, not 0x%02X",
-                               {kSaveFileHeaderSize, buffer.Data()[kSaveFileHeaderSize],
-                                kSaveFileMarker}));
+    error = Damaged(
+        FormatText("the start marker at byte %d is 0x%02X, not 0x%02X",
+                   {kSaveFileHeaderSize, buffer.Data()[kSaveFileHeaderSize], kSaveFileMarker}));
     return false;
   }
 
@@ -234,17 +234,18 @@ bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpO
   buffer.Seek(partsStart);
   const StoredText storedTitle = DecodeStoredText(title, codePage);
   const auto refuse = [&](const std::string& what) {
-    error = anotherGame ? FormatText("the save is another game's: its title is %s, the game's is "
-                                     "%s; read as that game's save, %s",
-                                     {storedTitle.quoted, TextQuoted(*gameTitle), what})
+    error = anotherGame ? FormatText(
+                              "the save is another game's: its title is %s, the game's is "
+                              "%s; read as that game's save, %s",
+                              {storedTitle.quoted, TextQuoted(*gameTitle), what})
                         : what;
     return false;
   };
   if (verdict == SaveFileVerdict::kNewerPlayer) {
-    return refuse(FormatText(
-        "the save was made by a newer player: save version %d, this player reads "
-        "up to %d",
-        {header.version, kSaveFileVersion}));
+    return refuse(
+        FormatText("the save was made by a newer player: save version %d, this player reads "
+                   "up to %d",
+                   {header.version, kSaveFileVersion}));
   }
 
   const auto reading = std::make_shared<SaveReading>();
@@ -259,12 +260,12 @@ bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpO
       return refuse(
           Damaged(FormatText("it ends at byte %d, before the end marker", {endMarkerAt})));
     case SaveFileVerdict::kEndMarker:
-      return refuse(Damaged(FormatText("the end marker at byte %d is 0x%02X, not 0x%02X",
-                                       {endMarkerAt, buffer.Data()[endMarkerAt], kSaveFileMarker})));
-    case SaveFileVerdict::kTrailing:
       return refuse(
-          Damaged(FormatText("%d bytes follow the end marker; a save may hold %d at most",
-                             {buffer.Remaining(), kSaveFileMostTrailing})));
+          Damaged(FormatText("the end marker at byte %d is 0x%02X, not 0x%02X",
+                             {endMarkerAt, buffer.Data()[endMarkerAt], kSaveFileMarker})));
+    case SaveFileVerdict::kTrailing:
+      return refuse(Damaged(FormatText("%d bytes follow the end marker; a save may hold %d at most",
+                                       {buffer.Remaining(), kSaveFileMostTrailing})));
     case SaveFileVerdict::kCheckByte:
       return refuse(Damaged(
           FormatText("the check byte is 0x%02X, but the bytes from %d to the end marker sum to "
