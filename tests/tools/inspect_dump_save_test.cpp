@@ -295,7 +295,13 @@ int gProgramEnds = 0;
 // newer player's aside as ".anotherGame" with a report that says which.
 std::string LoaderVerdict(const TempDir& dir) {
   const zark::test::ScopedProgramFolder folder(dir.Text() + "game/");
+  // Start-up's part: the game's data folder, basic information and text
+  // conversion, each put back after the load.
   const std::string dataFolder = std::exchange(gDataFolder, dir.Text() + "game/Data/");
+  const BasicInfo basicInfo = gBasicInfo;
+  const int characterSet = gCharacterSet;
+  const int language = gLanguage;
+  const SaveTextDecoder decoder = InstalledSaveTextDecoder();
   InitBasicInfoDefaults(gBasicInfo);
   EXPECT_TRUE(ReadGameDatFile(gBasicInfo, dir.Text() + "game/Data/BasicData/Game.dat").ok);
   gLanguage = kLanguageJapanese;
@@ -314,7 +320,10 @@ std::string LoaderVerdict(const TempDir& dir) {
   SetDataServices({});
   SetSaveStateServices({});
   gSaveManager = SaveManager{};
-  gLanguage = kLanguageEnglish;
+  SetSaveTextDecoder(decoder);
+  gLanguage = language;
+  gCharacterSet = characterSet;
+  gBasicInfo = basicInfo;
   gDataFolder = dataFolder;
   const std::filesystem::path save = dir.Path() / "game/Save/SaveData01.sav";
   const bool report = gReportLines.size() == 1;
