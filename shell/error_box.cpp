@@ -94,6 +94,7 @@ void AppendToDebugLog(const std::string& line1, const std::string& line2,
 // Waits for the confirming input; false when the window was closed first.
 bool WaitForConfirmation() {
   if (WaitingWindowClosed()) return false;
+  if (ConfirmErrorReportsAtOnce()) return true;
   int heldPolls = 0;
   for (;;) {
     PollInput(gInput);

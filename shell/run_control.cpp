@@ -19,6 +19,7 @@ std::atomic<int> gStopSignal{0};
 long gFramesLeft = -1;
 long gFramesToRestart = -1;
 bool gPacingOff = false;
+bool gConfirmReports = false;
 bool gStopForwarded = false;
 // Game frames stepped so far, and the scripted key events by the game frame
 // whose input poll sees them.
@@ -75,6 +76,8 @@ void InstallRunControl() {
   gFramesToRestart = FramesFromEnvironment("ZARK_TITLE_RESTART_AFTER_FRAMES");
   const char* noPacing = std::getenv("ZARK_NO_PACING");
   gPacingOff = noPacing != nullptr && std::string_view(noPacing) == "1";
+  const char* confirm = std::getenv("ZARK_CONFIRM_ERROR_REPORTS");
+  gConfirmReports = confirm != nullptr && std::string_view(confirm) == "1";
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -86,6 +89,8 @@ void InstallRunControl() {
 }
 
 bool PacingOff() { return gPacingOff; }
+
+bool ConfirmErrorReportsAtOnce() { return gConfirmReports; }
 
 void ForwardStopRequests() {
   if (gStopForwarded || gStopSignal.load(std::memory_order_relaxed) == 0) return;

@@ -20,6 +20,11 @@ void InstallRunControl();
 // ZARK_NO_PACING=1 was set when InstallRunControl ran.
 bool PacingOff();
 
+// ZARK_CONFIRM_ERROR_REPORTS=1 was set when InstallRunControl ran: an error
+// report is confirmed as soon as it is shown, so that a headless run goes on
+// past it as a player would.
+bool ConfirmErrorReportsAtOnce();
+
 // Turns a signal that arrived into RequestWindowClose. The loops call it
 // before each message check.
 void ForwardStopRequests();

@@ -103,6 +103,39 @@ TEST(DemoSaveFaultsRunTest, ADamagedSaveIsReportedAndKept) {
   EXPECT_EQ(files, 1);
 }
 
+// A save that cannot be written (a file stands where the save folder would
+// be) is reported, the report confirmed, and the game says the save failed
+// instead of claiming it: its message line is the long one, not the short
+// "Saved to slot 1.".
+TEST(DemoSaveFaultsRunTest, ASaveThatCannotBeWrittenIsNotCalledSaved) {
+  TempDir game;
+  TempDir out;
+  CopyDemoData(game);
+  game.Write("Save", "not a folder");
+  out.Write("input.txt", Taps({{40, kDown},
+                               {50, kUp},
+                               {60, kEnter},
+                               {120, kEnter},
+                               {170, kEnter},
+                               {200, kDown},
+                               {210, kEnter},
+                               {360, kEnter},
+                               {400, kCancel}}));
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {"Test_Of_Main"},
+      {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=440",
+       "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string(), "ZARK_CONFIRM_ERROR_REPORTS=1",
+       "ZARK_SCREENSHOT_FRAMES=440", "ZARK_SCREENSHOT_DIR=" + out.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(ReadFile(game.Path() / "Game_ErrorLog.txt").find("Save/SaveData01.sav"),
+            std::string::npos);
+  EXPECT_EQ(game.Read("Save"), "not a folder");
+  const int shot = LoadGraphFromFile((out.Path() / "frame-440.png").string());
+  ASSERT_NE(shot, -1);
+  EXPECT_GT(RightmostInk(shot, kMessageLine), 250);
+  (void)ReleaseLibraryHandle(shot);
+}
+
 // String variables 1 and 2 and normal variables 0, 5 and 6 of the variant
 // below.
 constexpr std::int32_t kLongString = 3000001;
