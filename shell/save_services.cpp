@@ -120,6 +120,9 @@ void BeginApply() {
   gStopInterpreters = 1;
   ReplacedRecords& replaced = gReplaced.emplace_back();
   SetMapAside(replaced);
+  // Nothing of the map's own state survives into the loaded game: not a
+  // sway, a zoom the save does not hold, or the frame count.
+  gMapState.Reset();
   ChooseDefaultFont();
   ResetFontCache();
   LoadIconList();

@@ -51,12 +51,17 @@ RequestedSound RequestOf(int channel) {
 void PlayRequestedSoundsAgain(const FrameStepCalls& calls) {
   const std::array<int, 2> ids = {RegisterRequestedSoundAgain(0, calls),
                                   RegisterRequestedSoundAgain(1, calls)};
+  const std::array<int, 2> saved = {gGameSystem.RequestedBgmId, gGameSystem.RequestedBgsId};
   gGameSystem.RequestedBgmId = kRequestTaken;
   gGameSystem.RequestedBgsId = kRequestTaken;
   gStopInterpreters = 0;
   gHaltInterpreters = 0;
   calls.playSound(0, ids[0], kReplayFadeFrames, 0, -1);
   calls.playSound(1, ids[1], kReplayFadeFrames, 0, -1);
+  // A sound that could not be loaded again leaves its request as the save
+  // had it, as a failed load does in play, not the mark of a taken request.
+  if (gGameSystem.RequestedBgmId == kRequestTaken) gGameSystem.RequestedBgmId = saved[0];
+  if (gGameSystem.RequestedBgsId == kRequestTaken) gGameSystem.RequestedBgsId = saved[1];
 }
 
 }  // namespace

@@ -354,8 +354,9 @@ TEST_F(ReinitialiseTest, StoppedInterpretersRebuildTheSceneAndRunTheFrame) {
   EXPECT_EQ(gAppState.textInputOpen, 0);
   EXPECT_EQ(gAppState.clearScreenRequest, 0);
   EXPECT_EQ(gGameSystem.KeyEntryState, -1);
-  EXPECT_EQ(gGameSystem.RequestedBgmId, -100);
-  EXPECT_EQ(gGameSystem.RequestedBgsId, -100);
+  // The recorded plays take no request: the save's requests stay.
+  EXPECT_EQ(gGameSystem.RequestedBgmId, -3);
+  EXPECT_EQ(gGameSystem.RequestedBgsId, 4);
   EXPECT_EQ(gRestorePass, 0);
   EXPECT_EQ(scene.choiceWindow.open, 0);
   EXPECT_EQ(scene.messageWindow.open, 0);

@@ -1,7 +1,9 @@
 // The whole player carrying what events set to the parts that obey it: a
 // map event placed through its position variables blocks where it now
 // stands, a registered chip image is drawn, and the events read the choice
-// cursor and the play time's milliseconds as the frame loop keeps them.
+// cursor and the play time's milliseconds as the frame loop keeps them. And
+// what a load puts in place: no sway of the game left before it, and the
+// saved music request kept when its sound cannot be played again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,11 +17,14 @@
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/event_writer.h"
+#include "tests/support/inspect_run.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/player_process.h"
+#include "tests/support/sound_list_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
+#include "tests/support/wav_writer.h"
 
 namespace zark::test::system_seams_run {
 
@@ -81,18 +86,19 @@ void WriteGame(const TempDir& game, const std::vector<EventCommand>& autoRun,
 }
 
 // Runs the game unpaced for `frames` frames with the input script, writing
-// the state after each of `stateFrames` and a screenshot after `shotFrame`.
+// the state after each of `stateFrames` and screenshots after `shotFrames`
+// ("N,M,...").
 PlayerRunResult RunGame(const TempDir& game, const TempDir& out, int frames,
                         const std::vector<int>& stateFrames, const std::string& input = "",
-                        int shotFrame = 0) {
+                        const std::string& shotFrames = "") {
   out.Write("input.txt", input);
   std::string list;
   for (const int frame : stateFrames) list += (list.empty() ? "" : ",") + std::to_string(frame);
   std::vector<std::string> env = {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames),
                                   "ZARK_STATE_FRAMES=" + list, "ZARK_STATE_DIR=" + out.Text(),
                                   "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()};
-  if (shotFrame > 0) {
-    env.push_back("ZARK_SCREENSHOT_FRAMES=" + std::to_string(shotFrame));
+  if (!shotFrames.empty()) {
+    env.push_back("ZARK_SCREENSHOT_FRAMES=" + shotFrames);
     env.push_back("ZARK_SCREENSHOT_DIR=" + out.Text());
   }
   return RunPlayerProcess(game.Path(), {}, env);
@@ -119,6 +125,7 @@ void WriteMap(const TempDir& game, bool blocker) {
     EventPage page;
     page.graphic.graphicFile = "blocker.png";
     page.condition.triggerKind = kTriggerConfirmKey;
+    page.route.options = 0;  // it stands still, unanimated
     page.commands = {MakeCommand(0)};
     page.commandCount = 1;
     MapEvent event;
@@ -166,7 +173,7 @@ TEST_F(ChipImageRunTest, ARegisteredChipImageIsDrawn) {
   map.map.layers.assign(3, MapLayer(20, 15, 0));
   game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
   WriteSolidPng(game.Path() / "Data/chip.png", 32, 32, 0xFFFF0000u);
-  const PlayerRunResult run = RunGame(game, out, 30, {}, "", 30);
+  const PlayerRunResult run = RunGame(game, out, 30, {}, "", "30");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const int frame = LoadGraphFromFile((out.Path() / "frame-30.png").string());
   ASSERT_NE(frame, -1);
@@ -221,6 +228,87 @@ TEST(SystemSeamsRunTest, ThePlayTimeMillisecondsCountWithinTheSecond) {
     const int milliseconds = zark::test::StateVariable(State(out, frame), 1);
     EXPECT_GE(milliseconds, 0) << frame;
     EXPECT_LT(milliseconds, 1000) << frame;
+  }
+}
+
+// A sway started after the save is gone once the save is loaded in the same
+// run: once the view has settled after the load, the frames are all the same
+// picture.
+TEST_F(ChipImageRunTest, ALoadLeavesNoSwayOfTheGameBeforeIt) {
+  TempDir game;
+  TempDir out;
+  // A horizontal sway, strength and speed 3, for 10000 frames.
+  const EventCommand sway = MakeCommand(280, {3 | (3 << 4) | (1 << 8), 10000});
+  WriteGame(game, {Wait(3), Set(kVariable0 + 9, 1), MakeCommand(220, {0, 1}), sway, Wait(20),
+                   MakeCommand(220, {1, 1}), Wait(100000)});
+  WriteMap(game, true);
+  const PlayerRunResult run = RunGame(game, out, 60, {}, "", "20,50,51,52,53,54");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const auto shot = [&](int frame) {
+    return LoadGraphFromFile((out.Path() / ("frame-" + std::to_string(frame) + ".png")).string());
+  };
+  const int swaying = shot(20);
+  const int first = shot(50);
+  ASSERT_NE(first, -1);
+  int swayed = 0;
+  for (int x = 0; x < 640; x += 4) {
+    for (int y = 0; y < 480; y += 4)
+      swayed += PixelColour(swaying, x, y) != PixelColour(first, x, y);
+  }
+  EXPECT_GT(swayed, 0) << "the sway moved the picture before the load";
+  for (int frame = 51; frame <= 54; ++frame) {
+    const int later = shot(frame);
+    int moved = 0;
+    for (int x = 0; x < 640; x += 4) {
+      for (int y = 0; y < 480; y += 4)
+        moved += PixelColour(later, x, y) != PixelColour(first, x, y);
+    }
+    EXPECT_EQ(moved, 0) << frame;
+  }
+}
+
+// Music entry 0 plays and is saved; its file then goes. The next run loads
+// the save, cannot play the music again, and saves once more: that save still
+// asks for entry 0, as the first did, not for a mark of the player's own.
+TEST(SystemSeamsRunTest, AMusicRequestThatCannotBePlayedAfterALoadIsKept) {
+  TempDir game;
+  TempDir out;
+  WriteLeastGame(game);
+  DatabaseContents system = LeastSystemDatabase(24);
+  system.types[14] = MakeDatabaseType("normal variables", 10, 10);
+  system.types[1] = MakeSoundListType({{"BGM/tune.wav", 0, 0, 0}});
+  WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+  game.Write("Data/BGM/tune.wav", EncodeWavFloat(2, 48000, 48000, [](int, int) { return 0.25f; }));
+  // Auto-run events by normal variable 9: 0 plays, saves to slot 1 and moves
+  // on to 1; in the second run 0 loads slot 1 (whose 9 is 1); 1 saves to slot
+  // 2.
+  const auto write = [&](const std::vector<EventCommand>& first) {
+    CommonEventFileContents contents;
+    const std::vector<std::vector<EventCommand>> lists = {
+        first, {Set(kVariable0 + 9, 2), Wait(2), MakeCommand(220, {0, 2}), Wait(100000)}};
+    for (int stage = 0; stage < 2; ++stage) {
+      StoredCommonEvent event = SampleCommonEvent(stage, "stage", lists[stage]);
+      event.record.trigger = static_cast<std::uint8_t>((2 << 4) | 1);
+      event.record.conditionVariable = kVariable0 + 9;
+      event.record.compareValue = stage;
+      contents.events.push_back(event);
+    }
+    game.Write("Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile(contents)));
+  };
+  write({MakeCommand(140, {0, 0, 0}), Wait(2), Set(kVariable0 + 9, 1), MakeCommand(220, {0, 1}),
+         Wait(100000)});
+  ASSERT_EQ(RunGame(game, out, 10, {}).exitCode, 0);
+  write({MakeCommand(220, {1, 1}), Wait(100000)});
+  std::filesystem::remove(game.Path() / "Data/BGM/tune.wav");
+  std::filesystem::remove(game.Path() / "Save/SaveData02.sav");
+  const PlayerRunResult run = RunPlayerProcess(
+      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=15", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  for (const char* slot : {"SaveData01.sav", "SaveData02.sav"}) {
+    const ToolRun dump =
+        RunInspect(out, "dump '" + (game.Path() / "Save" / slot).string() + "' --json");
+    ASSERT_EQ(dump.exitCode, 0) << slot << ": " << dump.err;
+    EXPECT_NE(dump.out.find("\"RequestedBgmId\":0,"), std::string::npos) << slot;
   }
 }
 
