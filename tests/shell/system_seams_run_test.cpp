@@ -247,24 +247,18 @@ TEST_F(ChipImageRunTest, ALoadLeavesNoSwayOfTheGameBeforeIt) {
   const auto shot = [&](int frame) {
     return LoadGraphFromFile((out.Path() / ("frame-" + std::to_string(frame) + ".png")).string());
   };
-  const int swaying = shot(20);
-  const int first = shot(50);
-  ASSERT_NE(first, -1);
-  int swayed = 0;
-  for (int x = 0; x < 640; x += 4) {
-    for (int y = 0; y < 480; y += 4)
-      swayed += PixelColour(swaying, x, y) != PixelColour(first, x, y);
-  }
-  EXPECT_GT(swayed, 0) << "the sway moved the picture before the load";
-  for (int frame = 51; frame <= 54; ++frame) {
-    const int later = shot(frame);
-    int moved = 0;
+  // Pixels that differ between two pictures, every fourth in each direction.
+  const auto differing = [](int a, int b) {
+    int count = 0;
     for (int x = 0; x < 640; x += 4) {
-      for (int y = 0; y < 480; y += 4)
-        moved += PixelColour(later, x, y) != PixelColour(first, x, y);
+      for (int y = 0; y < 480; y += 4) count += PixelColour(a, x, y) != PixelColour(b, x, y);
     }
-    EXPECT_EQ(moved, 0) << frame;
-  }
+    return count;
+  };
+  const int settled = shot(50);
+  ASSERT_NE(settled, -1);
+  EXPECT_GT(differing(shot(20), settled), 0) << "the sway moved the picture before the load";
+  for (int frame = 51; frame <= 54; ++frame) EXPECT_EQ(differing(shot(frame), settled), 0) << frame;
 }
 
 // Music entry 0 plays and is saved; its file then goes. The next run loads
