@@ -33,6 +33,20 @@ std::string Taps(const std::vector<std::pair<int, int>>& taps) {
   return script;
 }
 
+// New game, the name kept, the answers given, the walk begun; then the
+// cancel key at frame 400 asks for the save to slot 1.
+std::string SaveTaps() {
+  return Taps({{40, kDown},
+               {50, kUp},
+               {60, kEnter},
+               {120, kEnter},
+               {170, kEnter},
+               {200, kDown},
+               {210, kEnter},
+               {360, kEnter},
+               {400, kCancel}});
+}
+
 zark::test::PlayerRunResult RunDemo(const TempDir& game, const TempDir& out, int frames,
                                     const std::string& script, const std::string& shots = "",
                                     const std::string& states = "") {
@@ -65,16 +79,7 @@ TEST(DemoSaveFaultsRunTest, ADamagedSaveIsReportedAndKept) {
   TempDir game;
   TempDir out;
   CopyDemoData(game);
-  const zark::test::PlayerRunResult first = RunDemo(game, out, 460,
-                                                    Taps({{40, kDown},
-                                                          {50, kUp},
-                                                          {60, kEnter},
-                                                          {120, kEnter},
-                                                          {170, kEnter},
-                                                          {200, kDown},
-                                                          {210, kEnter},
-                                                          {360, kEnter},
-                                                          {400, kCancel}}));
+  const zark::test::PlayerRunResult first = RunDemo(game, out, 460, SaveTaps());
   ASSERT_EQ(first.exitCode, 0) << first.errors;
   const std::filesystem::path slot = game.Path() / "Save" / "SaveData01.sav";
   ASSERT_TRUE(std::filesystem::exists(slot));
@@ -112,15 +117,7 @@ TEST(DemoSaveFaultsRunTest, ASaveThatCannotBeWrittenIsNotCalledSaved) {
   TempDir out;
   CopyDemoData(game);
   game.Write("Save", "not a folder");
-  out.Write("input.txt", Taps({{40, kDown},
-                               {50, kUp},
-                               {60, kEnter},
-                               {120, kEnter},
-                               {170, kEnter},
-                               {200, kDown},
-                               {210, kEnter},
-                               {360, kEnter},
-                               {400, kCancel}}));
+  out.Write("input.txt", SaveTaps());
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {"Test_Of_Main"},
       {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=440",
