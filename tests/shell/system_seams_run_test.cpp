@@ -158,11 +158,11 @@ TEST(SystemSeamsRunTest, AnEventPlacedThroughItsPositionVariablesBlocks) {
   EXPECT_EQ(PlayerX(State(out, 60)), 0) << State(out, 60);
 }
 
-class ChipImageRunTest : public PlatformTest {};
+class SystemSeamsScreenTest : public PlatformTest {};
 
 // A chip image registered by the system command is drawn once chips are
 // drawn from images: a map whose every cell is chip 32 shows the image.
-TEST_F(ChipImageRunTest, ARegisteredChipImageIsDrawn) {
+TEST_F(SystemSeamsScreenTest, ARegisteredChipImageIsDrawn) {
   TempDir game;
   TempDir out;
   WriteGame(game, {Wait(5), MakeCommand(10001, {20}, {"chip.png=>32,0,0/1,1"}),
@@ -234,7 +234,7 @@ TEST(SystemSeamsRunTest, ThePlayTimeMillisecondsCountWithinTheSecond) {
 // A sway started after the save is gone once the save is loaded in the same
 // run: once the view has settled after the load, the frames are all the same
 // picture.
-TEST_F(ChipImageRunTest, ALoadLeavesNoSwayOfTheGameBeforeIt) {
+TEST_F(SystemSeamsScreenTest, ALoadLeavesNoSwayOfTheGameBeforeIt) {
   TempDir game;
   TempDir out;
   // A horizontal sway, strength and speed 3, for 10000 frames.
