@@ -84,7 +84,7 @@ class Database {
 
   std::int32_t kind = kDatabaseKindVariable;
   // The three global databases, for the cross-database name modes; set by
-  // BuildDatabaseNameIndex, not owned.
+  // LinkDatabases, not owned.
   const Database* systemDatabase = nullptr;
   const Database* userDatabase = nullptr;
   const Database* variableDatabase = nullptr;

@@ -35,12 +35,16 @@ void IndexDatabase(std::size_t number, const Database& database) {
 
 }  // namespace
 
-void BuildDatabaseNameIndex() {
+void LinkDatabases() {
   for (Database* database : {&gSystemDatabase, &gUserDatabase, &gVariableDatabase}) {
     database->systemDatabase = &gSystemDatabase;
     database->userDatabase = &gUserDatabase;
     database->variableDatabase = &gVariableDatabase;
   }
+}
+
+void BuildDatabaseNameIndex() {
+  LinkDatabases();
   IndexDatabase(kDatabaseNumberVariable, gVariableDatabase);
   IndexDatabase(kDatabaseNumberSystem, gSystemDatabase);
   IndexDatabase(kDatabaseNumberUser, gUserDatabase);

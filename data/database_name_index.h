@@ -25,9 +25,12 @@ extern std::array<DatabaseNameMap, 3> gDatabaseTypeNameIndex;
 extern std::array<std::vector<DatabaseNameMap>, 3> gDatabaseDataNameIndex;
 extern std::array<std::vector<DatabaseNameMap>, 3> gDatabaseFieldNameIndex;
 
-// Links the three global databases to each other (for the cross-database
-// data-name modes) and rebuilds the index. Placeholder names ("×NoData",
-// "×LoopError", the empty text) enter the maps like any other name.
+// Links the three global databases to each other, for the cross-database
+// data-name modes. A database made afresh has no links.
+void LinkDatabases();
+
+// Links the three global databases (LinkDatabases) and rebuilds the index. Placeholder names
+// ("×NoData", "×LoopError", the empty text) enter the maps like any other name.
 void BuildDatabaseNameIndex();
 
 // After `delta` entries were inserted (delta > 0) or removed (delta < 0) at

@@ -190,8 +190,10 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   UpdateWindowTitle(4);
 
   InitInterpreter(gMainInterpreter, true);
-  // The databases reach each other through their globals, so there are no
-  // links to set again here.
+  // The databases were made afresh above (the variable database always, the
+  // others on a restart): without their links, names one database takes from
+  // another would read empty.
+  LinkDatabases();
 
   for (int value : {100, 130, 160, 190}) {
     DrawLoadingScreen(value);

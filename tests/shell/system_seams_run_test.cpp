@@ -1,7 +1,8 @@
 // The whole player carrying what events set to the parts that obey it: a
 // map event placed through its position variables blocks where it now
 // stands, a registered chip image is drawn, and the events read the choice
-// cursor and the play time's milliseconds as the frame loop keeps them. And
+// cursor and the play time's milliseconds as the frame loop keeps them;
+// names one database takes from another are there in every start. And
 // what a load puts in place: no sway of the game left before it, and the
 // saved music request kept when its sound cannot be played again.
 #include <gtest/gtest.h>
@@ -303,6 +304,55 @@ TEST(SystemSeamsRunTest, AMusicRequestThatCannotBePlayedAfterALoadIsKept) {
         RunInspect(out, "dump '" + (game.Path() / "Save" / slot).string() + "' --json");
     ASSERT_EQ(dump.exitCode, 0) << slot << ": " << dump.err;
     EXPECT_NE(dump.out.find("\"RequestedBgmId\":0,"), std::string::npos) << slot;
+  }
+}
+
+// A type whose data names come from system type 20 (mode 10000 + 20) reads
+// them across the databases in every start: a game started plainly, in test
+// play, and after a return to the title, which makes the databases afresh.
+TEST(SystemSeamsRunTest, DataNamesTakenFromAnotherDatabaseAreReadInEveryStart) {
+  constexpr std::int32_t kString = 3000000;
+  constexpr std::int32_t kRead = 1 << 12;
+  const auto readName = [](std::int32_t database, std::int32_t target) {
+    return MakeCommand(250, {0, 1, -3, (database << 8) | kRead, target}, {"", "", "", ""});
+  };
+  const auto append = [](std::int32_t source) {
+    return MakeCommand(122, {kString + 3, (1 << 8) | 1, source});
+  };
+  const std::vector<EventCommand> commands = {
+      readName(0, kString + 1),  // the variable database's type 0
+      readName(2, kString + 2),  // the user database's
+      append(kString + 1),      MakeCommand(122, {kString + 3, 1 << 8, 0}, {"|"}),
+      append(kString + 2),      MakeCommand(122, {kString + 3, 6 << 8, 0}, {"names.txt"}),
+      Set(kVariable0 + 9, 1),
+  };
+  const struct {
+    const char* start;
+    std::vector<std::string> arguments;
+    std::string restart;
+  } cases[] = {
+      {"plain", {}, ""},
+      {"test play", {"Test_Of_Main"}, ""},
+      {"after the title", {}, "ZARK_TITLE_RESTART_AFTER_FRAMES=10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    TempDir game, out;
+    WriteGame(game, commands);
+    DatabaseContents system = LeastSystemDatabase(24);
+    system.types[14] = MakeDatabaseType("normal variables", 10, 10);
+    system.types[20] = MakeDatabaseType("names", 1, 2);
+    system.types[20].dataNames = {"Alpha", "Beta"};
+    WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+    DatabaseContents other = MakeDatabase(1, 2, 2);
+    other.types[0].dataNameMode = 10020;
+    WriteDatabaseFiles(game, "", "BasicData/DataBase", other);
+    WriteDatabaseFiles(game, "", "BasicData/CDataBase", other);
+    std::vector<std::string> env = {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=40"};
+    if (!c.restart.empty()) env.push_back(c.restart);
+    const PlayerRunResult run = RunPlayerProcess(game.Path(), c.arguments, env);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(game.Read("names.txt"), "Beta|Beta");
   }
 }
 
