@@ -270,6 +270,19 @@ bool TriggerEventsAtTile(int tx, int ty, int direction) {
   return any;
 }
 
+namespace {
+
+// Whether `value` lies in [first, last] on a map that loops every `length`
+// half tiles (0: no loop): a range that reaches over the seam holds the
+// positions just across it.
+bool InLoopedRange(int value, int first, int last, int length) {
+  if (InRangeFirstLast(value, first, last)) return true;
+  return length > 0 && (InRangeFirstLast(value + length, first, last) ||
+                        InRangeFirstLast(value - length, first, last));
+}
+
+}  // namespace
+
 bool TriggerEventInFront(const TriggerKindMask& mask) {
   if (IsInterpreterRunning(gMainInterpreter)) return false;
   const Game_Player& p = gPlayer;
@@ -286,10 +299,12 @@ bool TriggerEventInFront(const TriggerKindMask& mask) {
   if (d >= 7 && p.slideY >= 1) ty += 1;
   const MapState& map = gMapState;
   // Past the seam the target comes back by a whole map length.
-  if (map.loopX && tx >= 2 * map.Width()) tx -= 2 * map.Width();
-  if (map.loopY && ty >= 2 * map.Height()) ty -= 2 * map.Height();
-  if (map.loopX && tx < 0) tx += 2 * map.Width();
-  if (map.loopY && ty < 0) ty += 2 * map.Height();
+  const int loopWidth = map.loopX ? 2 * map.Width() : 0;
+  const int loopHeight = map.loopY ? 2 * map.Height() : 0;
+  if (loopWidth > 0 && tx >= loopWidth) tx -= loopWidth;
+  if (loopHeight > 0 && ty >= loopHeight) ty -= loopHeight;
+  if (loopWidth > 0 && tx < 0) tx += loopWidth;
+  if (loopHeight > 0 && ty < 0) ty += loopHeight;
 
   const auto enabled = [&mask](const Game_Event& e) {
     return e.triggerKind >= 0 && e.triggerKind <= 4 &&
@@ -301,8 +316,10 @@ bool TriggerEventInFront(const TriggerKindMask& mask) {
   for (std::size_t i = 0; Game_Event* e = EventAt(i); ++i) {
     const int rx = e->GetContactRange(0);
     const int ry = e->GetContactRange(1);
-    if (!InRangeFirstLast(e->y, ty - ry - pF, ty + ry + e->tallCollision + extraY)) continue;
-    if (!InRangeFirstLast(e->x, tx - rx - 1, tx + rx + 1 + extraX)) continue;
+    if (!InLoopedRange(e->y, ty - ry - pF, ty + ry + e->tallCollision + extraY, loopHeight)) {
+      continue;
+    }
+    if (!InLoopedRange(e->x, tx - rx - 1, tx + rx + 1 + extraX, loopWidth)) continue;
     if (!enabled(*e)) continue;
     e->RequestStart();
     return true;

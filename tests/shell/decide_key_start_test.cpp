@@ -99,5 +99,38 @@ TEST_F(DecideKeyStartTest, TheKeyReachesAcrossACounter) {
   EXPECT_EQ(gMapState.events[0].startRequested, 1);
 }
 
+// On a looping map the event just across the seam is in front of the player,
+// whether the player steps by half tiles or whole ones; without the loop it
+// is not. Positions in half tiles on a map of 40 x 40.
+TEST_F(DecideKeyStartTest, TheKeyReachesAcrossTheSeamOfALoopingMap) {
+  const struct {
+    const char* what;
+    bool loops;
+    int step, playerX, playerY, direction, eventX, eventY;
+    int started;
+  } cases[] = {
+      {"half step right", true, 1, 38, 10, 6, 0, 10, 1},
+      {"whole step right", true, 2, 38, 10, 6, 0, 10, 1},
+      {"half step left", true, 1, 1, 10, 4, 39, 10, 1},
+      {"whole step down", true, 2, 10, 38, 2, 10, 0, 1},
+      {"whole step up", true, 2, 10, 0, 8, 10, 38, 1},
+      {"half step right, no loop", false, 1, 38, 10, 6, 0, 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMapState.events.clear();
+    gMapState.loopX = gMapState.loopY = c.loops ? 1 : 0;
+    gPlayer.stepSize = c.step;
+    gPlayer.x = c.playerX;
+    gPlayer.y = c.playerY;
+    gPlayer.pixelX = c.playerX * 64;
+    gPlayer.pixelY = c.playerY * 64;
+    gPlayer.direction = c.direction;
+    Add(4, c.eventX, c.eventY);
+    PressDecide();
+    EXPECT_EQ(gMapState.events[0].startRequested, c.started);
+  }
+}
+
 }  // namespace
 }  // namespace zark::test
