@@ -7,6 +7,7 @@
 #include "common/settings_file.h"
 #include "common/text_encoding.h"
 #include "data/archive_layer.h"
+#include "interpreter_record/event_interpreter_record.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/drawing/mask_screen.h"
 #include "platform/files/plain_files.h"
@@ -36,6 +37,10 @@ namespace {
 // Everything the program holds, in the order it lets go of it; the current
 // folder is the game's afterwards.
 void ReleaseEverything() {
+  // The interpreters outlive this and go with the program's exit, after the
+  // key-input table and the variable store an open text entry's end would
+  // touch: nothing reads the entry from here on, so it is left to the exit.
+  gInterpreterRecordHooks.dropTextEntry = nullptr;
   if (gDebugWindow != 0) DestroyDebugWindow();
   AbortDownload();
   for (const std::string& path : gPreloadedArchives) (void)ReleasePreloadedArchive(path);

@@ -63,4 +63,25 @@ TEST(InterpreterRunTest, AnAutoRunEventOfEveryCommandGroupRunsAndTheGameEnds) {
   EXPECT_EQ(run.errors.find(unknown, at + 1), std::string::npos) << "logged once";
 }
 
+// A text entry still open when the run ends: the entry is left to the exit,
+// and the game ends cleanly, typed into or not.
+TEST(InterpreterRunTest, TheGameEndsCleanlyWhileATextEntryIsOpen) {
+  for (const std::string input : {"", "5 text abcdefgh\n"}) {
+    SCOPED_TRACE(input);
+    zark::test::TempDir game;
+    zark::test::WriteLeastGame(game);
+    // An input box into string variable 1 (cancel allowed, four bytes), then
+    // a long wait.
+    zark::test::WriteAutoRunCommonEvent(
+        game, {MakeCommand(122, {3000001, 3 | 0x1000, 4}), MakeCommand(180, {100000})}, "entry");
+    game.Write("input.txt", input);
+    const zark::test::PlayerRunResult run =
+        zark::test::RunPlayerProcess(game.Path(), {},
+                                     {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=20",
+                                      "ZARK_INPUT_SCRIPT=" + (game.Path() / "input.txt").string()});
+    EXPECT_FALSE(run.hung);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+  }
+}
+
 }  // namespace
