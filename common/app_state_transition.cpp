@@ -57,11 +57,13 @@ bool AppState::PrepareTransition() {
 }
 
 bool AppState::StartTransition() {
+  // A running transition is left alone: marked prepared, the frame step
+  // would stop drawing and the running one would never end.
+  if (transitionRunning != 0) return false;
+  // Without a prepared screen the transition starts from the current one.
   if (transitionPrepared == 0) {
     (void)CopyDrawTargetToGraph(0, 0, gScreenWidth, gScreenHeight, transitionScreen);
-    transitionPrepared = 1;
   }
-  if (transitionRunning != 0) return false;
   transitionPrepared = 0;
   transitionRunning = 1;
   transitionRemaining = transitionFrames;

@@ -212,10 +212,11 @@ TEST_F(TransitionTest, CaptureWaitsForWindowsAndRunningTransitions) {
   FinishFrame(kBlue);
   EXPECT_GT(Red(PixelColour(kBackScreen, 3, 3)), 200);
 
-  // While it runs a second start captures once and waits.
+  // While it runs a second start waits and leaves the screen unprepared, so
+  // the frame step goes on drawing the running one to its end.
   EXPECT_FALSE(gAppState.PrepareTransition());
   EXPECT_FALSE(gAppState.StartTransition());
-  EXPECT_EQ(gAppState.transitionPrepared, 1);
+  EXPECT_EQ(gAppState.transitionPrepared, 0);
   gAppState.EndTransition();
   EXPECT_EQ(gAppState.transitionRunning, 0);
   EXPECT_TRUE(gAppState.StartTransition());

@@ -1,10 +1,11 @@
 // The whole player carrying what events set to the parts that obey it: a
 // map event placed through its position variables blocks where it now
-// stands, a registered chip image is drawn, and the events read the choice
-// cursor and the play time's milliseconds as the frame loop keeps them;
-// names one database takes from another are there in every start. And
-// what a load puts in place: no sway of the game left before it, and the
-// saved music request kept when its sound cannot be played again.
+// stands, a registered chip image is drawn, the events read the choice
+// cursor and the play time's milliseconds as the frame loop keeps them,
+// names one database takes from another are there in every start, and a
+// second transition waits for the first. And what a load puts in place: no
+// sway of the game left before it, and the saved music request kept when its
+// sound cannot be played again.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -354,6 +355,21 @@ TEST(SystemSeamsRunTest, DataNamesTakenFromAnotherDatabaseAreReadInEveryStart) {
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(game.Read("names.txt"), "Beta|Beta");
   }
+}
+
+// A transition asked for while one runs waits for it to end and then runs
+// itself: the game goes on after both.
+TEST(SystemSeamsRunTest, ASecondTransitionRunsAfterTheFirst) {
+  TempDir game, out;
+  WriteGame(game,
+            {MakeCommand(160, {-1, 20}), MakeCommand(162), MakeCommand(162), Set(kVariable0 + 1, 1),
+             Wait(100000)},
+            EveryFrame({Copy(kVariable0 + 2, kSystemValue + 28)}));
+  const PlayerRunResult run = RunGame(game, out, 100, {99});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string state = State(out, 99);
+  EXPECT_EQ(StateVariable(state, 1), 1) << "the event went on after both transitions";
+  EXPECT_GT(StateVariable(state, 2), 90) << "the frames went on";
 }
 
 }  // namespace zark::test::system_seams_run
