@@ -69,6 +69,10 @@ struct Player {
   float targetGain = 1.0f;
   float rampStep = 0.0f;
   int rampLeft = 0;
+  // Output frames left of the fade-out after a stop or a pause: the notes
+  // sounding then die away instead of stepping the wave to zero.
+  int tailLeft = 0;
+  float tailGain = 0.0f;  // the gain the fade-out starts from
   int shift = 0;
   bool playing = false;
   bool paused = false;
@@ -175,11 +179,34 @@ void RenderSynth(Player& p, float* mix, int frames) {
   }
 }
 
+// The fade-out of a stopped or paused song: its sounding notes go on without
+// new events, their gain falling to zero over kGainRampFrames; then silence.
+void RenderTail(Player& p, float* mix, int frames) {
+  const int n = std::min(frames, p.tailLeft);
+  const float step = p.tailGain / static_cast<float>(kGainRampFrames);
+  for (int done = 0; done < n;) {
+    const int block = std::min(kRenderBlock, n - done);
+    p.api.writeFloat(p.synth, block, p.left, 0, 1, p.right, 0, 1);
+    for (int i = 0; i < block; ++i) {
+      const float gain = step * static_cast<float>(p.tailLeft - done - i);
+      mix[2 * (done + i)] += gain * p.left[i];
+      mix[2 * (done + i) + 1] += gain * p.right[i];
+    }
+    done += block;
+  }
+  p.tailLeft -= n;
+  if (p.tailLeft == 0) Silence(p);
+}
+
 // The mixer's source: the events due within the block are sent at their
 // frame, the synth rendered between them. At its end the song starts over.
 void RenderMidi(void* context, float* mix, int frames) {
   Player& p = *static_cast<Player*>(context);
-  if (p.synth == nullptr || !p.playing || p.paused || !p.song) return;
+  if (p.synth == nullptr || !p.song) return;
+  if (!p.playing || p.paused) {
+    if (p.tailLeft > 0) RenderTail(p, mix, frames);
+    return;
+  }
   int done = 0;
   while (done < frames) {
     const std::vector<MidiEvent>& events = p.song->events;
@@ -205,6 +232,16 @@ void RenderMidi(void* context, float* mix, int frames) {
     RenderSynth(p, mix + 2 * done, n);
     p.tick += rate * n;
     done += n;
+  }
+}
+
+// A song that sounds now fades out (RenderTail); anything else is silent.
+void FadeOut(Player& p) {
+  if (p.playing && !p.paused) {
+    p.tailLeft = kGainRampFrames;
+    p.tailGain = p.gain;
+  } else if (p.tailLeft == 0) {
+    Silence(p);
   }
 }
 
@@ -284,6 +321,7 @@ int MidiPlay(MidiPlayer&, int item, int positionMs, int shift) {
   const auto found = p.list.find(item);
   if (found == p.list.end()) return 1;
   Silence(p);
+  p.tailLeft = 0;
   p.api.systemReset(p.synth);
   p.song = found->second;
   p.item = item;
@@ -307,20 +345,25 @@ int MidiPlay(MidiPlayer&, int item, int positionMs, int shift) {
 void MidiStop(MidiPlayer&) {
   if (gPlayer == nullptr) return;
   auto lock = LockSoundMixer();
+  FadeOut(*gPlayer);
   gPlayer->playing = false;
-  Silence(*gPlayer);
 }
 
 void MidiPause(MidiPlayer&) {
   if (gPlayer == nullptr) return;
   auto lock = LockSoundMixer();
+  FadeOut(*gPlayer);
   gPlayer->paused = true;
-  Silence(*gPlayer);
 }
 
 void MidiRestart(MidiPlayer&) {
   if (gPlayer == nullptr) return;
   auto lock = LockSoundMixer();
+  // The notes of a fade-out still running end before the song goes on.
+  if (gPlayer->paused && gPlayer->tailLeft > 0) {
+    gPlayer->tailLeft = 0;
+    Silence(*gPlayer);
+  }
   gPlayer->paused = false;
 }
 

@@ -99,7 +99,8 @@ TEST_F(MidiPlayerTest, PlaysPausesAndFollowsTheTempo) {
   ASSERT_EQ(MidiGetSmfInformation(player, &info, 3), 0);
   EXPECT_EQ(info.fields[1], 500);
   MidiPause(player);
-  EXPECT_EQ(Loudness(4800), 0.0);
+  (void)Loudness(kGainRampFrames);
+  EXPECT_EQ(Loudness(4800), 0.0) << "silent after the pause's fade-out";
   EXPECT_EQ(Tick(), 480) << "a pause keeps the position";
   MidiRestart(player);
   MidiSetMasterTempo(player, 2.0f);
@@ -157,6 +158,41 @@ TEST_F(MidiPlayerTest, ATuneStartsWithoutAStepBetweenBlocks) {
   ASSERT_GT(own, 0.0f);
   for (std::size_t f = kFrameSamples; f < out.size() / 2; f += kFrameSamples) {
     EXPECT_LE(step(f), own) << "at block " << f / kFrameSamples;
+  }
+}
+
+// A tune stopped or paused while a held chord sounds: the chord dies away
+// within the mixer's ramp, without a step larger than the tune's own, and
+// all is silent after it.
+TEST_F(MidiPlayerTest, AStopOrPauseFadesOutWithoutAStep) {
+  if (LoadMidiDll() != 0) GTEST_SKIP() << "no FluidSynth or sound font";
+  MidiPlayer& player = GetMidiPlayer();
+  const std::string song =
+      EncodeMidiFile(480, 500000,
+                     {MidiNote{0, 0, 60, 127, 7680}, MidiNote{0, 0, 64, 127, 7680},
+                      MidiNote{0, 0, 67, 127, 7680}});
+  ASSERT_EQ(MidiAddListFromMemory(player, song.data(), static_cast<std::int64_t>(song.size()), 1),
+            0);
+  for (void (*end)(MidiPlayer&) : {MidiStop, MidiPause}) {
+    ASSERT_EQ(MidiPlay(player, 1, 0, 0), 0);
+    std::vector<float> out(2 * 4 * kFrameSamples);
+    RenderSoundMix(out.data(), 2 * kFrameSamples);
+    end(player);
+    RenderSoundMix(out.data() + 2 * 2 * kFrameSamples, 2 * kFrameSamples);
+    const auto step = [&](std::size_t frame) {
+      return std::max(std::fabs(out[2 * frame] - out[2 * frame - 2]),
+                      std::fabs(out[2 * frame + 1] - out[2 * frame - 1]));
+    };
+    float own = 0.0f;
+    for (std::size_t f = kFrameSamples; f < 2 * kFrameSamples; ++f) own = std::max(own, step(f));
+    ASSERT_GT(own, 0.0f);
+    const std::size_t stop = 2 * kFrameSamples;
+    for (std::size_t f = stop; f < stop + kGainRampFrames + 2; ++f) {
+      EXPECT_LE(step(f), own) << "at frame " << f - stop << " after the end";
+    }
+    for (std::size_t f = stop + kGainRampFrames; f < out.size() / 2; ++f) {
+      ASSERT_EQ(out[2 * f], 0.0f) << "at frame " << f - stop << " after the end";
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/images/graphs.h"
 #include "platform/sound/midi_player.h"
 #include "platform/sound/sound_mixer.h"
+#include "platform/sound/sound_voice.h"
 #include "tests/presentation/sound_manager_fixture.h"
 
 namespace {
@@ -455,7 +456,8 @@ TEST_F(SoundManagerTest, MidiMusicPlaysFadesAndStops) {
   EXPECT_EQ(status.fields[2], 240) << "0.25 s at 0.96 ticks per ms, silent or not";
   PlaySound(0, -1, 3, 0, -1);
   Frames(5);
-  EXPECT_EQ(loudness(2400), 0.0) << "stopped at the end of the fade";
+  (void)loudness(kGainRampFrames);
+  EXPECT_EQ(loudness(2400), 0.0) << "stopped at the end of the fade, after the player's fade-out";
   UnloadMidiPlayer();
 }
 
