@@ -93,6 +93,17 @@ void StartSilent(int handle, int position, bool fresh) {
   }
 }
 
+// The loop start of music without a start value of its own: the scanned
+// start, else the stream's own (its tags), else its beginning. A handle kept
+// from an earlier request must not keep that request's start.
+void SetDefaultLoopStart(const SoundManager& m, int handle) {
+  if (auto it = m.loopStartSamples.find(handle); it != m.loopStartSamples.end()) {
+    (void)SetSoundLoopPositionSamples(it->second, handle);
+  } else if (!HasSoundLoopTags(handle)) {
+    (void)SetSoundLoopPositionMs(0, handle);
+  }
+}
+
 void PlayBgm(int id, int frames, int position) {
   SoundManager& m = gSoundManager;
   GameSystemState& gs = gGameSystem;
@@ -186,10 +197,7 @@ void PlayBgm(int id, int frames, int position) {
   if (start != 0) {
     (void)SetSoundLoopPositionMs(start, h);
   } else {
-    // Without a scanned start the stream's own loop start (its comments) holds.
-    if (auto it = m.loopStartSamples.find(h); it != m.loopStartSamples.end()) {
-      (void)SetSoundLoopPositionSamples(it->second, h);
-    }
+    SetDefaultLoopStart(m, h);
     if (auto it = m.loopEndSamples.find(h); it != m.loopEndSamples.end()) {
       (void)SetSoundLoopEndSamples(it->second, h);
     }
@@ -237,8 +245,8 @@ void PlayBgs(int id, int frames, int position) {
       const int start = EntryInt(kSoundBgs, id, 3);
       if (start != 0) {
         (void)SetSoundLoopPositionMs(start, h);
-      } else if (auto it = m.loopStartSamples.find(h); it != m.loopStartSamples.end()) {
-        (void)SetSoundLoopPositionSamples(it->second, h);
+      } else {
+        SetDefaultLoopStart(m, h);
       }
       const int speed = EntryInt(kSoundBgs, id, 2);
       m.bgsSpeed = speed != 0 ? speed : 100;

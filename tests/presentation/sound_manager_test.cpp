@@ -212,6 +212,28 @@ TEST_F(SoundManagerTest, LoopPointsFromTheStartValueOrTheTags) {
   }
 }
 
+// Music by name keeps its sound across a stop: asked for again without a
+// start value, it loops from its beginning, not from the earlier start.
+TEST_F(SoundManagerTest, MusicByNameAgainDropsAnEarlierLoopStart) {
+  const auto play = [](int startValue) {
+    const int entry = PlaySoundByName(0, 0, startValue, 100, 100, 0, "BGM/c.wav");
+    ASSERT_GE(entry, 0);
+    PlaySound(0, entry, 0, 0, -1);
+  };
+  play(500);
+  const int kept = gSoundManager.currentBgm;
+  std::int64_t start = -1;
+  std::int64_t end = -1;
+  ASSERT_TRUE(GetSoundLoopSamples(kept, start, end));
+  ASSERT_EQ(start, 24000);
+  PlaySound(0, -1, 0, 0, -1);
+  Frames(2);
+  play(0);
+  ASSERT_EQ(gSoundManager.currentBgm, kept) << "the same sound, kept by its name";
+  ASSERT_TRUE(GetSoundLoopSamples(kept, start, end));
+  EXPECT_EQ(start, 0);
+}
+
 TEST_F(SoundManagerTest, BackgroundSoundVolumesStayAboveZero) {
   gGameSystem.BgmMasterVolume = 50;
   gGameSystem.BgsMasterVolume = 50;
@@ -458,6 +480,28 @@ TEST_F(SoundManagerTest, MidiMusicPlaysFadesAndStops) {
   Frames(5);
   (void)loudness(kGainRampFrames);
   EXPECT_EQ(loudness(2400), 0.0) << "stopped at the end of the fade, after the player's fade-out";
+  UnloadMidiPlayer();
+}
+
+// "INITIALIZE" stops MIDI music too, and a later stop request finds nothing
+// left playing.
+TEST_F(SoundManagerTest, InitializeStopsMidiMusic) {
+  UnloadMidiPlayer();
+  ASSERT_EQ(LoadMidiDll(), 0);
+  const auto loudness = [](int frames) {
+    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+    RenderSoundMix(out.data(), frames);
+    double sum = 0;
+    for (const float v : out) sum += static_cast<double>(v) * v;
+    return std::sqrt(sum / static_cast<double>(out.size()));
+  };
+  PlaySound(0, 4, 0, 0, -1);
+  Frames(2);
+  ASSERT_GT(loudness(9600), 0.001);
+  EXPECT_EQ(PlaySoundByName(0, 0, 0, 100, 100, 0, "INITIALIZE"), -10);
+  Frames(2);
+  (void)loudness(kGainRampFrames);
+  EXPECT_EQ(loudness(2400), 0.0);
   UnloadMidiPlayer();
 }
 
