@@ -42,7 +42,9 @@ std::int32_t FirstLayerTag(int x, int y) {
 
 std::int32_t EventOn(std::int32_t x, std::int32_t y, bool halfTiles) {
   for (const Game_Event& event : gMapState.events) {
-    if (event.erased != 0) continue;
+    // Erased, or on its way out (a load leaves an erased event without its
+    // fade).
+    if (event.erased != 0 || event.eraseTotal != -1) continue;
     const bool on = halfTiles ? event.x == x && event.y == y : event.x / 2 == x && event.y / 2 == y;
     if (on) return event.mapEvent.id;
   }

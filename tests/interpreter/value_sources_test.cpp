@@ -86,6 +86,24 @@ TEST_F(ValueSourcesTest, PassabilityAndTileIdsOfAPosition) {
   }
 }
 
+// Query 1 names the first event standing on a position that is not erased
+// nor fading out.
+TEST_F(ValueSourcesTest, TheEventOnAPositionIsNoneBeingErased) {
+  MakeMap(6, 5);
+  AddEvent(7, 4, 4, true);
+  AddEvent(8, 4, 4, true);
+  for (Game_Event& event : gMapState.events) event.mapEvent.id = event.characterId;
+  Game_Event& first = gMapState.events.front();
+  EXPECT_EQ(Query(1, 2, 2, false), 7) << "standing";
+  EXPECT_EQ(Query(1, 0, 0, false), -1) << "nobody";
+  first.StartEraseFade(30);
+  EXPECT_EQ(Query(1, 2, 2, false), 8) << "the first fades out";
+  EXPECT_EQ(Query(1, 4, 4, true), 8) << "the same in half tiles";
+  first.eraseLeft = first.eraseTotal = -1;
+  first.erased = 1;
+  EXPECT_EQ(Query(1, 2, 2, false), 8) << "erased, as a load leaves it";
+}
+
 // An event may ask about any position: whole tiles become half tiles with
 // the game's 32-bit wraparound, so the ends of the range answer as the
 // positions they wrap to.
