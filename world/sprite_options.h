@@ -2,4 +2,4 @@
 #pragma once
 
 // Non-zero: characters draw their shadow graphics.
-inline constexpr int kOptionShadows = 13;
+inline constexpr int kOptionShadows = 5;

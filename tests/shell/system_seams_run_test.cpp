@@ -2,8 +2,9 @@
 // map event placed through its position variables blocks where it now
 // stands, a registered chip image is drawn, the events read the choice
 // cursor and the play time's milliseconds as the frame loop keeps them,
-// names one database takes from another are there in every start, and a
-// second transition waits for the first. And what a load puts in place: no
+// names one database takes from another are there in every start, the
+// game's shadow option draws shadows, and a second transition waits for the
+// first. And what a load puts in place: no
 // sway of the game left before it, and the saved music request kept when its
 // sound cannot be played again.
 #include <gtest/gtest.h>
@@ -181,6 +182,49 @@ TEST_F(SystemSeamsScreenTest, ARegisteredChipImageIsDrawn) {
   ASSERT_NE(frame, -1);
   for (const auto& [x, y] : {std::pair{5, 5}, {320, 240}, {630, 470}}) {
     EXPECT_EQ(PixelColour(frame, x, y) & 0xFFFFFFu, 0xFF0000u) << x << "," << y;
+  }
+}
+
+// The game's shadow option (option byte 5) draws the shadow graphic that
+// system-database type 9 names under the player; byte 13 has no say.
+TEST_F(SystemSeamsScreenTest, TheShadowOptionDrawsShadows) {
+  constexpr int kShadowOption = 5;
+  constexpr int kUnusedOption = 13;
+  constexpr int kPlayerGraphic = 7;
+  constexpr std::uint32_t kShadow = 0xFF00FFu;
+  const struct {
+    int shadowOption, unusedOption;
+    bool drawn;
+  } cases[] = {{1, 0, true}, {0, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shadowOption);
+    TempDir game;
+    TempDir out;
+    WriteGame(game, {Wait(100000)});
+    GameDatContents info = DefaultGameDatContents();
+    info.options[kShadowOption] = static_cast<std::int8_t>(c.shadowOption);
+    info.options[kUnusedOption] = static_cast<std::int8_t>(c.unusedOption);
+    info.texts[kPlayerGraphic] = "CharaChip/hero.png";
+    game.Write("Data/BasicData/Game.dat", AsText(WriteGameDat(info)));
+    DatabaseContents system = LeastSystemDatabase(24);
+    system.types[14] = MakeDatabaseType("normal variables", 10, 10);
+    system.types[9].entries[0].texts = {"Shadow/s.png"};
+    // The player starts at tile (9, 8) of map 0.
+    system.types[7].fieldCodes = {1000, 1001, 1002};
+    system.types[7].entries = {DatabaseEntryContents{{0, 9, 8}, {}}};
+    WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+    // A figure of 32 x 32 cells over a shadow of one colour twice as wide.
+    WriteSolidPng(game.Path() / "Data/CharaChip/hero.png", 192, 128, 0x0000FFu);
+    WriteSolidPng(game.Path() / "Data/Shadow/s.png", 384, 128, kShadow);
+    const PlayerRunResult run = RunGame(game, out, 10, {}, "", "10");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const int frame = LoadGraphFromFile((out.Path() / "frame-10.png").string());
+    ASSERT_NE(frame, -1);
+    int shadow = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) shadow += (PixelColour(frame, x, y) & 0xFFFFFFu) == kShadow;
+    }
+    EXPECT_EQ(shadow > 0, c.drawn) << shadow << " shadow pixels";
   }
 }
 

@@ -11,11 +11,23 @@
 
 namespace zark::test {
 
+namespace {
+constexpr int kShadowGraphicsType = 9;
+}  // namespace
+
 DatabaseContents LeastSystemDatabase(int types) {
   DatabaseContents system = MakeDatabase(types, 3, 1);
   MapSettingsEntry mapZero;
   mapZero.file = "MapData/Map000.mps";
   system.types[0] = MakeMapSettingsType({mapZero});
+  // The shadow graphics: shadow 0, which characters have unless told
+  // otherwise, names no file.
+  if (types > kShadowGraphicsType) {
+    DatabaseTypeContents shadows = MakeDatabaseType("shadow graphics", 1, 1);
+    shadows.fieldCodes = {2000};
+    shadows.entries = {DatabaseEntryContents{{}, {""}}};
+    system.types[kShadowGraphicsType] = shadows;
+  }
   return system;
 }
 

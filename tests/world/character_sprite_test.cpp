@@ -22,6 +22,9 @@ class CharacterSpriteTest : public DrawTest {
     MakeMap(20, 15);
     gMapState.tilesetImage = "Tiles/t.png";
     gGameSystem.MapExtendedView = 0;
+    // The system database here has no shadow graphics: a test that draws
+    // shadows gives them and turns the option on.
+    gBasicInfo.options[kOptionShadows] = 0;
   }
   // A character at half tiles (4, 4): drawn from x 64 to 96, foot at y 96.
   static Game_Character Figure(const std::string& file, int kind) {
