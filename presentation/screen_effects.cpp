@@ -41,8 +41,10 @@ int Between(int target, int start, int remaining, int total) {
   return ClampToInt(static_cast<Wide>(target) + Share(target, start, remaining, total, 1));
 }
 
+// frames + 1. A count below -1 leaves a count below 0, which never advances:
+// such a tone or flash changes nothing.
 std::int16_t EffectFrames(int frames) {
-  return static_cast<std::int16_t>(std::clamp(frames, 0, kMaxEffectFrames) + 1);
+  return static_cast<std::int16_t>(std::clamp(frames, -2, kMaxEffectFrames) + 1);
 }
 
 }  // namespace

@@ -224,7 +224,7 @@ bool CmdScreenColor(EventInterpreter& interpreter) {
   for (std::size_t i = 0; i < 3; ++i) {
     c[i] = static_cast<int>(std::clamp((percents[i] - 100) * 255 / 100, -255LL, 255LL));
   }
-  const int frames = std::max(a.Value(2), 0);
+  const int frames = a.Value(2);
   if ((a1 & kFlashBit) != 0) {
     StartScreenFlash(c[0], c[1], c[2], frames);
   } else {

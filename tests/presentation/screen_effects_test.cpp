@@ -77,8 +77,8 @@ TEST(ScreenToneTest, FrameCountsAndComponentsAreClampedAtTheStart) {
     int frames;
     int total;
   };
-  for (const Case c : {Case{-1, 1}, Case{INT_MIN, 1}, Case{32766, 32767}, Case{40000, 32767},
-                       Case{INT_MAX, 32767}}) {
+  for (const Case c : {Case{-1, 0}, Case{-2, -1}, Case{INT_MIN, -1}, Case{32766, 32767},
+                       Case{40000, 32767}, Case{INT_MAX, 32767}}) {
     ScreenTone tone;
     tone.Begin(0, 0, 0, c.frames);
     EXPECT_EQ(tone.Total, c.total) << c.frames;
@@ -89,6 +89,23 @@ TEST(ScreenToneTest, FrameCountsAndComponentsAreClampedAtTheStart) {
   ScreenTone tone;
   tone.Begin(-1000, 1000, 5, 0);
   EXPECT_EQ(tone.Target, (ToneRgb{-255, 255, 5}));
+}
+
+// A count of -1 acts at once, as 0 does; below that a tone or flash changes
+// nothing.
+TEST(ScreenToneTest, NegativeFrameCountsActAtOnceOrNotAtAll) {
+  ScreenTone now;
+  now.Current = {10, 20, 30};
+  now.Begin(-255, 0, 100, -1);
+  EXPECT_EQ(AdvanceTone(now, 1)[0].current, (ToneRgb{-255, 0, 100}));
+  ScreenTone never;
+  never.Current = {10, 20, 30};
+  never.Begin(-255, 0, 100, -5);
+  for (const ToneFrame& f : AdvanceTone(never, 3)) EXPECT_EQ(f.current, (ToneRgb{10, 20, 30}));
+  ScreenFlash flash;
+  flash.Begin(0, 0, 0, -5);
+  flash.Advance(1);
+  EXPECT_EQ(flash.Alpha(), 0);
 }
 
 TEST(ScreenToneTest, ADamagedTotalNeitherDividesByZeroNorOverflows) {
