@@ -119,6 +119,23 @@ TEST_F(MidiPlayerTest, PlaysPausesAndFollowsTheTempo) {
   EXPECT_EQ(MidiGetSmfInformation(player, &info, 3), 1);
 }
 
+// The larger step of the two channels of interleaved stereo `out` from
+// frame - 1 to frame.
+float StepAt(const std::vector<float>& out, std::size_t frame) {
+  return std::max(std::fabs(out[2 * frame] - out[2 * frame - 2]),
+                  std::fabs(out[2 * frame + 1] - out[2 * frame - 1]));
+}
+
+// Adds list item 1: a chord of three keys at full velocity, held from the
+// start for `ticks` (480 to a half-second beat).
+bool AddHeldChord(MidiPlayer& player, int low, int middle, int high, int ticks) {
+  const std::string song =
+      EncodeMidiFile(480, 500000,
+                     {MidiNote{0, 0, low, 127, ticks}, MidiNote{0, 0, middle, 127, ticks},
+                      MidiNote{0, 0, high, 127, ticks}});
+  return MidiAddListFromMemory(player, song.data(), static_cast<std::int64_t>(song.size()), 1) == 0;
+}
+
 // Frames of one game frame at 60 per second.
 constexpr int kFrameSamples = kMixRate / 60;
 
@@ -130,12 +147,7 @@ constexpr int kFrameSamples = kMixRate / 60;
 TEST_F(MidiPlayerTest, ATuneStartsWithoutAStepBetweenBlocks) {
   if (LoadMidiDll() != 0) GTEST_SKIP() << "no FluidSynth or sound font";
   MidiPlayer& player = GetMidiPlayer();
-  const std::string song =
-      EncodeMidiFile(480, 500000,
-                     {MidiNote{0, 0, 24, 127, 1920}, MidiNote{0, 0, 31, 127, 1920},
-                      MidiNote{0, 0, 36, 127, 1920}});
-  ASSERT_EQ(MidiAddListFromMemory(player, song.data(), static_cast<std::int64_t>(song.size()), 1),
-            0);
+  ASSERT_TRUE(AddHeldChord(player, 24, 31, 36, 1920));
   MidiSetMasterVolume(player, -127);
   ASSERT_EQ(MidiPlay(player, 1, 0, 0), 0);
   const int volumes[] = {-125, -12, -12, -12, -12, -12, -12, -12, -12, -12, -12, -12};
@@ -146,10 +158,7 @@ TEST_F(MidiPlayerTest, ATuneStartsWithoutAStepBetweenBlocks) {
     RenderSoundMix(block.data(), kFrameSamples);
     out.insert(out.end(), block.begin(), block.end());
   }
-  const auto step = [&](std::size_t frame) {
-    return std::max(std::fabs(out[2 * frame] - out[2 * frame - 2]),
-                    std::fabs(out[2 * frame + 1] - out[2 * frame - 1]));
-  };
+  const auto step = [&](std::size_t frame) { return StepAt(out, frame); };
   // The tune's own steps: those within the blocks at full volume.
   float own = 0.0f;
   for (std::size_t f = 3 * kFrameSamples; f < out.size() / 2; ++f) {
@@ -167,22 +176,14 @@ TEST_F(MidiPlayerTest, ATuneStartsWithoutAStepBetweenBlocks) {
 TEST_F(MidiPlayerTest, AStopOrPauseFadesOutWithoutAStep) {
   if (LoadMidiDll() != 0) GTEST_SKIP() << "no FluidSynth or sound font";
   MidiPlayer& player = GetMidiPlayer();
-  const std::string song =
-      EncodeMidiFile(480, 500000,
-                     {MidiNote{0, 0, 60, 127, 7680}, MidiNote{0, 0, 64, 127, 7680},
-                      MidiNote{0, 0, 67, 127, 7680}});
-  ASSERT_EQ(MidiAddListFromMemory(player, song.data(), static_cast<std::int64_t>(song.size()), 1),
-            0);
+  ASSERT_TRUE(AddHeldChord(player, 60, 64, 67, 7680));
   for (void (*end)(MidiPlayer&) : {MidiStop, MidiPause}) {
     ASSERT_EQ(MidiPlay(player, 1, 0, 0), 0);
     std::vector<float> out(2 * 4 * kFrameSamples);
     RenderSoundMix(out.data(), 2 * kFrameSamples);
     end(player);
     RenderSoundMix(out.data() + 2 * 2 * kFrameSamples, 2 * kFrameSamples);
-    const auto step = [&](std::size_t frame) {
-      return std::max(std::fabs(out[2 * frame] - out[2 * frame - 2]),
-                      std::fabs(out[2 * frame + 1] - out[2 * frame - 1]));
-    };
+    const auto step = [&](std::size_t frame) { return StepAt(out, frame); };
     float own = 0.0f;
     for (std::size_t f = kFrameSamples; f < 2 * kFrameSamples; ++f) own = std::max(own, step(f));
     ASSERT_GT(own, 0.0f);

@@ -17,6 +17,15 @@ namespace {
 using zark::test::gSoundReports;
 using zark::test::SoundManagerTest;
 
+// The RMS of the next `frames` frames of the mix.
+double Loudness(int frames) {
+  std::vector<float> out(static_cast<std::size_t>(frames) * 2);
+  RenderSoundMix(out.data(), frames);
+  double sum = 0;
+  for (const float v : out) sum += static_cast<double>(v) * v;
+  return std::sqrt(sum / static_cast<double>(out.size()));
+}
+
 // "SEandBGM" gates the channels; a refused music request still records its id.
 TEST_F(SoundManagerTest, TheSettingGatesTheChannels) {
   struct Case {
@@ -460,26 +469,19 @@ TEST_F(SoundManagerTest, MidiMarksAndTheMidiVolumeCurve) {
 TEST_F(SoundManagerTest, MidiMusicPlaysFadesAndStops) {
   UnloadMidiPlayer();
   ASSERT_EQ(LoadMidiDll(), 0);
-  const auto loudness = [](int frames) {
-    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
-    RenderSoundMix(out.data(), frames);
-    double sum = 0;
-    for (const float v : out) sum += static_cast<double>(v) * v;
-    return std::sqrt(sum / static_cast<double>(out.size()));
-  };
   PlaySound(0, 4, 0, 0, -1);
   EXPECT_EQ(gSoundManager.currentBgmIsMidi, 1);
   EXPECT_EQ(gGameSystem.CurrentBgmFile, "BGM/song.mid");
-  EXPECT_EQ(loudness(2400), 0.0) << "silent until the fade sets the volume";
+  EXPECT_EQ(Loudness(2400), 0.0) << "silent until the fade sets the volume";
   Frames(2);
-  EXPECT_GT(loudness(9600), 0.001);
+  EXPECT_GT(Loudness(9600), 0.001);
   MidiPlayerStatus status;
   MidiGetPlayerStatus(GetMidiPlayer(), &status);
   EXPECT_EQ(status.fields[2], 240) << "0.25 s at 0.96 ticks per ms, silent or not";
   PlaySound(0, -1, 3, 0, -1);
   Frames(5);
-  (void)loudness(kGainRampFrames);
-  EXPECT_EQ(loudness(2400), 0.0) << "stopped at the end of the fade, after the player's fade-out";
+  (void)Loudness(kGainRampFrames);
+  EXPECT_EQ(Loudness(2400), 0.0) << "stopped at the end of the fade, after the player's fade-out";
   UnloadMidiPlayer();
 }
 
@@ -488,20 +490,13 @@ TEST_F(SoundManagerTest, MidiMusicPlaysFadesAndStops) {
 TEST_F(SoundManagerTest, InitializeStopsMidiMusic) {
   UnloadMidiPlayer();
   ASSERT_EQ(LoadMidiDll(), 0);
-  const auto loudness = [](int frames) {
-    std::vector<float> out(static_cast<std::size_t>(frames) * 2);
-    RenderSoundMix(out.data(), frames);
-    double sum = 0;
-    for (const float v : out) sum += static_cast<double>(v) * v;
-    return std::sqrt(sum / static_cast<double>(out.size()));
-  };
   PlaySound(0, 4, 0, 0, -1);
   Frames(2);
-  ASSERT_GT(loudness(9600), 0.001);
+  ASSERT_GT(Loudness(9600), 0.001);
   EXPECT_EQ(PlaySoundByName(0, 0, 0, 100, 100, 0, "INITIALIZE"), -10);
   Frames(2);
-  (void)loudness(kGainRampFrames);
-  EXPECT_EQ(loudness(2400), 0.0);
+  (void)Loudness(kGainRampFrames);
+  EXPECT_EQ(Loudness(2400), 0.0);
   UnloadMidiPlayer();
 }
 
