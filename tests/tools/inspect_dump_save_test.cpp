@@ -155,6 +155,26 @@ TEST(InspectDumpSave, ShowsTheHeaderAndEveryPartByTheLoadersNames) {
   EXPECT_TRUE(Holds(text.out, "  part 3, variables:\n    randomState: 4242\n")) << text.out;
 }
 
+// The saves the player set aside under their suffixes are dumped like any
+// other; other files with those suffixes are not saves.
+TEST(InspectDumpSave, DumpsTheSavesThePlayerSetAside) {
+  struct Case {
+    const char* name;
+    bool save;
+  };
+  for (const Case c :
+       {Case{"SaveData01.sav.broken", true}, Case{"SaveData01.sav.brokenxx", true},
+        Case{"SaveData01.SAV.anotherGame", true}, Case{"SaveData01.sav.anotherGamex", true},
+        Case{"notes.txt.broken", false}, Case{"SaveData01.savx", false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write(std::string("Save/") + c.name, SaveFile({}));
+    const ToolRun run = DumpSave(dir, std::string("Save/") + c.name, " --json");
+    EXPECT_EQ(run.exitCode == 0, c.save) << run.err;
+    EXPECT_EQ(Holds(run.out, "\"randomState\":4242"), c.save) << run.out;
+  }
+}
+
 TEST(InspectDumpSave, ShowsStoredTextsDecodedWithTheBytesThatAreNotValid) {
   struct Case {
     std::string name;

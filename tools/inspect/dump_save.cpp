@@ -167,14 +167,21 @@ void DumpParts(const GameSnapshot& snapshot, const SaveReading& reading, int cod
 }  // namespace
 
 bool IsSaveFileName(std::string_view fileName) {
-  constexpr std::string_view kExtension = ".sav";
-  if (fileName.size() <= kExtension.size()) return false;
-  const std::string_view end = fileName.substr(fileName.size() - kExtension.size());
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] + 32) : end[i];
-    if (c != kExtension[i]) return false;
+  std::string name(fileName);
+  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  // A save the player set aside: the suffix of its kind, and an "x" for each
+  // rename that found the name taken.
+  std::size_t end = name.size();
+  while (end > 0 && name[end - 1] == 'x') --end;
+  for (const std::string_view aside :
+       {std::string_view(".broken"), std::string_view(".anothergame")}) {
+    if (std::string_view(name).substr(0, end).ends_with(aside)) {
+      name.resize(end - aside.size());
+      break;
+    }
   }
-  return true;
+  constexpr std::string_view kExtension = ".sav";
+  return name.size() > kExtension.size() && std::string_view(name).ends_with(kExtension);
 }
 
 bool DumpSaveFile(std::string_view path, DumpOutput& output, std::string& error) {

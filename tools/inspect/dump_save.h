@@ -15,7 +15,8 @@
 
 #include "tools/inspect/dump_output.h"
 
-// A file named "*.sav" (letter case ignored).
+// A file named "*.sav", or one the player set aside: "*.sav.broken" or
+// "*.sav.anotherGame", each perhaps followed by "x"s (letter case ignored).
 bool IsSaveFileName(std::string_view fileName);
 
 // Reads the file at `path` and dumps it (DumpSaveBytes).
