@@ -221,7 +221,13 @@ bool SaveGame(int slot, const std::string& name) {
   const std::string path = SaveFilePath(slot, name);
   gSaveManager.snapshots[path] = CopyLiveSnapshot();
   if (CurrentSaveStateServices().setSaveSlot) CurrentSaveStateServices().setSaveSlot(slot);
-  return WriteSaveFile(true, path);
+  if (WriteSaveFile(true, path)) return true;
+  // The cache holds what the file holds: a state that did not reach the file
+  // leaves it, or the next write of one value of the slot would put all of
+  // it on disk. The next read reads the file again.
+  (void)gSaveManager.FreshSnapshotFor(path);
+  gSaveManager.cachedValid[path] = false;
+  return false;
 }
 
 bool WriteSaveFile(bool report, const std::string& path) {

@@ -94,7 +94,8 @@ std::string SaveFilePath(int slot, const std::string& name);
 
 // Saves the running game to the file of the slot and name. True while a
 // replay plays (nothing is saved). A slot-0 name holding ":" or ".." is
-// refused (reported in test play only): false.
+// refused (reported in test play only): false. A save that is not written
+// leaves the slot's cache to be read from the file again.
 bool SaveGame(int slot, const std::string& name);
 
 // Reads the file of the slot and name into its cached snapshot; with

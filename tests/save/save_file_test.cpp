@@ -275,6 +275,26 @@ TEST_F(SaveFileTest, TooLittleSpaceOrAFailedWriteKeepsTheOldFileWhole) {
   EXPECT_EQ(Files(), std::vector<std::string>{"Save/SaveData10.sav"}) << "no temporary file";
 }
 
+// A save refused for space leaves the slot's cache as the file is: reads
+// give the file's values, and a later write of one value puts nothing of the
+// refused state on disk.
+TEST_F(SaveFileTest, ASaveThatWasNotWrittenLeavesNothingInTheCache) {
+  gFakeLiveGame.variables.ints[2000000] = 42;
+  ASSERT_TRUE(SaveGame(10, "Save/SaveData"));
+  const std::string old = Read("Save/SaveData10.sav");
+  gFakeLiveGame.variables.ints[2000000] = 99;
+  gFakeLiveGame.note.text = std::string(500, 'n');
+  setenv("ZARK_FREE_DISK_SPACE", std::to_string(old.size() + 400).c_str(), 1);
+  EXPECT_FALSE(SaveGame(10, "Save/SaveData"));
+  unsetenv("ZARK_FREE_DISK_SPACE");
+  EXPECT_EQ(ReadSavedVariable(10, 2000000, "Save/SaveData"), 42);
+  WriteSavedVariable(10, 2000001, 7, "Save/SaveData");
+  ASSERT_TRUE(FlushSaveFiles());
+  gSaveManager = SaveManager{};
+  EXPECT_EQ(ReadSavedVariable(10, 2000000, "Save/SaveData"), 42) << "on disk";
+  EXPECT_EQ(ReadSavedVariable(10, 2000001, "Save/SaveData"), 7);
+}
+
 TEST_F(SaveFileTest, ALoadedStateThatCannotRunIsReportedAndEndsTheGame) {
   ASSERT_TRUE(SaveGame(11, "Save/SaveData"));
   gFakeLiveGame.refuseApply = true;
