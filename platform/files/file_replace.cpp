@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -50,11 +51,22 @@ void SyncParentFolder(const std::string& target) {
 }  // namespace
 
 bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes) {
-  const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
+  std::optional<std::string> target = ResolvePathForCreation(utf8Path);
   if (!target) return false;
+  // A link is written through: the file it leads to takes the contents and
+  // the link stays a link.
+  if (char* real = realpath(target->c_str(), nullptr); real != nullptr) {
+    target = std::string(real);
+    std::free(real);
+  }
   struct stat existing {};
   const bool replacing = stat(target->c_str(), &existing) == 0;
   if (replacing && S_ISDIR(existing.st_mode)) return false;
+  // A file made read-only keeps its contents, as writing it in place would
+  // be refused: the rename would pass over the file's own permission.
+  if (replacing && ((existing.st_mode & 0222) == 0 || access(target->c_str(), W_OK) != 0)) {
+    return false;
+  }
 
   std::string temporary;
   int fd = -1;

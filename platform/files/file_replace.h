@@ -15,6 +15,10 @@
 // created in its existing parent folder. Bytes are written as they are (no
 // line-end translation).
 //
+// A symbolic link is written through (the file it leads to is replaced). A
+// file without write permission (none of its write bits set, or not
+// writable by this process) is not replaced.
+//
 // false when any step fails (no parent folder, no permission, the disk is
 // full); the old file is then as it was, and no temporary file is left.
 [[nodiscard]] bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes);

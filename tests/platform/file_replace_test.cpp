@@ -62,3 +62,20 @@ TEST(FileReplace, FailuresLeaveTheOldFileWhole) {
   EXPECT_EQ(dir.Read("a.txt"), old);
   EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string>{"a.txt", "folder"}));
 }
+
+// A file the user made read-only is kept as it is, whoever runs the program;
+// a link is written through and stays a link.
+TEST(FileReplace, KeepsAReadOnlyFileAndWritesThroughALink) {
+  TempDir dir;
+  dir.Write("kept.sav", "old");
+  std::filesystem::permissions(dir.Path() / "kept.sav", std::filesystem::perms(0444));
+  EXPECT_FALSE(ReplaceFileContents(dir.Text() + "kept.sav", "new"));
+  EXPECT_EQ(dir.Read("kept.sav"), "old");
+
+  dir.Write("elsewhere/real.sav", "old");
+  std::filesystem::create_symlink(dir.Path() / "elsewhere/real.sav", dir.Path() / "link.sav");
+  ASSERT_TRUE(ReplaceFileContents(dir.Text() + "link.sav", "new"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "link.sav"));
+  EXPECT_EQ(dir.Read("elsewhere/real.sav"), "new");
+  EXPECT_EQ(NamesIn(dir.Path() / "elsewhere"), std::set<std::string>{"real.sav"});
+}

@@ -275,6 +275,20 @@ TEST_F(SaveFileTest, TooLittleSpaceOrAFailedWriteKeepsTheOldFileWhole) {
   EXPECT_EQ(Files(), std::vector<std::string>{"Save/SaveData10.sav"}) << "no temporary file";
 }
 
+// A save file the player made read-only is not saved over: the save is
+// reported and the file kept.
+TEST_F(SaveFileTest, AReadOnlySaveIsKept) {
+  ASSERT_TRUE(SaveGame(10, "Save/SaveData"));
+  const std::string old = Read("Save/SaveData10.sav");
+  std::filesystem::permissions(Folder() + "Save/SaveData10.sav", std::filesystem::perms(0444));
+  gFakeLiveGame.variables.ints[2000000] = 99;
+  EXPECT_FALSE(SaveGame(10, "Save/SaveData"));
+  ASSERT_EQ(gSaveEvents.size(), 1u);
+  EXPECT_EQ(gSaveEvents[0].line1,
+            "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
+  EXPECT_EQ(Read("Save/SaveData10.sav"), old);
+}
+
 // A save refused for space leaves the slot's cache as the file is: reads
 // give the file's values, and a later write of one value puts nothing of the
 // refused state on disk.
