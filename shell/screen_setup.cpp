@@ -20,7 +20,8 @@ ScreenSetup ChooseScreenSetup(const BasicInfo& info, int desktopDepth) {
 
   int width = info.values[kValueScreenWidth];
   int height = info.values[kValueScreenHeight];
-  if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
+  if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide ||
+      width * height > kMaxScreenPixels) {
     width = 640;
     height = 480;
   }
@@ -30,6 +31,7 @@ ScreenSetup ChooseScreenSetup(const BasicInfo& info, int desktopDepth) {
   // A scale below 1 would give an empty screen.
   scale = std::max(1, scale);
   scale = std::min(scale, kMaxScreenSide / std::max(width, height));
+  while (scale > 1 && (width * scale) * (height * scale) > kMaxScreenPixels) --scale;
   scale = std::max(1, scale);
   setup.windowScale = scale;
   setup.screenWidth = width * scale;

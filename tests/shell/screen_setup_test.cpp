@@ -48,8 +48,10 @@ TEST(ScreenSetupTest, TileSizeFrameRateAndScale) {
       {Info(32, 60, 3, 400, 300, 1), 32, 1, 3, 1200, 900},
       {Info(32, 60, 0, 640, 480, 1), 32, 1, 1, 640, 480},  // a scale below 1 counts as 1
       {Info(32, 60, -2, 640, 480, 1), 32, 1, 1, 640, 480},
-      {Info(32, 60, 100, 1920, 1080, 1), 32, 1, 8, 15360, 8640},  // lowered to fit
-      {Info(32, 60, 1, 0, 480, 1), 32, 1, 1, 640, 480},           // an empty side: the default
+      {Info(32, 60, 100, 1920, 1080, 1), 32, 1, 2, 3840, 2160},  // lowered to fit
+      {Info(32, 60, 127, 640, 480, 1), 32, 1, 5, 3200, 2400},
+      {Info(32, 60, 1, 8000, 8000, 1), 32, 1, 1, 640, 480},  // too large: the default
+      {Info(32, 60, 1, 0, 480, 1), 32, 1, 1, 640, 480},      // an empty side: the default
   };
   for (const Case& c : cases) {
     const ScreenSetup setup = ChooseScreenSetup(c.info, 32);
