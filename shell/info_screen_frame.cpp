@@ -12,6 +12,7 @@
 #include "platform/window/present.h"
 #include "presentation/game_system_state.h"
 #include "shell/error_box.h"
+#include "shell/run_control.h"
 
 namespace {
 constexpr int kShadeAlpha = 190;
@@ -46,6 +47,7 @@ void InfoScreenFrame::DrawShade() {
 void InfoScreenFrame::ShowPage() { (void)PresentScreen(); }
 
 bool InfoScreenFrame::Poll() {
+  ForwardStopRequests();
   if (ProcessWindowMessages() != 0) {
     closed_ = true;
     gSceneNumber = -1;
@@ -55,7 +57,12 @@ bool InfoScreenFrame::Poll() {
   return true;
 }
 
-void InfoScreenFrame::Wait() { WaitMilliseconds(kPollMilliseconds); }
+void InfoScreenFrame::Wait() {
+  // A screen nobody closes counts towards a headless run's frame limit;
+  // without pacing (a test hook) the polls follow each other at once.
+  NoteWaitingFrame();
+  if (!PacingOff()) WaitMilliseconds(kPollMilliseconds);
+}
 
 std::uint32_t InfoTextColour() { return MakeColorValue(255, 255, 255); }
 std::uint32_t InfoHeadingColour() { return MakeColorValue(255, 255, 111); }

@@ -22,10 +22,11 @@ class InfoScreenFrame {
   static void DrawShade();
   // Shows the page drawn so far.
   static void ShowPage();
-  // Window messages, then PollInput. False (and the scene number -1) when
-  // the window was closed.
+  // A stop signal forwarded, window messages, then PollInput. False (and the
+  // scene number -1) when the window was closed.
   bool Poll();
-  // The 16 ms between polls.
+  // The 16 ms between polls (none without pacing), counted towards a
+  // headless run's frame limit.
   static void Wait();
 
  private:

@@ -77,6 +77,27 @@ TEST(EventControlRunTest, ARunWaitingOnTheScreenshotNoticeStillEndsAtItsFrameLim
   EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos) << "the settings were kept";
 }
 
+// The picture list (F7) and the variable list (F9) of test play wait for a
+// key outside the game's frames; a headless run with a frame limit still
+// ends, in the orderly way, while one is open.
+TEST(EventControlRunTest, ARunWaitingOnAnInformationScreenStillEndsAtItsFrameLimit) {
+  for (const int key : {0x41, 0x43}) {  // F7, F9
+    SCOPED_TRACE(key);
+    zark::test::TempDir game;
+    zark::test::TempDir script;
+    WriteGame(game, {MakeCommand(180, {100000})});
+    script.Write("input.txt",
+                 "5 " + std::to_string(key) + " down\n6 " + std::to_string(key) + " up\n");
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {"Test_Of_Main"},
+        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30",
+         "ZARK_INPUT_SCRIPT=" + (script.Path() / "input.txt").string()});
+    EXPECT_FALSE(run.hung);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos) << "the settings were kept";
+  }
+}
+
 // Loading-screen frames a run draws.
 int LoadingFrames(const std::filesystem::path& folder) {
   int count = 0;
