@@ -140,12 +140,13 @@ std::uint32_t CharacterPixel(const Look& look, int x, int y) {
   const int lift = pattern == 1 ? 0 : 2;
   const int side = facing == 1 ? -3 : facing == 2 ? 3 : 0;
   if (look.cat) {
+    // The eyes first: they lie on the head.
+    if (facing != 3 && cy == 13 && (cx - side == -2 || cx - side == 2)) return Rgb(40, 160, 60);
     if ((cx - side) * (cx - side) + (cy - 14) * (cy - 14) < 36) return look.hair;  // head
     if (std::abs(cx + side) <= 7 && cy >= 19 && cy <= 26) return look.clothes;     // body
     if (cy > 26 && cy <= 30 - (pattern == 0 ? lift : 0) && (cx == -5 || cx == 5)) {
       return look.clothes;
     }
-    if (facing != 3 && cy == 13 && (cx - side == -2 || cx - side == 2)) return Rgb(40, 160, 60);
     return kClear;
   }
   if ((cx - side / 2) * (cx - side / 2) + (cy - 9) * (cy - 9) < 36) {

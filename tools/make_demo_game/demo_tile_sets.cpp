@@ -12,6 +12,8 @@ namespace {
 // draws the tile above the characters.
 constexpr std::int32_t kBlocked = 0x0F;
 constexpr std::int32_t kAbove = 0x10;
+// The decide key reaches across such a chip to whoever stands behind it.
+constexpr std::int32_t kCounter = 0x80;
 // The sea's autotile is slot 2, the first autotile image; its attribute
 // entry is the slot less one.
 constexpr std::size_t kSeaAutotileEntry = 1;
@@ -31,6 +33,8 @@ test::TileSetFileContents DemoTileSets() {
                               kChipBarrel, kChipRail, kChipAwning, kChipColdLamp}) {
     harbour.attributes[kFirstChipId + static_cast<std::size_t>(chip)] = kBlocked;
   }
+  // The stall's awning is its counter: the seller behind it can be spoken to.
+  harbour.attributes[kFirstChipId + kChipAwning] |= kCounter;
   // The festival's lanterns hang over the heads of those who walk below.
   harbour.attributes[kFirstChipId + kChipLantern] = kAbove;
   harbour.attributes[kSeaAutotileEntry] = kBlocked;
