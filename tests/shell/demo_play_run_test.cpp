@@ -4,7 +4,8 @@
 // glide over the harbour under the evening tone and answers with the message
 // of that choice, while the harbour's music plays its opening once and then
 // loops its last two bars; the sound is heard through the audio capture.
-// And the lighthouse keeper paces his route.
+// And the lighthouse keeper paces his route, and the harbour's notice board
+// stands where it can be read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,9 @@
 #include "tests/support/test_images.h"
 
 namespace zark::test::demo::play_run {
+
+// The harbour's map number in the demo.
+constexpr int kHarbourMapId = 0;
 
 // The script: Enter takes New game, closes the name prompt and keeps the
 // name; Down moves the choice cursor (the choices show with the greeting),
@@ -290,6 +294,44 @@ TEST(DemoPlayRunTest, TheLighthouseKeeperPacesHisRoute) {
   EXPECT_EQ(least, 8);
   EXPECT_EQ(most, 16);
   EXPECT_LT(last, most);
+}
+
+// The board the lighthouse's message sends the player to is drawn on its
+// tile, and the decide key in front of it reads it.
+TEST(DemoPlayRunTest, TheNoticeBoardStandsWhereItCanBeRead) {
+  constexpr int kLooked = 40;
+  constexpr int kRead = 90;
+  TempDir game;
+  TempDir shots;
+  CopyDemoData(game);
+  // Below the board, facing it.
+  ReplaceDemoCommonEvents(game,
+                          {zark::test::MakeCommand(130, {-1, 11, 5, kHarbourMapId}),
+                           zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
+                          "to the board");
+  shots.Write("input.txt", "20 200 down\n22 200 up\n60 28 down\n62 28 up\n");
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kRead),
+       "ZARK_SCREENSHOT_FRAMES=" + FrameList({kLooked, kRead}),
+       "ZARK_SCREENSHOT_DIR=" + shots.Text(),
+       "ZARK_INPUT_SCRIPT=" + (shots.Path() / "input.txt").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const Shot looked(shots.Read("frame-" + std::to_string(kLooked) + ".png"));
+  const Shot read(shots.Read("frame-" + std::to_string(kRead) + ".png"));
+  ASSERT_NE(looked.graph, -1);
+  ASSERT_NE(read.graph, -1);
+  // Tile (11, 4) on the unscrolled harbour: wood and paper, not only grass
+  // and the head of the player below it.
+  const Rect board = {352, 128, 384, 160};
+  const auto wood = [](std::uint32_t c) { return Red(c) > Green(c) + 20; };
+  const auto paper = [](std::uint32_t c) { return Red(c) > 200 && Green(c) > 200; };
+  EXPECT_GT(Count(looked.graph, board, wood), 300);
+  EXPECT_GT(Count(looked.graph, board, paper), 50);
+  // Its message is up, and the board still shows above the window.
+  EXPECT_LT(Share(looked.graph, kBehindMessage, MessageWindowBlue), 5);
+  EXPECT_GT(Share(read.graph, kBehindMessage, MessageWindowBlue), 50);
+  EXPECT_GT(RightmostInk(read.graph, kMessageLine), 200);
 }
 
 }  // namespace zark::test::demo::play_run

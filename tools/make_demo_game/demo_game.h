@@ -107,6 +107,7 @@ enum DemoChip : int {
   kChipRail,
   kChipAwning,
   kChipColdLamp,  // the lighthouse's lamp before it is lit
+  kChipBoard,     // the harbour's notice board
   kChipCount
 };
 inline constexpr int kChipsPerRow = 8;

@@ -111,6 +111,7 @@ std::uint32_t ChipPixel(DemoChip chip, int x, int y) {
     case kChipLantern:
     case kChipRail:
     case kChipAwning:
+    case kChipBoard:
       return WorldChipPixel(chip, x, y);
     case kChipCount:
       break;

@@ -24,7 +24,8 @@ constexpr std::int32_t kLighthouse = kLighthouseMap;
 
 // What one character of a map drawing puts on layers 0 and 1. The quay's:
 // ' ' a cell the distant view shows through, '|' the rail, 'B' a barrel on
-// the boards, 'A' the stall's awning, 's' steps down to the beach.
+// the boards, 'A' the stall's awning, 's' steps down to the beach; the
+// harbour's 'n', its notice board.
 struct TileOf {
   char symbol;
   DemoChip ground;
@@ -42,6 +43,7 @@ constexpr TileOf kTiles[] = {
     {'S', kChipFloor, kChipStairs},  {' ', kChipEmpty, kChipEmpty},
     {'|', kChipPlanks, kChipRail},   {'B', kChipPlanks, kChipBarrel},
     {'A', kChipPlanks, kChipAwning}, {'s', kChipSand, kChipStairs},
+    {'n', kChipGrass, kChipBoard},
 };
 
 }  // namespace
@@ -160,7 +162,7 @@ DemoMap Harbour() {
                                                  "T*......T==T......*T",
                                                  "T.RRRR...==...RRRR.T",
                                                  "T.WDWW...==...WWDW.T",
-                                                 "T........==........T",
+                                                 "T........==n.......T",
                                                  "T..*.....==.....*..T",
                                                  "T===================",
                                                  "T........==........T",
@@ -182,7 +184,7 @@ DemoMap Harbour() {
             {Page("", kTriggerPlayerTouch, {Transfer(kForest, 11, 16)})}),
       Event(2, "Pier to the lighthouse", 10, 14,
             {Page("", kTriggerPlayerTouch, {Transfer(kLighthouse, 6, 13)})}),
-      Event(3, "Notice board", 12, 4,
+      Event(3, "Notice board", 11, 4,
             {Page("", kTriggerConfirmKey,
                   {Message("LOST: a grey cat called Tomo.\nLast seen near the pines.")})}),
       // The road runs on east to the lantern quay.

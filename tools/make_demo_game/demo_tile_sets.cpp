@@ -30,7 +30,7 @@ test::TileSetFileContents DemoTileSets() {
   harbour.tags.resize(kFirstChipId + kChipCount, 0);
   harbour.attributes.resize(kFirstChipId + kChipCount, 0);
   for (const DemoChip chip : {kChipWater, kChipWall, kChipRoof, kChipTree, kChipRock, kChipLamp,
-                              kChipBarrel, kChipRail, kChipAwning, kChipColdLamp}) {
+                              kChipBarrel, kChipRail, kChipAwning, kChipColdLamp, kChipBoard}) {
     harbour.attributes[kFirstChipId + static_cast<std::size_t>(chip)] = kBlocked;
   }
   // The stall's awning is its counter: the seller behind it can be spoken to.

@@ -167,6 +167,15 @@ std::uint32_t WorldChipPixel(DemoChip chip, int x, int y) {
       if (y >= 22) return y == 22 ? Rgb(80, 50, 30) : Rgb(140 + Noise(x, y) % 20, 95, 55);
       return kClear;
     }
+    case kChipBoard:
+      // A board on two posts with a paper pinned to it.
+      if ((x == 7 || x == 8 || x == 23 || x == 24) && y >= 20 && y < 31) return Rgb(90, 60, 35);
+      if (x < 4 || x > 27 || y < 5 || y > 21) return kClear;
+      if (x >= 11 && x <= 20 && y >= 8 && y <= 18) {
+        return (y % 3 == 0 && x > 12 && x < 19) ? Rgb(90, 90, 100) : Rgb(240, 235, 215);
+      }
+      return (x == 4 || x == 27 || y == 5 || y == 21) ? Rgb(90, 60, 35)
+                                                      : Rgb(150 + Noise(x, y) % 20, 105, 60);
     default:
       return kClear;
   }
