@@ -306,7 +306,7 @@ TEST(DemoWorldRunTest, TheNightFallsUnderAFilterAndTheStallListsItsPrices) {
     EXPECT_GT(Count(list, {330, y, 420, y + 20}, WhiteInk), 15) << y;
     EXPECT_GT(Count(list, {488, y, 514, y + 22}, Gold), 60) << y;
   }
-  EXPECT_GT(Count(list, {514, 142, 532, 160}, SeaBlueInk), 10);  // "12"
+  EXPECT_GT(Count(list, {514, 142, 532, 160}, LampYellow), 10);  // "12"
 }
 
 TEST(DemoWorldRunTest, TheSpotlightFollowsThePlayerThroughTheMask) {

@@ -89,8 +89,8 @@ EventCommand Effect(std::int32_t target, std::int32_t effect, std::int32_t frame
 
 // The stall's list in string variable 40, one line per item of the user
 // database: its name (string variable 41, read from the cell whose id is
-// computed in a variable), the coin icon and the price in the sea-blue colour
-// at a fixed pen position.
+// computed in a variable), the coin icon and the price in the lamp-yellow
+// colour at a fixed pen position (sea blue was lost on the night sky).
 std::vector<EventCommand> StallListCommands(int indent) {
   const auto at = [indent](int depth) { return indent + depth; };
   return {
@@ -105,7 +105,7 @@ std::vector<EventCommand> StallListCommands(int indent) {
       MakeCommand(121, {kPrice, kPriceCell, 0, kIndirectA | kLiteralB}, {}, at(1)),
       // Append: the source text, compiled, after the list so far.
       MakeCommand(122, {kStallList, 1 << 8, 0},
-                  {"\\s[41]\\ax[160]\\i[2]\\c[2]\\v[44]\\c[0] coins\n"}, at(1)),
+                  {"\\s[41]\\ax[160]\\i[2]\\c[1]\\v[44]\\c[0] coins\n"}, at(1)),
       MakeCommand(121, {kItemIndex, 1, 0, 1 << 8}, {}, at(1)),
       MakeCommand(498, {}, {}, at(0)),
   };
