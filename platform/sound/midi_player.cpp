@@ -163,20 +163,31 @@ double TicksPerFrame(const Player& p) {
   return p.tempo * 1000.0 / kMixRate / msPerTick;
 }
 
-void RenderSynth(Player& p, float* mix, int frames) {
+// Renders `frames` of the synth into `mix`, frame k (from 0) at gain
+// `gainAt(k)`, asked in order.
+template <typename Gain>
+void RenderScaled(Player& p, float* mix, int frames, Gain gainAt) {
   for (int done = 0; done < frames;) {
     const int n = std::min(kRenderBlock, frames - done);
     p.api.writeFloat(p.synth, n, p.left, 0, 1, p.right, 0, 1);
     for (int i = 0; i < n; ++i) {
-      mix[2 * (done + i)] += p.gain * p.left[i];
-      mix[2 * (done + i) + 1] += p.gain * p.right[i];
-      if (p.rampLeft > 0) {
-        p.gain += p.rampStep;
-        if (--p.rampLeft == 0) p.gain = p.targetGain;
-      }
+      const float gain = gainAt(done + i);
+      mix[2 * (done + i)] += gain * p.left[i];
+      mix[2 * (done + i) + 1] += gain * p.right[i];
     }
     done += n;
   }
+}
+
+void RenderSynth(Player& p, float* mix, int frames) {
+  RenderScaled(p, mix, frames, [&p](int) {
+    const float gain = p.gain;
+    if (p.rampLeft > 0) {
+      p.gain += p.rampStep;
+      if (--p.rampLeft == 0) p.gain = p.targetGain;
+    }
+    return gain;
+  });
 }
 
 // The fade-out of a stopped or paused song: its sounding notes go on without
@@ -184,16 +195,7 @@ void RenderSynth(Player& p, float* mix, int frames) {
 void RenderTail(Player& p, float* mix, int frames) {
   const int n = std::min(frames, p.tailLeft);
   const float step = p.tailGain / static_cast<float>(kGainRampFrames);
-  for (int done = 0; done < n;) {
-    const int block = std::min(kRenderBlock, n - done);
-    p.api.writeFloat(p.synth, block, p.left, 0, 1, p.right, 0, 1);
-    for (int i = 0; i < block; ++i) {
-      const float gain = step * static_cast<float>(p.tailLeft - done - i);
-      mix[2 * (done + i)] += gain * p.left[i];
-      mix[2 * (done + i) + 1] += gain * p.right[i];
-    }
-    done += block;
-  }
+  RenderScaled(p, mix, n, [&p, step](int k) { return step * static_cast<float>(p.tailLeft - k); });
   p.tailLeft -= n;
   if (p.tailLeft == 0) Silence(p);
 }
