@@ -11,6 +11,7 @@
 #include "common/text_encoding.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/file_replace.h"
+#include "platform/files/symbolic_links.h"
 #include "platform/system/handles.h"
 #include "platform/text/crt_text.h"
 #include "platform/text/format.h"
@@ -150,7 +151,12 @@ bool WriteGameIni(int startMarker, int frameSkipLevel) {
                  {startMarker, gSoftMode, gWindowMode, gSoundSetting, frameSkipLevel, proxy,
                   proxyPort, gScreenShotEnabled, gF12ResetEnabled, gDisplayNumber, gOldDirectXUse,
                   gClipboardUse, gMainTextToClipboard, gSelectedTextToClipboard});
-  if (ReplaceFileContents(ProgramFolder() + std::string(kFileName), WithCrLf(text))) return true;
+  // A link leading out of the game folder is not followed: the file there
+  // is not the game's, and the game puts texts of its own (the proxy) in.
+  if (!HasLinkLeadingOutside(ProgramFolder(), kFileName) &&
+      ReplaceFileContents(ProgramFolder() + std::string(kFileName), WithCrLf(text))) {
+    return true;
+  }
   ShowMessageBox(Utf8ToWide(LookUp(kWriteErrorText)), Utf8ToWide(LookUp(kWriteErrorCaption)),
                  MessageBoxButtons::kOk);
   return false;

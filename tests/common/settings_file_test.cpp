@@ -260,4 +260,31 @@ TEST_F(SettingsFile, AFolderThatCannotBeWrittenShowsTheMessage) {
   EXPECT_NE(shown.find("Cannot write to Game.ini"), std::string::npos) << shown;
 }
 
+// A Game.ini that is a link is written through while it leads to a file
+// of the game folder; one leading out of it is not: the file there (a
+// player's own, say) keeps its bytes, and the writing error shows.
+TEST_F(SettingsFile, ALinkLeadingOutOfTheGameFolderIsNotWrittenThrough) {
+  gLanguage = kLanguageEnglish;
+  StoreGlobals(Defaults());
+  TempDir outside;
+  outside.Write("victim", "precious");
+  dir_.Write("Settings/Game.ini", "old");
+  struct Case {
+    std::filesystem::path target;
+    bool written;
+  };
+  for (const Case& c : {Case{dir_.Path() / "Settings" / "Game.ini", true},
+                        Case{outside.Path() / "victim", false}}) {
+    std::filesystem::remove(dir_.Path() / "Game.ini");
+    std::filesystem::create_symlink(c.target, dir_.Path() / "Game.ini");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteGameIni(0, 0), c.written) << c.target;
+    const std::string shown = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown.find("Cannot write to Game.ini") != std::string::npos, !c.written) << shown;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path() / "Game.ini"));
+  }
+  EXPECT_NE(dir_.Read("Settings/Game.ini").find("[DEFAULT]"), std::string::npos);
+  EXPECT_EQ(outside.Read("victim"), "precious");
+}
+
 }  // namespace
