@@ -226,7 +226,7 @@ void ApplyPictureEffect(Picture& p, int code, int p1, int p2, int p3, int frames
       p.moviePosition = p1;
       break;
     case 20:
-      (void)SetMovieSoundVolume(p.image, MovieVolumeCurve(p1, gGameSystem.BgmMasterVolume));
+      (void)SetMovieSoundVolume(p.image, MovieVolumeCurve(p1, MovieMasterVolume()));
       p.movieVolume = p1;
       break;
     case 21:

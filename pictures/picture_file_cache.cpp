@@ -7,6 +7,7 @@
 #include "common/error_report.h"
 #include "common/game_setup.h"
 #include "common/paths.h"
+#include "common/settings_file.h"
 #include "pictures/picture_effects.h"
 #include "pictures/picture_list.h"
 #include "pictures/picture_services.h"
@@ -189,7 +190,7 @@ int StartLoadedMovie(int image, const std::string& name, Picture& picture) {
   if (StartMovie(image) != 0) return 0;
   (void)SetMoviePosition(image, 0);
   (void)StartMovie(image);
-  (void)SetMovieSoundVolume(image, MovieVolumeCurve(100, gGameSystem.BgmMasterVolume));
+  (void)SetMovieSoundVolume(image, MovieVolumeCurve(100, MovieMasterVolume()));
   picture.movieLoops =
       name.find("_loop.") != std::string::npos || name.find("_LOOP.") != std::string::npos ? 1 : 0;
   picture.moviePosition = 0;
@@ -200,6 +201,10 @@ int StartLoadedMovie(int image, const std::string& name, Picture& picture) {
 }
 
 }  // namespace
+
+int MovieMasterVolume() {
+  return gSoundSetting == 2 || gSoundSetting == 3 ? gGameSystem.BgmMasterVolume : 0;
+}
 
 int MovieVolumeCurve(int percent, int masterPercent) {
   // Outside 0..100 the cube only leaves the range (or overflows).

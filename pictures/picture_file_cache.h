@@ -47,6 +47,9 @@ extern std::map<std::string, int> gPictureReleaseOwners;
 // music master volume (percent): 10000 - x^3 / 100 with x = 100 - v * master
 // / 100, in 64 bits and kept within 0..10000 (above 100 % x turns negative).
 int MovieVolumeCurve(int percent, int masterPercent);
+// The master volume (percent) a movie's sound plays under: the music's, or
+// 0 when the player's sound setting leaves music off.
+int MovieMasterVolume();
 
 // Gives the picture the image of `name` (below the data folder, or one of the
 // two capture names), from the cache or by loading it into the cache. false

@@ -221,8 +221,7 @@ void StepMovie(Picture& p) {
     p.movieRestore = 0;
     (void)SetMoviePosition(p.image, p.moviePosition);
     (void)SetMoviePlaySpeed(p.image, p.movieSpeed * 0.01);
-    (void)SetMovieSoundVolume(p.image,
-                              MovieVolumeCurve(p.movieVolume, gGameSystem.BgmMasterVolume));
+    (void)SetMovieSoundVolume(p.image, MovieVolumeCurve(p.movieVolume, MovieMasterVolume()));
     if (p.moviePlaying == 1) {
       (void)StartMovie(p.image);
     } else {

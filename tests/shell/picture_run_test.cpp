@@ -3,7 +3,10 @@
 // frames are read back from the screenshot hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -124,6 +127,50 @@ TEST(PictureRunTest, AMoviePictureShowsItsFramesInThePlayer) {
            std::abs(static_cast<int>(c >> 8 & 0xFF) - 0xC0) < 24 && (c & 0xFF) < 24;
   };
   EXPECT_GT(FirstFrame(colours, 1, 0, green), 0) << "the movie's frames are not shown";
+}
+
+// A movie picture's sound is music to the player's sound setting: heard with
+// music on, silent when the settings file turns music off.
+TEST(PictureRunTest, AMoviesSoundFollowsTheSoundSetting) {
+  struct Case {
+    int setting;  // "SEandBGM": 0 none, 1 effects only, 2 music only, 3 both
+    bool heard;
+  };
+  const TestMovie movie{.colours = std::vector<std::uint32_t>(75, 0x00C000)};
+  const TestMovieSound tone{[](double t) { return 0.5f * std::sin(2 * 3.14159265 * 440 * t); },
+                            3000};
+  for (const Case c : {Case{3, true}, Case{2, true}, Case{1, false}, Case{0, false}}) {
+    SCOPED_TRACE(c.setting);
+    TempDir game;
+    zark::test::WriteLeastGame(game);
+    ASSERT_TRUE(zark::test::WriteTestMovie(game.Path() / "Data/Movie/clip.mpg", movie, &tone));
+    game.Write("Game.ini", "[DEFAULT]\r\r\nStart=0\r\nWindowModeFlag=1\r\nSEandBGM=" +
+                               std::to_string(c.setting) + "\r\n");
+    zark::test::WriteAutoRunCommonEvent(
+        game,
+        {MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                     {"Movie/clip.mpg"}),
+         MakeCommand(180, {10000})},
+        "movie");
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {},
+        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=60",
+         "ZARK_AUDIO_CAPTURE=" + (game.Path() / "capture.wav").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string wav = game.Read("capture.wav");
+    ASSERT_GT(wav.size(), 44u);
+    float peak = 0;
+    for (std::size_t at = 44; at + 4 <= wav.size(); at += 4) {
+      float sample = 0;
+      std::memcpy(&sample, wav.data() + at, 4);
+      peak = std::max(peak, std::abs(sample));
+    }
+    if (c.heard) {
+      EXPECT_GT(peak, 0.1f);
+    } else {
+      EXPECT_EQ(peak, 0.0f);
+    }
+  }
 }
 
 TEST(PictureRunTest, AToneTintsTheMapSceneAndATransitionCrossFades) {
