@@ -5,6 +5,7 @@
 #include "common/game_setup.h"
 #include "platform/drawing/draw_graph.h"
 #include "platform/drawing/draw_state.h"
+#include "platform/drawing/mask_screen.h"
 #include "platform/drawing/shapes.h"
 #include "platform/images/graph_filters.h"
 #include "platform/images/graphs.h"
@@ -108,6 +109,8 @@ void GameSystemState::ApplyScreenFilters(int stage) {
     // have filters on and no work screen yet.
     if (FiltersActive != 0) EnsureWorkScreen();
     (void)SetDrawTarget(FiltersActive != 0 ? WorkScreen : kBackScreen);
+    // The frame drawn into the work screen is masked as on the back screen.
+    SetMaskedStandIn(FiltersActive != 0 ? WorkScreen : -1);
     return;
   }
   if (FiltersActive != 1 || (stage != 1 && stage != 2)) return;

@@ -7,6 +7,7 @@
 #include "common/game_setup.h"
 #include "common/settings_file.h"
 #include "data/basic_info.h"
+#include "platform/drawing/mask_screen.h"
 #include "platform/images/graphs.h"
 #include "platform/images/soft_images.h"
 
@@ -91,7 +92,10 @@ void GameSystemState::ReleaseOwnHandles() {
   for (int graph : CaptureGraph) {
     if (graph != -1) (void)ReleaseLibraryHandle(graph);
   }
-  if (WorkScreen != -1) (void)ReleaseLibraryHandle(WorkScreen);
+  if (WorkScreen != -1) {
+    if (MaskedStandIn() == WorkScreen) SetMaskedStandIn(-1);
+    (void)ReleaseLibraryHandle(WorkScreen);
+  }
   SetHandles(*this, kNoHandles);
 }
 

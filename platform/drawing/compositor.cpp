@@ -155,9 +155,9 @@ const RowBlender& BlenderForDraw(const DrawTarget& target, bool useSourceAlpha, 
 }
 
 MaskRows::MaskRows(const DrawTarget& target, int firstRow)
-    : maybeMasked_(target.isBackScreen && MaskRowForDrawing(firstRow) != nullptr) {}
+    : maybeMasked_(target.takesMask && MaskRowForDrawing(firstRow) != nullptr) {}
 
-MaskRows::MaskRows(const DrawTarget& target) : maybeMasked_(target.isBackScreen) {}
+MaskRows::MaskRows(const DrawTarget& target) : maybeMasked_(target.takesMask) {}
 
 const std::uint8_t* MaskRows::Lookup(int x, int y) {
   const std::uint8_t* row = MaskRowForDrawing(y);

@@ -39,7 +39,7 @@ inline bool HeldScreenTarget(DrawTarget* held) {
   // the bytes just written, which stalls the processor on every tile.
   held->span = HeldBackScreen();
   held->hasAlpha = false;
-  held->isBackScreen = true;
+  held->takesMask = true;
   held->store = nullptr;
   held->rowsCached = false;
   return !held->span.Empty();

@@ -7,6 +7,7 @@
 #include "platform/drawing/back_screen.h"
 #include "platform/drawing/draw_batch.h"
 #include "platform/drawing/draw_target.h"
+#include "platform/drawing/mask_screen.h"
 #include "platform/images/graph_store.h"
 
 namespace {
@@ -59,6 +60,9 @@ DrawTarget CurrentDrawTarget() {
       target.span = ViewPixels(*view);
       target.hasAlpha = view->store->hasAlpha;
       target.store = view->store.get();
+      target.takesMask = gDrawTarget == MaskedStandIn() &&
+                         target.span.width <= BackScreen().Width() &&
+                         target.span.height <= BackScreen().Height();
       return target;
     }
     gDrawTarget = kBackScreenTarget;
@@ -66,7 +70,7 @@ DrawTarget CurrentDrawTarget() {
   // A draw into the back screen the batch does not hold.
   SettleDrawBatch();
   target.span = BackScreenPixels();
-  target.isBackScreen = true;
+  target.takesMask = true;
   return target;
 }
 

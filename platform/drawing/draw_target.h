@@ -17,7 +17,8 @@ void FillSpan(const PixelSpan& span, std::uint32_t value);
 struct DrawTarget {
   PixelSpan span;
   bool hasAlpha = false;
-  bool isBackScreen = false;
+  // The back screen, or the graph standing in for it: the mask applies.
+  bool takesMask = false;
   const void* store = nullptr;  // the graph's pixel store, to spot drawing a graph into itself
   bool rowsCached = false;      // a band of held draws: no rows to ask for ahead
 };

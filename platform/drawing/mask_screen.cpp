@@ -23,6 +23,7 @@ MaskScreen gMaskScreen;
 int gMaskScreenWidth = 0;
 int gMaskScreenHeight = 0;
 bool gMaskedDrawing = false;
+int gMaskedStandIn = -1;
 
 bool IsMaskScreenSize(int width, int height) {
   return width >= 1 && height >= 1 && width <= kMaxMaskScreenSide && height <= kMaxMaskScreenSide;
@@ -88,6 +89,9 @@ int EnableMaskScreen(int flag) {
   gMaskedDrawing = flag != 0;
   return 0;
 }
+
+void SetMaskedStandIn(int graph) { gMaskedStandIn = graph; }
+int MaskedStandIn() { return gMaskedStandIn; }
 
 bool MaskedDrawingInForce() { return gMaskedDrawing && !gMaskScreen.coverage.empty(); }
 

@@ -1,5 +1,6 @@
 // The one screen-sized mask. While masked drawing is on, every draw into the
-// back screen passes through it: images, shapes and text alike.
+// back screen (or the graph standing in for it) passes through it: images,
+// shapes and text alike.
 //
 // Each mask byte says how much it masks: 0 (clear) lets drawing through,
 // 255 (set) blocks it, values between let 255 − value of 255 through. A new
@@ -38,6 +39,13 @@ int DrawMaskToMaskScreen(int x, int y, int mask, int mode);
 // Non-zero: following draws into the back screen are masked; 0: they are not.
 // The setting outlives the mask screen itself.
 int EnableMaskScreen(int flag);
+
+// A graph that stands in for the back screen while a frame is drawn into it
+// whole and then copied there (the screen filters' work screen): draws into
+// it are masked as draws into the back screen are, while it is no larger
+// than the back screen. -1: none.
+void SetMaskedStandIn(int graph);
+int MaskedStandIn();
 
 // For the compositor: row `y` of the mask as pass coverage (255 − mask byte:
 // 255 lets drawing through fully, 0 blocks it), as many bytes as the mask

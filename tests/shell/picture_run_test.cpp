@@ -129,6 +129,37 @@ TEST(PictureRunTest, AMoviePictureShowsItsFramesInThePlayer) {
   EXPECT_GT(FirstFrame(colours, 1, 0, green), 0) << "the movie's frames are not shown";
 }
 
+// A picture drawn through a mask that blocks everything stays hidden, also
+// while a screen filter has the frame drawn into the work screen.
+TEST(PictureRunTest, TheMaskHoldsUnderAScreenFilter) {
+  struct Case {
+    bool filter;
+    bool masked;
+    bool shown;
+  };
+  for (const Case c :
+       {Case{false, true, false}, Case{true, true, false}, Case{true, false, true}}) {
+    SCOPED_TRACE(std::to_string(c.filter) + " " + std::to_string(c.masked));
+    std::vector<EventCommand> commands = {
+        MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                    {"Picture/white.png"}),
+    };
+    if (c.masked) {
+      // The whole mask set, and picture 1 drawn through it.
+      commands.push_back(MakeCommand(290, {3 | 4 << 4, 0}));
+      commands.push_back(MakeCommand(290, {3 | 1 << 4, 0, 1, 1}));
+    }
+    // The colour filter that turns everything to old gold, at once.
+    if (c.filter) commands.push_back(MakeCommand(290, {2 | 12 << 4, 0, 0, 0, 35, -60, 0}));
+    const auto colours = RunEvent(commands, {{116, 116}});
+    ASSERT_FALSE(colours.empty());
+    const auto bright = [](std::uint32_t c) {
+      return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF) > 300;
+    };
+    EXPECT_EQ(FirstFrame(colours, 1, 0, bright) > 0, c.shown);
+  }
+}
+
 // A movie picture's sound is music to the player's sound setting: heard with
 // music on, silent when the settings file turns music off.
 TEST(PictureRunTest, AMoviesSoundFollowsTheSoundSetting) {
