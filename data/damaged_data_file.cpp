@@ -3,12 +3,16 @@
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
 #include "data/data_services.h"
+#include "platform/files/file_layer.h"
 #include "platform/files/files.h"
 #include "platform/text/format.h"
 
 std::string RenameDamagedFile(std::string_view fileName, std::string_view suffix) {
-  // A file inside an archive has no name on disk: no rename can succeed.
-  if (fileName.empty() || !FileOrFolderExists(fileName)) return {};
+  // A file inside an archive has no name on disk to rename; a file of that
+  // name beside the archive is not the one that was read (it may be whole).
+  if (fileName.empty() || IsFileServedFromArchive(fileName) || !FileOrFolderExists(fileName)) {
+    return {};
+  }
   std::string newName = std::string(fileName) + std::string(suffix);
   for (int attempt = 0; attempt < kDamagedFileRenameAttempts; ++attempt) {
     if (RenameFile(fileName, newName)) return newName;

@@ -134,6 +134,14 @@ void KeepReadRoom(std::vector<std::uint8_t>& bytes) {
   std::vector<std::uint8_t>().swap(bytes);
 }
 
+bool IsFileServedFromArchive(std::string_view utf8Path) {
+  const std::optional<OpenFile> file = OpenStream(utf8Path, 0);
+  if (!file) return false;
+  const bool inArchive = file->table->isInArchive(file->stream) == 1;
+  (void)file->table->close(file->stream);
+  return inArchive;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFileToMemory(std::string_view utf8Path) {
   std::vector<std::uint8_t> bytes;
   if (!ReadWholeFileInto(utf8Path, bytes)) return std::nullopt;

@@ -43,6 +43,10 @@ int CloseFile(int handle);
 // the low 32 as a signed value.
 std::int64_t GetFileSizeByPath(std::string_view utf8Path);
 
+// Whether the file, opened through slot 1, is served from an archive (slot
+// 8). false when it cannot be opened or comes from the disk.
+bool IsFileServedFromArchive(std::string_view utf8Path);
+
 // The whole file, opened, sized, read and closed through slots 1 to 5. Every
 // loader of images, sounds and data reads through this, so archives serve
 // them. Nothing when the file cannot be opened, sized or held in memory.

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "data/archive_keys.h"
 #include "platform/images/graphs.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
@@ -414,6 +416,47 @@ TEST(SystemSeamsRunTest, ASecondTransitionRunsAfterTheFirst) {
   const std::string state = State(out, 99);
   EXPECT_EQ(StateVariable(state, 1), 1) << "the event went on after both transitions";
   EXPECT_GT(StateVariable(state, 2), 90) << "the frames went on";
+}
+
+// A damaged data file is renamed aside; one read from the archive is not,
+// and a whole file of its name beside the archive keeps its name.
+TEST(SystemSeamsRunTest, ADamagedFileFromTheArchiveLeavesTheFileOnDiskAlone) {
+  const std::string map = "Data/MapData/Map000.mps";
+  for (const bool archived : {false, true}) {
+    SCOPED_TRACE(archived);
+    TempDir game;
+    WriteLeastGame(game);
+    const std::string whole = game.Read(map);
+    std::string damaged = whole;
+    damaged[200] = static_cast<char>(damaged[200] ^ 0x55);
+    if (archived) {
+      // Made with the key text start-up supplies itself.
+      ArchiveWriterOptions options;
+      options.keyText = ArchiveKeyTextForKind(kArchiveKindScheme0);
+      ArchiveWriter archive(options);
+      for (const auto& entry :
+           std::filesystem::recursive_directory_iterator(game.Path() / "Data")) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name =
+            std::filesystem::relative(entry.path(), game.Path() / "Data").generic_string();
+        archive.AddFile(name, name == "MapData/Map000.mps" ? damaged : game.Read("Data/" + name));
+      }
+      game.Write("Data.zark", archive.Build());
+    } else {
+      game.Write(map, damaged);
+    }
+    const PlayerRunResult run = RunPlayerProcess(
+        game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(game.Read("Game_ErrorLog.txt").find(map), std::string::npos);
+    if (archived) {
+      EXPECT_EQ(game.Read(map), whole);
+      EXPECT_FALSE(std::filesystem::exists(game.Path() / (map + ".broken")));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(game.Path() / map));
+      EXPECT_EQ(game.Read(map + ".broken"), damaged);
+    }
+  }
 }
 
 }  // namespace zark::test::system_seams_run
