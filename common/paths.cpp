@@ -170,6 +170,10 @@ std::string FindGameDataList(int place, std::string& extension) {
     folder.append(gDataFolder, 0, gDataFolder.empty() ? 0 : gDataFolder.size() - 1);
     folder.push_back('/');
   }
+  return ReadGameDataListIn(folder, extension);
+}
+
+std::string ReadGameDataListIn(const std::string& folder, std::string& extension) {
   const std::optional<std::string> path = FindGameDataListFile(folder);
   if (!path) return {};
   std::optional<std::vector<std::uint8_t>> bytes = ReadGameDataListBytes(*path);

@@ -103,3 +103,5 @@ inline constexpr std::uint8_t kGameDataListMarker = 0x5A;
 // kGameDataListSize, lacks the marker, or names an extension above 7 or a
 // key longer than kGameDataListMaxKeyLength. Nothing is shown.
 std::string FindGameDataList(int place, std::string& extension);
+// The same for the list file of `folder` (ending in "/"), wherever it is.
+std::string ReadGameDataListIn(const std::string& folder, std::string& extension);

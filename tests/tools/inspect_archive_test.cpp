@@ -7,6 +7,8 @@
 
 #include "data/archive_keys.h"
 #include "tests/support/archive_writer.h"
+#include "tests/support/data_file_writer.h"
+#include "tests/support/game_data_list_writer.h"
 #include "tests/support/inspect_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,6 +109,31 @@ TEST(InspectArchive, SaysWhatItCannotRead) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(RunInspect(dir, "list").exitCode, 2);
   EXPECT_EQ(RunInspect(dir, "extract a").exitCode, 2);
+}
+
+// A game's data dumped through its archive: ".zark", or the extension a
+// game-data list beside the archive names (2: ".pak"), as start-up finds it.
+TEST(InspectArchive, DumpsAGameThroughItsArchiveUnderTheListsExtension) {
+  for (const bool listed : {false, true}) {
+    SCOPED_TRACE(listed);
+    TempDir dir;
+    ArchiveWriterOptions options;
+    options.keyText = ArchiveKeyTextForKind(kArchiveKindScheme0);
+    ArchiveWriter writer(options);
+    writer.AddFile("BasicData/Game.dat",
+                   AsText(WriteGameDat(DefaultGameDatContents(),
+                                       GameDatHeader(DataFileForm::kScrambled, true))));
+    dir.Write(listed ? "game/Data.pak" : "game/Data.zark", writer.Build());
+    if (listed) {
+      GameDataListSpec list;
+      list.extension = 2;
+      dir.Write("game/List.bin", BuildGameDataList(list));
+    }
+    const ToolRun run =
+        RunInspect(dir, "dump '" + dir.Text() + "game/Data/BasicData/Game.dat' --json");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"characterSet\":1,"), std::string::npos) << run.out;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/paths.h"
 #include "data/archive_keys.h"
 #include "data/archive_layer.h"
 #include "data/archive_probe.h"
@@ -49,21 +50,29 @@ constexpr DataFileDumper kDumpers[] = {
     {"save", IsSaveFileName, "", DumpSaveFile},
 };
 
-constexpr std::string_view kArchiveExtension = "zark";
+constexpr std::string_view kArchiveExtension = ".zark";
 
 // Has the archive layer serve the files below archives standing in for
 // folders, with the key text of `key`, else the one start-up supplies for the
-// kind of the nearest archive above `path`.
+// kind of the nearest archive above `path`. The archives' extension is the
+// one a game-data list beside an archive names, as at start-up, else ".zark".
 void UseArchivesAbove(const std::string& path, const std::optional<std::string>& key) {
   std::optional<std::string> keyText = key;
+  std::string extension(kArchiveExtension);
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  while (!keyText && !folder.empty()) {
-    const int kind = ProbeArchiveKind(folder.string() + "." + std::string(kArchiveExtension));
-    if (kind >= kArchiveKindScheme0) keyText = ArchiveKeyTextForKind(kind);
+  while (!folder.empty()) {
+    std::string named(kArchiveExtension);
+    (void)ReadGameDataListIn(folder.parent_path().string() + "/", named);
+    const int kind = ProbeArchiveKind(folder.string() + named);
+    if (kind >= kArchiveKindScheme0) {
+      extension = named;
+      if (!keyText) keyText = ArchiveKeyTextForKind(kind);
+      break;
+    }
     if (folder == folder.parent_path()) break;
     folder = folder.parent_path();
   }
-  SetArchiveExtension(kArchiveExtension);
+  SetArchiveExtension(std::string_view(extension).substr(1));
   SetArchiveKeyText(keyText);
   SetArchivePriority(0);
   SetUseArchive(1);
