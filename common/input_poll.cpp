@@ -139,7 +139,10 @@ void ReadPad(InputState& input, bool pad_read) {
 // added last.
 void ReadHat(InputState& input, bool pad_read) {
   if (!pad_read) {
+    // Events read the hat through these: a hat held when the pad was switched
+    // off (or the window left) must not stay held for them.
     input.padState.hats.fill(kPadHatCentred);
+    input.hatRaw = input.hatDirection = -1;
     return;
   }
   const std::uint32_t hat = input.padState.hats[0];

@@ -224,6 +224,14 @@ TEST_F(InputPollTest, StickAndHatGiveDirections) {
   LiveInputSettings().PovDirections = 0;
   Frame();
   EXPECT_EQ(gInput.down, 0);
+  EXPECT_EQ(gInput.hatRaw, 18000);
+
+  // The game switches the pad off with the hat still held: what events read
+  // of the hat is centred, as every other pad input is 0.
+  gInput.inputEnabled[kEnableJoypad] = 0;
+  Frame();
+  EXPECT_EQ(gInput.hatRaw, -1);
+  EXPECT_EQ(gInput.hatDirection, -1);
 }
 
 }  // namespace
