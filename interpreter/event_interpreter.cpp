@@ -36,6 +36,13 @@ void DropTextEntry(EventInterpreter& in) {
 }
 
 void InitInterpreter(EventInterpreter& in, bool mainFlag) {
+  // An entry left open (a return to the title while it waits) is closed, so
+  // that no hidden entry goes on taking the keys; its text goes nowhere, as
+  // the game it was for is gone.
+  if (in.ownsTextEntry && in.textInputHandle != 0) {
+    gTextEntryAccess.destroy(in.textInputHandle);
+    gAppState.textInputOpen = 0;
+  }
   in.textInputHandle = 0;
   in.ownsTextEntry = false;
   in.callDepth = 0;

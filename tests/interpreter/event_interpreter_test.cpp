@@ -391,6 +391,30 @@ TEST_F(EventInterpreterTest, TextEntryConfirmsOrCancels) {
   }
 }
 
+// Setting the interpreter up again (the title, a load) closes an entry it
+// left open, and stores nothing of it; one it does not own stays.
+TEST_F(EventInterpreterTest, SettingUpAgainClosesTheEntryItOwns) {
+  static std::vector<int> destroyed;
+  gTextEntryAccess.destroy = [](int handle) { destroyed.push_back(handle); };
+  for (const bool owned : {true, false}) {
+    destroyed.clear();
+    gVariableStore.stringVariables.clear();
+    gAppState.textInputOpen = 1;
+    EventInterpreter in;
+    Start(in, {Note(1), End()});
+    in.textInputHandle = 6;
+    in.ownsTextEntry = owned;
+    in.textInputTarget = 3000000;
+    in.textInputBase = "base";
+    InitInterpreter(in, true);
+    EXPECT_EQ(in.textInputHandle, 0);
+    EXPECT_FALSE(in.ownsTextEntry);
+    EXPECT_EQ(destroyed, owned ? std::vector<int>{6} : std::vector<int>{}) << owned;
+    EXPECT_EQ(gAppState.textInputOpen, owned ? 0 : 1) << owned;
+    EXPECT_EQ(ReadStringVariable(gVariableStore, 3000000), "") << owned;
+  }
+}
+
 TEST_F(EventInterpreterTest, OnlyTheOwnerOfAnEntryEndsIt) {
   static std::vector<int> destroyed;
   destroyed.clear();
