@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/images/graph_filters.h"
 
@@ -86,6 +88,30 @@ std::uint32_t AdjustPixel(std::uint32_t pixel, const HsbAdjustment& adjust) {
          ToChannel(b1 + base);
 }
 
+// Each colour worked out once per pass: screens repeat their colours (runs
+// of one colour, tiles, pictures), and the exact result of a colour is kept
+// in a direct-mapped table; a colour that meets another's slot is worked out
+// again.
+class ColourMemo {
+ public:
+  template <typename Work>
+  std::uint32_t Get(std::uint32_t rgb, Work work) {
+    const std::size_t slot = (rgb * 0x9E3779B1u) >> (32 - kBits);
+    // Bit 24 marks a filled slot; colours have none there.
+    const std::uint32_t key = rgb | 0x01000000u;
+    if (keys_[slot] != key) {
+      keys_[slot] = key;
+      values_[slot] = work(rgb);
+    }
+    return values_[slot];
+  }
+
+ private:
+  static constexpr int kBits = 13;
+  std::vector<std::uint32_t> keys_ = std::vector<std::uint32_t>(std::size_t{1} << kBits, 0);
+  std::vector<std::uint32_t> values_ = std::vector<std::uint32_t>(std::size_t{1} << kBits, 0);
+};
+
 template <typename Change>
 void ChangeEachPixel(const PixelSpan& pixels, Change change) {
   for (int y = 0; y < pixels.height; ++y) {
@@ -105,7 +131,17 @@ int AdjustHueSaturationBrightness(const PixelSpan& pixels, int mode, int hue, in
   if (!adjust.absoluteHue && adjust.hue == 0.0 && saturation == 0 && adjust.brightness == 0) {
     return 0;
   }
-  ChangeEachPixel(pixels, [&](std::uint32_t p) { return AdjustPixel(p, adjust); });
+  ColourMemo memo;
+  std::uint32_t lastRgb = 0x01000000u;  // no colour
+  std::uint32_t lastResult = 0;
+  ChangeEachPixel(pixels, [&](std::uint32_t p) {
+    const std::uint32_t rgb = p & 0x00FFFFFFu;
+    if (rgb != lastRgb) {
+      lastRgb = rgb;
+      lastResult = memo.Get(rgb, [&adjust](std::uint32_t c) { return AdjustPixel(c, adjust); });
+    }
+    return (p & 0xFF000000u) | lastResult;
+  });
   return 0;
 }
 

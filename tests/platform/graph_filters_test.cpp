@@ -117,6 +117,34 @@ TEST(GraphFilters, HueSaturationBrightness) {
   }
 }
 
+// A whole image takes each pixel's own result: more colours than a pass keeps
+// (so that colours share its slots), runs of one colour, every alpha.
+TEST(GraphFilters, HsbOverAnImageGivesEachPixelItsOwnResult) {
+  Image image(200, 200, 0);
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Runs of four pixels of one colour, alpha changing within them.
+    const std::uint32_t colour = i % 4 == 0 ? (seed >> 8) & 0x00FFFFFFu : image.pixels[i - 1];
+    image.pixels[i] = (colour & 0x00FFFFFFu) | static_cast<std::uint32_t>(i * 37 % 256) << 24;
+  }
+  const std::vector<std::uint32_t> before = image.pixels;
+  struct Case {
+    int mode, hue, saturation, brightness;
+  };
+  for (const Case c : {Case{0, 35, -60, 0}, Case{1, 200, 40, -30}, Case{0, -90, 255, 120}}) {
+    Image filtered = image;
+    filtered.span = PixelSpan{filtered.pixels.data(), 200, 200, 200};
+    ASSERT_EQ(
+        AdjustHueSaturationBrightness(filtered.span, c.mode, c.hue, c.saturation, c.brightness), 0);
+    for (std::size_t i = 0; i < before.size(); i += 7) {
+      ASSERT_EQ(filtered.pixels[i],
+                Filtered(before[i], kGraphFilterHsb, c.mode, c.hue, c.saturation, c.brightness))
+          << i;
+    }
+  }
+}
+
 TEST(GraphFilters, HsbNeutralKeepsEveryColourAndOtherModesAreRefused) {
   Image image(64, 1, 0);
   for (int i = 0; i < 64; ++i) image.pixels[i] = 0x40000000u | (i * 0x03F1A7u);
