@@ -17,8 +17,12 @@
 #include "platform/drawing/compositor_vector.h"
 #include "platform/drawing/draw_graph.h"
 #include "platform/drawing/draw_state.h"
+#include "platform/drawing/mask_screen.h"
 #include "platform/images/graph_pixels.h"
 #include "platform/images/graphs.h"
+#include "platform/images/mask_images.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
 
 namespace {
 
@@ -290,6 +294,38 @@ void BM_DrawZoomedPictures(benchmark::State& state) {
 
 }  // namespace
 
+// A full-screen curtain picture (see-through dark, zoomed from a small
+// image) drawn through the mask with a soft-edged hole round the middle, as
+// a spotlight is; beside it the same draw unmasked.
+void BM_DrawMaskedCurtain(benchmark::State& state) {
+  const bool masked = state.range(0) != 0;
+  SetUpScreen(1280, 720);
+  const int curtain = MakeGraph(160, 90, [](int, int) { return 0xDC06081Cu; });
+  SetMaskScreenSize(1280, 720);
+  if (SetUpMaskScreen() != 0) std::abort();
+  // White blocks: the hole, its edge fading out to the open curtain.
+  const zark::test::TempDir folder;
+  const auto file = folder.Path() / "spot.png";
+  if (!zark::test::WritePng(file, 256, 256, [](int x, int y) {
+        const int d = (x - 128) * (x - 128) + (y - 128) * (y - 128);
+        const int v = d < 100 * 100 ? 255 : (d < 128 * 128 ? 255 - (d - 10000) * 255 / 6384 : 0);
+        return static_cast<std::uint32_t>(v) * 0x010101u;
+      })) {
+    std::abort();
+  }
+  const int spot = LoadMaskFromFile(file.string());
+  if (DrawMaskToMaskScreen(512, 232, spot, 0) != 0) std::abort();
+  EnableMaskScreen(masked ? 1 : 0);
+  SetBlendModeForDrawing(1, 255);
+  for (auto _ : state) {
+    DrawGraphStretched(0, 0, 1280, 720, curtain, 1);
+    benchmark::ClobberMemory();
+  }
+  EnableMaskScreen(0);
+  ReleaseMaskScreen();
+  state.SetItemsProcessed(state.iterations() * 1280 * 720);
+}
+
 BENCHMARK(BM_DrawMemcpy)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawEraseScreen)->Args({1280, 720})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFullScreen)
@@ -304,6 +340,7 @@ BENCHMARK(BM_DrawTileLayer)
 BENCHMARK(BM_DrawTurnedSprites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawTurnedSpritesInAvx2Forms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PixmanTurnedSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMaskedCurtain)->ArgName("masked")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawZoomedPictures)
     ->ArgNames({"opacity", "zoom"})
     ->ArgsProduct({{200, 255}, {75, 125}})

@@ -1,5 +1,6 @@
 #include "platform/drawing/compositor.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/drawing/mask_screen.h"
@@ -83,6 +84,31 @@ RowBlender::RowBlender(const BlendSetup& setup) : setup_(setup) {
 void RowBlender::BlendOther(std::uint32_t* dest, const std::uint32_t* src, int n,
                             const std::uint8_t* extraCoverage, const std::uint8_t* mask) const {
   if (n <= 0) return;
+  if (mask != nullptr && extraCoverage == nullptr && path_ != Path::kPlain) {
+    // A mask is mostly open (255) or shut (0) with soft edges between: open
+    // runs take the unmasked path (coverage 255 changes nothing), shut runs
+    // leave the pixels as they are (coverage 0 blends nothing), the edges
+    // are blended pixel by pixel.
+    for (int i = 0; i < n;) {
+      const std::uint8_t first = mask[i];
+      int j = i + 1;
+      if (first == 255 || first == 0) {
+        // Uniform runs are long: eight bytes at a time.
+        const std::uint64_t same = first == 255 ? ~std::uint64_t{0} : 0;
+        for (std::uint64_t word = 0; j + 8 <= n; j += 8) {
+          std::memcpy(&word, mask + j, sizeof word);
+          if (word != same) break;
+        }
+        while (j < n && mask[j] == first) ++j;
+        if (first == 255) BlendOther(dest + i, src + i, j - i, nullptr, nullptr);
+      } else {
+        while (j < n && mask[j] != 255 && mask[j] != 0) ++j;
+        PlainRow(dest + i, src + i, j - i, setup_, nullptr, mask + i);
+      }
+      i = j;
+    }
+    return;
+  }
   if (extraCoverage != nullptr || mask != nullptr) {
     PlainRow(dest, src, n, setup_, extraCoverage, mask);
     return;

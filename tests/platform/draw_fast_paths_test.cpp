@@ -9,7 +9,10 @@
 #include "platform/drawing/draw_coverage.h"
 #include "platform/drawing/draw_graph.h"
 #include "platform/drawing/shapes.h"
+#include "platform/images/mask_images.h"
 #include "tests/platform/draw_test_support.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
 
 namespace zark::test {
 namespace {
@@ -119,6 +122,57 @@ TEST_F(FastPaths, ImageDrawsMatchThePlainPath) {
       }
     }
   }
+}
+
+// Drawing through a mask of long open and shut runs with soft edges between
+// (the runs take the unmasked paths or are passed over) ends as the plain
+// path, which blends every pixel with its coverage.
+TEST_F(FastPaths, MaskedDrawsMatchThePlainPath) {
+  std::mt19937 random(777);
+  SetUpBackScreen(kSize, kSize);
+  const Pixels background = RandomPixels(random, kSize * kSize, 0);
+  // Rows alternate: open, a shut band, soft edges, random values.
+  TempDir dir;
+  const auto file = dir.Path() / "mask.png";
+  ASSERT_TRUE(WritePng(file, kSize, kSize, [&random](int x, int y) {
+    std::uint32_t v = 0;
+    if (y % 4 == 1) v = x >= 9 && x < 21 ? 255 : 0;
+    if (y % 4 == 2) v = x < 10 ? 0 : (x < 14 ? 60 * (x - 9) : 255);
+    if (y % 4 == 3) v = random() % 4 == 0 ? random() & 0xFF : (random() % 2) * 255;
+    return v * 0x010101u;
+  }));
+  const int mask = LoadMaskFromFile(file.string());
+  ASSERT_NE(mask, -1);
+  ASSERT_EQ(SetUpMaskScreenSized(kSize, kSize), 0);
+  ASSERT_EQ(DrawMaskToMaskScreen(0, 0, mask, 0), 0);
+  EnableMaskScreen(1);
+  const NamedDraw draws[] = {
+      {"at", [](int g) { DrawGraphAt(-3, 1, g, 1); }},
+      {"stretched", [](int g) { DrawGraphStretched(1, 2, 31, 30, g, 1); }},
+      {"turned", [](int g) { DrawGraphRotatedF(16, 15, 2.5, 0.6, g, 1); }},
+  };
+  for (int alphaKind : {0, 2}) {
+    const int graph = MakeGraph(36, 10, RandomPixels(random, 360, alphaKind));
+    for (const NamedDraw& d : draws) {
+      for (int mode : {0, 1, 2, 4}) {
+        for (int sampling : {0, 1}) {
+          const std::array<Pixels, 4> results = DrawEveryWay(background, [&] {
+            SetBlendModeForDrawing(mode, 200);
+            SetTextureSampling(sampling);
+            d.draw(graph);
+          });
+          ASSERT_TRUE(EveryWayMatchesThePlainPath(results))
+              << d.name << " alpha kind " << alphaKind << " mode " << mode << " sampling "
+              << sampling;
+          // The mask did its work: the shut band of row 1 kept the background.
+          EXPECT_EQ(results[2][kSize + 12], background[kSize + 12]) << d.name;
+        }
+      }
+    }
+  }
+  EnableMaskScreen(0);
+  ReleaseMaskScreen();
+  DeleteAllMasks();
 }
 
 // A constant opacity over opaque pixels blends whole bytes at once: every
