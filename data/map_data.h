@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/unset_allocator.h"
@@ -94,3 +95,20 @@ void ResetMapData(MapData& map);
 
 // The index of the first event whose id is `id`, or -1.
 std::int32_t FindMapEventIndex(const MapData& map, std::int32_t id);
+
+// FindMapEventIndex without a walk of the list for every question: the ids
+// of the map's event list sorted once, made again when the list is another
+// (its storage or its length changed, or an id found is no longer there) or
+// after Forget; an id the table lacks is looked for by the walk. Whoever
+// replaces the map's data calls Forget.
+class MapEventIdIndex {
+ public:
+  std::int32_t Find(const MapData& map, std::int32_t id) const;
+  void Forget() const { events_ = nullptr; }
+
+ private:
+  mutable const MapEvent* events_ = nullptr;
+  mutable std::size_t size_ = 0;
+  // (id, first index of that id), by id.
+  mutable std::vector<std::pair<std::int32_t, std::int32_t>> sorted_;
+};

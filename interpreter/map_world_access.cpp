@@ -11,7 +11,7 @@ namespace {
 
 Game_Event* FindEvent(int id) {
   auto& events = gMapState.events;
-  const std::int32_t index = FindMapEventIndex(gMapState.mapData, id);
+  const std::int32_t index = gMapState.MapEventIndex(id);
   if (index >= 0 && static_cast<std::size_t>(index) < events.size() &&
       events[static_cast<std::size_t>(index)].characterId == id) {
     return &events[static_cast<std::size_t>(index)];

@@ -172,7 +172,7 @@ void Game_Character::StepTowardTarget(bool byCharacter, int idOrX, int targetY) 
   }
   const Game_Character* target = nullptr;
   if (idOrX >= 0) {
-    const std::int32_t index = FindMapEventIndex(gMapState.mapData, idOrX);
+    const std::int32_t index = gMapState.MapEventIndex(idOrX);
     if (index >= 0 && static_cast<std::size_t>(index) < gMapState.events.size()) {
       target = &gMapState.events[static_cast<std::size_t>(index)];
     }

@@ -157,6 +157,7 @@ void LoadMap(int mapId) {
     return;
   }
   map.mapData = std::move(loaded);
+  map.mapEventIds.Forget();
 
   map.tileSet = map.tileSetList.sets[static_cast<std::size_t>(tileSetId)];
   map.tilesetImage = map.tileSet.imageFiles[0];

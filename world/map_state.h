@@ -145,8 +145,12 @@ struct MapState : MapZoom {
   // The row index, rebuilt first when the event list changed under it.
   const EventRowIndex& EventRows() const;
 
+  // The index of the first event of the map's data with id `id`, or -1.
+  std::int32_t MapEventIndex(std::int32_t id) const { return mapEventIds.Find(mapData, id); }
+
   mutable EventRowIndex eventRows;
   mutable PassabilityCells passCells;
+  MapEventIdIndex mapEventIds;
 };
 
 // Asked several times in every step test: kept inline.

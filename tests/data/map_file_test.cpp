@@ -209,6 +209,33 @@ TEST_F(MapFileTest, EventsAreSortedByIdKeepingFileOrderForEqualIds) {
   EXPECT_EQ(FindMapEventIndex(read, 3), -1);
 }
 
+// The id index answers as the walk does: duplicates and unsorted lists, and
+// a list changed under it (another list, or one assigned in its storage).
+TEST(MapEventIdIndexTest, AnswersAsTheWalk) {
+  MapData map;
+  const MapEventIdIndex index;
+  const auto expectSame = [&](const char* when) {
+    for (std::int32_t id = -2; id <= 12; ++id) {
+      EXPECT_EQ(index.Find(map, id), FindMapEventIndex(map, id)) << when << " id " << id;
+    }
+  };
+  expectSame("empty");
+  for (const std::int32_t id : {5, 2, 9, 2, 0}) map.events.push_back(SampleEvent(id, 1));
+  expectSame("unsorted with a duplicate");
+  map.events.push_back(SampleEvent(11, 1));
+  expectSame("grown");
+  // The same storage and length, other ids.
+  for (std::size_t i = 0; i < map.events.size(); ++i) {
+    map.events[i].id = static_cast<std::int32_t>(10 - i);
+  }
+  expectSame("changed in place");
+  MapData other;
+  for (const std::int32_t id : {3, 4}) other.events.push_back(SampleEvent(id, 1));
+  map = std::move(other);
+  index.Forget();
+  expectSame("replaced");
+}
+
 TEST_F(MapFileTest, StoredCountsOfZeroAndShortByteLists) {
   MapFileContents contents;
   contents.map = SampleMap(1, 1);

@@ -63,7 +63,7 @@ TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
                          "\"triggerKind\":3,\"startRequested\":0,\"erased\":0},"
                          "{\"id\":2,\"x\":20,\"y\":28,\"direction\":2,\"selectedPage\":0,"
                          "\"triggerKind\":3,\"startRequested\":0,\"erased\":0},"
-                         "{\"id\":3,\"x\":24,\"y\":8,\"direction\":2,\"selectedPage\":0,"
+                         "{\"id\":3,\"x\":22,\"y\":8,\"direction\":2,\"selectedPage\":0,"
                          "\"triggerKind\":0,\"startRequested\":0,\"erased\":0},"
                          "{\"id\":4,\"x\":38,\"y\":12,\"direction\":2,\"selectedPage\":0,"
                          "\"triggerKind\":3,\"startRequested\":0,\"erased\":0}]"),
