@@ -107,6 +107,11 @@ bool StartDownload(const std::string& url, const std::string& destination, bool 
   }
 
   download.FileName = FileNameOfUrl(url);
+  // The URL went out in the game's code page (unless the game asked for
+  // UTF-8); the file is named in UTF-8, as every path here is.
+  if (!IsValidUtf8(download.FileName.c_str())) {
+    download.FileName = CodePageToUtf8(download.FileName, GameLocale());
+  }
   if (!IsUsableFileName(download.FileName)) {
     FinishDownload(TranslateTextUtf8(u"URLにファイル名が指定されていません"),
                    FormatText("URL : %s", {url}), "");

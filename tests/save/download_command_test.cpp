@@ -123,4 +123,20 @@ TEST_F(DownloadCommandTest, TheWaitingRecordMayMoveOrGoAway) {
   EXPECT_TRUE(gInterpreterReports.empty());
 }
 
+// The URL goes out in the game's code page; the file it names is written
+// under its own name, which the game then finds.
+TEST_F(DownloadCommandTest, AFileNamedInJapaneseKeepsItsName) {
+  Run({Url(2, 0, "/data/日本.bin?size=100"), End()});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (IsInterpreterRunning(in) && std::chrono::steady_clock::now() < deadline) {
+    PollDownload();
+    gCommandStepCount = 0;
+    RunInterpreterFrame(in);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_FALSE(IsInterpreterRunning(in));
+  EXPECT_EQ(dir_.Read("日本.bin").size(), 100u);
+  EXPECT_TRUE(gInterpreterReports.empty());
+}
+
 }  // namespace
