@@ -42,7 +42,8 @@ std::vector<std::string> SplitName(std::string_view name, int codePage, bool utf
   return pieces;
 }
 
-// The entry's way below the folder, or the reason it is refused.
+// The entry's way below the folder, or the reason it is refused (none for a
+// folder entry that names the folder itself).
 std::optional<EntryPath> CheckName(const ZipEntry& entry, std::string_view locale,
                                    std::string* reason) {
   const std::string_view name = entry.name;
@@ -81,7 +82,8 @@ std::optional<EntryPath> CheckName(const ZipEntry& entry, std::string_view local
     path.components.push_back(converted);
   }
   if (path.components.empty()) {
-    *reason = "empty name";
+    // A folder entry such as "./" is the folder itself: nothing to make.
+    *reason = path.folder ? "" : "empty name";
     return std::nullopt;
   }
   return path;
@@ -167,7 +169,7 @@ ZipUnpackResult ExtractZipToFolder(std::string_view zipPath, std::string_view fo
     std::string reason;
     const std::optional<EntryPath> path = CheckName(entry, locale, &reason);
     if (!path) {
-      fail(shownName, reason);
+      if (!reason.empty()) fail(shownName, reason);
       continue;
     }
     const std::string relative = Joined(path->components, path->components.size());

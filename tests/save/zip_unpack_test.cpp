@@ -45,7 +45,9 @@ class ZipUnpackTest : public testing::Test {
 };
 
 TEST_F(ZipUnpackTest, FoldersAndFilesAreMadeWithOrWithoutFolderEntries) {
-  const ZipUnpackResult result = Unpack({{"a/", ""},
+  // "./" (some archivers write it) is the folder itself.
+  const ZipUnpackResult result = Unpack({{"./", ""},
+                                         {"a/", ""},
                                          {"a/b.txt", "bee"},
                                          {"x/y/z.txt", "zed", false, false, false, 0},
                                          {"w\\v.txt", "backslash"},
