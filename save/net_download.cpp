@@ -8,6 +8,7 @@
 #include "common/error_report.h"
 #include "common/game_setup.h"
 #include "common/paths.h"
+#include "common/settings_file.h"
 #include "common/string_utils.h"
 #include "common/text_encoding.h"
 #include "platform/files/files.h"
@@ -18,6 +19,7 @@
 #include "presentation/text_compiler.h"
 
 NetDownload gNetDownload;
+int gDownloadStallSeconds = 60;
 
 namespace {
 
@@ -124,6 +126,8 @@ bool StartDownload(const std::string& url, const std::string& destination, bool 
   download.DestinationPath = path;
   download.GameFolder = gGameFolder;
   download.Locale = std::string(GameLocale());
+  download.Proxy = gProxy;
+  download.ProxyPort = gProxyPort;
   download.ResultTarget = resultTarget;
   download.StartClock = GetMillisecondClock();
   download.ReceivedBytes = 0;

@@ -57,6 +57,10 @@ struct NetDownload {
   DownloadCaller CallerContext{};
   // The locale of the game's character set when the download started.
   std::string Locale;
+  // The proxy settings when the download started (events may change them
+  // while the worker runs).
+  std::string Proxy;
+  std::string ProxyPort;
   std::array<std::string, 3> ErrorLines;
   std::string ResultText;
   // Received, total (-1 when not announced), rate, elapsed, remaining and
@@ -77,6 +81,10 @@ struct NetDownload {
 inline constexpr std::int64_t kUnknownLength = 100000000;
 
 extern NetDownload gNetDownload;
+
+// A server that sends nothing for this many seconds (while connecting or
+// within the response) ends the download as failed. Tests shorten it.
+extern int gDownloadStallSeconds;
 
 // Starts a download. false when one is running or the URL names no usable
 // file; true otherwise, also when the destination was refused (the state is

@@ -44,12 +44,13 @@ HttpRequestOptions RequestFor(const NetDownload& download) {
   HttpRequestOptions options;
   options.url = download.Url;
   options.userAgent = kUserAgent;
-  if (gProxy == "NO") {
+  if (download.Proxy == "NO") {
     options.proxyMode = HttpProxyMode::kDirect;
-  } else if (!gProxy.empty()) {
+  } else if (!download.Proxy.empty()) {
     options.proxyMode = HttpProxyMode::kNamed;
-    options.proxy = gProxy + ":" + gProxyPort;
+    options.proxy = download.Proxy + ":" + download.ProxyPort;
   }
+  options.stallSeconds = gDownloadStallSeconds;
   if (download.PostRequest != 0) {
     options.post = true;
     options.contentType = "application/x-www-form-urlencoded";

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -96,8 +97,10 @@ HttpResult ResultOf(CURLcode code, const Transfer& transfer) {
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
       return HttpResult::kConnectFailed;
+    case CURLE_OPERATION_TIMEDOUT:
+      // A server that fell silent within its response broke it off.
+      return transfer.responseSeen ? HttpResult::kInterrupted : HttpResult::kConnectFailed;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
@@ -135,6 +138,10 @@ HttpResult PerformHttpRequest(const HttpRequestOptions& options, const HttpCallb
   gCurl.curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   gCurl.curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
   gCurl.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  const long stall = std::max(options.stallSeconds, 1);
+  gCurl.curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, stall);
+  gCurl.curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  gCurl.curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stall);
   gCurl.curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str());
   // Full verification is libcurl's default; it is set here so that no
   // later change of defaults can loosen it.

@@ -26,6 +26,10 @@ struct HttpRequestOptions {
   std::string proxy;
   std::string userAgent;
   int maxRedirects = 10;
+  // A server that sends nothing for this many seconds, while the connection
+  // is made or within the response, ends the request (kConnectFailed before
+  // a response, kInterrupted within one).
+  int stallSeconds = 60;
 };
 
 struct HttpCallbacks {

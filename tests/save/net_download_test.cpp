@@ -194,6 +194,30 @@ TEST_F(NetDownloadTest, FailuresKeepTheOldFileAndOnlyACutBodyIsReported) {
   EXPECT_FALSE(fs::exists(Game() / "x.bin"));
 }
 
+// A server that falls silent ends the download after the stall time: before
+// its reply as a failed request (silent), within the body as a cut one.
+TEST_F(NetDownloadTest, AServerThatFallsSilentEndsTheDownload) {
+  const int stall = gDownloadStallSeconds;
+  gDownloadStallSeconds = 1;
+  for (const bool half : {false, true}) {
+    SCOPED_TRACE(half);
+    gReports.clear();
+    dir_.Write("game/t.bin", "old");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Fetch(
+        server_->Url(std::string("/stall/t.bin?s=20&size=4000") + (half ? "&half=1" : "")), ""));
+    // curl judges the speed over its last few seconds: a few more than one.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_EQ(Read("t.bin"), "old");
+    EXPECT_EQ(gNetDownload.Status, -1);
+    ASSERT_EQ(gReports.size(), half ? 1u : 0u);
+    if (half) {
+      EXPECT_NE(gReports[0][0].find("途中中断"), std::string::npos);
+    }
+  }
+  gDownloadStallSeconds = stall;
+}
+
 TEST_F(NetDownloadTest, ATargetThatCannotBeReplacedIsReportedWithItsPath) {
   fs::create_directories(Game() / "taken.bin");
   EXPECT_TRUE(Fetch(server_->Url("/data/taken.bin?size=10"), "taken.bin"));

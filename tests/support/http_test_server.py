@@ -85,6 +85,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
                 pass
             self.close_connection = True
+        elif kind == "stall":
+            # Says nothing at all (before any reply, or after half the body)
+            # for s seconds.
+            seconds = float(query.get("s", ["20"])[0])
+            if query.get("half"):
+                self.send_response(200)
+                self.send_header("Content-Length", str(size))
+                self.end_headers()
+                self.wfile.write(pattern(size // 2))
+                self.wfile.flush()
+            time.sleep(seconds)
+            self.close_connection = True
         elif kind == "cut":
             self.send_response(200)
             self.send_header("Content-Length", str(size))
