@@ -45,6 +45,12 @@ void InitInterpreter(EventInterpreter& in, bool mainFlag) {
   }
   in.textInputHandle = 0;
   in.ownsTextEntry = false;
+  // Nor does it wait on a download of the game before: that one goes on
+  // without a waiter.
+  if (in.waitDownload != 0 && gInterpreterRecordHooks.dropWaitLink != nullptr) {
+    gInterpreterRecordHooks.dropWaitLink(&in.waitDownload);
+  }
+  in.waitDownload = 0;
   in.callDepth = 0;
   in.mainFlag = mainFlag ? 1 : 0;
   if (mainFlag) {

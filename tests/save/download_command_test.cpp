@@ -139,4 +139,25 @@ TEST_F(DownloadCommandTest, AFileNamedInJapaneseKeepsItsName) {
   EXPECT_TRUE(gInterpreterReports.empty());
 }
 
+// The main interpreter set up again (a return to the title) no longer waits
+// on the download of the game before: the new game's events run at once,
+// and the download ends without a waiter.
+TEST_F(DownloadCommandTest, SettingUpAgainLetsGoOfTheDownload) {
+  Run({Url(2, 0, "/slow/w.bin?size=8192&ms=20"), End()});
+  ASSERT_EQ(in.waitDownload, 1);
+  ASSERT_EQ(gNetDownload.WaitFlag, &in.waitDownload);
+  InitInterpreter(in, false);
+  EXPECT_EQ(in.waitDownload, 0);
+  EXPECT_EQ(gNetDownload.WaitFlag, nullptr);
+  Run({zark::test::Note(3), End()});
+  EXPECT_EQ(Notes(), (std::vector<std::int32_t>{3}));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (gNetDownload.Busy != 0 && std::chrono::steady_clock::now() < deadline) {
+    PollDownload();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(gNetDownload.Busy, 0);
+  EXPECT_EQ(in.waitDownload, 0);
+}
+
 }  // namespace
