@@ -1,6 +1,7 @@
 // The screen filters over a 1280 x 720 frame as games draw it: a map of
-// tiles, characters and a picture, so colours repeat as on a real screen.
-// The colour filter runs once per drawn frame while it is held.
+// tiles, characters and a picture, so colours repeat as on a real screen
+// (argument 0); and over a frame of noise, nearly every pixel its own colour
+// (argument 1). The colour filter runs once per drawn frame while it is held.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,8 +16,16 @@ constexpr int kHeight = 720;
 
 // 32 x 32 tiles of a few shaded colours, with a smooth gradient band (a
 // picture or a sky) across the middle.
-std::vector<std::uint32_t> GameFrame() {
+std::vector<std::uint32_t> GameFrame(bool noise) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  if (noise) {
+    std::uint32_t seed = 1;
+    for (std::uint32_t& pixel : pixels) {
+      seed = seed * 1664525u + 1013904223u;
+      pixel = 0xFF000000u | seed >> 8;
+    }
+    return pixels;
+  }
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       std::uint32_t colour = 0;
@@ -35,7 +44,7 @@ std::vector<std::uint32_t> GameFrame() {
 }
 
 void BM_ColourFilterFrame(benchmark::State& state) {
-  const std::vector<std::uint32_t> frame = GameFrame();
+  const std::vector<std::uint32_t> frame = GameFrame(state.range(0) != 0);
   std::vector<std::uint32_t> pixels = frame;
   const PixelSpan span{pixels.data(), kWidth, kHeight, kWidth};
   for (auto _ : state) {
@@ -46,6 +55,6 @@ void BM_ColourFilterFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-BENCHMARK(BM_ColourFilterFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourFilterFrame)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,7 +61,10 @@ std::uint32_t AdjustPixel(std::uint32_t pixel, const HsbAdjustment& adjust) {
 
   const double chroma = (1.0 - std::fabs(2.0 * lightness - 1.0)) * saturation;
   const double sector = hue / 60.0;
-  const double second = chroma * (1.0 - std::fabs(std::fmod(sector, 2.0) - 1.0));
+  // sector mod 2, exactly as fmod gives it (every step is exact here), and
+  // without its call.
+  const double within = sector - 2.0 * std::floor(sector * 0.5);
+  const double second = chroma * (1.0 - std::fabs(within - 1.0));
   double r1 = 0.0, g1 = 0.0, b1 = 0.0;
   switch (static_cast<int>(sector)) {
     case 0:
