@@ -11,6 +11,7 @@
 #include "common/settings_file.h"
 #include "common/string_utils.h"
 #include "common/text_encoding.h"
+#include "interpreter/shell_services.h"
 #include "platform/files/files.h"
 #include "platform/files/symbolic_links.h"
 #include "platform/network/http_request.h"
@@ -77,6 +78,21 @@ NetDownload::~NetDownload() {
   }
 }
 
+namespace {
+
+// A downloaded file may replace an image the game shows or keeps: pictures
+// load it again, as after a screenshot over a file. The name is the one a
+// picture gives: below the data folder, else "../" and the game-folder path.
+void ReleaseReplacedImage(const std::string& written) {
+  const InterpreterShellServices& services = InstalledInterpreterShellServices();
+  if (services.releaseCachedGraphics == nullptr || !written.starts_with(gGameFolder)) return;
+  const std::string relative = written.substr(gGameFolder.size());
+  services.releaseCachedGraphics(
+      relative.starts_with(gDataFolder) ? relative.substr(gDataFolder.size()) : "../" + relative);
+}
+
+}  // namespace
+
 bool StartDownload(const std::string& url, const std::string& destination, bool stringOnly,
                    int resultTarget, int* waitFlag, bool postRequest, const std::string& postText,
                    bool convertText) {
@@ -138,6 +154,7 @@ bool StartDownload(const std::string& url, const std::string& destination, bool 
   download.ResultText.clear();
 
   download.TempPath = download.GameFolder + download.FileName + "_tmp";
+  download.WrittenFile.clear();
   download.Status = 0;
   download.ErrorLines = {};
   download.Finished = false;
@@ -171,6 +188,7 @@ void PollDownload() {
                download.CallerContext);
   }
   download.ResultText.clear();
+  if (!download.WrittenFile.empty()) ReleaseReplacedImage(download.WrittenFile);
   download.Busy = 0;
   ClearWaiter(download);
 }

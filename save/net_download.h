@@ -51,6 +51,8 @@ struct NetDownload {
   // ends. Dropped by DropDownloadWaiter when that interpreter goes away.
   int* WaitFlag = nullptr;
   std::string TempPath;
+  // The file a finished download put in place (absolute), for the poll.
+  std::string WrittenFile;
   std::string PostText;
   int ConvertText = 0;
   // Set by the command before the start.

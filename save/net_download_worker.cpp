@@ -225,6 +225,7 @@ void RunDownload(NetDownload& download) {
   }
 
   const bool placed = PutInPlace(download.TempPath, target);
+  if (placed) download.WrittenFile = target;
   (void)DeleteFile(download.TempPath);
   download.TempPath.clear();
   if (!placed) {

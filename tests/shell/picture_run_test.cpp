@@ -19,6 +19,7 @@
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/event_writer.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/least_game.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
@@ -158,6 +159,30 @@ TEST(PictureRunTest, TheMaskHoldsUnderAScreenFilter) {
     };
     EXPECT_EQ(FirstFrame(colours, 1, 0, bright) > 0, c.shown);
   }
+}
+
+// A download that replaces the file a picture shows: the picture shows the
+// new image, as after a screenshot over the file.
+TEST(PictureRunTest, APictureShowsTheFileADownloadReplaced) {
+  TempDir served;
+  ASSERT_TRUE(zark::test::WriteSolidPng(served.Path() / "x.png", 32, 32, 0x00FF00));
+  zark::test::HttpTestServer server(served.Text());
+  ASSERT_NE(server.Port(), 0);
+  const std::vector<EventCommand> commands = {
+      MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0}, {"Picture/x.png"}),
+      MakeCommand(180, {5}),
+      // The download waits; the file goes to the data folder's pictures.
+      MakeCommand(260, {2, 0}, {server.Url("/file/x.png"), "Data/Picture/"}),
+  };
+  const auto colours = RunEvent(commands, {{116, 116}}, [](const TempDir& game) {
+    ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/x.png", 32, 32, 0xFF0000));
+  });
+  ASSERT_FALSE(colours.empty());
+  const auto red = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0xFF0000u; };
+  const auto green = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0x00FF00u; };
+  const int shown = FirstFrame(colours, 1, 0, red);
+  ASSERT_GT(shown, 0);
+  EXPECT_GT(FirstFrame(colours, shown, 0, green), shown) << "the old image stayed";
 }
 
 // A movie picture's sound is music to the player's sound setting: heard with
