@@ -49,6 +49,22 @@ class DownloadCommandTest : public CommandListTest {
     return MakeCommand(260, {flags, target}, {server_->Url(path), ""});
   }
 
+  // Polls as the frame loop does (running `in` each frame when `frames`)
+  // until `done` holds, for 30 seconds at most.
+  template <typename Done>
+  void PollUntil(Done done, bool frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      PollDownload();
+      if (frames) {
+        gCommandStepCount = 0;
+        RunInterpreterFrame(in);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  static bool DownloadEnded() { return gNetDownload.Busy == 0; }
+
   static zark::test::HttpTestServer* server_;
   zark::test::TempDir dir_;
   std::string folder_;
@@ -110,11 +126,7 @@ TEST_F(DownloadCommandTest, TheWaitingRecordMayMoveOrGoAway) {
       assigned = EventInterpreter{};
       EXPECT_EQ(gNetDownload.WaitFlag, nullptr);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (gNetDownload.Busy != 0 && std::chrono::steady_clock::now() < deadline) {
-      PollDownload();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    PollUntil(DownloadEnded, false);
     ASSERT_EQ(gNetDownload.Busy, 0);
     EXPECT_EQ(assigned.waitDownload, 0);
     EXPECT_EQ(dir_.Read("w.bin").size(), 4096u);
@@ -127,13 +139,7 @@ TEST_F(DownloadCommandTest, TheWaitingRecordMayMoveOrGoAway) {
 // under its own name, which the game then finds.
 TEST_F(DownloadCommandTest, AFileNamedInJapaneseKeepsItsName) {
   Run({Url(2, 0, "/data/日本.bin?size=100"), End()});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (IsInterpreterRunning(in) && std::chrono::steady_clock::now() < deadline) {
-    PollDownload();
-    gCommandStepCount = 0;
-    RunInterpreterFrame(in);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  PollUntil([this] { return !IsInterpreterRunning(in); }, true);
   EXPECT_FALSE(IsInterpreterRunning(in));
   EXPECT_EQ(dir_.Read("日本.bin").size(), 100u);
   EXPECT_TRUE(gInterpreterReports.empty());
@@ -151,11 +157,7 @@ TEST_F(DownloadCommandTest, SettingUpAgainLetsGoOfTheDownload) {
   EXPECT_EQ(gNetDownload.WaitFlag, nullptr);
   Run({zark::test::Note(3), End()});
   EXPECT_EQ(Notes(), (std::vector<std::int32_t>{3}));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (gNetDownload.Busy != 0 && std::chrono::steady_clock::now() < deadline) {
-    PollDownload();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  PollUntil(DownloadEnded, false);
   EXPECT_EQ(gNetDownload.Busy, 0);
   EXPECT_EQ(in.waitDownload, 0);
 }
