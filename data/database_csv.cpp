@@ -15,6 +15,7 @@
 #include "common/text_encoding.h"
 #include "data/database.h"
 #include "platform/files/file_layer.h"
+#include "platform/files/file_replace.h"
 #include "platform/files/files.h"
 #include "platform/text/crt_text.h"
 #include "platform/text/format.h"
@@ -74,11 +75,9 @@ std::string Database::BuildDatabaseCsvText(std::int32_t t, std::int32_t first,
 bool Database::ExportDatabaseCsv(std::string_view path, std::int32_t t, std::int32_t first,
                                  std::int32_t count) const {
   if (!IsSafeRelativePath(1, std::string(path))) return false;
-  const std::string text = BuildDatabaseCsvText(t, first, count);
-  StdioFile file = OpenStdioFile(path, "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  return std::fclose(file.release()) == 0 && written;
+  // Replaced whole or not at all: a write that fails part way (a full disk)
+  // keeps the old file instead of leaving it cut short.
+  return ReplaceFileContents(path, BuildDatabaseCsvText(t, first, count));
 }
 
 std::int32_t Database::ImportDatabaseCsv(std::string_view path, std::int32_t t, std::int32_t first,

@@ -6,6 +6,7 @@
 
 #include "data/database.h"
 #include "tests/data/database_test_support.h"
+#include "tests/support/file_size_limit.h"
 
 namespace {
 
@@ -75,6 +76,22 @@ TEST_F(DatabaseCsvTest, ExportAndImportRoundTripNonAsciiCommasAndLineBreaks) {
   EXPECT_EQ(back.ImportDatabaseCsv("out/hp.csv", 2, 9, 1, true), 1);
   EXPECT_EQ(back.types[2].records[9].ints, std::vector<std::int32_t>{-123});
   EXPECT_EQ(back.types[2].records[9].strings, std::vector<std::string>{"ab"});
+}
+
+// An export that cannot be written whole (the disk fills) keeps the old file.
+TEST_F(DatabaseCsvTest, AnExportThatFailsKeepsTheOldFile) {
+  zark::test::TempDir dir;
+  zark::test::ScopedCurrentDir cwd(dir.Path());
+  Database db = MakeCsvDatabase();
+  db.types[1].records[0].strings = {std::string(8000, 'x'), "y"};
+  dir.Write("x.csv", "OLD");
+  {
+    zark::test::ScopedFileSizeLimit full(4096);
+    EXPECT_FALSE(db.ExportDatabaseCsv("x.csv", 1, 0, 1));
+  }
+  EXPECT_EQ(dir.Read("x.csv"), "OLD");
+  ASSERT_TRUE(db.ExportDatabaseCsv("x.csv", 1, 0, 1));
+  EXPECT_EQ(dir.Read("x.csv"), db.BuildDatabaseCsvText(1, 0, 1));
 }
 
 TEST_F(DatabaseCsvTest, ImportReadsTheDialectAndMore) {
