@@ -359,10 +359,9 @@ void ClearForcedInput(InputState& input) {
   input.forcedMouseX = input.forcedMouseY = input.forcedWheel = kNoForcedValue;
 }
 
-}  // namespace
-
-void PollInput(InputState& input) {
-  if (gReplayPlaying != 0 && gReplayStopRequested != 0) return;
+void Poll(InputState& input, bool inWait) {
+  const bool replaying = gReplayPlaying != 0 && !inWait;
+  if (replaying && gReplayStopRequested != 0) return;
 
   input.up = input.down = input.left = input.right = 0;
   input.ctrlHeld = input.shiftHeld = input.escHeld = 0;
@@ -388,7 +387,7 @@ void PollInput(InputState& input) {
   input.forcedEnterCopy = input.forcedKeys[kEnter];
   input.dir8 = input.dir4 = 0;
 
-  if (gReplayPlaying == 0) {
+  if (!replaying) {
     ReadDirections(input, active);
     ReadMouse(input, active);
     ReadModifiers(input, active);
@@ -399,8 +398,11 @@ void PollInput(InputState& input) {
     input.button11 = input.liveButton11;
     input.previous.activeBeforeThat = input.previous.activeBefore;
     input.previous.activeBefore = active;
-    RecordReplayFrame(input.up, input.down, input.left, input.right, input.decide, input.cancel,
-                      input.sub, input.button11);
+    // A wait within a replay plays nothing and adds nothing to it.
+    if (gReplayPlaying == 0) {
+      RecordReplayFrame(input.up, input.down, input.left, input.right, input.decide, input.cancel,
+                        input.sub, input.button11);
+    }
   } else {
     ReadReplayControlButtons(input);
     PlayReplayFrame(input.up, input.down, input.left, input.right, input.decide, input.cancel,
@@ -411,6 +413,12 @@ void PollInput(InputState& input) {
   ReadFunctionKeys(input, active);
   ClearForcedInput(input);
 }
+
+}  // namespace
+
+void PollInput(InputState& input) { Poll(input, false); }
+
+void PollInputInWait(InputState& input) { Poll(input, true); }
 
 void ResetInputState() {
   InputState& input = gInput;

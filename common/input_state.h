@@ -160,6 +160,12 @@ extern InputState gInput;
 // During a replay the directions and buttons come from the recording
 // (replay.h), and a replay whose end was requested leaves it unchanged.
 void PollInput(InputState& input);
+// The poll of a wait outside the game's frames (an error report, the
+// information screens, the screenshot notice): as PollInput, but during a
+// replay the directions and buttons are the live ones and no recorded frame
+// is played, so the player answers the wait and the recording goes on where
+// it stopped.
+void PollInputInWait(InputState& input);
 
 // Resets the part of gInput that a title restart resets: movement and
 // repeat counts, the key tables, every forced input, the enable flags (all

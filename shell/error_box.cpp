@@ -97,7 +97,7 @@ bool WaitForConfirmation() {
   if (ConfirmErrorReportsAtOnce()) return true;
   int heldPolls = 0;
   for (;;) {
-    PollInput(gInput);
+    PollInputInWait(gInput);
     if (gInput.f12Held != 0 || gInput.f11Held != 0) {
       (void)HandleFunctionKeys();
       return true;

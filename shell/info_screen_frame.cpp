@@ -53,7 +53,7 @@ bool InfoScreenFrame::Poll() {
     gSceneNumber = -1;
     return false;
   }
-  PollInput(gInput);
+  PollInputInWait(gInput);
   return true;
 }
 

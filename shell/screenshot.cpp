@@ -80,7 +80,7 @@ void TakeScreenshot() {
       gSceneNumber = -1;
       return;
     }
-    PollInput(gInput);
+    PollInputInWait(gInput);
     if (gInput.f12Held != 0 || gInput.f11Held != 0) {
       (void)HandleFunctionKeys();
       return;

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "common/app_state.h"
+#include "common/replay.h"
 #include "platform/system/clock.h"
 #include "platform/text/fonts.h"
 #include "presentation/game_system_state.h"
@@ -87,6 +89,25 @@ TEST_F(ErrorReportWaitTest, AFreshPressOrClickClosesTheBoxOnTheFirstPoll) {
     press(false);
     Frame();
   }
+}
+
+// During a replay the player answers the report, and the recording is not
+// played by the report's polls: it goes on where it stopped.
+TEST_F(ErrorReportWaitTest, DuringAReplayThePlayerAnswersAndTheRecordingWaits) {
+  gLiveReplay = ReplayRecorder{};
+  // Three frames of nothing, then one with decide.
+  gLiveReplay.entryCounts = {3, 1};
+  gLiveReplay.entryValues = {0x00, 0x10};
+  gReplayPlaying = 1;
+  PushKey(SDL_SCANCODE_RETURN, true);
+  Report();
+  PushKey(SDL_SCANCODE_RETURN, false);
+  EXPECT_EQ(gLiveReplay.framesPlayed, 0);
+  EXPECT_EQ(gLiveReplay.playPosition, 0);
+  EXPECT_EQ(gLiveReplay.entryCounts, (std::vector<std::uint8_t>{3, 1}));
+  EXPECT_EQ(gReplayStopRequested, 0);
+  gReplayPlaying = 0;
+  gLiveReplay = ReplayRecorder{};
 }
 
 TEST_F(ErrorReportWaitTest, AButtonHeldFromBeforeClosesTheBoxOnTheEleventhPoll) {
