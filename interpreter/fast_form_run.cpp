@@ -135,7 +135,9 @@ FastResult RunFastCommand(EventInterpreter& in, const EventCommand& c) {
     case kFastOtherwise: {
       if (data.size() < 2) return FastResult::kRunSlow;
       std::int32_t& marker = Marker(in, c);
-      if (c.arguments.size() > 1 && marker == c.arguments[1]) {
+      // A missing case number reads 0, as in the plain form.
+      const std::int32_t caseNumber = c.arguments.size() > 1 ? c.arguments[1] : 0;
+      if (marker == caseNumber) {
         marker = kBranchDone;
       } else {
         in.pc = data[1] - 1;

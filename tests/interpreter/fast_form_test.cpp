@@ -212,8 +212,10 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
   lists.push_back({C(179, {3}), Op(V1, V1, 744, 0, 0), C(498), End()});
   lists.push_back({C(179, {3}), T(1, 1), C(171, {}, 1), C(498)});
   lists.push_back({C(179, {0}), T(1, 1), C(498)});
-  // An otherwise outside a condition.
+  // An otherwise outside a condition, also one without its case number
+  // (which reads 0, the marker of no condition yet).
   lists.push_back({C(420, {0}), T(1, 1), C(499), T(2), End()});
+  lists.push_back({C(420), T(1, 1), C(499), T(2), End()});
   // Database writes and reads of every assignment kind: literal and
   // variable data numbers, entries beyond the type's (a write grows it),
   // the three databases, a common self variable.
