@@ -28,6 +28,11 @@ extern int gClipboardUse;             // "ClipBoard_Use=": clipboard exchange al
 extern int gMainTextToClipboard;      // "MainText_to_ClipBoard=": copy every message
 extern int gSelectedTextToClipboard;  // "SelectedText_to_ClipBoard_F2=": F2 copies
 
+// What gSoundSetting lets play: sound effects (1 and 3); music, background
+// sound and the sound of movies (2 and 3).
+inline bool SoundSettingPlaysEffects() { return gSoundSetting == 1 || gSoundSetting == 3; }
+inline bool SoundSettingPlaysMusic() { return gSoundSetting == 2 || gSoundSetting == 3; }
+
 // Reads the file (through the file layer, so whatever serves it does) into
 // the five values given and the nine other globals above, and returns 1. A
 // missing, unreadable or empty file gives every default, with no message.

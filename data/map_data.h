@@ -104,7 +104,7 @@ std::int32_t FindMapEventIndex(const MapData& map, std::int32_t id);
 class MapEventIdIndex {
  public:
   std::int32_t Find(const MapData& map, std::int32_t id) const;
-  void Forget() const { events_ = nullptr; }
+  void Forget() { events_ = nullptr; }
 
  private:
   mutable const MapEvent* events_ = nullptr;

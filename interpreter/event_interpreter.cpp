@@ -22,16 +22,21 @@ namespace {
 // Where the key-entry state lives in the game-system state.
 int& KeyEntryState() { return gGameSystem.KeyEntryState; }
 
-}  // namespace
-
-void DropTextEntry(EventInterpreter& in) {
-  if (in.textInputHandle == 0) return;
+// Closes the platform's entry: the interpreter no longer waits on one.
+void CloseTextEntry(EventInterpreter& in) {
   gTextEntryAccess.destroy(in.textInputHandle);
-  KeyEntryState() = -1;
   gAppState.textInputOpen = 0;
   in.textInputHandle = 0;
   in.textInputNoCancel = 0;
   in.ownsTextEntry = false;
+}
+
+}  // namespace
+
+void DropTextEntry(EventInterpreter& in) {
+  if (in.textInputHandle == 0) return;
+  CloseTextEntry(in);
+  KeyEntryState() = -1;
   StoreStringVariableTraced(in, in.textInputTarget, in.textInputBase);
 }
 
@@ -39,10 +44,7 @@ void InitInterpreter(EventInterpreter& in, bool mainFlag) {
   // An entry left open (a return to the title while it waits) is closed, so
   // that no hidden entry goes on taking the keys; its text goes nowhere, as
   // the game it was for is gone.
-  if (in.ownsTextEntry && in.textInputHandle != 0) {
-    gTextEntryAccess.destroy(in.textInputHandle);
-    gAppState.textInputOpen = 0;
-  }
+  if (in.ownsTextEntry && in.textInputHandle != 0) CloseTextEntry(in);
   in.textInputHandle = 0;
   in.ownsTextEntry = false;
   // Nor does it wait on a download of the game before: that one goes on

@@ -202,9 +202,7 @@ int StartLoadedMovie(int image, const std::string& name, Picture& picture) {
 
 }  // namespace
 
-int MovieMasterVolume() {
-  return gSoundSetting == 2 || gSoundSetting == 3 ? gGameSystem.BgmMasterVolume : 0;
-}
+int MovieMasterVolume() { return SoundSettingPlaysMusic() ? gGameSystem.BgmMasterVolume : 0; }
 
 int MovieVolumeCurve(int percent, int masterPercent) {
   // Outside 0..100 the cube only leaves the range (or overflows).

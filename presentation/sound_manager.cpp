@@ -47,8 +47,7 @@ LoopingChannel Looping(SoundManager& m, GameSystemState& gs, int channel) {
 int ListCount(int channel) { return gAppState.byNameSoundBase[static_cast<std::size_t>(channel)]; }
 
 bool ChannelOpen(int channel) {
-  if (channel == kSoundSe) return gSoundSetting == 1 || gSoundSetting == 3;
-  return gSoundSetting == 2 || gSoundSetting == 3;
+  return channel == kSoundSe ? SoundSettingPlaysEffects() : SoundSettingPlaysMusic();
 }
 
 // Entries beyond the list read as empty, without a report: ids come from

@@ -213,7 +213,7 @@ TEST_F(MapFileTest, EventsAreSortedByIdKeepingFileOrderForEqualIds) {
 // a list changed under it (another list, or one assigned in its storage).
 TEST(MapEventIdIndexTest, AnswersAsTheWalk) {
   MapData map;
-  const MapEventIdIndex index;
+  MapEventIdIndex index;
   const auto expectSame = [&](const char* when) {
     for (std::int32_t id = -2; id <= 12; ++id) {
       EXPECT_EQ(index.Find(map, id), FindMapEventIndex(map, id)) << when << " id " << id;

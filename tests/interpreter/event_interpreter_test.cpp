@@ -71,6 +71,11 @@ class EventInterpreterTest : public InterpreterTest {
     StartInterpreter(in, CommandListRef::Own(), -1, -1);
   }
 
+  // `in` runs a short list, waiting on text entry `handle` for string
+  // variable `target`, which held `base` when the entry opened.
+  static void WaitOnEntry(EventInterpreter& in, int handle, bool owned, std::int32_t target,
+                          std::string base);
+
   static void Frame(EventInterpreter& in) {
     ++gFrame;
     gCommandStepCount = 0;
@@ -86,6 +91,15 @@ class EventInterpreterTest : public InterpreterTest {
 
 EventCommand Note(std::int32_t value, std::uint8_t indent = 0) {
   return MakeCommand(106, {value}, {}, indent);
+}
+
+void EventInterpreterTest::WaitOnEntry(EventInterpreter& in, int handle, bool owned,
+                                       std::int32_t target, std::string base) {
+  Start(in, {Note(1), End()});
+  in.textInputHandle = handle;
+  in.ownsTextEntry = owned;
+  in.textInputTarget = target;
+  in.textInputBase = std::move(base);
 }
 
 TEST_F(EventInterpreterTest, ARunEndsWithPcMinusOne) {
@@ -371,11 +385,7 @@ TEST_F(EventInterpreterTest, TextEntryConfirmsOrCancels) {
     gGameSystem.KeyEntryState = 1;
     gAppState.textInputOpen = 1;
     EventInterpreter in;
-    Start(in, {Note(1), End()});
-    in.textInputHandle = 5;
-    in.ownsTextEntry = true;
-    in.textInputTarget = 3000000;
-    in.textInputBase = "ab";
+    WaitOnEntry(in, 5, true, 3000000, "ab");
     in.textInputNoCancel = c.noCancel;
     Frame(in);
     EXPECT_EQ(in.textInputHandle != 0, c.open) << c.name;
@@ -401,11 +411,7 @@ TEST_F(EventInterpreterTest, SettingUpAgainClosesTheEntryItOwns) {
     gVariableStore.stringVariables.clear();
     gAppState.textInputOpen = 1;
     EventInterpreter in;
-    Start(in, {Note(1), End()});
-    in.textInputHandle = 6;
-    in.ownsTextEntry = owned;
-    in.textInputTarget = 3000000;
-    in.textInputBase = "base";
+    WaitOnEntry(in, 6, owned, 3000000, "base");
     InitInterpreter(in, true);
     EXPECT_EQ(in.textInputHandle, 0);
     EXPECT_FALSE(in.ownsTextEntry);
@@ -421,11 +427,7 @@ TEST_F(EventInterpreterTest, OnlyTheOwnerOfAnEntryEndsIt) {
   gTextEntryAccess.destroy = [](int handle) { destroyed.push_back(handle); };
   gAppState.textInputOpen = 1;
   auto live = std::make_unique<EventInterpreter>();
-  Start(*live, {Note(1), End()});
-  live->textInputHandle = 8;
-  live->ownsTextEntry = true;
-  live->textInputTarget = 3000001;
-  live->textInputBase = "kept";
+  WaitOnEntry(*live, 8, true, 3000001, "kept");
   { EventInterpreter snapshot = *live; }
   EXPECT_TRUE(destroyed.empty());
   EXPECT_EQ(gAppState.textInputOpen, 1);
