@@ -33,12 +33,15 @@ int CaptureSlot(std::string_view name) {
   return -1;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
+// A file name as a release compares it: in capitals, "\\" as "/" (games name
+// a file either way, and its screenshot or download names it with "/").
+std::string FileNameKey(std::string_view text) {
+  std::string key(text);
+  for (char& c : key) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '\\') c = '/';
   }
-  return upper;
+  return key;
 }
 
 void ReportReadError(const std::u16string_view detailKey, const std::string& path) {
@@ -400,16 +403,16 @@ void ReloadPictureImages(int mode) {
 }
 
 void ReleasePictureFilesNamed(std::string_view name) {
-  const std::string search = UpperAscii(name);
+  const std::string search = FileNameKey(name);
   PictureFileCache& cache = gPictureFileCache;
   for (std::size_t i = 0; i < cache.Size();) {
-    if (UpperAscii(cache.names[i]) == search) {
+    if (FileNameKey(cache.names[i]) == search) {
       cache.ReleaseEntry(i);
     } else {
       ++i;
     }
   }
   for (Picture& picture : gPictureList.pictures) {
-    if (UpperAscii(picture.sourceName) == search) ReloadFromCache(picture);
+    if (FileNameKey(picture.sourceName) == search) ReloadFromCache(picture);
   }
 }

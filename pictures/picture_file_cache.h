@@ -72,5 +72,6 @@ void ReleaseUnusedPictureFiles();
 // then the mask screen is rebuilt.
 void ReloadPictureImages(int mode);
 // Drops the cache entries whose name equals `name` without regard to letter
-// case and loads the pictures that show it again, filters re-applied.
+// case or to "\\" against "/", and loads the pictures that show it again,
+// filters re-applied.
 void ReleasePictureFilesNamed(std::string_view name);

@@ -100,10 +100,13 @@ bool CopyReplacing(const std::string& from, const std::string& to) {
   return staged.Commit(false);
 }
 
-// After a screenshot: pictures that show the file load the new image.
+// After a screenshot: pictures that show the file load the new image. They
+// name it below the data folder, else with "../" before its game-folder path.
 void ReleaseScreenshot(const std::string& path) {
   std::string key = SlashPath(path);
-  if (key.rfind(gDataFolder, 0) != 0) {
+  if (BeginsWithIgnoringCase(key, gDataFolder)) {
+    key.erase(0, gDataFolder.size());
+  } else {
     key = "../" + path;
   }
   const InterpreterShellServices& services = InstalledInterpreterShellServices();

@@ -209,7 +209,7 @@ TEST_F(FileSystemCommandsTest, ScreenshotsHoldTheDrawTarget) {
   fs::create_directories(dir_.Path() / "Data/Picture");
   EXPECT_TRUE(RunOne(FileOp(4, {"Data\\Picture\\shot.png"})).empty());
   EXPECT_TRUE(RunOne(FileOp(0, {"shot.jpg"})).empty());
-  EXPECT_EQ(gReleased, (std::vector<std::string>{"Data/Picture/shot.png", "../shot.jpg"}));
+  EXPECT_EQ(gReleased, (std::vector<std::string>{"Picture/shot.png", "../shot.jpg"}));
 
   auto pixels = [](const std::string& path) {
     const int graph = LoadGraphFromFile(path);

@@ -185,6 +185,35 @@ TEST(PictureRunTest, APictureShowsTheFileADownloadReplaced) {
   EXPECT_GT(FirstFrame(colours, shown, 0, green), shown) << "the old image stayed";
 }
 
+// A screenshot written over the file a picture shows: the picture shows the
+// screenshot (the screen's dark corner where the red square was), whichever
+// slashes the show and the screenshot name it with.
+TEST(PictureRunTest, APictureShowsTheScreenshotWrittenOverItsFile) {
+  struct Case {
+    const char* shown;
+    const char* written;
+  };
+  for (const Case c : {Case{"Picture/x.png", "Data/Picture/x.png"},
+                       Case{"Picture\\x.png", "Data\\Picture\\x.png"},
+                       Case{"Picture\\x.png", "Data/Picture/x.png"}}) {
+    SCOPED_TRACE(c.shown + std::string(" ") + c.written);
+    const std::vector<EventCommand> commands = {
+        MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0}, {c.shown}),
+        MakeCommand(180, {5}),
+        MakeCommand(1000, {4, 0}, {c.written}),
+    };
+    const auto colours = RunEvent(commands, {{116, 116}}, [](const TempDir& game) {
+      ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/x.png", 32, 32, 0xFF0000));
+    });
+    ASSERT_FALSE(colours.empty());
+    const auto red = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0xFF0000u; };
+    const auto notRed = [](std::uint32_t c) { return (c & 0xFFFFFF) != 0xFF0000u; };
+    const int shown = FirstFrame(colours, 1, 0, red);
+    ASSERT_GT(shown, 0);
+    EXPECT_GT(FirstFrame(colours, shown, 0, notRed), shown) << "the old image stayed";
+  }
+}
+
 // A movie picture's sound is music to the player's sound setting: heard with
 // music on, silent when the settings file turns music off.
 TEST(PictureRunTest, AMoviesSoundFollowsTheSoundSetting) {
