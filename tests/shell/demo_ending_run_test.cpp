@@ -57,16 +57,18 @@ std::vector<Press> OpeningPresses() {
 // (tiles; the cat at (12,3) of the forest, the lamp at (5,2) of the
 // lighthouse): Up the road and the forest path to (11,3), Right to face the
 // cat, Enter and its two messages; Down the path back to the harbour, one
-// step Right and Down the pier to the lighthouse; Up its rooms to (6,2),
-// Left to face the lamp, Enter, its message and the ending's closed; on the
-// title again, End.
+// step Right and Down the pier to the lighthouse and on down its pier to the
+// end; Left through the door to (6,10), Up its rooms to (6,2), Left to face
+// the lamp, Enter, its message and the ending's closed; on the title again,
+// End.
 std::vector<Press> EndingPresses() {
   std::vector<Press> presses = OpeningPresses();
   const std::vector<Press> rest = {
       {380, kUp, 713},   Tap(730, kRight),   Tap(750, kEnter),     Tap(790, kEnter),
-      Tap(830, kEnter),  {850, kDown, 1090}, {1110, kRight, 1124}, {1130, kDown, 1324},
-      {1345, kUp, 1524}, Tap(1540, kLeft),   Tap(1560, kEnter),    Tap(1600, kEnter),
-      Tap(1640, kEnter), Tap(1720, kDown),   Tap(1730, kDown),     Tap(1740, kEnter)};
+      Tap(830, kEnter),  {850, kDown, 1090}, {1110, kRight, 1124}, {1130, kDown, 1470},
+      {1480, kLeft, 1608}, {1620, kUp, 1748}, Tap(1764, kLeft),    Tap(1784, kEnter),
+      Tap(1824, kEnter), Tap(1864, kEnter),  Tap(1944, kDown),     Tap(1954, kDown),
+      Tap(1964, kEnter)};
   presses.insert(presses.end(), rest.begin(), rest.end());
   return presses;
 }
@@ -75,10 +77,10 @@ std::vector<Press> EndingPresses() {
 // the ending's message, the title again; no frame is made after End.
 constexpr int kCatFound = 840;
 constexpr int kLighthouse = 1340;
-constexpr int kLampMessage = 1590;
-constexpr int kEnding = 1630;
-constexpr int kTitleAgain = 1700;
-constexpr int kAfterEnd = 1790;
+constexpr int kLampMessage = 1814;
+constexpr int kEnding = 1854;
+constexpr int kTitleAgain = 1924;
+constexpr int kAfterEnd = 2014;
 constexpr int kFrameLimit = 2400;
 
 // A message's second line.
@@ -196,11 +198,12 @@ TEST(DemoEndingRunTest, TheLampTheEndingAndTheTitleAreShown) {
   EXPECT_LT(Share(arrived.graph, {400, 0, 640, 480},
                   [](std::uint32_t c) { return Red(c) + Green(c) + Blue(c) < 30; }),
             1);
-  // The lamp (tile 5, 2) is cold when the player comes in, the view a tile
-  // down the map; lit, its chip glows, and the view looks three tiles out
-  // over the sea while its message shows, then comes back to the player.
+  // The lamp (tile 5, 2) is cold when the player comes in over the pier,
+  // the view four and a half tiles along the map; lit, its chip glows, and
+  // the view looks three tiles out over the sea while its message shows,
+  // then comes back to the player.
   const Rect lampTile = {160, 64, 192, 96};
-  const Rect lampTileOnArrival = {160, 32, 192, 64};
+  const Rect lampTileOnArrival = {16, 64, 48, 96};
   const Rect lampTileScrolled = {64, 64, 96, 96};
   EXPECT_EQ(Count(arrived.graph, lampTileOnArrival, LampGlow), 0);
   EXPECT_GT(Count(lamp.graph, lampTileScrolled, LampGlow), 100);
@@ -238,38 +241,41 @@ TEST(DemoEndingRunTest, TheSameScriptShowsTheSameFramesEveryTime) {
 std::vector<Press> LampFirstPresses() {
   std::vector<Press> presses = OpeningPresses();
   const std::vector<Press> rest = {
-      // Right onto the pier's planks and Down to the lighthouse; Up its
-      // rooms, Left to face the lamp, Enter and its two messages closed.
+      // Right onto the pier's planks and Down to the lighthouse and its
+      // pier's end; Left through the door, Up its rooms, Left to face the
+      // lamp, Enter and its two messages closed.
       {380, kRight, 394},
-      {400, kDown, 496},
-      {517, kUp, 692},
-      Tap(712, kLeft),
-      Tap(732, kEnter),
-      Tap(772, kEnter),
-      Tap(812, kEnter),
-      // Down to the pier, Left onto the road, Up through the harbour into
-      // the forest and up its path, Right to face the cat, Enter and the
-      // messages: the cat's two and the ending's; on the title, End.
-      {830, kDown, 1054},
-      {1070, kLeft, 1084},
-      {1090, kUp, 1501},
-      Tap(1518, kRight),
-      Tap(1538, kEnter),
-      Tap(1578, kEnter),
-      Tap(1618, kEnter),
-      Tap(1658, kEnter),
-      Tap(1740, kDown),
-      Tap(1750, kDown),
-      Tap(1760, kEnter)};
+      {400, kDown, 650},
+      {660, kLeft, 788},
+      {800, kUp, 928},
+      Tap(944, kLeft),
+      Tap(964, kEnter),
+      Tap(1004, kEnter),
+      Tap(1044, kEnter),
+      // Down to the door's row, Right onto the pier's other plank, Up the
+      // pier to the harbour, through it into the forest and up its path,
+      // Right to face the cat, Enter and the messages: the cat's two and
+      // the ending's; on the title, End.
+      {1062, kDown, 1190},
+      {1200, kRight, 1312},
+      {1320, kUp, 1898},
+      Tap(1915, kRight),
+      Tap(1935, kEnter),
+      Tap(1975, kEnter),
+      Tap(2015, kEnter),
+      Tap(2055, kEnter),
+      Tap(2137, kDown),
+      Tap(2147, kDown),
+      Tap(2157, kEnter)};
   presses.insert(presses.end(), rest.begin(), rest.end());
   return presses;
 }
 
 TEST(DemoEndingRunTest, LightingTheLampFirstEndsTheGameWhereTheCatIsFound) {
-  constexpr int kLampLit = 760;
-  constexpr int kCatEnding = 1640;
-  constexpr int kTitle = 1720;
-  constexpr int kEnded = 1800;
+  constexpr int kLampLit = 992;
+  constexpr int kCatEnding = 2037;
+  constexpr int kTitle = 2117;
+  constexpr int kEnded = 2197;
   const EndingPlay play = PlayToTheEnd("demo-game", LampFirstPresses(), {kCatEnding},
                                        {kLampLit, kCatEnding, kTitle, kEnded});
   EXPECT_EQ(play.run.exitCode, 0) << play.run.errors;

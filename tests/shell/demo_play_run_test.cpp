@@ -4,8 +4,9 @@
 // glide over the harbour under the evening tone and answers with the message
 // of that choice, while the harbour's music plays its opening once and then
 // loops its last two bars; the sound is heard through the audio capture.
-// And the lighthouse keeper paces his route, and the harbour's notice board
-// stands where it can be read.
+// And the lighthouse keeper paces his route, the harbour's notice board
+// stands where it can be read, and Down held over the pier does not bring
+// the player back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -254,7 +255,7 @@ TEST(DemoPlayRunTest, TheHarbourTunePlaysItsOpeningOnceThenOnlyItsLoop) {
   EXPECT_EQ(heard, tune);
 }
 
-// The game's opening replaced by a transfer to the lighthouse's door (the
+// The game's opening replaced by a transfer to the lighthouse's pier (the
 // event then ends, so the map moves on its own): the keeper walks his
 // route, to and fro along his room's row.
 TEST(DemoPlayRunTest, TheLighthouseKeeperPacesHisRoute) {
@@ -263,7 +264,7 @@ TEST(DemoPlayRunTest, TheLighthouseKeeperPacesHisRoute) {
   TempDir states;
   CopyDemoData(game);
   zark::test::WriteAutoRunCommonEvent(game,
-                                      {zark::test::MakeCommand(130, {-1, 6, 13, 2}),
+                                      {zark::test::MakeCommand(130, {-1, 14, 1, 2}),
                                        zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
                                       "to the lighthouse");
   std::vector<int> frames;
@@ -332,6 +333,49 @@ TEST(DemoPlayRunTest, TheNoticeBoardStandsWhereItCanBeRead) {
   EXPECT_LT(Share(looked.graph, kBehindMessage, MessageWindowBlue), 5);
   EXPECT_GT(Share(read.graph, kBehindMessage, MessageWindowBlue), 50);
   EXPECT_GT(RightmostInk(read.graph, kMessageLine), 200);
+}
+
+
+// Down held from the harbour's road over either plank of its pier: the
+// player comes to the lighthouse and walks on down its pier to the end,
+// not back to the harbour.
+TEST(DemoPlayRunTest, DownHeldOverThePierEndsAtTheLighthouse) {
+  constexpr int kLighthouseMapId = 2;
+  constexpr int kHeldFrames = 400;
+  for (const int plank : {9, 10}) {
+    SCOPED_TRACE(plank);
+    TempDir game;
+    TempDir states;
+    CopyDemoData(game);
+    ReplaceDemoCommonEvents(game,
+                            {zark::test::MakeCommand(130, {-1, plank, 8, kHarbourMapId}),
+                             zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
+                            "to the pier");
+    states.Write("input.txt", "10 208 down\n" + std::to_string(kHeldFrames) + " 208 up\n");
+    std::vector<int> frames;
+    for (int frame = 20; frame <= kHeldFrames; frame += 10) frames.push_back(frame);
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {},
+        {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kHeldFrames),
+         "ZARK_STATE_FRAMES=" + FrameList(frames), "ZARK_STATE_DIR=" + states.Text(),
+         "ZARK_INPUT_SCRIPT=" + (states.Path() / "input.txt").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    int arrived = 0;
+    for (const int frame : frames) {
+      const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
+      const int map = std::atoi(state.c_str() + std::string("{\"mapId\":").size());
+      if (map == kLighthouseMapId && arrived == 0) arrived = frame;
+      if (arrived != 0) {
+        EXPECT_EQ(map, kLighthouseMapId) << frame;
+      }
+    }
+    ASSERT_GT(arrived, 0);
+    // The pier's end: the plank's column of the lighthouse's pier, row 10
+    // (half tiles in the state).
+    const std::string last = states.Read("state-" + std::to_string(kHeldFrames) + ".json");
+    const std::string end = "\"player\":{\"x\":" + std::to_string(2 * (plank + 4)) + ",\"y\":20,";
+    EXPECT_NE(last.find(end), std::string::npos) << last.substr(0, 200);
+  }
 }
 
 }  // namespace zark::test::demo::play_run

@@ -55,7 +55,8 @@ TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
               std::string::npos)
         << state;
     // Each event on its first page: the harbour master and the notice board
-    // start by the decide key, the three paths by the player's touch.
+    // start by the decide key, the paths and the pier's two planks by the
+    // player's touch.
     EXPECT_NE(state.find("\"events\":[{\"id\":0,\"x\":12,\"y\":14,\"direction\":2,"
                          "\"selectedPage\":0,\"triggerKind\":0,\"startRequested\":0,"
                          "\"erased\":0},"
@@ -66,6 +67,8 @@ TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
                          "{\"id\":3,\"x\":22,\"y\":8,\"direction\":2,\"selectedPage\":0,"
                          "\"triggerKind\":0,\"startRequested\":0,\"erased\":0},"
                          "{\"id\":4,\"x\":38,\"y\":12,\"direction\":2,\"selectedPage\":0,"
+                         "\"triggerKind\":3,\"startRequested\":0,\"erased\":0},"
+                         "{\"id\":5,\"x\":18,\"y\":28,\"direction\":2,\"selectedPage\":0,"
                          "\"triggerKind\":3,\"startRequested\":0,\"erased\":0}]"),
               std::string::npos)
         << state;

@@ -110,7 +110,7 @@ test::DatabaseContents SystemDatabase() {
       MakeType("Locations", "Where the game starts and where doors lead.", {{"map"}, {"x"}, {"y"}});
   AddEntry(locations, "Start: the quay", {0, 9, 8});
   AddEntry(locations, "Forest edge", {1, 2, 10});
-  AddEntry(locations, "Lighthouse door", {2, 6, 13});
+  AddEntry(locations, "Lighthouse door", {2, 12, 10});
   db.types.push_back(std::move(locations));
 
   db.types.push_back(

@@ -183,7 +183,7 @@ DemoMap Harbour() {
       Event(1, "Path to the forest", 9, 0,
             {Page("", kTriggerPlayerTouch, {Transfer(kForest, 11, 16)})}),
       Event(2, "Pier to the lighthouse", 10, 14,
-            {Page("", kTriggerPlayerTouch, {Transfer(kLighthouse, 6, 13)})}),
+            {Page("", kTriggerPlayerTouch, {Transfer(kLighthouse, 14, 1)})}),
       Event(3, "Notice board", 11, 4,
             {Page("", kTriggerConfirmKey,
                   {Message("LOST: a grey cat called Tomo.\nLast seen near the pines.")})}),
@@ -191,6 +191,9 @@ DemoMap Harbour() {
       Event(4, "Road to the lantern quay", 19, 6,
             {Page("", kTriggerPlayerTouch,
                   TransferWithIris(kLanternQuayMap, kQuayArrivalX, kQuayArrivalY, kMistView))}),
+      // The pier's other plank.
+      Event(5, "Pier to the lighthouse", 9, 14,
+            {Page("", kTriggerPlayerTouch, {Transfer(kLighthouse, 13, 1)})}),
   };
   return MapFile("MapData/Harbour.map", std::move(map));
 }
@@ -253,24 +256,27 @@ DemoMap Forest() {
 DemoMap Lighthouse() {
   // The tower stands in the sea, which runs on east past the screen's right
   // edge (a map narrower than the screen would leave the rest of it black),
-  // far enough for the lit lamp's look out over the water.
+  // far enough for the lit lamp's look out over the water. Its pier comes
+  // down from the north, where the harbour lies, to the door in the east
+  // wall: who walks on south from the harbour's pier reaches the pier's end
+  // here, not the way back.
   MapData map = MapOfDrawing("Lighthouse", {
+                                               "WWWWWWWWWWWW~##~~~~~~~~~~~",
+                                               "W__________W~##~~~~~~~~~~~",
+                                               "W____L_____W~##~~~~~~~~~~~",
+                                               "W__________W~##~~~~~~~~~~~",
+                                               "WWWWW__WWWWW~##~~~~~~~~~~~",
+                                               "W__________W~##~~~~~~~~~~~",
+                                               "W_S________W~##~~~~:::~~~~",
+                                               "W__________W~##~~~::b::~~~",
+                                               "WWWWW__WWWWW~##~~~~::~~~~~",
+                                               "W__________W~##~~~~~~~~~~~",
+                                               "W__________D###~~~~~~~~~~~",
+                                               "W__________W~~~~~~~~~~~~~~",
                                                "WWWWWWWWWWWW~~~~~~~~~~~~~~",
-                                               "W__________W~~~~~~~~~~~~~~",
-                                               "W____L_____W~~~~~~~~~~~~~~",
-                                               "W__________W~~~~~~~~~~~~~~",
-                                               "WWWWW__WWWWW~~~~~~~~~~~~~~",
-                                               "W__________W~~~~~~~~~~~~~~",
-                                               "W_S________W~~~~~~~:::~~~~",
-                                               "W__________W~~~~~~::b::~~~",
-                                               "WWWWW__WWWWW~~~~~~~::~~~~~",
-                                               "W__________W~~~~~~~~~~~~~~",
-                                               "W__________W~~~~~~~~~~~~~~",
-                                               "W__________W~~~~~~~~~~~~~~",
-                                               "WWWWWDDWWWWW~~~~~~~~~~~~~~",
-                                               "~~~~~##~~~~~~~~~~~~~~~~~~~",
-                                               "~~~~~##~~~~~~~~~~~~~~~~~~~",
-                                               "~~~~~##~~~~~~~~~~~~~~~~~~~",
+                                               "~~~~~~~~~~~~~~~~~~~~~~~~~~",
+                                               "~~~~~~~~~~~~~~~~~~~~~~~~~~",
+                                               "~~~~~~~~~~~~~~~~~~~~~~~~~~",
                                            });
   // The keeper paces the middle room on a route of his own, to and fro.
   EventPage keeper = Page(std::string(kVillagerSheet), kTriggerConfirmKey,
@@ -299,9 +305,11 @@ DemoMap Lighthouse() {
                              "harbour says where.")});
   map.events = {
       Event(0, "Lamp", 5, 2, {Page("", kTriggerConfirmKey, std::move(lamp))}),
-      Event(1, "Pier to the harbour", 6, 15,
+      Event(1, "Pier to the harbour", 14, 0,
             {Page("", kTriggerPlayerTouch, {Transfer(kHarbour, 10, 13)})}),
       Event(2, "Lighthouse keeper", 4, 5, {std::move(keeper)}),
+      Event(3, "Pier to the harbour", 13, 0,
+            {Page("", kTriggerPlayerTouch, {Transfer(kHarbour, 9, 13)})}),
   };
   return MapFile("MapData/Lighthouse.map", std::move(map));
 }
