@@ -33,7 +33,7 @@ std::int32_t SmallestText(const SaveBuffer& buffer) {
 }
 
 void WriteText(const std::string& text, SaveBuffer& out) {
-  out.WriteText(CutSaveText(text, kSavedVariableTextLimit), SaveTextLength::kInt32);
+  out.WriteText(text, SaveTextLength::kInt32, kSavedVariableTextLimit);
 }
 
 // A negative length is refused like a negative count: false, the overrun

@@ -444,6 +444,9 @@ namespace {
 
 void SavePicture(const Picture& p, SaveBuffer& out) {
   const std::string_view text = SavedText(p);
+  if (text.size() != (p.isText != 0 ? p.textDrawer.sourceText : p.sourceName).size()) {
+    out.NoteTextCut();
+  }
   const std::int32_t size = RecordBytes(p, text);
   // The room is not zeroed first: the items below store every byte of it.
   std::uint8_t* const at = out.ClaimToFill(size);

@@ -273,7 +273,9 @@ bool WriteSaveFile(bool report, const std::string& path) {
     }
     return false;
   }
-  gSaveManager.cachedValid[path] = true;
+  // A text cut on writing reads back cut: the cache then no longer holds
+  // what the file holds, and the next read takes the file's.
+  gSaveManager.cachedValid[path] = !buffer.TextsCut();
   gSaveManager.fileMissing[path] = false;
   ClearSaveFilePending(path);
   return true;

@@ -152,8 +152,10 @@ void SaveBuffer::WriteFloatBits(float value) {
   WriteInt32(static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value)));
 }
 
-void SaveBuffer::WriteText(std::string_view text, SaveTextLength length) {
-  text = CutSaveText(text, static_cast<std::size_t>(LongestSaveText(length)));
+void SaveBuffer::WriteText(std::string_view text, SaveTextLength length, std::size_t limit) {
+  const std::size_t given = text.size();
+  text = CutSaveText(text, std::min(limit, static_cast<std::size_t>(LongestSaveText(length))));
+  if (text.size() != given) textsCut_ = true;
   const auto bytes = static_cast<std::int32_t>(text.size());
   switch (length) {
     case SaveTextLength::kByte:

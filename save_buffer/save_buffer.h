@@ -123,8 +123,14 @@ class SaveBuffer {
   void WriteFloatBits(float value);
   // Length (byte count + 1), the bytes, a terminating zero. The text is
   // stored as it is (the program's texts are UTF-8), cut to what the length
-  // item can describe.
-  void WriteText(std::string_view text, SaveTextLength length = SaveTextLength::kInt32);
+  // item can describe, and to `limit` bytes.
+  void WriteText(std::string_view text, SaveTextLength length = SaveTextLength::kInt32,
+                 std::size_t limit = std::numeric_limits<std::size_t>::max());
+  // Whether a text written since the buffer began was cut: what is read back
+  // then differs from what was written. A writer that cuts a text itself
+  // says so with NoteTextCut.
+  bool TextsCut() const { return textsCut_; }
+  void NoteTextCut() { textsCut_ = true; }
   // Leaves `width` bytes as they are (zero in a fresh write pass) and moves
   // past them: room that is filled in after the passes.
   void Skip(std::int32_t width) { Room(width, true); }
@@ -456,6 +462,7 @@ class SaveBuffer {
   bool measureOnly_ = false;
   std::int32_t itemWidth_ = 0;
   bool overrun_ = false;
+  bool textsCut_ = false;
   bool utf8_ = true;
   std::int16_t dataVersion_ = 0;
 };

@@ -72,6 +72,34 @@ TEST_F(SaveServicesTest, VariableWritesStayInTheCacheUntilTheFrameEnds) {
   EXPECT_EQ(ReadSavedVariable(3, kMapSelfFirst + 1 * 10 + 2, "Save/SaveData"), 0);
 }
 
+// A text longer than a save keeps reads back cut from the slot just saved or
+// written, as it does after a fresh start: the cache holds what the file
+// holds.
+TEST_F(SaveServicesTest, ATextCutBySavingReadsBackCutFromTheSlot) {
+  FillLiveGame();
+  // 33,000 zeros and a 7: its first 32,000 bytes are kept, all zeros.
+  const std::string text = std::string(33000, '0') + "7";
+  const auto read = [](int slot) {
+    const std::string value = ReadSavedString(slot, kString2, "Save/SaveData");
+    return std::pair{value.size(), value.find_first_not_of('0')};
+  };
+  const std::pair kept{std::size_t{32000}, std::string::npos};
+  AssignStringVariable(gVariableStore, kString2, text);
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  EXPECT_EQ(read(1), kept);
+  WriteSavedString(3, kString2, text, "Save/SaveData");
+  ASSERT_TRUE(FlushSaveFiles());
+  EXPECT_EQ(read(3), kept);
+  gSaveManager = SaveManager{};
+  EXPECT_EQ(read(1), kept);
+  EXPECT_EQ(read(3), kept);
+  // A save that cut nothing still answers from the cache.
+  AssignStringVariable(gVariableStore, kString2, "short");
+  ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+  EXPECT_TRUE(gSaveManager.IsCachedValid(SaveFilePath(1, "Save/SaveData")));
+  EXPECT_EQ(ReadSavedString(1, kString2, "Save/SaveData"), "short");
+}
+
 TEST_F(SaveServicesTest, AnAppliedLoadBecomesTheRunningGame) {
   FillLiveGame();
   ASSERT_TRUE(SaveGame(2, "Save/SaveData"));
