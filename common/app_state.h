@@ -92,7 +92,8 @@ struct AppState {
   int loadedRuleImage = 0;
   // The captured screen a transition fades out.
   int transitionScreen = -1;
-  // When the first phase ends, capture again and run a second phase.
+  // The transfer-transition flag: when the first phase ends, capture again
+  // and run a second phase. Interpreters and the player wait while it is set.
   std::uint8_t transitionCaptureAgain = 0;
   // Every command loop stops at once (gStopInterpreters).
   std::uint8_t stopInterpreters = 0;

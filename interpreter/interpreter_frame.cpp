@@ -58,8 +58,10 @@ std::int32_t CurrentIndent(const EventInterpreter& in) {
   return (*list)[static_cast<std::size_t>(in.pc)].indent;
 }
 
+// A transition holds the interpreters while it runs with the setting's wait
+// flag, or while a transfer's first phase (the old screen going) runs.
 bool TransitionInProgress() {
-  return gAppState.transitionWaits != 0 &&
+  return (gAppState.transitionWaits != 0 || gAppState.transitionCaptureAgain != 0) &&
          (gAppState.transitionRunning != 0 || gAppState.transitionCaptureAgain != 0);
 }
 

@@ -24,9 +24,12 @@ constexpr int kPermitRight = kEnablePlayerDecide + 6;
 
 bool Permitted(int place) { return gInput.inputEnabled[static_cast<std::size_t>(place)] != 0; }
 
+// The setting's flag holds the player through a transition; a transfer's
+// own flag through its first phase.
 bool TransitionBlocksInput() {
   const bool inProgress = gAppState.transitionRunning != 0 || gAppState.transitionPrepared != 0;
-  return inProgress && (gGameSystem.TransitionFlag != 0 || gAppState.transitionWaits != 0);
+  return inProgress && (gGameSystem.TransitionFlag != 0 || gAppState.transitionWaits != 0 ||
+                        gAppState.transitionCaptureAgain != 0);
 }
 
 // The player may act on input: at rest, no event running, no forced route,

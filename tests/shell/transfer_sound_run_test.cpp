@@ -31,7 +31,9 @@ constexpr const char* kGameIni =
 void WriteGame(const TempDir& game, const std::vector<EventCommand>& commands) {
   zark::test::WriteLeastGame(game);
   game.Write("Game.ini", kGameIni);
-  zark::test::DatabaseContents system = zark::test::MakeDatabase(8, 3, 1);
+  // Ten entries a type, and the types that size the variables: normal
+  // variables 0-9 among them.
+  zark::test::DatabaseContents system = zark::test::MakeDatabase(24, 3, 10);
   zark::test::MapSettingsEntry mapZero;
   mapZero.file = "MapData/Map000.mps";
   zark::test::MapSettingsEntry mapOne;
@@ -78,6 +80,55 @@ TEST(TransferSoundRunTest, TheEventTransfersToAnotherMapThenOnTheSameMap) {
   EXPECT_NE(PlayerPart(first).find("\"direction\":2"), std::string::npos) << first;
   EXPECT_EQ(second.rfind("{\"mapId\":1,", 0), 0u) << second;
   EXPECT_EQ(PlayerPart(second).rfind("\"player\":{\"x\":10,\"y\":4,", 0), 0u) << second;
+}
+
+// A transfer whose transition runs in two phases (the old screen out, then
+// the new map in) holds the player and the event through the first; one
+// phase holds neither. Right is held from the start; normal variable 0 is
+// set by the command after the transfer.
+TEST(TransferSoundRunTest, ATwoPhaseTransferHoldsThePlayerAndTheEventWhileTheOldScreenGoes) {
+  struct Case {
+    std::int32_t transition;  // bits 4-7: 1 one phase, 2 two phases
+    bool held;
+  };
+  constexpr int kFrames = 60;
+  for (const Case c : {Case{0x20, true}, Case{0x10, false}}) {
+    SCOPED_TRACE(c.transition);
+    TempDir game;
+    TempDir states;
+    WriteGame(game, {MakeCommand(130, {-1, 3, 4, 1, c.transition}),
+                     MakeCommand(121, {2000000, 1, 0, 0})});
+    states.Write("input.txt", "2 205 down\n" + std::to_string(kFrames) + " 205 up\n");
+    std::string frames;
+    for (int f = 2; f <= kFrames; ++f) frames += (f > 2 ? "," : "") + std::to_string(f);
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {},
+        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kFrames),
+         "ZARK_STATE_FRAMES=" + frames, "ZARK_STATE_DIR=" + states.Text(),
+         "ZARK_INPUT_SCRIPT=" + (states.Path() / "input.txt").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // The frames until the event went on, and until the player left the
+    // landing tile (6, 8 in half tiles).
+    int eventOn = 0;
+    int walked = 0;
+    for (int f = 2; f <= kFrames; ++f) {
+      const std::string state = states.Read("state-" + std::to_string(f) + ".json");
+      if (eventOn == 0 && zark::test::StateVariable(state, 0) == 1) eventOn = f;
+      if (walked == 0 && state.rfind("{\"mapId\":1,", 0) == 0 &&
+          PlayerPart(state).rfind("\"player\":{\"x\":6,\"y\":8,", 0) != 0) {
+        walked = f;
+      }
+    }
+    ASSERT_GT(eventOn, 0);
+    ASSERT_GT(walked, 0);
+    if (c.held) {
+      EXPECT_GT(eventOn, 15);
+      EXPECT_GE(walked, eventOn);
+    } else {
+      EXPECT_LT(eventOn, 5);
+      EXPECT_LT(walked, 15);
+    }
+  }
 }
 
 // Frames (left, right) of a float stereo WAV that the capture wrote.
