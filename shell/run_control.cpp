@@ -86,6 +86,9 @@ void InstallRunControl() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A write past the file-size limit fails (EFBIG) and is reported as any
+  // failed write is, instead of ending the program in the middle of a save.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool PacingOff() { return gPacingOff; }

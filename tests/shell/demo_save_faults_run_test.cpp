@@ -16,6 +16,7 @@
 #include "platform/images/graphs.h"
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
@@ -131,6 +132,32 @@ TEST(DemoSaveFaultsRunTest, ASaveThatCannotBeWrittenIsNotCalledSaved) {
   ASSERT_NE(shot, -1);
   EXPECT_GT(RightmostInk(shot, kMessageLine), 250);
   (void)ReleaseLibraryHandle(shot);
+}
+
+// A limit on the size of the files the player writes (a quota, `ulimit -f`)
+// that the save runs into: the write fails and is reported as any failed
+// write is; the player is not ended by the limit's signal, and no part of
+// the save is left in the save folder.
+TEST(DemoSaveFaultsRunTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame) {
+  TempDir game;
+  TempDir out;
+  CopyDemoData(game);
+  std::filesystem::create_directories(game.Path() / "Save");
+  out.Write("input.txt", SaveTaps());
+  zark::test::PlayerRunResult run;
+  {
+    const zark::test::ScopedFileSizeLimit limit(2048, false);
+    run = zark::test::RunPlayerProcess(
+        game.Path(), {"Test_Of_Main"},
+        {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=440",
+         "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string(),
+         "ZARK_CONFIRM_ERROR_REPORTS=1"});
+  }
+  EXPECT_EQ(run.killedBy, 0);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(ReadFile(game.Path() / "Game_ErrorLog.txt").find("Save/SaveData01.sav"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(game.Path() / "Save"));
 }
 
 // String variables 1 and 2 and normal variables 0, 5 and 6 of the variant
