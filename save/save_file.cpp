@@ -59,6 +59,10 @@ std::array<std::uint8_t, 3> DrawKeys() {
 bool Damaged(const std::string& path, bool withPath) {
   (void)gSaveManager.FreshSnapshotFor(path);
   (void)RenameDamagedFile(path);
+  // Set aside or not (a folder that cannot be written keeps it), the slot
+  // reads as missing until the next load asked for: a load menu that reads
+  // it every frame would report it every frame.
+  gSaveManager.fileMissing[path] = true;
   ReportError(TranslateTextUtf8(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
               withPath ? path : std::string(), "", true);
   return false;
@@ -68,6 +72,7 @@ bool Damaged(const std::string& path, bool withPath) {
 // names the new name (or the old one when the rename failed).
 std::string RenameRefused(const std::string& path) {
   std::string renamed = RenameDamagedFile(path, ".anotherGame");
+  gSaveManager.fileMissing[path] = true;  // as for a damaged slot
   return renamed.empty() ? path : renamed;
 }
 

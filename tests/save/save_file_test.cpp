@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/damaged_data_file.h"
 #include "tests/save/save_test_fixture.h"
 #include "tests/support/file_size_limit.h"
 
@@ -197,6 +199,37 @@ TEST_F(SaveFileTest, DamageRenamesTheFileToBrokenAndLeavesTheGameAsItWas) {
     EXPECT_EQ(gFakeLiveGame.variables, SomeVariables());
     EXPECT_FALSE(gSaveManager.IsCachedValid(Folder() + "Save/SaveData05.sav"));
     std::filesystem::remove(dir_.Path() / "Save/SaveData05.sav.broken");
+  }
+}
+
+// A damaged or refused slot that cannot be renamed aside (every name it
+// could take is a folder in use) is reported once: the reads that follow,
+// as a load menu makes every frame, take it as unreadable without another
+// report, and the file keeps its bytes. A load asked for reports again.
+TEST_F(SaveFileTest, ASlotThatCannotBeSetAsideIsReportedOnce) {
+  SaveFileSpec cut;
+  cut.parts = WriteFakeParts(SomeVariables(), {"note"});
+  cut.parts.resize(cut.parts.size() - 3);
+  cut.withEndMarker = false;
+  SaveFileSpec another;
+  another.title = "Other Game";
+  another.parts = WriteFakeParts(SomeVariables(), {"note"});
+  for (const auto& [spec, suffix] : {std::pair{cut, ".broken"}, {another, ".anotherGame"}}) {
+    SCOPED_TRACE(suffix);
+    gSaveEvents.clear();
+    const Bytes bytes = WriteSaveFileBytes(spec);
+    Put("Save/SaveData06.sav", bytes);
+    std::string aside = "Save/SaveData06.sav" + std::string(suffix);
+    for (int k = 0; k < kDamagedFileRenameAttempts; ++k, aside += 'x') {
+      Put(aside + "/in use", {1});
+    }
+    for (int read = 0; read < 5; ++read) EXPECT_FALSE(LoadGame(6, false, false, "Save/SaveData"));
+    EXPECT_EQ(gSaveEvents.size(), 1u);
+    EXPECT_EQ(Read("Save/SaveData06.sav"), std::string(bytes.begin(), bytes.end()));
+    EXPECT_FALSE(LoadGame(6, true, false, "Save/SaveData"));
+    EXPECT_EQ(gSaveEvents.size(), 2u);
+    gSaveManager = SaveManager{};
+    std::filesystem::remove_all(dir_.Path() / "Save");
   }
 }
 
