@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -26,6 +27,9 @@ constexpr std::array<std::string_view, 4> kMovieExtensions = {".MP4", ".OGV", ".
 constexpr std::size_t kReadChunk = 1 << 16;
 
 std::string FullPath(const std::string& fileName) { return gGameDataPath + fileName; }
+
+// The names whose load failed and was reported.
+std::set<std::string> gFailedGraphics;
 
 // The rest of an open file, read to its end (the size is never trusted ahead).
 // Each read goes to one chunk, left unfilled, and only what came is kept: a
@@ -105,6 +109,7 @@ bool LoadGraphic(int first, int second, int sizeMode, std::string fileName) {
   // A name leading out of the game folder is reported as a missing file.
   const int file = IsSafeDataFileName(fileName) ? OpenFileForRead(path, 0) : 0;
   if (file == 0) {
+    if (!gFailedGraphics.insert(fileName).second) return false;
     ReportError(TranslateTextUtf8(u"■LoadGraphic error:以下のファイルが見つかりません"),
                 FormatText(TranslateTextUtf8(u"■エラー:「%s」が見つかりません\n"), {path}),
                 TranslateTextUtf8(u"ファイル読み込みエラー　※このままプレイを続行すると強制"
@@ -114,7 +119,7 @@ bool LoadGraphic(int first, int second, int sizeMode, std::string fileName) {
   }
   const int image = DecodeBytes(ReadAndClose(file));
   if (image == -1) {
-    ReportLoadFailure(fileName);
+    if (gFailedGraphics.insert(fileName).second) ReportLoadFailure(fileName);
     return false;
   }
 
@@ -186,8 +191,11 @@ bool ReleaseAllGraphics() {
   gGraphicColumns.clear();
   gGraphicRows.clear();
   gGraphicCellSizes.clear();
+  gFailedGraphics.clear();
   return true;
 }
+
+void ForgetGraphicFailures() { gFailedGraphics.clear(); }
 
 int LoadDividedGraphic(int columns, int rows, std::vector<int>* cells, std::uint8_t quiet,
                        std::string fileName) {

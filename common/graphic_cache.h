@@ -43,9 +43,15 @@ inline constexpr int kSizeModeCellPixels = 1;
 // name already in the table answers true at once, whatever the sizes; an
 // empty name answers true and loads nothing. false, reported, when the file
 // is missing or does not decode (a movie file gets its own message); the
-// name is then not entered, so a later call tries again. A grid whose cells
-// would be empty (0 columns or rows, or a cell size of 0) cuts no cells.
+// name is then not entered, so a later call tries again, but is reported
+// only the first time until ForgetGraphicFailures (or ReleaseAllGraphics):
+// a text that shows a missing image asks for it every frame. A grid whose
+// cells would be empty (0 columns or rows, or a cell size of 0) cuts no
+// cells.
 [[nodiscard]] bool LoadGraphic(int first, int second, int sizeMode, std::string fileName);
+// Lets the next failure of every name be reported again (a file may have
+// been written since).
+void ForgetGraphicFailures();
 
 // Reads every entry's file again, in ascending byte order of the names.
 // Mode 0 decodes each into its existing whole image, so the cells cut from it
@@ -59,7 +65,8 @@ bool ReLoadGraphic(int mode);
 // is made again when it moves.
 extern std::uint64_t gGraphicReloads;
 
-// Releases every handle of the table and empties it. Always true.
+// Releases every handle of the table and empties it, failures forgotten.
+// Always true.
 bool ReleaseAllGraphics();
 
 // Loads an image that the caller owns (window skins, icons); the table is not

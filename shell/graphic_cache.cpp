@@ -32,4 +32,9 @@ void ReloadAllGraphics() { RebuildGraphics(1); }
 
 void RestoreGraphicsCallback() { RebuildGraphics(0); }
 
-void ReleaseCachedGraphics(std::string_view pathOrTag) { ReleasePictureFilesNamed(pathOrTag); }
+void ReleaseCachedGraphics(std::string_view pathOrTag) {
+  ReleasePictureFilesNamed(pathOrTag);
+  // A file was written (a screenshot, a download): it may be one that was
+  // missing. The screen captures' tags name no file.
+  if (!pathOrTag.starts_with('<')) ForgetGraphicFailures();
+}

@@ -138,6 +138,7 @@ TEST_F(GraphicCacheTest, CutsIntoCellsRowByRow) {
   }
 }
 
+// A missing file is reported once, and loads once it is there.
 TEST_F(GraphicCacheTest, MissingFileIsReportedAndTriedAgainLater) {
   EXPECT_FALSE(LoadGraphic(1, 1, 0, "late.png"));
   ASSERT_EQ(gGraphicReports.size(), 1u);
@@ -148,6 +149,17 @@ TEST_F(GraphicCacheTest, MissingFileIsReportedAndTriedAgainLater) {
             "ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります");
   EXPECT_TRUE(gGraphicReports[0].flush);
   EXPECT_TRUE(gGraphicIndex.empty());
+  // Asked for again (a text that shows it, every frame): not reported again
+  // until the failures are forgotten.
+  EXPECT_FALSE(LoadGraphic(1, 1, 0, "late.png"));
+  EXPECT_EQ(gGraphicReports.size(), 1u);
+  ForgetGraphicFailures();
+  EXPECT_FALSE(LoadGraphic(1, 1, 0, "late.png"));
+  EXPECT_EQ(gGraphicReports.size(), 2u);
+  (void)ReleaseAllGraphics();
+  EXPECT_FALSE(LoadGraphic(1, 1, 0, "late.png"));
+  EXPECT_EQ(gGraphicReports.size(), 3u);
+  gGraphicReports.resize(1);
 
   ASSERT_TRUE(WriteSolidPng(DataFile("late.png"), 4, 4, 0xFFFFFF));
   EXPECT_TRUE(LoadGraphic(1, 1, 0, "late.png"));

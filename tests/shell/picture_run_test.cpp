@@ -214,6 +214,30 @@ TEST(PictureRunTest, APictureShowsTheScreenshotWrittenOverItsFile) {
   }
 }
 
+// A string picture that shows a missing image, drawn every frame: the
+// missing file is reported once, not at every frame's draw.
+TEST(PictureRunTest, AMissingImageInAShownTextIsReportedOnce) {
+  constexpr std::int32_t kStringPicture = 2 << 4;
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  zark::test::WriteAutoRunCommonEvent(
+      game,
+      {MakeCommand(150, {kStringPicture, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                   {"A\\img[Picture/none.png]B"}),
+       MakeCommand(180, {10000})},
+      "text");
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string log = game.Read("Game_ErrorLog.txt");
+  std::size_t reports = 0;
+  for (std::size_t at = log.find("none.png"); at != std::string::npos;
+       at = log.find("none.png", at + 1)) {
+    ++reports;
+  }
+  EXPECT_EQ(reports, 1u) << log;
+}
+
 // A movie picture's sound is music to the player's sound setting: heard with
 // music on, silent when the settings file turns music off.
 TEST(PictureRunTest, AMoviesSoundFollowsTheSoundSetting) {
