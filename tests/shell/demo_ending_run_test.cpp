@@ -63,12 +63,12 @@ std::vector<Press> OpeningPresses() {
 // End.
 std::vector<Press> EndingPresses() {
   std::vector<Press> presses = OpeningPresses();
-  const std::vector<Press> rest = {
-      {380, kUp, 713},   Tap(730, kRight),   Tap(750, kEnter),     Tap(790, kEnter),
-      Tap(830, kEnter),  {850, kDown, 1090}, {1110, kRight, 1124}, {1130, kDown, 1470},
-      {1480, kLeft, 1608}, {1620, kUp, 1748}, Tap(1764, kLeft),    Tap(1784, kEnter),
-      Tap(1824, kEnter), Tap(1864, kEnter),  Tap(1944, kDown),     Tap(1954, kDown),
-      Tap(1964, kEnter)};
+  const std::vector<Press> rest = {{380, kUp, 713},      Tap(730, kRight),    Tap(750, kEnter),
+                                   Tap(790, kEnter),     Tap(830, kEnter),    {850, kDown, 1090},
+                                   {1110, kRight, 1124}, {1130, kDown, 1470}, {1480, kLeft, 1608},
+                                   {1620, kUp, 1748},    Tap(1764, kLeft),    Tap(1784, kEnter),
+                                   Tap(1824, kEnter),    Tap(1864, kEnter),   Tap(1944, kDown),
+                                   Tap(1954, kDown),     Tap(1964, kEnter)};
   presses.insert(presses.end(), rest.begin(), rest.end());
   return presses;
 }

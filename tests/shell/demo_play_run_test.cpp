@@ -335,7 +335,6 @@ TEST(DemoPlayRunTest, TheNoticeBoardStandsWhereItCanBeRead) {
   EXPECT_GT(RightmostInk(read.graph, kMessageLine), 200);
 }
 
-
 // Down held from the harbour's road over either plank of its pier: the
 // player comes to the lighthouse and walks on down its pier to the end,
 // not back to the harbour.

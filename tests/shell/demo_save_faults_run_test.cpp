@@ -147,11 +147,10 @@ TEST(DemoSaveFaultsRunTest, AFileSizeLimitFailsTheSaveWithoutEndingTheGame) {
   zark::test::PlayerRunResult run;
   {
     const zark::test::ScopedFileSizeLimit limit(2048, false);
-    run = zark::test::RunPlayerProcess(
-        game.Path(), {"Test_Of_Main"},
-        {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=440",
-         "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string(),
-         "ZARK_CONFIRM_ERROR_REPORTS=1"});
+    run = zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
+                                       {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=440",
+                                        "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string(),
+                                        "ZARK_CONFIRM_ERROR_REPORTS=1"});
   }
   EXPECT_EQ(run.killedBy, 0);
   EXPECT_EQ(run.exitCode, 0) << run.errors;

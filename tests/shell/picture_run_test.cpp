@@ -193,9 +193,9 @@ TEST(PictureRunTest, APictureShowsTheScreenshotWrittenOverItsFile) {
     const char* shown;
     const char* written;
   };
-  for (const Case c : {Case{"Picture/x.png", "Data/Picture/x.png"},
-                       Case{"Picture\\x.png", "Data\\Picture\\x.png"},
-                       Case{"Picture\\x.png", "Data/Picture/x.png"}}) {
+  for (const Case c :
+       {Case{"Picture/x.png", "Data/Picture/x.png"}, Case{"Picture\\x.png", "Data\\Picture\\x.png"},
+        Case{"Picture\\x.png", "Data/Picture/x.png"}}) {
     SCOPED_TRACE(c.shown + std::string(" ") + c.written);
     const std::vector<EventCommand> commands = {
         MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0}, {c.shown}),
