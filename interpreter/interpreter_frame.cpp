@@ -102,6 +102,10 @@ bool RunChildren(EventInterpreter& in) {
   if (gHaltInterpreters != 0 || gSceneNumber < 1) return false;
   if (!IsInterpreterRunning(in.children.front())) {
     if (in.returnTarget != 0) {
+      // The caller stores the return: a report of the store names it and
+      // its call (the command before pc, which has moved past it).
+      Publish(in);
+      gRunningLine = in.pc - 1;
       const std::int32_t slot = in.returnSource % 100;
       if (slot >= 5 && slot <= 9) {
         StoreStringVariableTraced(in, in.returnTarget, StringOperandValue(in, in.returnSource));

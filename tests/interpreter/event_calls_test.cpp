@@ -148,6 +148,28 @@ TEST_F(EventCallsTest, ReturnTargetsAreRebasedOnTheCaller) {
   EXPECT_EQ(ReadVariable(gVariableStore, 1000043), 9);
 }
 
+// A return that cannot be stored is the caller's to report: the report's
+// location names the calling event and its call, not the event that ended.
+TEST_F(EventCallsTest, AReturnThatCannotBeStoredIsReportedAtTheCall) {
+  Events(3);
+  SetLocationTextHandler([] {
+    return "common " + std::to_string(gRunningCommonEventId) + " line " +
+           std::to_string(gRunningLine);
+  });
+  // The called event waits a frame: its caller then takes the return in a
+  // later frame, after the called event's own run.
+  SetCommands(2, {NoteCommand(1), MakeCommand(180, {1}), NoteCommand(2), End()}, 0);
+  const auto reports = Reports([] {
+    // An integer handed back into the caller's string self variable 9.
+    Run({NoteCommand(0), MakeCommand(210, {500002, 1 << 24, 1600009}), End()}, 1);
+    for (int frame = 0; frame < 3; ++frame) RunInterpreterFrame(gMainInterpreter);
+  });
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].line1.find("整数をコモンセルフの文字列域"), std::string::npos)
+      << reports[0].line1;
+  EXPECT_EQ(reports[0].line2, "common 1 line 1");
+}
+
 TEST_F(EventCallsTest, RelativeTargetsAreClampedAtBothEnds) {
   Events(5);
   for (int n = 0; n < 5; ++n) SetCommands(n, {NoteCommand(n), End()});
