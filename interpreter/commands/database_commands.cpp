@@ -425,9 +425,11 @@ bool CmdDbCsv(EventInterpreter& in) {
     if (std::int64_t{first} + n >= count) {
       const std::int32_t rows = database->ImportDatabaseCsv(path, type, first, n, false);
       const std::int64_t grown = std::int64_t{first} + rows;
-      // Growth stops at the most entries a type may hold, so that a far
-      // first entry cannot claim memory for millions of empty entries.
-      if (grown >= count && grown <= kVariableDatabaseMaxData) {
+      // Every row of the file gets its entry, but a first entry far past
+      // the type's end grows nothing: it would claim memory for millions of
+      // empty entries. (The rows are bounded by the file.)
+      const bool nearEnd = first <= std::max<std::int64_t>(count, kVariableDatabaseMaxData);
+      if (grown >= count && nearEnd && grown <= std::numeric_limits<std::int32_t>::max()) {
         database->EnsureDatabaseData(type, static_cast<std::int32_t>(grown));
       }
     }

@@ -320,6 +320,27 @@ TEST_F(DatabaseCsvTest, ExportThenImportGrowsTheTypeFirst) {
   EXPECT_TRUE(gInterpreterReports.empty());
 }
 
+// An import grows the type to hold every row of the file, past the most
+// entries an insert may make; a first entry far past the type's end grows
+// nothing (it would claim memory for millions of empty entries).
+TEST_F(DatabaseCsvTest, AnImportGrowsTheTypeForEveryRowOfItsFile) {
+  gVariableDatabase = MakeMemoryDatabase(kDatabaseKindVariable, {30, 100});
+  Run({Csv(0, 0, 1, 1, "one.csv")});
+  const std::string one = dir_.Read("one.csv");
+  const std::size_t headerEnd = one.find('\n') + 1;
+  const std::string row = one.substr(headerEnd);
+  const std::string rest = row.substr(row.find(','));
+  constexpr int kRows = 10001;
+  std::string many = one.substr(0, headerEnd);
+  for (int i = 0; i < kRows; ++i) many += std::to_string(1000 + i) + rest;
+  dir_.Write("many.csv", many);
+  Run({Csv(1, 0, 0, 20000, "many.csv")});
+  EXPECT_EQ(gVariableDatabase.GetDatabaseDataCount(1), kRows);
+  EXPECT_EQ(gVariableDatabase.ReadDatabaseInt(1, kRows - 1, 0), 1000 + kRows - 1);
+  Run({Csv(0, 2000000000, 0, 3, "one.csv")});
+  EXPECT_EQ(gVariableDatabase.GetDatabaseDataCount(0), 30);
+}
+
 TEST_F(DatabaseCsvTest, BadDatabaseCodesAndPathsAreRefused) {
   const auto reports = Reports([&] {
     Run({Csv(0, 0, 1, 3, "a.csv", 3), Csv(0, 0, 1, 3, "../a.csv"), Csv(0, 0, 1, 3, "/tmp/a.csv")});
