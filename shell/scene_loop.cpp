@@ -145,11 +145,13 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   gVariableDatabase = Database{};
   (void)LoadDatabase(gVariableDatabase, "BasicData/CDataBase");
 
+  // The old game's map events and runners go first: an entry one of them
+  // left open ends into the old game's variables, not the new game's.
+  gMapState = MapState{};
   gVariableStore = VariableStore{};
   gGameSystem = GameSystemState{};
   gPlayer = Game_Player{};
   gPlayer.SetGraphic(gBasicInfo.texts[kPlayerGraphicText]);
-  gMapState = MapState{};
   gPictureList = PictureList{};
   ResetInputState();
   gVariableStore.systemState = &gGameSystem;

@@ -403,6 +403,33 @@ TEST(SystemSeamsRunTest, DataNamesTakenFromAnotherDatabaseAreReadInEveryStart) {
   }
 }
 
+// A parallel event's text entry still open at a return to the title ends
+// with the game it was for: the new game starts with the string the entry
+// was to fill empty and the key entry state (system value 39) at 0.
+TEST(SystemSeamsRunTest, AnEntryLeftOpenAtTheTitleLeavesNothingInTheNewGame) {
+  constexpr std::int32_t kString = 3000000;
+  TempDir game, out;
+  WriteGame(game,
+            {Copy(kVariable0 + 6, kSystemValue + 39),
+             MakeCommand(122, {kString, 6 << 8, 0}, {"string.txt"}), Wait(100000)},
+            {Wait(5), MakeCommand(122, {kString, 0, 0}, {"Hero"}),
+             MakeCommand(122, {kString, 3 | 0x1000 | (1 << 8), 10}), Wait(100000)});
+  // The entry box reads its look from system type 12.
+  DatabaseContents system = LeastSystemDatabase(24);
+  system.types[14] = MakeDatabaseType("normal variables", 10, 10);
+  system.types[12] = MakeDatabaseType("entry box", 10, 20);
+  WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+  const PlayerRunResult run =
+      RunPlayerProcess(game.Path(), {},
+                       {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_TITLE_RESTART_AFTER_FRAMES=15",
+                        "ZARK_STATE_FRAMES=10,25", "ZARK_STATE_DIR=" + out.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(StateVariable(State(out, 10), 6), 0);
+  EXPECT_EQ(game.Read("Game_ErrorLog.txt"), "");
+  EXPECT_EQ(StateVariable(State(out, 25), 6), 0);
+  EXPECT_EQ(game.Read("string.txt"), "");
+}
+
 // A transition asked for while one runs waits for it to end and then runs
 // itself: the game goes on after both.
 TEST(SystemSeamsRunTest, ASecondTransitionRunsAfterTheFirst) {
