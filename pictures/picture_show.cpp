@@ -317,7 +317,9 @@ void Picture::ShowPictureShape(int divX, int divY, int givenX, int givenY, int p
   }
   TakeSourceName(*this, name);
   TickTimer();
-  StartFromValues(*this, false);
+  // In corner mode the corners start from where they stand, as for a move:
+  // their from-values may still hold where they were before the last move.
+  StartFromValues(*this, cornerMode != 0);
   if (cornerMode == 0) {
     x = relative != 0 ? gx + xFrom : gx;
     y = relative != 0 ? gy + yFrom : gy;
@@ -330,8 +332,8 @@ void Picture::ShowPictureShape(int divX, int divY, int givenX, int givenY, int p
       sumY += cornerYFrom[i];
     }
     for (std::size_t i = 0; i < 4; ++i) {
-      cornerX[i] = relative != 0 ? cornerXFrom[i] + gx : cornerX[i] + gx - std::trunc(sumX / 4);
-      cornerY[i] = relative != 0 ? cornerYFrom[i] + gy : cornerY[i] + gy - std::trunc(sumY / 4);
+      cornerX[i] = cornerXFrom[i] + (relative != 0 ? gx : gx - std::trunc(sumX / 4));
+      cornerY[i] = cornerYFrom[i] + (relative != 0 ? gy : gy - std::trunc(sumY / 4));
     }
   }
   SetAppearance(*this, pattern, opacity, blend, zoomX, zoomY, angle, anchor, colour, true);

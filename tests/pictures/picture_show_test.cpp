@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <utility>
 
 #include "presentation/font_cache.h"
 #include "tests/pictures/picture_fixture.h"
@@ -11,6 +12,7 @@ namespace {
 
 using zark::test::gPictureReports;
 using zark::test::kKeep;
+using zark::test::kKeepColour;
 using zark::test::PictureNumbers;
 using zark::test::PictureTest;
 
@@ -262,6 +264,38 @@ TEST_F(PictureTest, ACornerShowStartsFromTheDrawnRectangle) {
   EXPECT_EQ(p->cornerXFrom[0], -100.0);
   EXPECT_EQ(p->cornerYFrom[3], -100.0);
   EXPECT_EQ(p->cornerX[3], 10.0);
+}
+
+// A corner picture moved, then shown again with its file: the show places
+// its corners' centre where it asks (or shifts them from where they stand),
+// wherever the last move left them, and the same show again keeps them.
+TEST_F(PictureTest, ACornerPictureShownAgainGoesWhereTheShowAsks) {
+  Image("q.png", 64, 64, 0xFF0000);
+  const auto centre = [](const Picture* p) {
+    double x = 0;
+    double y = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      x += p->cornerX[i];
+      y += p->cornerY[i];
+    }
+    return std::pair{x / 4, y / 4};
+  };
+  const auto showAgain = [](int x, int y, int relative) {
+    ShowShapePictures(1, 1, "q.png", 1, 1, x, y, 1, 255, 0, 0, 100, 100, 0, 0, kNoColour, 0,
+                      relative, 0);
+  };
+  ShowPictures(1, 1, "q.png", 1, 1, 100, 100, 164, 100, 100, 164, 164, 164, 1, 255, 0, 0, 100, 100,
+               0, 0, kNoColour, 0, 0);
+  ASSERT_EQ(Find(1)->cornerMode, 1);
+  MovePictures(1, 1, 300, 300, kKeep, kKeep, 15, 0, kKeep, kKeep, kKeep, kKeepColour, 0, 0);
+  EXPECT_EQ(centre(Find(1)), (std::pair{300.0, 300.0}));
+  showAgain(300, 300, 0);
+  EXPECT_EQ(centre(Find(1)), (std::pair{300.0, 300.0}));
+  showAgain(300, 300, 0);
+  EXPECT_EQ(centre(Find(1)), (std::pair{300.0, 300.0}));
+  MovePictures(1, 1, 200, 250, kKeep, kKeep, 15, 0, kKeep, kKeep, kKeep, kKeepColour, 0, 0);
+  showAgain(10, -20, 1);
+  EXPECT_EQ(centre(Find(1)), (std::pair{210.0, 230.0}));
 }
 
 TEST_F(PictureTest, ACaptureEntryNeverReleasesTheCapture) {
