@@ -152,6 +152,12 @@ struct GameSystemFields : InputSettings {
   int LanguageOverride = -1;  // -1: from the game's basic information
 };
 
+// PanoramaNumber and FogNumber: no layer, or the layer shown from the file
+// PanoramaFile or FogFile names; any other number is an entry of system
+// type 13.
+inline constexpr int kSceneLayerNone = -1;
+inline constexpr int kSceneLayerByFile = -2;
+
 struct GameSystemState : GameSystemFields {
   // The defaults, then ResetDefaults.
   GameSystemState();

@@ -1,6 +1,9 @@
 #include "save/game_system_part.h"
 
 #include <any>
+#include <utility>
+
+#include "common/app_state.h"
 
 #include "presentation/game_system_save.h"
 #include "presentation/game_system_state.h"
@@ -8,7 +11,15 @@
 SavePart GameSystemSavePart() {
   SavePart part;
   part.makeFresh = [] { return std::any(GameSystemState{}); };
-  part.copyLive = [] { return std::any(GameSystemState(gGameSystem)); };
+  part.copyLive = [] {
+    GameSystemState state(gGameSystem);
+    // A distant view or fog named by file that no frame has drawn yet is
+    // saved as shown: its layer takes "by file" as its number at that draw,
+    // and the flag that asks for it is not saved.
+    if (gAppState.panoramaChanged != 0) state.PanoramaNumber = kSceneLayerByFile;
+    if (gAppState.fogChanged != 0) state.FogNumber = kSceneLayerByFile;
+    return std::any(std::move(state));
+  };
   part.write = [](const std::any& record, SaveBuffer& buffer) {
     const auto* state = std::any_cast<GameSystemState>(&record);
     SaveGameSystemState(state != nullptr ? *state : GameSystemState{}, buffer);

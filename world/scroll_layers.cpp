@@ -24,8 +24,8 @@
 namespace {
 
 constexpr int kLayerType = 13;
-constexpr int kNone = -1;
-constexpr int kByFile = -2;
+constexpr int kNone = kSceneLayerNone;
+constexpr int kByFile = kSceneLayerByFile;
 
 // The settings one layer reads and writes in the game-system record.
 struct Settings {

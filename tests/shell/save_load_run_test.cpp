@@ -5,10 +5,13 @@
 // database, which ends the game.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/images/graphs.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
@@ -21,6 +24,7 @@
 #include "tests/support/save_file_writer.h"
 #include "tests/support/save_part_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
 
 namespace zark::test::save_load_run {
 
@@ -259,6 +263,40 @@ TEST(SaveLoadRunTest, ASaveWithoutAVariableDatabaseIsReportedAndEndsTheGame) {
   EXPECT_EQ(reports, 1U) << log;
   EXPECT_EQ(game.Read("Save/SaveData01.sav"), std::string(save.begin(), save.end()))
       << "not damaged";
+}
+
+// A fog or distant view named by file (system strings 31 and 30) and saved
+// in the same frame, before any frame drew it: the load shows it, as one
+// saved a frame later does.
+TEST(SaveLoadRunTest, AViewNamedByFileAndSavedAtOnceComesBackWithTheLoad) {
+  constexpr std::uint32_t kYellow = 0xFFFF00;
+  for (const std::int32_t setting : {9900031, 9900030}) {
+    SCOPED_TRACE(setting);
+    TempDir game;
+    TempDir states;
+    WriteGame(game);
+    ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/view.png", 640, 480, kYellow));
+    WriteCommonEvent(game, {MakeCommand(180, {3}), MakeCommand(122, {setting, 0, 0}, {"view.png"}),
+                            MakeCommand(121, {kVariable0, 1, 0, kAssignLiterals}),
+                            MakeCommand(220, {0, 1}), MakeCommand(180, {100000})});
+    const zark::test::PlayerRunResult saving =
+        RunGame(game, states, 12, "",
+                {"ZARK_SCREENSHOT_FRAMES=10", "ZARK_SCREENSHOT_DIR=" + states.Text()});
+    ASSERT_EQ(saving.exitCode, 0) << saving.errors;
+    WriteCommonEvent(game, {MakeCommand(220, {1, 1}), MakeCommand(180, {100000})});
+    TempDir loaded;
+    const zark::test::PlayerRunResult loading =
+        RunGame(game, loaded, 72, "",
+                {"ZARK_SCREENSHOT_FRAMES=70", "ZARK_SCREENSHOT_DIR=" + loaded.Text()});
+    ASSERT_EQ(loading.exitCode, 0) << loading.errors;
+    for (const auto& [dir, frame] : {std::pair{&states, 10}, {&loaded, 70}}) {
+      const int shot =
+          LoadGraphFromFile((dir->Path() / ("frame-" + std::to_string(frame) + ".png")).string());
+      ASSERT_NE(shot, -1) << frame;
+      EXPECT_EQ(PixelColour(shot, 24, 100) & 0xFFFFFF, kYellow) << frame;
+      (void)ReleaseLibraryHandle(shot);
+    }
+  }
 }
 
 }  // namespace zark::test::save_load_run
