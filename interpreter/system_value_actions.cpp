@@ -225,12 +225,14 @@ void WriteScreenMode(std::int32_t value) {
 }
 
 void WriteLanguage(std::int32_t value) {
+  const int before = gLanguage;
   if (value == -1) {
     gGameSystem.LanguageOverride = -1;
     gLanguage = gBasicInfo.options[kOptionLanguage];
-    return;
+  } else {
+    gLanguage = std::clamp(value, 0, 1);
+    gGameSystem.LanguageOverride = gLanguage;
   }
-  const int language = std::clamp(value, 0, 1);
-  gLanguage = language;
-  gGameSystem.LanguageOverride = language;
+  // The window title is made again in the new language, as after a load.
+  if (gLanguage != before && gTestPlay == 0) gTitleInfoMode = -10;
 }

@@ -8,12 +8,17 @@
 
 #include "catalogue/message_catalogue.h"
 #include "common/fps_counter.h"
+#include "data/basic_info.h"
+#include "interpreter/system_values.h"
+#include "interpreter/variable_store.h"
 #include "platform/drawing/back_screen.h"
 #include "platform/drawing/draw_state.h"
 #include "tests/shell/test_play_fixture.h"
 
 namespace {
 
+// System value 141: the language of the player's own texts.
+constexpr int kLanguageValue = 141;
 constexpr const char* kHints = "　 F4:画面変更 / F8:情報変更";
 
 class WindowTitleTest : public zark::test::TestPlayTest {
@@ -121,6 +126,26 @@ TEST_F(WindowTitleTest, TheRunningTitleComesBackWhenTheModeTurnsToZero) {
   SetWindowTitle("set elsewhere");
   UpdateTitleInfoLine();
   EXPECT_EQ(GetWindowTitle(), "set elsewhere");
+}
+
+// An event that switches the language (system value 141) has the running
+// title made again in it, back and forth; outside test play.
+TEST_F(WindowTitleTest, ALanguageSwitchedByAnEventRetitlesTheWindow) {
+  gTestPlay = 0;
+  gVariableStore.systemState = &gGameSystem;
+  gBasicInfo.options[kOptionLanguage] = kLanguageJapanese;
+  gTitleInfoMode = -10;
+  UpdateTitleInfoLine();
+  const std::string japanese = GetWindowTitle();
+  EXPECT_EQ(japanese, RunningTitleText());
+  WriteSystemValue(gVariableStore, kLanguageValue, kLanguageEnglish);
+  UpdateTitleInfoLine();
+  EXPECT_EQ(GetWindowTitle(), RunningTitleText());
+  EXPECT_NE(GetWindowTitle(), japanese);
+  EXPECT_NE(GetWindowTitle().find("F4:Change Display"), std::string::npos) << GetWindowTitle();
+  WriteSystemValue(gVariableStore, kLanguageValue, -1);
+  UpdateTitleInfoLine();
+  EXPECT_EQ(GetWindowTitle(), japanese);
 }
 
 TEST_F(WindowTitleTest, TheTestPlayLineShowsTheSlowestUpdateAsABarAndTheCommandsInThousands) {
