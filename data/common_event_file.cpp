@@ -31,21 +31,22 @@ DataFileReadResult Failure(std::string failure) {
 
 DataFileReadResult ReadCommonEvents(CommonEventList& list, DataFileCursor& cursor,
                                     std::string_view path) {
-  DataFileHeader header;
-  if (!cursor.ReadHeader(DataFileLayout::kCommon, 'C', path, header)) {
+  // A file that ends early is broken, wherever it ends (an empty one too):
+  // only a wrong version or end byte that is there goes without a word.
+  const auto cutShort = [&cursor, path] {
+    ShowBrokenFileBox(path);
     return Failure(cursor.FailureText());
-  }
+  };
+  DataFileHeader header;
+  if (!cursor.ReadHeader(DataFileLayout::kCommon, 'C', path, header)) return cutShort();
   const std::uint8_t version = cursor.ReadByte();
-  if (cursor.Failed()) return Failure(cursor.FailureText());
+  if (cursor.Failed()) return cutShort();
   if (!IsVersionByte(version)) {
     return Failure(FormatText("the version byte is 0x%02X", {version}));
   }
 
   const std::int32_t count = cursor.ReadCount(kStoredCommonEventMinSize);
-  if (cursor.Failed()) {
-    ShowBrokenFileBox(path);
-    return Failure(cursor.FailureText());
-  }
+  if (cursor.Failed()) return cutShort();
   ResizeCommonEventList(list, count);
   for (std::int32_t i = 0; i < count; ++i) {
     const bool read = ReadCommonEvent(cursor, list[i]);
@@ -57,7 +58,7 @@ DataFileReadResult ReadCommonEvents(CommonEventList& list, DataFileCursor& curso
   }
 
   const std::uint8_t end = cursor.ReadByte();
-  if (cursor.Failed()) return Failure(cursor.FailureText());
+  if (cursor.Failed()) return cutShort();
   if (!IsEndByte(end)) {
     return Failure(FormatText("the end byte is 0x%02X, not 0x8F or 0x90", {end}));
   }

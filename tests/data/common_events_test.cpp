@@ -152,14 +152,14 @@ TEST_F(CommonEventFileTest, AFailedRecordIsReportedAsABrokenFile) {
   }
 }
 
+// A file cut anywhere, even to nothing, fails and is reported as broken:
+// the game must not end as if nothing were wrong.
 TEST_F(CommonEventFileTest, EveryTruncationFailsCleanly) {
   const Bytes whole = WriteCommonEventFile(ThreeEvents());
   for (std::size_t size = 0; size < whole.size(); ++size) {
     CommonEventList list;
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(ReadCommonEventsBytes(list, Bytes(whole.begin(), whole.begin() + size), "").ok)
-        << size;
-    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Read(list, Bytes(whole.begin(), whole.begin() + size)).ok) << size;
+    EXPECT_EQ(boxes_, "[Error] Exception : \"CommonEvent.dat\" is broken.\n") << size;
   }
 }
 
