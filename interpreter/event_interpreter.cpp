@@ -40,6 +40,13 @@ void DropTextEntry(EventInterpreter& in) {
   StoreStringVariableTraced(in, in.textInputTarget, in.textInputBase);
 }
 
+void ForgetTextEntries(EventInterpreter& in) {
+  if (in.ownsTextEntry && in.textInputHandle != 0) CloseTextEntry(in);
+  in.textInputHandle = 0;
+  in.ownsTextEntry = false;
+  for (EventInterpreter& child : in.children) ForgetTextEntries(child);
+}
+
 void InitInterpreter(EventInterpreter& in, bool mainFlag) {
   // An entry left open (a return to the title while it waits) is closed, so
   // that no hidden entry goes on taking the keys; its text goes nowhere, as

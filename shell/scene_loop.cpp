@@ -42,6 +42,7 @@
 #include "shell/screen_setup.h"
 #include "shell/shutdown.h"
 #include "shell/window_title.h"
+#include "world/common_event_runner.h"
 #include "world/map_state.h"
 
 namespace {
@@ -82,6 +83,15 @@ void TitleRestart() {
 }
 
 void BuildTitle(GameScene& scene, bool& databasesFresh) {
+  // Text entries the old game left open end with it: their text goes into
+  // none of the records the new game is made of.
+  ForgetTextEntries(gMainInterpreter);
+  for (Game_Event& event : gMapState.events) {
+    for (EventInterpreter& interpreter : event.pageInterpreters) ForgetTextEntries(interpreter);
+  }
+  for (CommonEventRunner& runner : gMapState.parallelCommonEvents) {
+    if (runner.interpreter != nullptr) ForgetTextEntries(*runner.interpreter);
+  }
   DrawLoadingScreen(20);
   gAppState.CreateTransitionScreens();
   gPictureList.Reset(true);
@@ -145,13 +155,11 @@ void BuildTitle(GameScene& scene, bool& databasesFresh) {
   gVariableDatabase = Database{};
   (void)LoadDatabase(gVariableDatabase, "BasicData/CDataBase");
 
-  // The old game's map events and runners go first: an entry one of them
-  // left open ends into the old game's variables, not the new game's.
-  gMapState = MapState{};
   gVariableStore = VariableStore{};
   gGameSystem = GameSystemState{};
   gPlayer = Game_Player{};
   gPlayer.SetGraphic(gBasicInfo.texts[kPlayerGraphicText]);
+  gMapState = MapState{};
   gPictureList = PictureList{};
   ResetInputState();
   gVariableStore.systemState = &gGameSystem;

@@ -421,6 +421,29 @@ TEST_F(EventInterpreterTest, SettingUpAgainClosesTheEntryItOwns) {
   }
 }
 
+// A game that is gone forgets its entries, its called events' too: the
+// platform entries close, and destroying the interpreters later stores
+// nothing and leaves the key entry state alone.
+TEST_F(EventInterpreterTest, ForgottenEntriesCloseAndStoreNothingWhenDestroyed) {
+  static std::vector<int> destroyed;
+  destroyed.clear();
+  gTextEntryAccess.destroy = [](int handle) { destroyed.push_back(handle); };
+  gVariableStore.stringVariables.clear();
+  gGameSystem.KeyEntryState = 0;
+  {
+    EventInterpreter in;
+    WaitOnEntry(in, 6, true, 3000000, "base");
+    in.children.emplace_back();
+    WaitOnEntry(in.children.back(), 7, true, 3000001, "child");
+    ForgetTextEntries(in);
+    EXPECT_EQ(destroyed, (std::vector<int>{6, 7}));
+  }
+  EXPECT_EQ(destroyed, (std::vector<int>{6, 7}));
+  EXPECT_EQ(ReadStringVariable(gVariableStore, 3000000), "");
+  EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "");
+  EXPECT_EQ(gGameSystem.KeyEntryState, 0);
+}
+
 TEST_F(EventInterpreterTest, OnlyTheOwnerOfAnEntryEndsIt) {
   static std::vector<int> destroyed;
   destroyed.clear();
