@@ -134,6 +134,25 @@ TEST(DemoSaveFaultsRunTest, ASaveThatCannotBeWrittenIsNotCalledSaved) {
   (void)ReleaseLibraryHandle(shot);
 }
 
+// The cancel key that closes a message is no request to save: closing
+// "Saved to slot 1." with it neither saves again nor brings the message
+// back; a cancel press on the walk after that saves again.
+TEST(DemoSaveFaultsRunTest, CancelClosingAMessageSavesNothing) {
+  TempDir game;
+  TempDir out;
+  CopyDemoData(game);
+  const zark::test::PlayerRunResult run = RunDemo(
+      game, out, 560, SaveTaps() + Taps({{460, kCancel}, {520, kCancel}}), "", "450,515,540");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const auto running = [&out](int frame) {
+    const std::string state = out.Read("state-" + std::to_string(frame) + ".json");
+    return state.find("\"interpreter\":{\"running\":1") != std::string::npos;
+  };
+  EXPECT_TRUE(running(450)) << "the save's message is up";
+  EXPECT_FALSE(running(515)) << "closed, and not saved again";
+  EXPECT_TRUE(running(540)) << "a press on the walk saves";
+}
+
 // A limit on the size of the files the player writes (a quota, `ulimit -f`)
 // that the save runs into: the write fails and is reported as any failed
 // write is; the player is not ended by the limit's signal, and no part of

@@ -30,6 +30,10 @@ constexpr std::int32_t kSaveRequestVariable = 2000006;
 // from slot 1 after the save, the same only when the save was written.
 constexpr std::int32_t kSavesVariable = 2000050;
 constexpr std::int32_t kReadBackVariable = 2000051;
+// The frame (normal variable 3) two frames after the last message closed: a
+// cancel press seen before it closed that message and asks for no save.
+constexpr std::int32_t kMessageClosedVariable = 2000052;
+constexpr std::int32_t kFrameVariable = 2000003;
 // String variable 0: the hero's name.
 constexpr std::int32_t kNameString = 3000000;
 // The system values of the choice window's decide, cursor and cancel sounds.
@@ -207,8 +211,21 @@ test::CommonEventFileContents DemoCommonEvents() {
   AddCase(save, 401, 1, {PlayByName(2, kDecideSound), Message("Saved to slot 1.")});
   AddCase(save, 420, 0, {Message("The game could not be saved to slot 1.")});
   save.push_back(MakeCommand(499));
+  // A request made by the cancel press that closed a message (the save's
+  // own "Saved to slot 1." too) is dropped.
+  constexpr std::int32_t kLessThanVariable = 4;
+  std::vector<EventCommand> guarded = {
+      MakeCommand(111, {1, kFrameVariable, kMessageClosedVariable, kLessThanVariable})};
+  AddCase(guarded, 401, 1, {MakeCommand(121, {kSaveRequestVariable, 0, 0, 0})});
+  guarded.push_back(MakeCommand(420, {0}));
+  for (EventCommand& command : save) {
+    command.indent = static_cast<std::uint8_t>(command.indent + 1);
+    guarded.push_back(std::move(command));
+  }
+  guarded.push_back(MakeCommand(0, {}, {}, 1));
+  guarded.push_back(MakeCommand(499));
   contents.events.push_back(
-      ConditionalEvent("Save", kCommonEventAutoRun, kSaveRequestVariable, 1, std::move(save)));
+      ConditionalEvent("Save", kCommonEventAutoRun, kSaveRequestVariable, 1, std::move(guarded)));
 
   // Called by name when the lamp is lit and the cat found.
   contents.events.push_back(
@@ -219,9 +236,10 @@ test::CommonEventFileContents DemoCommonEvents() {
 
   // The message: its text, the call's string argument, compiled by the
   // caller (names and values as the caller sees them), on the window.
-  contents.events.push_back(
-      CommonEventOf(std::string(kMessageEvent), kCommonEventCalledOnly,
-                    {ShowWindow(), MakeCommand(101, {}, {"\\cself[5]"}), EraseWindow()}));
+  contents.events.push_back(CommonEventOf(
+      std::string(kMessageEvent), kCommonEventCalledOnly,
+      {ShowWindow(), MakeCommand(101, {}, {"\\cself[5]"}),
+       MakeCommand(121, {kMessageClosedVariable, kFrameVariable, 2, 8}), EraseWindow()}));
 
   // The name entry: the prompt, then the box, which starts with "Mira",
   // both on the window.
