@@ -412,13 +412,15 @@ constexpr std::int32_t kTextItemBytes = 2 + 1;
 
 namespace {
 
-// The text a record holds (a string picture's text, any other's source
-// name), cut to what its int16 length can describe.
-[[gnu::always_inline]] inline std::string_view SavedText(const Picture& p) {
+// The text a record holds: a string picture's text, any other's source name.
+[[gnu::always_inline]] inline std::string_view RecordText(const Picture& p) {
+  return p.isText != 0 ? p.textDrawer.sourceText : p.sourceName;
+}
+
+// That text cut to what its int16 length can describe.
+[[gnu::always_inline]] inline std::string_view SavedText(std::string_view text) {
   constexpr auto kLongestText = static_cast<std::size_t>(LongestSaveText(SaveTextLength::kInt16));
-  std::string_view text = p.isText != 0 ? p.textDrawer.sourceText : p.sourceName;
-  if (text.size() > kLongestText) text = CutSaveText(text, kLongestText);
-  return text;
+  return text.size() > kLongestText ? CutSaveText(text, kLongestText) : text;
 }
 
 // The size of the record that holds `text`: known before it is written, so
@@ -443,10 +445,9 @@ namespace {
 }  // namespace
 
 void SavePicture(const Picture& p, SaveBuffer& out) {
-  const std::string_view text = SavedText(p);
-  if (text.size() != (p.isText != 0 ? p.textDrawer.sourceText : p.sourceName).size()) {
-    out.NoteTextCut();
-  }
+  const std::string_view whole = RecordText(p);
+  const std::string_view text = SavedText(whole);
+  if (text.size() != whole.size()) out.NoteTextCut();
   const std::int32_t size = RecordBytes(p, text);
   // The room is not zeroed first: the items below store every byte of it.
   std::uint8_t* const at = out.ClaimToFill(size);
@@ -488,7 +489,7 @@ void SavePictureList(const PictureList& list, SaveBuffer& out) {
     std::int64_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const Picture& p = list.pictures[i];
-      total += RecordBytes(p, SavedText(p));
+      total += RecordBytes(p, SavedText(RecordText(p)));
     }
     out.Skip(static_cast<std::int32_t>(
         std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max())));
