@@ -337,6 +337,16 @@ void ReadReplayControlButtons(InputState& input) {
       Flag(pad(kSlotSub) || AnyKeyDown(input, {kLeftShift, kRightShift}) || key(kSlotSub));
 }
 
+// A replay plays no mouse or modifier: what they held when it began stays
+// held, so nothing of them is newly pressed, turned or moved in its frames.
+void EndEdgesInReplay(InputState& input) {
+  input.mouseLeftPressed = input.mouseRightPressed = input.mouseMiddlePressed = 0;
+  input.mouseLastHeld = {input.mouseLeft, input.mouseRight, input.mouseMiddle};
+  input.wheel = input.mouseDX = input.mouseDY = 0;
+  input.ctrlPressed = input.shiftPressed = input.printKeyPressed = 0;
+  input.enterPressed = input.winKeyPressed = input.escPressed = 0;
+}
+
 void ReadFunctionKeys(InputState& input, bool active) {
   for (std::size_t i = 0; i < std::size(kFunctionKeys); ++i) {
     const FunctionKey& function_key = kFunctionKeys[i];
@@ -405,6 +415,7 @@ void Poll(InputState& input, bool inWait) {
     }
   } else {
     ReadReplayControlButtons(input);
+    EndEdgesInReplay(input);
     PlayReplayFrame(input.up, input.down, input.left, input.right, input.decide, input.cancel,
                     input.sub, input.button11);
   }
