@@ -48,6 +48,12 @@ void SyncParentFolder(const std::string& target) {
   close(fd);
 }
 
+// A file made read-only keeps its contents, as writing it in place would be
+// refused: the rename would pass over the file's own permission.
+bool KeptFromWriting(const std::string& path, const struct stat& existing) {
+  return (existing.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes) {
@@ -61,10 +67,7 @@ bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes) {
   }
   struct stat existing {};
   const bool replacing = stat(target->c_str(), &existing) == 0;
-  if (replacing && S_ISDIR(existing.st_mode)) return false;
-  // A file made read-only keeps its contents, as writing it in place would
-  // be refused: the rename would pass over the file's own permission.
-  if (replacing && ((existing.st_mode & 0222) == 0 || access(target->c_str(), W_OK) != 0)) {
+  if (replacing && (S_ISDIR(existing.st_mode) || KeptFromWriting(*target, existing))) {
     return false;
   }
 
@@ -115,7 +118,8 @@ bool StagedFile::Commit(bool durable) {
   if (fd_ < 0) return false;
   struct stat existing {};
   const bool replacing = lstat(target_.c_str(), &existing) == 0;
-  bool written = !(replacing && S_ISDIR(existing.st_mode));
+  bool written = !(replacing && (S_ISDIR(existing.st_mode) ||
+                                 (S_ISREG(existing.st_mode) && KeptFromWriting(target_, existing))));
   if (written && replacing && S_ISREG(existing.st_mode)) {
     written = fchmod(fd_, existing.st_mode & 07777) == 0;
   }

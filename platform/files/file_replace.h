@@ -41,8 +41,8 @@ class StagedFile {
   [[nodiscard]] bool Write(const void* bytes, std::size_t size);
   // Closes the temporary file (flushed to the disk first when `durable`) and
   // renames it over the target; an existing file keeps its permission bits.
-  // false, with the temporary file removed, when any step fails or the
-  // target is a folder.
+  // false, with the temporary file removed, when any step fails, the target
+  // is a folder or a file without write permission (as ReplaceFileContents).
   [[nodiscard]] bool Commit(bool durable);
   // Drops what was written. Harmless when nothing is staged.
   void Abandon();

@@ -13,9 +13,11 @@
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/least_game.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zip_writer.h"
 
 namespace zark::test::file_system_run {
 
@@ -93,6 +95,44 @@ TEST(FileSystemRunTest, TheRestartSubCommandStartsTheProgramAgain) {
   EXPECT_FALSE(std::filesystem::exists(states.Path() / "state-30.json"))
       << "restarted long before the frames were up";
   EXPECT_EQ(game.Read("restarted.txt"), "a b\n");
+}
+
+// Files made read-only keep their contents whatever writes them: a
+// download, a zip's entry, the file command's copy and the system command's
+// copy, as the save and the text output already refused to.
+TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
+  namespace fs = std::filesystem;
+  zark::test::TempDir served;
+  served.Write("new.txt", "NEW");
+  ASSERT_TRUE(zark::test::WriteZipFile((served.Path() / "pack.zip").string(),
+                                       {{"ro_zip.txt", "NEW"}}));
+  zark::test::HttpTestServer server(served.Text());
+  ASSERT_NE(server.Port(), 0);
+  zark::test::TempDir game;
+  WriteGame(game, {MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "ro_download.txt"}),
+                   MakeCommand(260, {2, -5}, {server.Url("/file/pack.zip"), ""}),
+                   MakeCommand(1000, {2, 0}, {"new.txt", "ro_copy.txt"}),
+                   MakeCommand(10001, {18}, {"new.txt>>ro_system.txt"}),
+                   MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "written.txt"}),
+                   MakeCommand(180, {100000})});
+  game.Write("new.txt", "NEW");
+  const std::vector<std::string> kept = {"ro_download.txt", "ro_zip.txt", "ro_copy.txt",
+                                         "ro_system.txt"};
+  for (const std::string& name : kept) {
+    game.Write(name, "OLD");
+    fs::permissions(game.Path() / name,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=300", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  ASSERT_EQ(game.Read("written.txt"), "NEW") << "the run reached its end";
+  for (const std::string& name : kept) EXPECT_EQ(game.Read(name), "OLD") << name;
+  // Each refusal is reported.
+  const std::string log = game.Read("Game_ErrorLog.txt");
+  EXPECT_NE(log.find("ro_download.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("ro_zip.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("ro_copy.txt"), std::string::npos) << log;
 }
 
 }  // namespace zark::test::file_system_run
