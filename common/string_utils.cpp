@@ -1,5 +1,6 @@
 #include "common/string_utils.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/text/base64.h"
@@ -48,6 +49,14 @@ std::string ReplaceAll(std::string text, std::string_view search, std::string_vi
 std::u16string ReplaceAllWide(std::u16string text, std::u16string_view search,
                               std::u16string_view replacement) {
   return ReplaceEvery(std::move(text), search, replacement);
+}
+
+bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (prefix.empty() || text.size() < prefix.size()) return false;
+  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(a) == lower(b);
+  });
 }
 
 int TextDisplayWidth(std::string_view text) {

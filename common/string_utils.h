@@ -17,6 +17,10 @@ std::string ReplaceAll(std::string text, std::string_view search, std::string_vi
 std::u16string ReplaceAllWide(std::u16string text, std::u16string_view search,
                               std::u16string_view replacement);
 
+// Whether `text` begins with a non-empty `prefix`, ASCII letters compared
+// without regard to case.
+bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
 // Width of a UTF-8 text in half-width units: ASCII characters count 1, the
 // half-width katakana and Hangul forms (U+FF66 to U+FFDF) 1, every other
 // character 2. Bytes that start no character (control characters, line

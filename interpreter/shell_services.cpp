@@ -1,10 +1,24 @@
 #include "interpreter/shell_services.h"
 
+#include "common/paths.h"
+#include "common/string_utils.h"
+
 namespace {
 
 InterpreterShellServices gServices;
 
 }  // namespace
+
+void ReleaseWrittenGameFile(const std::string& gamePath) {
+  if (gServices.releaseCachedGraphics == nullptr) return;
+  std::string key = ReplaceAll(gamePath, "\\", "/");
+  if (BeginsWithIgnoringCase(key, gDataFolder)) {
+    key.erase(0, gDataFolder.size());
+  } else {
+    key = "../" + gamePath;
+  }
+  gServices.releaseCachedGraphics(key);
+}
 
 void SetInterpreterShellServices(const InterpreterShellServices& services) {
   if (services.restartGame != nullptr) gServices.restartGame = services.restartGame;

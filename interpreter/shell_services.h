@@ -39,6 +39,12 @@ struct InterpreterShellServices {
 // the calling event stores it. Start-up hands it to the download.
 void StoreDownloadText(int variableId, const std::string& text, const std::array<int, 3>& caller);
 
+// After the game wrote the file at `gamePath` (a path in the game folder,
+// either slash): pictures that show it load it again. They name a file
+// below the data folder (whatever its letter case) from there, any other
+// with "../" before its game-folder path.
+void ReleaseWrittenGameFile(const std::string& gamePath);
+
 // Replaces the members that are set; null members keep what was installed.
 void SetInterpreterShellServices(const InterpreterShellServices& services);
 const InterpreterShellServices& InstalledInterpreterShellServices();

@@ -80,15 +80,13 @@ NetDownload::~NetDownload() {
 
 namespace {
 
-// A downloaded file may replace an image the game shows or keeps: pictures
-// load it again, as after a screenshot over a file. The name is the one a
-// picture gives: below the data folder, else "../" and the game-folder path.
-void ReleaseReplacedImage(const std::string& written) {
-  const InterpreterShellServices& services = InstalledInterpreterShellServices();
-  if (services.releaseCachedGraphics == nullptr || !written.starts_with(gGameFolder)) return;
-  const std::string relative = written.substr(gGameFolder.size());
-  services.releaseCachedGraphics(
-      relative.starts_with(gDataFolder) ? relative.substr(gDataFolder.size()) : "../" + relative);
+// Downloaded files may replace images the game shows or keeps: pictures
+// load them again, as after a screenshot over a file.
+void ReleaseReplacedImages(std::vector<std::string>& written) {
+  for (const std::string& path : written) {
+    if (path.starts_with(gGameFolder)) ReleaseWrittenGameFile(path.substr(gGameFolder.size()));
+  }
+  written.clear();
 }
 
 }  // namespace
@@ -154,7 +152,7 @@ bool StartDownload(const std::string& url, const std::string& destination, bool 
   download.ResultText.clear();
 
   download.TempPath = download.GameFolder + download.FileName + "_tmp";
-  download.WrittenFile.clear();
+  download.WrittenFiles.clear();
   download.Status = 0;
   download.ErrorLines = {};
   download.Finished = false;
@@ -177,6 +175,7 @@ void PollDownload() {
   if (!download.Worker.joinable() || !download.Finished.load(std::memory_order_acquire)) return;
   download.Worker.join();
   gAppState.downloadValue = download.LastHttpStatus;
+  ReleaseReplacedImages(download.WrittenFiles);
   if (download.Status == -1) {
     const std::array<std::string, 3> lines = download.ErrorLines;
     FinishDownload(lines[0], lines[1], lines[2]);
@@ -188,7 +187,6 @@ void PollDownload() {
                download.CallerContext);
   }
   download.ResultText.clear();
-  if (!download.WrittenFile.empty()) ReleaseReplacedImage(download.WrittenFile);
   download.Busy = 0;
   ClearWaiter(download);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The identity of the interpreter that started the download, for value
 // references in a text response.
@@ -51,8 +52,9 @@ struct NetDownload {
   // ends. Dropped by DropDownloadWaiter when that interpreter goes away.
   int* WaitFlag = nullptr;
   std::string TempPath;
-  // The file a finished download put in place (absolute), for the poll.
-  std::string WrittenFile;
+  // The files a download put in place (absolute; those of a zip too, even
+  // when a later entry failed), for the poll.
+  std::vector<std::string> WrittenFiles;
   std::string PostText;
   int ConvertText = 0;
   // Set by the command before the start.

@@ -211,6 +211,7 @@ void RunDownload(NetDownload& download) {
     (void)CreateFolder(destination);
     const ZipUnpackResult unpacked = ExtractZipToFolder(
         download.TempPath, toFolder ? destination : destination + "/", download.Locale);
+    download.WrittenFiles = unpacked.writtenFiles;
     (void)DeleteFile(download.TempPath);
     download.TempPath.clear();
     if (!unpacked.Complete()) {
@@ -225,7 +226,7 @@ void RunDownload(NetDownload& download) {
   }
 
   const bool placed = PutInPlace(download.TempPath, target);
-  if (placed) download.WrittenFile = target;
+  if (placed) download.WrittenFiles.push_back(target);
   (void)DeleteFile(download.TempPath);
   download.TempPath.clear();
   if (!placed) {

@@ -202,7 +202,7 @@ ZipUnpackResult ExtractZipToFolder(std::string_view zipPath, std::string_view fo
       continue;
     }
     if (WriteEntry(*reader, folder + relative, buffer, &reason)) {
-      ++result.filesWritten;
+      result.writtenFiles.push_back(folder + relative);
     } else {
       fail(relative, reason);
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ZipLimits {
   std::uint64_t maxTotalBytes = std::uint64_t{1} << 30;
@@ -20,7 +21,8 @@ struct ZipLimits {
 struct ZipUnpackResult {
   // false: the archive could not be opened; nothing was written.
   bool opened = false;
-  int filesWritten = 0;
+  // The files written: the folder as given and the entry's name.
+  std::vector<std::string> writtenFiles;
   // The first entry refused, damaged or over a limit (its name as UTF-8 as
   // far as it converts) and why; empty when every entry was unpacked.
   std::string badEntry;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "save/zip_unpack.h"
@@ -74,7 +75,7 @@ void BM_ExtractZipToFolder(benchmark::State& state) {
     fs::create_directories(out);
     state.ResumeTiming();
     const ZipUnpackResult result = ExtractZipToFolder(f.zip, out.string() + "/", "jpn_jpn.932");
-    if (!result.Complete() || result.filesWritten != kEntries)
+    if (!result.Complete() || std::cmp_not_equal(result.writtenFiles.size(), kEntries))
       state.SkipWithError("unpacking failed");
   }
   Report(state, f);

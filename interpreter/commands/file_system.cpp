@@ -74,14 +74,6 @@ bool InsideGameFolder(const std::string& path) {
   return false;
 }
 
-bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (prefix.empty() || text.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(a) == lower(b);
-  });
-}
-
 // Copies through a temporary file beside the destination, renamed over it
 // only when the copy is complete: a missing or unreadable source leaves the
 // destination as it was.
@@ -98,19 +90,6 @@ bool CopyReplacing(const std::string& from, const std::string& to) {
   }
   if (std::ferror(source.get()) != 0) return false;
   return staged.Commit(false);
-}
-
-// After a screenshot: pictures that show the file load the new image. They
-// name it below the data folder, else with "../" before its game-folder path.
-void ReleaseScreenshot(const std::string& path) {
-  std::string key = SlashPath(path);
-  if (BeginsWithIgnoringCase(key, gDataFolder)) {
-    key.erase(0, gDataFolder.size());
-  } else {
-    key = "../" + path;
-  }
-  const InterpreterShellServices& services = InstalledInterpreterShellServices();
-  if (services.releaseCachedGraphics != nullptr) services.releaseCachedGraphics(key);
 }
 
 int SavePngScreenshot(const std::string& file) {
@@ -130,7 +109,7 @@ void Screenshot(const std::string& path, bool png) {
     Report(u"スクリーンショットの保存に失敗しました.", path);
     return;
   }
-  ReleaseScreenshot(path);
+  ReleaseWrittenGameFile(path);
 }
 
 // The text before and after the first `separator`; false without one.

@@ -53,7 +53,7 @@ TEST_F(ZipUnpackTest, FoldersAndFilesAreMadeWithOrWithoutFolderEntries) {
                                          {"w\\v.txt", "backslash"},
                                          {"./dot/d.txt", "dot"}});
   EXPECT_TRUE(result.Complete()) << result.badEntry << ": " << result.reason;
-  EXPECT_EQ(result.filesWritten, 4);
+  EXPECT_EQ(result.writtenFiles.size(), 4U);
   EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"a", "a/b.txt", "x", "x/y", "x/y/z.txt", "w",
                                                        "w/v.txt", "dot", "dot/d.txt"}));
   EXPECT_EQ(dir_.Read("game/x/y/z.txt"), "zed");
@@ -94,7 +94,7 @@ TEST_F(ZipUnpackTest, UnsafeEntriesAreRefusedAndTheWalkGoesOn) {
     EXPECT_TRUE(result.opened);
     EXPECT_FALSE(result.badEntry.empty());
     EXPECT_EQ(result.reason, c.reason);
-    EXPECT_EQ(result.filesWritten, 1);
+    EXPECT_EQ(result.writtenFiles.size(), 1U);
     EXPECT_EQ(dir_.Read("game/good.txt"), "kept");
     EXPECT_TRUE(fs::is_empty(dir_.Path() / "elsewhere"));
     ExpectNothingOutside();
@@ -159,7 +159,7 @@ TEST_F(ZipUnpackTest, LimitsEndTheWalk) {
   const ZipUnpackResult bytes =
       Unpack({{"a.txt", "12345"}, {"b.txt", "123456"}, {"c.txt", "1"}}, small);
   EXPECT_EQ(bytes.badEntry, "b.txt");
-  EXPECT_EQ(bytes.filesWritten, 1);
+  EXPECT_EQ(bytes.writtenFiles.size(), 1U);
   EXPECT_FALSE(fs::exists(Game() / "c.txt"));
 
   ZipLimits few;

@@ -24,6 +24,7 @@
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
+#include "tests/support/zip_writer.h"
 
 namespace zark::test::picture_run {
 
@@ -166,23 +167,38 @@ TEST(PictureRunTest, TheMaskHoldsUnderAScreenFilter) {
 TEST(PictureRunTest, APictureShowsTheFileADownloadReplaced) {
   TempDir served;
   ASSERT_TRUE(zark::test::WriteSolidPng(served.Path() / "x.png", 32, 32, 0x00FF00));
+  ASSERT_TRUE(zark::test::WriteZipFile((served.Path() / "pack.zip").string(),
+                                       {{"Picture/x.png", served.Read("x.png")}}));
   zark::test::HttpTestServer server(served.Text());
   ASSERT_NE(server.Port(), 0);
-  const std::vector<EventCommand> commands = {
-      MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0}, {"Picture/x.png"}),
-      MakeCommand(180, {5}),
-      // The download waits; the file goes to the data folder's pictures.
-      MakeCommand(260, {2, 0}, {server.Url("/file/x.png"), "Data/Picture/"}),
+  struct Case {
+    int kind;  // 0 a file, -5 a zip unpacked into the destination
+    const char* served;
+    const char* destination;
   };
-  const auto colours = RunEvent(commands, {{116, 116}}, [](const TempDir& game) {
-    ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/x.png", 32, 32, 0xFF0000));
-  });
-  ASSERT_FALSE(colours.empty());
-  const auto red = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0xFF0000u; };
-  const auto green = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0x00FF00u; };
-  const int shown = FirstFrame(colours, 1, 0, red);
-  ASSERT_GT(shown, 0);
-  EXPECT_GT(FirstFrame(colours, shown, 0, green), shown) << "the old image stayed";
+  // The data folder however the game spells it.
+  for (const Case c : {Case{0, "/file/x.png", "Data/Picture/"}, Case{0, "/file/x.png", "data/picture/"},
+                       Case{0, "/file/x.png", "Data\\Picture\\x.png"},
+                       Case{-5, "/file/pack.zip", "Data/"}}) {
+    SCOPED_TRACE(c.destination);
+    const std::vector<EventCommand> commands = {
+        MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                    {"Picture/x.png"}),
+        MakeCommand(180, {5}),
+        // The download waits.
+        MakeCommand(260, {2, c.kind}, {server.Url(c.served), c.destination}),
+    };
+    const auto colours = RunEvent(commands, {{116, 116}}, [](const TempDir& game) {
+      ASSERT_TRUE(
+          zark::test::WriteSolidPng(game.Path() / "Data/Picture/x.png", 32, 32, 0xFF0000));
+    });
+    ASSERT_FALSE(colours.empty());
+    const auto red = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0xFF0000u; };
+    const auto green = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0x00FF00u; };
+    const int shown = FirstFrame(colours, 1, 0, red);
+    ASSERT_GT(shown, 0);
+    EXPECT_GT(FirstFrame(colours, shown, 0, green), shown) << "the old image stayed";
+  }
 }
 
 // A screenshot written over the file a picture shows: the picture shows the
