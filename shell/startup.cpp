@@ -116,12 +116,8 @@ void RegisterPrivateFonts() {
   (void)ChangeCurrentDirectory(Utf8ToWide(gGameFolder));
 }
 
-// Low 32 bits of the size as a signed value.
-std::int32_t FileSize32(const std::string& path) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(GetFileSizeByPath(path)));
-}
-
-bool FitsPreload(std::int64_t budget, std::int32_t size) {
+// By the whole size: an archive of 4 GiB and more is no small one.
+bool FitsPreload(std::int64_t budget, std::int64_t size) {
   return budget > size && size >= 1 && size <= kPreloadArchiveLimit;
 }
 
@@ -133,7 +129,7 @@ void PreloadArchives() {
   // The pre-load looks for ".zark" files whatever extension the data use.
   const std::string whole = gGameFolder + ReplaceAll(gDataFolder, "/", kPreloadExtension);
   if (FileOrFolderExists(whole)) {
-    const std::int32_t size = FileSize32(whole);
+    const std::int64_t size = GetFileSizeByPath(whole);
     if (FitsPreload(budget, size) && PreloadArchive(whole, 0) >= 0) {
       gPreloadedArchives.push_back(whole);
     }
@@ -142,7 +138,7 @@ void PreloadArchives() {
     for (const FindRecord& entry : ListFolder(pattern).value_or(std::vector<FindRecord>{})) {
       if (entry.isFolder) continue;
       const std::string path = gGameDataPath + WideToUtf8(entry.name);
-      const std::int32_t size = FileSize32(path);
+      const std::int64_t size = GetFileSizeByPath(path);
       if (!FitsPreload(budget, size)) continue;
       budget -= size;
       if (PreloadArchive(path, 0) >= 0) gPreloadedArchives.push_back(path);
