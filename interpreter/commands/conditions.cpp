@@ -83,8 +83,13 @@ bool RunCase(EventInterpreter& in, bool takeCompiledJump) {
   const EventCommand& command = *in.currentCommand;
   const auto& data = command.fastParameters;
   const bool hasJump = takeCompiledJump && data.size() >= 2;
-  if (hasJump && data[0] == kUnconditionalJump && MoveForwardTo(in, data[1] - 1)) return true;
   std::int32_t& marker = Marker(in);
+  // A body that ran ends the branch. The condition may have been decided
+  // by the plain form (its compiled cells gone): the cases are then tested.
+  if (hasJump && data[0] == kUnconditionalJump && marker == kBranchDone &&
+      MoveForwardTo(in, data[1] - 1)) {
+    return true;
+  }
   if (marker == ArgumentAt(command, 1)) {
     marker = kBranchDone;
     return true;

@@ -279,6 +279,31 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
   }
 }
 
+// A condition on a database cell removed after the compilation is decided
+// by the plain form, and its cases follow that decision as the plain ones
+// do: one comparison and several, holding or not.
+TEST_F(FastFormTest, AConditionOnACellGoneSinceTheCompilationTakesItsCase) {
+  constexpr std::int32_t kRemovedCell = 1100000000 + (1 * 10000 + 2) * 100;
+  const EventCommand removeEntry2 = C(252, {1, 2, 0, 0x1000, 1});
+  const auto prepare = [] {
+    AssignVariable(gVariableStore, V0, 6);
+    AssignVariable(gVariableStore, V1, -3);
+  };
+  std::vector<std::vector<EventCommand>> lists;
+  for (const std::int32_t kind : {0, 2}) {
+    lists.push_back({removeEntry2, If(V1, kRemovedCell, kind), C(401, {1}), T(1, 1), C(420, {0}),
+                     T(2, 1), C(499), T(3), End()});
+    lists.push_back({removeEntry2, C(111, {2, V1, kRemovedCell, kind, V0, 6, 0}), C(401, {1}),
+                     T(1, 1), C(401, {2}), T(2, 1), C(420, {0}), T(3, 1), C(499), T(4), End()});
+  }
+  for (std::size_t k = 0; k < lists.size(); ++k) {
+    const Outcome slow = Run(lists[k], false, prepare);
+    const Outcome fast = Run(lists[k], true, prepare);
+    EXPECT_EQ(slow, fast) << "list " << k;
+    EXPECT_EQ(slow.trace.size(), 2U) << "list " << k << ": a case and the end";
+  }
+}
+
 // Where the compiled form keeps its own results, each pinned side by side
 // with the slow form's: (what, list, set-up, what to read after the run,
 // slow value, compiled value).
