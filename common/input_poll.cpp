@@ -431,6 +431,11 @@ void PollInput(InputState& input) { Poll(input, false); }
 
 void PollInputInWait(InputState& input) { Poll(input, true); }
 
+void UseUpFunctionKeyPresses(InputState& input) {
+  for (const FunctionKey& function_key : kFunctionKeys) input.*function_key.pressed = 0;
+  input.f10Released = 0;
+}
+
 void ResetInputState() {
   InputState& input = gInput;
   input.wheel = input.mouseDX = input.mouseDY = 0;

@@ -167,6 +167,10 @@ void PollInput(InputState& input);
 // it stopped.
 void PollInputInWait(InputState& input);
 
+// The function keys pressed in the last poll count as handled: a wait that
+// ran the function-key handler leaves nothing for the frame loop's own.
+void UseUpFunctionKeyPresses(InputState& input);
+
 // Resets the part of gInput that a title restart resets: movement and
 // repeat counts, the key tables, every forced input, the enable flags (all
 // on), the hat. The mouse buttons and position keep their values.

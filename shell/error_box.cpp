@@ -100,6 +100,7 @@ bool WaitForConfirmation() {
     PollInputInWait(gInput);
     if (gInput.f12Held != 0 || gInput.f11Held != 0) {
       (void)HandleFunctionKeys();
+      UseUpFunctionKeyPresses(gInput);
       return true;
     }
     if (gInput.decidePressed != 0 || gInput.mouseLeftPressed != 0) return true;

@@ -25,6 +25,7 @@
 #include "shell/frame_loop.h"
 #include "shell/graphic_cache.h"
 #include "shell/info_screens.h"
+#include "shell/save_services.h"
 #include "shell/screen_setup.h"
 #include "shell/screenshot.h"
 #include "shell/selected_text_copy.h"
@@ -74,6 +75,7 @@ void ReloadTestPlayDataWithNotice() {
                                   MakeColorValue(200, 200, 255));
   }
   (void)PresentScreen();
+  SetRunningRecordsAside();
   ReloadTestPlayData();
   gStopInterpreters = 1;
   gAppState.clearScreenRequest = 1;

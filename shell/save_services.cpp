@@ -219,6 +219,13 @@ void InstallGameSaveServices() {
 
 void ReleaseReplacedRecords() { gReplaced.clear(); }
 
+void SetRunningRecordsAside() {
+  ReplacedRecords& replaced = gReplaced.emplace_back();
+  SetMapAside(replaced);
+  replaced.commonEvents = std::move(gCommonEvents);
+  gCommonEvents = {};
+}
+
 void ShowQueuedLoadReports() {
   std::vector<QueuedReport> reports = std::move(gQueuedReports);
   gQueuedReports.clear();

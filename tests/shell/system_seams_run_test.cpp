@@ -486,4 +486,56 @@ TEST(SystemSeamsRunTest, ADamagedFileFromTheArchiveLeavesTheFileOnDiskAlone) {
   }
 }
 
+// Test play's F11 pressed while a parallel event's error report waits (the
+// event forces the key just before its command fails): the data are read
+// again under the failing command, which goes on with the records it ran
+// from until the frame ends, and the event starts afresh after the reload.
+// A parallel common event and a parallel map event.
+TEST(SystemSeamsRunTest, F11DuringAParallelEventsReportReloadsTheDataUnderIt) {
+  constexpr std::int32_t kRuns = kVariable0 + 3;
+  constexpr int kKeyF11 = 0x57;
+  const std::vector<EventCommand> failing = {
+      MakeCommand(121, {kRuns, 1, 0, kAssignLiterals | (1 << 8)}),
+      MakeCommand(111, {1, kRuns, 1, 2}),
+      MakeCommand(401, {1}),
+      MakeCommand(125, {1 << 28, 100 + kKeyF11}, {}, 1),
+      // Reads a variable id no variable has: a report.
+      MakeCommand(121, {kVariable0 + 1, 1500000, 0, 0}, {}, 1),
+      Set(kVariable0 + 2, 7, 1),
+      MakeCommand(499),
+      Wait(100000)};
+  for (const bool mapEvent : {false, true}) {
+    SCOPED_TRACE(mapEvent ? "map event" : "common event");
+    TempDir game, out;
+    WriteGame(game, {Wait(100000)}, mapEvent ? std::vector<EventCommand>{} : failing);
+    if (mapEvent) {
+      MapFileContents map;
+      map.map.header.width = 20;
+      map.map.header.height = 15;
+      ResizeMapLayers(map.map);
+      EventPage page;
+      page.condition.triggerKind = kTriggerParallel;
+      page.commands = failing;
+      page.commands.push_back(MakeCommand(0));
+      page.commandCount = static_cast<std::int32_t>(page.commands.size());
+      MapEvent event;
+      event.id = 1;
+      event.x = 5;
+      event.y = 5;
+      event.pages = {page};
+      event.pageCount = 1;
+      map.map.events = {event};
+      game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
+    }
+    const PlayerRunResult run = RunPlayerProcess(
+        game.Path(), {"Test_Of_Main"},
+        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_STATE_FRAMES=25",
+         "ZARK_STATE_DIR=" + out.Text()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string state = State(out, 25);
+    EXPECT_EQ(StateVariable(state, 3), 2) << "the event ran again after the reload";
+    EXPECT_NE(game.Read("Game_ErrorLog.txt"), "") << "the report was shown";
+  }
+}
+
 }  // namespace zark::test::system_seams_run
