@@ -161,31 +161,35 @@ Game_Character* ResolveCharacterOperand(EventInterpreter& in, std::int32_t opera
   return nullptr;
 }
 
+namespace {
+
+// One interpreter of a call path: "Ev<id> " for a map event, "Common<id>"
+// for a common event, then its line, which for a caller is the call (its
+// counter already points past it).
+std::string CallPathEntry(const EventInterpreter& in) {
+  std::string entry;
+  if (in.mapEventId != -1) entry += FormatText("Ev%d ", {in.mapEventId});
+  if (in.commonEventId != -1) entry += FormatText("Common%d", {in.commonEventId});
+  return entry + FormatText(" line%d", {in.children.empty() ? in.pc : in.pc - 1});
+}
+
+}  // namespace
+
 std::string EventCallStackText(const EventInterpreter& interpreter, int flag) {
-  std::vector<std::string> entries;
-  for (const EventInterpreter* in = &interpreter; in != nullptr; in = in->parent) {
-    std::string entry;
-    if (in->commonEventId >= 0) {
-      const auto c = static_cast<std::size_t>(in->commonEventId);
-      entry = FormatText("Common%d", {in->commonEventId});
-      if (c < gCommonEvents.size()) entry += "[" + gCommonEvents[c].name + "]";
-    } else {
-      entry = FormatText("Ev%d", {in->mapEventId});
-    }
-    entry += FormatText(" line%d", {in->pc});
-    entries.push_back(std::move(entry));
-  }
   std::string text;
-  if (flag == 0) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (i > 0) text += " <- ";
-      text += entries[i];
+  if (flag != 0) {
+    for (const EventInterpreter* in = &interpreter; in != nullptr; in = in->parent) {
+      if (in != &interpreter) text += " <- \r\n";
+      text += CallPathEntry(*in);
     }
-  } else {
-    for (std::size_t i = entries.size(); i-- > 0;) {
-      text += entries[i];
-      if (i > 0) text += "\n -> ";
-    }
+    return text;
+  }
+  const EventInterpreter* root = &interpreter;
+  while (root->parent != nullptr) root = root->parent;
+  for (const EventInterpreter* in = root; in != nullptr;
+       in = in->children.empty() ? nullptr : &in->children.front()) {
+    if (in != root) text += " -> \r\n";
+    text += CallPathEntry(*in);
   }
   return text;
 }

@@ -62,7 +62,9 @@ bool AppendStringVariableTraced(EventInterpreter& interpreter, std::int32_t id,
 // The variable ids the debug-text command watches.
 extern std::vector<std::int32_t> gWatchedVariableIds;
 
-// The call path of the running events from `interpreter` up: "Common" or
-// "Ev" with names and " line%d"; `flag` 0 joins with " <- " on one line,
-// else " -> " lines from the top down.
+// The call path of the running events through `interpreter`, each as
+// "Ev<id> " and "Common<id>" (those it has) and " line<n>". `flag` non-zero:
+// from `interpreter` up through its callers, joined by " <- \r\n"; 0: from
+// the first caller of its chain down through each first child, joined by
+// " -> \r\n".
 std::string EventCallStackText(const EventInterpreter& interpreter, int flag);

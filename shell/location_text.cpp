@@ -3,6 +3,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
 #include "common/debug_log.h"
+#include "common/string_utils.h"
 #include "interpreter/event_interpreter.h"
 #include "platform/text/format.h"
 
@@ -18,10 +19,7 @@ std::string ComposeProcessingLocationText() {
   }
   text += FormatText(TranslateTextUtf8(u"行 %d 】"), {line});
   if (current != nullptr && current->parent != nullptr) {
-    std::string path = EventCallStackText(*current->parent, 0);
-    std::erase(path, '\n');
-    std::erase(path, '\r');
-    text += "       <=[ " + path + " ]";
+    text += "       <=[ " + ReplaceAll(EventCallStackText(*current->parent, 1), "\r\n", "") + " ]";
   }
   return text;
 }

@@ -4,6 +4,7 @@
 // run ends cleanly after its frames.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -82,6 +83,40 @@ TEST(InterpreterRunTest, TheGameEndsCleanlyWhileATextEntryIsOpen) {
     EXPECT_FALSE(run.hung);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
   }
+}
+
+// A called common event reads the call path (system string 55) and then
+// fails: the path goes from the caller down with each caller's line at its
+// call, and the report names the callers the same way.
+TEST(InterpreterRunTest, TheCallPathNamesEachCallerAtItsCall) {
+  zark::test::TempDir game;
+  zark::test::WriteLeastGame(game);
+  zark::test::CommonEventFileContents contents;
+  const auto add = [&](std::vector<EventCommand> commands, int trigger) {
+    zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
+        static_cast<int>(contents.events.size()), "event", std::move(commands));
+    // Auto-run (1) while normal variable 0 is 0, or called only (0).
+    event.record.trigger = static_cast<std::uint8_t>(trigger == 0 ? 0 : (2 << 4) | trigger);
+    event.record.conditionVariable = 2000000;
+    event.record.compareValue = 0;
+    contents.events.push_back(event);
+  };
+  constexpr std::int32_t kString = 3000000;
+  add({MakeCommand(180, {3}), MakeCommand(210, {500002, 0}), MakeCommand(180, {100000})}, 1);
+  add({}, 0);
+  add({MakeCommand(122, {kString, 1, 9900055}),
+       MakeCommand(122, {kString, 6 << 8, 0}, {"path.txt"}),
+       // Reads a variable id no variable has: a report.
+       MakeCommand(121, {2000001, 1500000, 0, 0})},
+      0);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=20", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(game.Read("path.txt"), "Common0 line1 -> \r\nCommon2 line0");
+  const std::string log = game.Read("Game_ErrorLog.txt");
+  EXPECT_NE(log.find("行 2 】       <=[ Common0 line1 ]"), std::string::npos) << log;
 }
 
 }  // namespace

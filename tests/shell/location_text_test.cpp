@@ -26,7 +26,7 @@ TEST(LocationTextTest, TheRunningInterpreterAndItsCallers) {
   gRunningLine = 99;
   gCurrentInterpreter = &child;
   EXPECT_EQ(ComposeProcessingLocationText(),
-            "処理地点:【マップEv 2 コモンEv 1 行 6 】       <=[ Common3[caller] line4 ]");
+            "処理地点:【マップEv 2 コモンEv 1 行 6 】       <=[ Common3 line3 ]");
   gCurrentInterpreter = &caller;
   EXPECT_EQ(ComposeProcessingLocationText(), "処理地点:【コモンEv 3 行 4 】");
   gCurrentInterpreter = nullptr;
