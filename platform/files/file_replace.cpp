@@ -118,8 +118,9 @@ bool StagedFile::Commit(bool durable) {
   if (fd_ < 0) return false;
   struct stat existing {};
   const bool replacing = lstat(target_.c_str(), &existing) == 0;
-  bool written = !(replacing && (S_ISDIR(existing.st_mode) ||
-                                 (S_ISREG(existing.st_mode) && KeptFromWriting(target_, existing))));
+  bool written =
+      !(replacing && (S_ISDIR(existing.st_mode) ||
+                      (S_ISREG(existing.st_mode) && KeptFromWriting(target_, existing))));
   if (written && replacing && S_ISREG(existing.st_mode)) {
     written = fchmod(fd_, existing.st_mode & 07777) == 0;
   }

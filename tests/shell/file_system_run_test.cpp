@@ -104,8 +104,8 @@ TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
   namespace fs = std::filesystem;
   zark::test::TempDir served;
   served.Write("new.txt", "NEW");
-  ASSERT_TRUE(zark::test::WriteZipFile((served.Path() / "pack.zip").string(),
-                                       {{"ro_zip.txt", "NEW"}}));
+  ASSERT_TRUE(
+      zark::test::WriteZipFile((served.Path() / "pack.zip").string(), {{"ro_zip.txt", "NEW"}}));
   zark::test::HttpTestServer server(served.Text());
   ASSERT_NE(server.Port(), 0);
   zark::test::TempDir game;

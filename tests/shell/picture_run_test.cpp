@@ -177,9 +177,9 @@ TEST(PictureRunTest, APictureShowsTheFileADownloadReplaced) {
     const char* destination;
   };
   // The data folder however the game spells it.
-  for (const Case c : {Case{0, "/file/x.png", "Data/Picture/"}, Case{0, "/file/x.png", "data/picture/"},
-                       Case{0, "/file/x.png", "Data\\Picture\\x.png"},
-                       Case{-5, "/file/pack.zip", "Data/"}}) {
+  for (const Case c :
+       {Case{0, "/file/x.png", "Data/Picture/"}, Case{0, "/file/x.png", "data/picture/"},
+        Case{0, "/file/x.png", "Data\\Picture\\x.png"}, Case{-5, "/file/pack.zip", "Data/"}}) {
     SCOPED_TRACE(c.destination);
     const std::vector<EventCommand> commands = {
         MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
@@ -189,8 +189,7 @@ TEST(PictureRunTest, APictureShowsTheFileADownloadReplaced) {
         MakeCommand(260, {2, c.kind}, {server.Url(c.served), c.destination}),
     };
     const auto colours = RunEvent(commands, {{116, 116}}, [](const TempDir& game) {
-      ASSERT_TRUE(
-          zark::test::WriteSolidPng(game.Path() / "Data/Picture/x.png", 32, 32, 0xFF0000));
+      ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/x.png", 32, 32, 0xFF0000));
     });
     ASSERT_FALSE(colours.empty());
     const auto red = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0xFF0000u; };

@@ -496,14 +496,11 @@ TEST(SystemSeamsRunTest, F11DuringAParallelEventsReportReloadsTheDataUnderIt) {
   constexpr int kKeyF11 = 0x57;
   const std::vector<EventCommand> failing = {
       MakeCommand(121, {kRuns, 1, 0, kAssignLiterals | (1 << 8)}),
-      MakeCommand(111, {1, kRuns, 1, 2}),
-      MakeCommand(401, {1}),
+      MakeCommand(111, {1, kRuns, 1, 2}), MakeCommand(401, {1}),
       MakeCommand(125, {1 << 28, 100 + kKeyF11}, {}, 1),
       // Reads a variable id no variable has: a report.
-      MakeCommand(121, {kVariable0 + 1, 1500000, 0, 0}, {}, 1),
-      Set(kVariable0 + 2, 7, 1),
-      MakeCommand(499),
-      Wait(100000)};
+      MakeCommand(121, {kVariable0 + 1, 1500000, 0, 0}, {}, 1), Set(kVariable0 + 2, 7, 1),
+      MakeCommand(499), Wait(100000)};
   for (const bool mapEvent : {false, true}) {
     SCOPED_TRACE(mapEvent ? "map event" : "common event");
     TempDir game, out;
@@ -527,10 +524,10 @@ TEST(SystemSeamsRunTest, F11DuringAParallelEventsReportReloadsTheDataUnderIt) {
       map.map.events = {event};
       game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
     }
-    const PlayerRunResult run = RunPlayerProcess(
-        game.Path(), {"Test_Of_Main"},
-        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_STATE_FRAMES=25",
-         "ZARK_STATE_DIR=" + out.Text()});
+    const PlayerRunResult run =
+        RunPlayerProcess(game.Path(), {"Test_Of_Main"},
+                         {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_STATE_FRAMES=25",
+                          "ZARK_STATE_DIR=" + out.Text()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string state = State(out, 25);
     EXPECT_EQ(StateVariable(state, 3), 2) << "the event ran again after the reload";
