@@ -9,12 +9,9 @@
 #include "tests/support/common_event_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
-#include "tests/support/map_save_part_writer.h"
-#include "tests/support/picture_save_part_writer.h"
+#include "tests/support/least_save.h"
 #include "tests/support/player_process.h"
 #include "tests/support/replay_writer.h"
-#include "tests/support/save_file_writer.h"
-#include "tests/support/save_part_writer.h"
 #include "tests/support/temp_dir.h"
 
 namespace zark::test::replay_run {
@@ -48,22 +45,7 @@ std::vector<std::uint8_t> SaveWithIdleRecording(int frames) {
   }
   zark::test::SavedVariableTables variables;
   variables.groups.assign(10, std::vector<std::int32_t>(10, 0));
-  zark::test::SavedMapFields map;
-  map.mapId = 0;
-  std::vector<std::uint8_t> parts;
-  for (const auto& part : {zark::test::WriteMapSavePart(map, 140),
-                           zark::test::WriteGameSystemSavePart(GameSystemFields{}, 140),
-                           zark::test::WriteVariableStoreSavePart(variables, 140),
-                           zark::test::WritePlayerSavePart(Game_Player{}, 5, 140),
-                           zark::test::WritePictureSavePart({}, 140),
-                           zark::test::WriteDatabaseSavePart(zark::test::DatabaseContents{}),
-                           zark::test::WriteReplaySavePart(recorder)}) {
-    parts.insert(parts.end(), part.begin(), part.end());
-  }
-  zark::test::SaveFileSpec spec;
-  spec.title = "Test Game";
-  spec.parts = parts;
-  return zark::test::WriteSaveFileBytes(spec);
+  return zark::test::WriteLeastGameSave(variables, recorder);
 }
 
 // Loads slot 1 for a replay, with a left click forced in that frame when

@@ -16,12 +16,9 @@
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
-#include "tests/support/map_save_part_writer.h"
+#include "tests/support/least_save.h"
 #include "tests/support/map_writer.h"
-#include "tests/support/picture_save_part_writer.h"
 #include "tests/support/player_process.h"
-#include "tests/support/replay_writer.h"
-#include "tests/support/save_file_writer.h"
 #include "tests/support/save_part_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
@@ -214,22 +211,7 @@ std::vector<std::uint8_t> SaveWithoutVariableDatabase() {
   variables.groups.assign(10, std::vector<std::int32_t>(10, 0));
   // Variable 0 is 1: the loading event does not start again.
   variables.groups[0][0] = 1;
-  zark::test::SavedMapFields map;
-  map.mapId = 0;
-  std::vector<std::uint8_t> parts;
-  for (const auto& part : {zark::test::WriteMapSavePart(map, 140),
-                           zark::test::WriteGameSystemSavePart(GameSystemFields{}, 140),
-                           zark::test::WriteVariableStoreSavePart(variables, 140),
-                           zark::test::WritePlayerSavePart(Game_Player{}, 5, 140),
-                           zark::test::WritePictureSavePart({}, 140),
-                           zark::test::WriteDatabaseSavePart(zark::test::DatabaseContents{}),
-                           zark::test::WriteReplaySavePart(ReplayRecorder{})}) {
-    parts.insert(parts.end(), part.begin(), part.end());
-  }
-  zark::test::SaveFileSpec spec;
-  spec.title = "Test Game";
-  spec.parts = parts;
-  return zark::test::WriteSaveFileBytes(spec);
+  return zark::test::WriteLeastGameSave(variables);
 }
 
 // The load shows its report alone (the decide key, held from the start,

@@ -1,0 +1,17 @@
+// A whole save of the least game's map 0 in our writers' hand: every part a
+// game's save holds, with the given variables and input recording.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "common/replay.h"
+#include "tests/support/save_part_writer.h"
+
+namespace zark::test {
+
+// Version 140, titled "Test Game" as the least game is.
+std::vector<std::uint8_t> WriteLeastGameSave(const SavedVariableTables& variables,
+                                             const ReplayRecorder& recording = {});
+
+}  // namespace zark::test
