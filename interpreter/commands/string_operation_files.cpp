@@ -18,7 +18,7 @@
 #include "data/basic_info.h"
 #include "data/common_events.h"
 #include "interpreter/event_interpreter.h"
-#include "pictures/picture_list.h"
+#include "pictures/picture_queries.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/file_replace.h"
 #include "platform/files/files.h"
@@ -109,16 +109,6 @@ std::string MapEventFiles(int id) {
   return std::string(kNotFound);
 }
 
-std::string PictureFileName(int number) {
-  const int index = FindPictureIndex(number);
-  if (index < 0 || static_cast<std::size_t>(index) >= gPictureList.pictures.size()) {
-    return std::string(kNotFound);
-  }
-  const Picture& picture = gPictureList.pictures[static_cast<std::size_t>(index)];
-  if (picture.number != number) return std::string(kNotFound);
-  return picture.sourceName;
-}
-
 std::string TileFileName(int slot) {
   if (slot == 0) return gMapState.tilesetImage;
   if (slot >= 1 && slot <= 31) return gMapState.autotileImages[static_cast<std::size_t>(slot - 1)];
@@ -168,7 +158,8 @@ std::optional<std::string> Query(EventInterpreter& in, std::string_view s) {
         return it == gCommonEventNameIndex.end() ? "-1" : std::to_string(it->second);
       }
       case 5:
-        return PictureFileName(CrtAtoi(a));
+        // A string picture answers with its text.
+        return PictureTextByNumber(CrtAtoi(a));
       case 6:
         return TileFileName(CrtAtoi(a));
       case 7:

@@ -598,6 +598,11 @@ TEST_F(StringFileTest, Queries) {
   gPictureList.pictures.emplace_back();
   gPictureList.pictures.back().number = 3;
   gPictureList.pictures.back().sourceName = "face.png";
+  // A string picture's "file name" is its text.
+  gPictureList.pictures.emplace_back();
+  gPictureList.pictures.back().number = 4;
+  gPictureList.pictures.back().isText = 1;
+  gPictureList.pictures.back().textDrawer.sourceText = "Hello5";
   gPictureList.RebuildKeys();
   struct Case {
     std::string query;
@@ -613,6 +618,7 @@ TEST_F(StringFileTest, Queries) {
       {"<<GET_COMMONEVENT_ID_FROM_NAME>>Shop", "2"},
       {"<<GET_COMMONEVENT_ID_FROM_NAME>>Inn", "-1"},
       {"<<GET_FILENAME_FROM_PICTURE>>3", "face.png"},
+      {"<<GET_FILENAME_FROM_PICTURE>>4", "Hello5"},
       {"<<GET_FILENAME_FROM_PICTURE>>2", "<<NotFound>>"},
       {"<<GET_TILE_FILENAME>>0", "base.png"},
       {"<<GET_TILE_FILENAME>>31", "auto31.png"},
