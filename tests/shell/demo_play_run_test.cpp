@@ -377,4 +377,31 @@ TEST(DemoPlayRunTest, DownHeldOverThePierEndsAtTheLighthouse) {
   }
 }
 
+// Up held along either half of the harbour's two-tile road: the player
+// comes to the pine forest, whichever half it walks.
+TEST(DemoPlayRunTest, UpHeldOnEitherHalfOfTheRoadEndsInTheForest) {
+  constexpr int kForestMapId = 1;
+  constexpr int kHeldFrames = 200;
+  for (const int column : {9, 10}) {
+    SCOPED_TRACE(column);
+    TempDir game;
+    TempDir states;
+    CopyDemoData(game);
+    ReplaceDemoCommonEvents(game,
+                            {zark::test::MakeCommand(130, {-1, column, 4, kHarbourMapId}),
+                             zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
+                            "to the road");
+    states.Write("input.txt", "10 200 down\n" + std::to_string(kHeldFrames) + " 200 up\n");
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {},
+        {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kHeldFrames),
+         "ZARK_STATE_FRAMES=" + std::to_string(kHeldFrames), "ZARK_STATE_DIR=" + states.Text(),
+         "ZARK_INPUT_SCRIPT=" + (states.Path() / "input.txt").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string last = states.Read("state-" + std::to_string(kHeldFrames) + ".json");
+    EXPECT_EQ(std::atoi(last.c_str() + std::string("{\"mapId\":").size()), kForestMapId)
+        << last.substr(0, 200);
+  }
+}
+
 }  // namespace zark::test::demo::play_run

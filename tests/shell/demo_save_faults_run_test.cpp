@@ -72,7 +72,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // The first process saves to slot 1 with the cancel key once the walk has
-// begun; someone then flips bytes in the middle of the file. The second
+// begun; someone then flips a byte in the middle of the file. The second
 // chooses Load on the title: the damage is reported in the error log, the
 // program ends as it does after such a report, and the bytes stay on the
 // disk under the name the player gives a damaged file, nothing deleted.
@@ -86,7 +86,9 @@ TEST(DemoSaveFaultsRunTest, ADamagedSaveIsReportedAndKept) {
   ASSERT_TRUE(std::filesystem::exists(slot));
   std::string bytes = ReadFile(slot);
   ASSERT_GT(bytes.size(), 1000u);
-  for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 8; ++i) bytes[i] ^= '\xFF';
+  // One byte: its change to the body's sum is odd, so the check byte never
+  // misses it, whatever the save holds there.
+  bytes[bytes.size() / 2] ^= '\xFF';
   std::ofstream(slot, std::ios::binary | std::ios::trunc) << bytes;
 
   const zark::test::PlayerRunResult second =

@@ -55,8 +55,8 @@ TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
               std::string::npos)
         << state;
     // Each event on its first page: the harbour master and the notice board
-    // start by the decide key, the paths and the pier's two planks by the
-    // player's touch.
+    // start by the decide key, the paths (the forest's two halves of the
+    // road) and the pier's two planks by the player's touch.
     EXPECT_NE(state.find("\"events\":[{\"id\":0,\"x\":12,\"y\":14,\"direction\":2,"
                          "\"selectedPage\":0,\"triggerKind\":0,\"startRequested\":0,"
                          "\"erased\":0},"
@@ -69,6 +69,8 @@ TEST(StateDumpRunTest, DemoGameStartsOnItsStartLocation) {
                          "{\"id\":4,\"x\":38,\"y\":12,\"direction\":2,\"selectedPage\":0,"
                          "\"triggerKind\":3,\"startRequested\":0,\"erased\":0},"
                          "{\"id\":5,\"x\":18,\"y\":28,\"direction\":2,\"selectedPage\":0,"
+                         "\"triggerKind\":3,\"startRequested\":0,\"erased\":0},"
+                         "{\"id\":6,\"x\":20,\"y\":0,\"direction\":2,\"selectedPage\":0,"
                          "\"triggerKind\":3,\"startRequested\":0,\"erased\":0}]"),
               std::string::npos)
         << state;

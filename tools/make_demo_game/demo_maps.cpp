@@ -194,6 +194,9 @@ DemoMap Harbour() {
       // The pier's other plank.
       Event(5, "Pier to the lighthouse", 9, 14,
             {Page("", kTriggerPlayerTouch, {Transfer(kLighthouse, 13, 1)})}),
+      // The road's other half.
+      Event(6, "Path to the forest", 10, 0,
+            {Page("", kTriggerPlayerTouch, {Transfer(kForest, 11, 16)})}),
   };
   return MapFile("MapData/Harbour.map", std::move(map));
 }
