@@ -78,7 +78,9 @@ std::optional<std::vector<std::uint8_t>> ReadGameDataListBytes(const std::string
 
 std::string ProgramFolder() {
   if (const char* hook = std::getenv("ZARK_PROGRAM_FOLDER"); hook != nullptr && *hook != '\0') {
-    return WithTrailingSlash(hook);
+    // A relative one is taken from the start folder: the current folder
+    // moves while the program runs.
+    return WithTrailingSlash(hook[0] == '/' ? std::string(hook) : StartFolder() + hook);
   }
   return StartFolder();
 }
@@ -133,7 +135,10 @@ int MoveFolder(const char* source, const char* destination) {
   return 1;
 }
 
-bool IsSafeRelativePath(int strict, std::string path) {
+namespace {
+
+// IsSafeRelativePath's test of the path's own text.
+bool NamesNoWayOut(int strict, const std::string& path) {
   // One leading separator already names the root of the disk (two, a
   // network name).
   if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return false;
@@ -144,14 +149,32 @@ bool IsSafeRelativePath(int strict, std::string path) {
   if (strict >= 1 && (Contains(path, "../") || Contains(path, "..\\"))) return false;
   // ".." alone names the parent folder, which a listing would show.
   if (strict >= 1 && path == "..") return false;
-  return !HasLinkLeadingOutside(ProgramFolder(), path);
+  return true;
+}
+
+// The whole test, the links judged from `base`.
+bool PassesPathGate(int strict, const std::string& path, const std::string& base) {
+  return NamesNoWayOut(strict, path) && !HasLinkLeadingOutside(base, path);
+}
+
+}  // namespace
+
+bool IsSafeRelativePath(int strict,
+                        std::string path) {  // NOLINT(performance-unnecessary-value-param)
+  return PassesPathGate(strict, path, ProgramFolder());
 }
 
 bool IsSafeDataFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
   if (name.starts_with("../") || name.starts_with("..\\")) {
     return IsSafeRelativePath(1, name.substr(3));
   }
-  return IsSafeRelativePath(1, gDataFolder + name);
+  if (NamesNoWayOut(1, gDataFolder)) return IsSafeRelativePath(1, gDataFolder + name);
+  // A data folder no game could name ("./Data", "100%Data", "../Data" after
+  // "-f") is the player's own choice: only the game's name is judged, below
+  // it.
+  const std::string folder =
+      gDataFolder.starts_with('/') ? gDataFolder : ProgramFolder() + gDataFolder;
+  return PassesPathGate(1, name, folder);
 }
 
 bool IsMovieFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)

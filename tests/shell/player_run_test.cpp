@@ -142,4 +142,42 @@ TEST(PlayerRunTest, StopSignalsTakeTheOrderlyPath) {
   }
 }
 
+// The data folder is the player's choice, however it is written: one the
+// game's own names could never hold ("./", "%", "../" after "-f") loads the
+// game's maps, images and sounds as "Data" does; and a program folder given
+// relative to the start folder works as an absolute one.
+TEST(PlayerRunTest, AnyDataFolderTheCommandLineNamesRunsTheGame) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string folder;  // where the data are, below the folder of the run
+    std::vector<std::string> args;
+    std::string runIn;  // the folder the player starts in, below the temporary one
+    std::string programFolder;
+  };
+  const Case cases[] = {
+      {"game/Game2", {"-f", "Game2"}, "game", ""},
+      {"game/Game2", {"-f", "./Game2"}, "game", ""},
+      {"game/100%Data", {"-f", "100%Data"}, "game", ""},
+      {"shared/Data", {"-f", "../shared/Data"}, "game", ""},
+      {"game/Data", {}, "", "game"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " " + (c.args.empty() ? "" : c.args.back()));
+    TempDir root;
+    TempDir shots;
+    zark::test::WriteLeastGame(root, "game/");
+    fs::create_directories((root.Path() / c.folder).parent_path());
+    if (c.folder != "game/Data") fs::rename(root.Path() / "game/Data", root.Path() / c.folder);
+    std::vector<std::string> env = {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=8",
+                                    "ZARK_SCREENSHOT_FRAMES=5",
+                                    "ZARK_SCREENSHOT_DIR=" + shots.Text()};
+    if (!c.programFolder.empty()) env.push_back("ZARK_PROGRAM_FOLDER=" + c.programFolder);
+    const RunResult run = RunPlayer(root.Path() / c.runIn, c.args, env);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(shots.Path() / "frame-5.png")) << "no game frame: " << run.errors;
+    EXPECT_FALSE(fs::exists(root.Path() / "game/Game_ErrorLog.txt"))
+        << root.Read("game/Game_ErrorLog.txt");
+  }
+}
+
 }  // namespace
