@@ -419,8 +419,9 @@ bool CmdDbCsv(EventInterpreter& in) {
   if (!PathAllowed(path)) return true;
   // The database operations refuse negative numbers; nothing to hand them.
   if (negative) return true;
+  // -1 for a type that does not exist: the import's growth reports it, the
+  // export writes its (empty) header.
   const std::int64_t count = database->GetDatabaseDataCount(type);
-  if (count < 0) return true;
   if (f.direction == 0) {
     if (std::int64_t{first} + n >= count) {
       const std::int32_t rows = database->ImportDatabaseCsv(path, type, first, n, false);
@@ -435,8 +436,9 @@ bool CmdDbCsv(EventInterpreter& in) {
     }
     database->ImportDatabaseCsv(path, type, first, n, true);
   } else if (f.direction == 1) {
-    n = static_cast<std::int32_t>(std::min<std::int64_t>(n, count - first));
-    if (n <= 0) return true;
+    // From the type's end on only the header is written, over any older
+    // file, as for no entries.
+    n = static_cast<std::int32_t>(std::clamp<std::int64_t>(count - first, 0, n));
     CreateSubfolders(path, gGameFolder);
     database->ExportDatabaseCsv(path, type, first, n);
   }

@@ -341,6 +341,28 @@ TEST_F(DatabaseCsvTest, AnImportGrowsTheTypeForEveryRowOfItsFile) {
   EXPECT_EQ(gVariableDatabase.GetDatabaseDataCount(0), 30);
 }
 
+// An export from the type's end on writes the header alone over an older
+// file, as one of no entries does; a type that does not exist exports an
+// empty header, and an import into it is reported.
+TEST_F(DatabaseCsvTest, AnExportPastTheEndWritesTheHeaderAndAMissingTypeIsReported) {
+  gVariableDatabase = MakeMemoryDatabase(kDatabaseKindVariable, {30, 100});
+  Run({Csv(0, 0, 1, 1, "one.csv")});
+  const std::string one = dir_.Read("one.csv");
+  const std::string header = one.substr(0, one.find('\n') + 1);
+  for (const std::int32_t first : {30, 40}) {
+    dir_.Write("old.csv", "STALE OLD CONTENTS\r\n");
+    Run({Csv(0, first, 1, 5, "old.csv")});
+    EXPECT_EQ(dir_.Read("old.csv"), header) << first;
+  }
+  Run({Csv(7, 0, 1, 5, "missing.csv")});
+  EXPECT_EQ(dir_.Read("missing.csv"), "\xEF\xBB\xBF\r\n");
+  const auto reports = Reports([&] { Run({Csv(7, 0, 0, 5, "one.csv")}); });
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].line1,
+            "このDBにタイプ7は存在しません、対象DBを間違えていないかご確認下さい");
+  EXPECT_EQ(gVariableDatabase.GetDatabaseTypeCount(), 2);
+}
+
 TEST_F(DatabaseCsvTest, BadDatabaseCodesAndPathsAreRefused) {
   const auto reports = Reports([&] {
     Run({Csv(0, 0, 1, 3, "a.csv", 3), Csv(0, 0, 1, 3, "../a.csv"), Csv(0, 0, 1, 3, "/tmp/a.csv")});
