@@ -335,6 +335,25 @@ TEST(DemoPlayRunTest, TheNoticeBoardStandsWhereItCanBeRead) {
   EXPECT_GT(RightmostInk(read.graph, kMessageLine), 200);
 }
 
+// Runs the demo with the player put at harbour tile (x, y) and `key` held
+// from frame 10 to `frames`, the state written after each of `stateFrames`.
+zark::test::PlayerRunResult RunHoldingFromTheHarbour(const TempDir& game, const TempDir& states,
+                                                     int x, int y, int key, int frames,
+                                                     const std::vector<int>& stateFrames) {
+  CopyDemoData(game);
+  ReplaceDemoCommonEvents(game,
+                          {zark::test::MakeCommand(130, {-1, x, y, kHarbourMapId}),
+                           zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
+                          "to the start");
+  states.Write("input.txt", "10 " + std::to_string(key) + " down\n" + std::to_string(frames) + " " +
+                                std::to_string(key) + " up\n");
+  return zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames),
+       "ZARK_STATE_FRAMES=" + FrameList(stateFrames), "ZARK_STATE_DIR=" + states.Text(),
+       "ZARK_INPUT_SCRIPT=" + (states.Path() / "input.txt").string()});
+}
+
 // Down held from the harbour's road over either plank of its pier: the
 // player comes to the lighthouse and walks on down its pier to the end,
 // not back to the harbour.
@@ -345,19 +364,10 @@ TEST(DemoPlayRunTest, DownHeldOverThePierEndsAtTheLighthouse) {
     SCOPED_TRACE(plank);
     TempDir game;
     TempDir states;
-    CopyDemoData(game);
-    ReplaceDemoCommonEvents(game,
-                            {zark::test::MakeCommand(130, {-1, plank, 8, kHarbourMapId}),
-                             zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
-                            "to the pier");
-    states.Write("input.txt", "10 208 down\n" + std::to_string(kHeldFrames) + " 208 up\n");
     std::vector<int> frames;
     for (int frame = 20; frame <= kHeldFrames; frame += 10) frames.push_back(frame);
-    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
-        game.Path(), {},
-        {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kHeldFrames),
-         "ZARK_STATE_FRAMES=" + FrameList(frames), "ZARK_STATE_DIR=" + states.Text(),
-         "ZARK_INPUT_SCRIPT=" + (states.Path() / "input.txt").string()});
+    const zark::test::PlayerRunResult run =
+        RunHoldingFromTheHarbour(game, states, plank, 8, keys::kDown, kHeldFrames, frames);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     int arrived = 0;
     for (const int frame : frames) {
@@ -386,17 +396,8 @@ TEST(DemoPlayRunTest, UpHeldOnEitherHalfOfTheRoadEndsInTheForest) {
     SCOPED_TRACE(column);
     TempDir game;
     TempDir states;
-    CopyDemoData(game);
-    ReplaceDemoCommonEvents(game,
-                            {zark::test::MakeCommand(130, {-1, column, 4, kHarbourMapId}),
-                             zark::test::MakeCommand(121, {2000000, 1, 0, 0})},
-                            "to the road");
-    states.Write("input.txt", "10 200 down\n" + std::to_string(kHeldFrames) + " 200 up\n");
-    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
-        game.Path(), {},
-        {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(kHeldFrames),
-         "ZARK_STATE_FRAMES=" + std::to_string(kHeldFrames), "ZARK_STATE_DIR=" + states.Text(),
-         "ZARK_INPUT_SCRIPT=" + (states.Path() / "input.txt").string()});
+    const zark::test::PlayerRunResult run =
+        RunHoldingFromTheHarbour(game, states, column, 4, keys::kUp, kHeldFrames, {kHeldFrames});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string last = states.Read("state-" + std::to_string(kHeldFrames) + ".json");
     EXPECT_EQ(std::atoi(last.c_str() + std::string("{\"mapId\":").size()), kForestMapId)

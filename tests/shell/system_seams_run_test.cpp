@@ -119,30 +119,33 @@ int PlayerX(const std::string& state) {
   return at == std::string::npos ? -1 : std::stoi(state.substr(at + 14));
 }
 
-// A map of 20 x 15 empty cells; with `blocker`, event 1 at (10, 10), a
-// solid figure the player cannot walk through.
-void WriteMap(const TempDir& game, bool blocker) {
+// A map of 20 x 15 empty cells whose event 1, of the one page given, stands
+// at tile (x, y).
+void WriteMap(const TempDir& game, EventPage page, int x, int y) {
   MapFileContents map;
   map.map.header.width = 20;
   map.map.header.height = 15;
   ResizeMapLayers(map.map);
-  if (blocker) {
-    EventPage page;
-    page.graphic.graphicFile = "blocker.png";
-    page.condition.triggerKind = kTriggerConfirmKey;
-    page.route.options = 0;  // it stands still, unanimated
-    page.commands = {MakeCommand(0)};
-    page.commandCount = 1;
-    MapEvent event;
-    event.id = 1;
-    event.x = 10;
-    event.y = 10;
-    event.pages = {page};
-    event.pageCount = 1;
-    map.map.events = {event};
-    WriteSolidPng(game.Path() / "Data/blocker.png", 96, 128, 0xFF00FF00u);
-  }
+  page.commands.push_back(MakeCommand(0));
+  page.commandCount = static_cast<std::int32_t>(page.commands.size());
+  MapEvent event;
+  event.id = 1;
+  event.x = x;
+  event.y = y;
+  event.pages = {page};
+  event.pageCount = 1;
+  map.map.events = {event};
   game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
+}
+
+// Event 1 at (10, 10), a solid figure the player cannot walk through.
+void WriteMapWithBlocker(const TempDir& game) {
+  EventPage page;
+  page.graphic.graphicFile = "blocker.png";
+  page.condition.triggerKind = kTriggerConfirmKey;
+  page.route.options = 0;  // it stands still, unanimated
+  WriteMap(game, page, 10, 10);
+  WriteSolidPng(game.Path() / "Data/blocker.png", 96, 128, 0xFF00FF00u);
 }
 
 // Event 1, moved next to the player (at tile 0, 1) through its position
@@ -153,7 +156,7 @@ TEST(SystemSeamsRunTest, AnEventPlacedThroughItsPositionVariablesBlocks) {
   TempDir out;
   WriteGame(game, {Wait(5), Set(kMapEventFields + 10 + 0, 1), Set(kMapEventFields + 10 + 1, 1),
                    Set(kVariable0 + 9, 1)});
-  WriteMap(game, true);
+  WriteMapWithBlocker(game);
   const PlayerRunResult run =
       RunGame(game, out, 60, {8, 60}, "10 " + std::to_string(kKeyRight) + " down\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -289,7 +292,7 @@ TEST_F(SystemSeamsScreenTest, ALoadLeavesNoSwayOfTheGameBeforeIt) {
   const EventCommand sway = MakeCommand(280, {3 | (3 << 4) | (1 << 8), 10000});
   WriteGame(game, {Wait(3), Set(kVariable0 + 9, 1), MakeCommand(220, {0, 1}), sway, Wait(20),
                    MakeCommand(220, {1, 1}), Wait(100000)});
-  WriteMap(game, true);
+  WriteMapWithBlocker(game);
   const PlayerRunResult run = RunGame(game, out, 60, {}, "", "20,50,51,52,53,54");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const auto shot = [&](int frame) {
@@ -506,23 +509,10 @@ TEST(SystemSeamsRunTest, F11DuringAParallelEventsReportReloadsTheDataUnderIt) {
     TempDir game, out;
     WriteGame(game, {Wait(100000)}, mapEvent ? std::vector<EventCommand>{} : failing);
     if (mapEvent) {
-      MapFileContents map;
-      map.map.header.width = 20;
-      map.map.header.height = 15;
-      ResizeMapLayers(map.map);
       EventPage page;
       page.condition.triggerKind = kTriggerParallel;
       page.commands = failing;
-      page.commands.push_back(MakeCommand(0));
-      page.commandCount = static_cast<std::int32_t>(page.commands.size());
-      MapEvent event;
-      event.id = 1;
-      event.x = 5;
-      event.y = 5;
-      event.pages = {page};
-      event.pageCount = 1;
-      map.map.events = {event};
-      game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
+      WriteMap(game, page, 5, 5);
     }
     const PlayerRunResult run =
         RunPlayerProcess(game.Path(), {"Test_Of_Main"},
