@@ -1,8 +1,8 @@
 #include "common/string_utils.h"
 
-#include <algorithm>
 #include <array>
 
+#include "platform/files/windows_paths.h"
 #include "platform/text/base64.h"
 
 std::string IntToText(std::int32_t value) { return std::to_string(value); }
@@ -52,11 +52,8 @@ std::u16string ReplaceAllWide(std::u16string text, std::u16string_view search,
 }
 
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (prefix.empty() || text.size() < prefix.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(a) == lower(b);
-  });
+  return !prefix.empty() && text.size() >= prefix.size() &&
+         EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 int TextDisplayWidth(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/string_utils.h"
+#include "platform/files/windows_paths.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ InterpreterShellServices gServices;
 
 void ReleaseWrittenGameFile(const std::string& gamePath) {
   if (gServices.releaseCachedGraphics == nullptr) return;
-  std::string key = ReplaceAll(gamePath, "\\", "/");
+  std::string key = ToSlashSeparators(gamePath);
   if (BeginsWithIgnoringCase(key, gDataFolder)) {
     key.erase(0, gDataFolder.size());
   } else {

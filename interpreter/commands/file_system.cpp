@@ -23,6 +23,7 @@
 #include "platform/drawing/draw_state.h"
 #include "platform/files/file_replace.h"
 #include "platform/files/files.h"
+#include "platform/files/windows_paths.h"
 #include "platform/images/graphs.h"
 #include "platform/images/screenshots.h"
 #include "platform/system/open_program.h"
@@ -64,8 +65,7 @@ void Report(const char16_t* key, const std::string& detail) {
 }
 
 // Paths of the game: "\" separates as "/" does.
-std::string SlashPath(const std::string& path) { return ReplaceAll(path, "\\", "/"); }
-std::string GamePath(const std::string& path) { return gGameFolder + SlashPath(path); }
+std::string GamePath(const std::string& path) { return gGameFolder + ToSlashSeparators(path); }
 
 // The game-folder test of every path a command writes or reads.
 bool InsideGameFolder(const std::string& path) {
@@ -283,7 +283,7 @@ bool CmdFileOperation(EventInterpreter& in) {
     }
     case 3:
       // "Data\..." names the data folder as "Data/..." does.
-      if (BeginsWithIgnoringCase(SlashPath(path), gDataFolder) ||
+      if (BeginsWithIgnoringCase(ToSlashSeparators(path), gDataFolder) ||
           path.find("../") != std::string::npos || path.find("./") != std::string::npos) {
         Report(u"Dataフォルダ内の操作、または上位フォルダ(../)や(./)の指定はできません。", path);
         break;
