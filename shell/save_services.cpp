@@ -96,10 +96,14 @@ void SetMapAside(ReplacedRecords& replaced) {
   gMapState.parallelCommonEvents.clear();
 }
 
-// Test play: common events changed since the start take effect on load.
-void ReadCommonEventsAgain(ReplacedRecords& replaced) {
+void SetCommonEventsAside(ReplacedRecords& replaced) {
   replaced.commonEvents = std::move(gCommonEvents);
   gCommonEvents = {};
+}
+
+// Test play: common events changed since the start take effect on load.
+void ReadCommonEventsAgain(ReplacedRecords& replaced) {
+  SetCommonEventsAside(replaced);
   (void)LoadCommonEvents(gCommonEvents, gDataFolder + "BasicData/CommonEvent.dat");
   EnsureCommonEventEntry(gCommonEvents);
   RebuildCommonEventNameIndex();
@@ -222,8 +226,7 @@ void ReleaseReplacedRecords() { gReplaced.clear(); }
 void SetRunningRecordsAside() {
   ReplacedRecords& replaced = gReplaced.emplace_back();
   SetMapAside(replaced);
-  replaced.commonEvents = std::move(gCommonEvents);
-  gCommonEvents = {};
+  SetCommonEventsAside(replaced);
 }
 
 void ShowQueuedLoadReports() {
