@@ -152,10 +152,6 @@ const EndingPlays& Played() {
   return *plays;
 }
 
-int MapId(const std::string& state) {
-  return state.rfind("{\"mapId\":", 0) == 0 ? std::atoi(state.c_str() + 9) : -1;
-}
-
 TEST(DemoEndingRunTest, TheScriptPlaysFromTheTitleToTheEndAndEndsCleanly) {
   for (const EndingPlay* play : {&Played().plain, &Played().again, &Played().archived}) {
     EXPECT_EQ(play->run.exitCode, 0) << play->run.errors;
@@ -167,13 +163,13 @@ TEST(DemoEndingRunTest, TheScriptPlaysFromTheTitleToTheEndAndEndsCleanly) {
   const EndingPlay& play = Played().plain;
   // The cat found in the forest, the lamp not yet lit.
   const std::string& cat = play.states.at(kCatFound);
-  EXPECT_EQ(MapId(cat), 1) << cat;
+  EXPECT_EQ(zark::test::StateMapId(cat), 1) << cat;
   EXPECT_EQ(zark::test::StateVariable(cat, 2), 1) << cat;
   EXPECT_EQ(zark::test::StateVariable(cat, 1), 0) << cat;
-  EXPECT_EQ(MapId(play.states.at(kLighthouse)), 2) << play.states.at(kLighthouse);
+  EXPECT_EQ(zark::test::StateMapId(play.states.at(kLighthouse)), 2) << play.states.at(kLighthouse);
   // The ending runs in the lighthouse with both done.
   const std::string& ending = play.states.at(kEnding);
-  EXPECT_EQ(MapId(ending), 2) << ending;
+  EXPECT_EQ(zark::test::StateMapId(ending), 2) << ending;
   EXPECT_EQ(zark::test::StateVariable(ending, 1), 1) << ending;
   EXPECT_EQ(zark::test::StateVariable(ending, 2), 1) << ending;
   EXPECT_NE(ending.find("\"interpreter\":{\"running\":1"), std::string::npos) << ending;
@@ -282,12 +278,12 @@ TEST(DemoEndingRunTest, LightingTheLampFirstEndsTheGameWhereTheCatIsFound) {
   EXPECT_EQ(play.run.errors.find('['), std::string::npos) << play.run.errors;
   // The lamp lit, the cat still missing: no ending yet.
   const std::string& lamp = play.states.at(kLampLit);
-  EXPECT_EQ(MapId(lamp), 2) << lamp;
+  EXPECT_EQ(zark::test::StateMapId(lamp), 2) << lamp;
   EXPECT_EQ(zark::test::StateVariable(lamp, 1), 1) << lamp;
   EXPECT_EQ(zark::test::StateVariable(lamp, 2), 0) << lamp;
   // The ending in the forest once the cat is found.
   const std::string& ending = play.states.at(kCatEnding);
-  EXPECT_EQ(MapId(ending), 1) << ending;
+  EXPECT_EQ(zark::test::StateMapId(ending), 1) << ending;
   EXPECT_EQ(zark::test::StateVariable(ending, 1), 1) << ending;
   EXPECT_EQ(zark::test::StateVariable(ending, 2), 1) << ending;
   const Shot shot(play.shots.at(kCatEnding));

@@ -372,7 +372,7 @@ TEST(DemoPlayRunTest, DownHeldOverThePierEndsAtTheLighthouse) {
     int arrived = 0;
     for (const int frame : frames) {
       const std::string state = states.Read("state-" + std::to_string(frame) + ".json");
-      const int map = std::atoi(state.c_str() + std::string("{\"mapId\":").size());
+      const int map = zark::test::StateMapId(state);
       if (map == kLighthouseMapId && arrived == 0) arrived = frame;
       if (arrived != 0) {
         EXPECT_EQ(map, kLighthouseMapId) << frame;
@@ -400,8 +400,7 @@ TEST(DemoPlayRunTest, UpHeldOnEitherHalfOfTheRoadEndsInTheForest) {
         RunHoldingFromTheHarbour(game, states, column, 4, keys::kUp, kHeldFrames, {kHeldFrames});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string last = states.Read("state-" + std::to_string(kHeldFrames) + ".json");
-    EXPECT_EQ(std::atoi(last.c_str() + std::string("{\"mapId\":").size()), kForestMapId)
-        << last.substr(0, 200);
+    EXPECT_EQ(zark::test::StateMapId(last), kForestMapId) << last.substr(0, 200);
   }
 }
 

@@ -12,7 +12,6 @@
 
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
-#include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
@@ -94,12 +93,7 @@ zark::test::PlayerRunResult RunGame(const TempDir& game, const TempDir& out, int
 }
 
 // The least game with ten normal variables.
-void WriteGame(const TempDir& game) {
-  zark::test::WriteLeastGame(game);
-  zark::test::DatabaseContents system = zark::test::LeastSystemDatabase(24);
-  system.types[14] = zark::test::MakeDatabaseType("normal variables", 10, 10);
-  zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
-}
+void WriteGame(const TempDir& game) { zark::test::WriteLeastGameWithVariables(game); }
 
 std::vector<int> FrameRange(int first, int last) {
   std::vector<int> frames;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "tests/support/common_event_writer.h"
-#include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/least_save.h"
 #include "tests/support/player_process.h"
@@ -26,12 +25,7 @@ constexpr std::int32_t kAddLiterals = kAssignLiterals | (1 << 8);
 constexpr std::uint32_t kSeed = 1234567;
 
 // The least game with ten normal variables.
-void WriteGame(const TempDir& game) {
-  zark::test::WriteLeastGame(game);
-  zark::test::DatabaseContents system = zark::test::LeastSystemDatabase(24);
-  system.types[14] = zark::test::MakeDatabaseType("normal variables", 10, 10);
-  zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
-}
+void WriteGame(const TempDir& game) { zark::test::WriteLeastGameWithVariables(game); }
 
 // A save of the least game's map 0 holding a recording of `frames` frames
 // without any input, seeded with kSeed.

@@ -14,7 +14,6 @@
 #include "platform/images/graphs.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
-#include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/least_save.h"
 #include "tests/support/map_writer.h"
@@ -31,12 +30,7 @@ constexpr std::int32_t kVariable2 = 2000002;
 constexpr std::int32_t kAssignLiterals = 4 | 8;
 
 // The least game with ten normal variables.
-void WriteGame(const TempDir& game) {
-  zark::test::WriteLeastGame(game);
-  zark::test::DatabaseContents system = zark::test::LeastSystemDatabase(24);
-  system.types[14] = zark::test::MakeDatabaseType("normal variables", 10, 10);
-  zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
-}
+void WriteGame(const TempDir& game) { zark::test::WriteLeastGameWithVariables(game); }
 
 // One common event that runs by itself while normal
 // variable 0 is 0.

@@ -47,4 +47,11 @@ void WriteLeastGame(const TempDir& dir, std::string_view folder) {
   dir.Write(base + "Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
 }
 
+void WriteLeastGameWithVariables(const TempDir& dir) {
+  WriteLeastGame(dir);
+  DatabaseContents system = LeastSystemDatabase(24);
+  system.types[14] = MakeDatabaseType("normal variables", 10, 10);
+  WriteDatabaseFiles(dir, "", "BasicData/SysDataBase", system);
+}
+
 }  // namespace zark::test

@@ -15,6 +15,9 @@ namespace zark::test {
 // relative folder ending in "/").
 void WriteLeastGame(const TempDir& dir, std::string_view folder = "");
 
+// The least game with ten normal variables (system type 14) for its events.
+void WriteLeastGameWithVariables(const TempDir& dir);
+
 // The least game's system database with `types` types (8 or more): type 0
 // names map 0's file. A test that needs more types starts from this one.
 DatabaseContents LeastSystemDatabase(int types);

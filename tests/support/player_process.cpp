@@ -147,4 +147,8 @@ int StateVariable(const std::string& state, int index) {
   return std::atoi(p);
 }
 
+int StateMapId(const std::string& state) {
+  return state.rfind("{\"mapId\":", 0) == 0 ? std::atoi(state.c_str() + 9) : -1;
+}
+
 }  // namespace zark::test

@@ -41,4 +41,7 @@ inline constexpr int kNoStateVariable = -1000000;
 // Normal variable `index` (0-9) of a state dump that ZARK_STATE_FRAMES wrote.
 int StateVariable(const std::string& state, int index);
 
+// The map id of a state dump; -1 for anything else.
+int StateMapId(const std::string& state);
+
 }  // namespace zark::test
