@@ -2,6 +2,8 @@
 #include "presentation/game_system_state.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "common/game_setup.h"
@@ -10,6 +12,7 @@
 #include "platform/drawing/mask_screen.h"
 #include "platform/images/graphs.h"
 #include "platform/images/soft_images.h"
+#include "presentation/text_codes.h"
 
 GameSystemState gGameSystem;
 
@@ -135,4 +138,25 @@ void GameSystemState::ResetDefaults() {
   TitleOverride.clear();
   FontSlotNames.assign(kFontSlots, std::string());
   FontSlotValues.assign(kFontSlots, 0);
+}
+
+std::string SettleSceneLayerFile(std::string& file, int& speedX, int& speedY, int& parallax) {
+  std::string text = file;
+  std::erase(text, '\r');
+  if (text.find('\n') == std::string::npos) return TextCodesToSource(text);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (lines.size() < 3) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  lines.push_back(text.substr(start));
+  std::string name = TextCodesToSource(lines[0]);
+  if (lines.size() > 1) speedX = std::atoi(lines[1].c_str());
+  if (lines.size() > 2) speedY = std::atoi(lines[2].c_str());
+  if (lines.size() > 3) parallax = std::clamp(std::atoi(lines[3].c_str()), -999, 999);
+  file = name;
+  return name;
 }

@@ -158,6 +158,12 @@ struct GameSystemFields : InputSettings {
 inline constexpr int kSceneLayerNone = -1;
 inline constexpr int kSceneLayerByFile = -2;
 
+// A distant view's or fog's file setting as the layer's next draw takes it:
+// of several lines, line 1 is the name and lines 2 to 4 the x and y speeds
+// and the parallax, and the setting keeps the name alone. Gives the name
+// (text codes back in source form); empty for no layer.
+std::string SettleSceneLayerFile(std::string& file, int& speedX, int& speedY, int& parallax);
+
 struct GameSystemState : GameSystemFields {
   // The defaults, then ResetDefaults.
   GameSystemState();

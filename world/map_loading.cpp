@@ -88,9 +88,12 @@ void ApplyMapPanorama(int mapId) {
   }
   if (gGameSystem.PanoramaFile.empty()) {
     gAppState.panoramaChanged = 0;
-    gGameSystem.PanoramaNumber = -1;
+    gGameSystem.PanoramaNumber = kSceneLayerNone;
   } else {
+    // Shown from its file, as the draw would number it: the number of the
+    // map before would otherwise make the new layer show that map's view.
     gAppState.panoramaChanged = 1;
+    gGameSystem.PanoramaNumber = kSceneLayerByFile;
   }
 }
 

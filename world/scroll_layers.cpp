@@ -134,28 +134,7 @@ void ChangeByNumber(ScrollLayerState& layer, const Settings& s) {
 
 void ChangeByFile(ScrollLayerState& layer, const Settings& s) {
   s.changed = 0;
-  std::string text = s.file;
-  std::erase(text, '\r');
-  std::string name;
-  const std::size_t first = text.find('\n');
-  if (first != std::string::npos) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (lines.size() < 3) {
-      const std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) break;
-      lines.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    lines.push_back(text.substr(start));
-    name = TextCodesToSource(lines[0]);
-    if (lines.size() > 1) s.speedX = std::atoi(lines[1].c_str());
-    if (lines.size() > 2) s.speedY = std::atoi(lines[2].c_str());
-    if (lines.size() > 3) s.parallax = std::clamp(std::atoi(lines[3].c_str()), -999, 999);
-    s.file = name;
-  } else {
-    name = TextCodesToSource(text);
-  }
+  const std::string name = SettleSceneLayerFile(s.file, s.speedX, s.speedY, s.parallax);
   if (name.empty()) {
     s.number = kNone;
     return;

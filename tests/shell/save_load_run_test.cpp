@@ -243,34 +243,41 @@ TEST(SaveLoadRunTest, ASaveWithoutAVariableDatabaseIsReportedAndEndsTheGame) {
 
 // A fog or distant view named by file (system strings 31 and 30) and saved
 // in the same frame, before any frame drew it: the load shows it, as one
-// saved a frame later does.
+// saved a frame later does, also when the setting's lines give the speeds
+// and the parallax after the name.
 TEST(SaveLoadRunTest, AViewNamedByFileAndSavedAtOnceComesBackWithTheLoad) {
   constexpr std::uint32_t kYellow = 0xFFFF00;
-  for (const std::int32_t setting : {9900031, 9900030}) {
-    SCOPED_TRACE(setting);
-    TempDir game;
-    TempDir states;
-    WriteGame(game);
-    ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/view.png", 640, 480, kYellow));
-    WriteCommonEvent(game, {MakeCommand(180, {3}), MakeCommand(122, {setting, 0, 0}, {"view.png"}),
-                            MakeCommand(121, {kVariable0, 1, 0, kAssignLiterals}),
-                            MakeCommand(220, {0, 1}), MakeCommand(180, {100000})});
-    const zark::test::PlayerRunResult saving =
-        RunGame(game, states, 12, "",
-                {"ZARK_SCREENSHOT_FRAMES=10", "ZARK_SCREENSHOT_DIR=" + states.Text()});
-    ASSERT_EQ(saving.exitCode, 0) << saving.errors;
-    WriteCommonEvent(game, {MakeCommand(220, {1, 1}), MakeCommand(180, {100000})});
-    TempDir loaded;
-    const zark::test::PlayerRunResult loading =
-        RunGame(game, loaded, 72, "",
-                {"ZARK_SCREENSHOT_FRAMES=70", "ZARK_SCREENSHOT_DIR=" + loaded.Text()});
-    ASSERT_EQ(loading.exitCode, 0) << loading.errors;
-    for (const auto& [dir, frame] : {std::pair{&states, 10}, {&loaded, 70}}) {
-      const int shot =
-          LoadGraphFromFile((dir->Path() / ("frame-" + std::to_string(frame) + ".png")).string());
-      ASSERT_NE(shot, -1) << frame;
-      EXPECT_EQ(PixelColour(shot, 24, 100) & 0xFFFFFF, kYellow) << frame;
-      (void)ReleaseLibraryHandle(shot);
+  for (const char* text : {"view.png", "view.png\n0\n0\n2"}) {
+    for (const std::int32_t setting : {9900031, 9900030}) {
+      SCOPED_TRACE(std::to_string(setting) + " " + text);
+      TempDir game;
+      TempDir states;
+      WriteGame(game);
+      ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/view.png", 640, 480, kYellow));
+      WriteCommonEvent(game, {MakeCommand(180, {3}), MakeCommand(122, {setting, 0, 0}, {text}),
+                              MakeCommand(121, {kVariable0, 1, 0, kAssignLiterals}),
+                              MakeCommand(220, {0, 1}), MakeCommand(180, {100000})});
+      const zark::test::PlayerRunResult saving =
+          RunGame(game, states, 12, "",
+                  {"ZARK_SCREENSHOT_FRAMES=10", "ZARK_SCREENSHOT_DIR=" + states.Text(),
+                   "ZARK_CONFIRM_ERROR_REPORTS=1"});
+      ASSERT_EQ(saving.exitCode, 0) << saving.errors;
+      WriteCommonEvent(game, {MakeCommand(220, {1, 1}), MakeCommand(180, {100000})});
+      TempDir loaded;
+      const zark::test::PlayerRunResult loading =
+          RunGame(game, loaded, 72, "",
+                  {"ZARK_SCREENSHOT_FRAMES=70", "ZARK_SCREENSHOT_DIR=" + loaded.Text(),
+                   "ZARK_CONFIRM_ERROR_REPORTS=1"});
+      ASSERT_EQ(loading.exitCode, 0) << loading.errors;
+      for (const auto& [dir, frame] : {std::pair{&states, 10}, {&loaded, 70}}) {
+        const int shot =
+            LoadGraphFromFile((dir->Path() / ("frame-" + std::to_string(frame) + ".png")).string());
+        ASSERT_NE(shot, -1) << frame;
+        EXPECT_EQ(PixelColour(shot, 24, 100) & 0xFFFFFF, kYellow) << frame;
+        (void)ReleaseLibraryHandle(shot);
+      }
+      EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"))
+          << game.Read("Game_ErrorLog.txt");
     }
   }
 }

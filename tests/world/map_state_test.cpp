@@ -148,7 +148,7 @@ TEST_F(MapStateTest, PanoramaSettings) {
   };
   const Case cases[] = {
       {5, "", 5, "Old.png", 9}, {-1, "", -1, "Old.png", 9}, {-2, "Sky.png", 8, "Old.png", 9},
-      {-3, "", -1, "", 0},      {-3, "\r\n", -1, "", 0},    {-3, "Sky.png", 8, "Sky.png", 1},
+      {-3, "", -1, "", 0},      {-3, "\r\n", -1, "", 0},    {-3, "Sky.png", -2, "Sky.png", 1},
   };
   WriteTown(Town());
   for (const Case& k : cases) {
