@@ -127,6 +127,9 @@ void BeginApply() {
   // Nothing of the map's own state survives into the loaded game: not a
   // sway, a zoom the save does not hold, or the frame count.
   gMapState.Reset();
+  // A transfer on the old map that the frame step had still to run would
+  // move the loaded player.
+  gAppState.transferPending = 0;
   ChooseDefaultFont();
   ResetFontCache();
   LoadIconList();

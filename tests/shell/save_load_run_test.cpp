@@ -282,4 +282,40 @@ TEST(SaveLoadRunTest, AViewNamedByFileAndSavedAtOnceComesBackWithTheLoad) {
   }
 }
 
+// A transfer on the same map still waiting for the frame step when a load
+// ends the frame: the loaded player stays where the save put them. (The
+// map's parallel event keeps placing the player at (9, 4) until the load.)
+TEST(SaveLoadRunTest, ATransferPendingAtTheLoadDoesNotMoveTheLoadedPlayer) {
+  TempDir game;
+  TempDir states;
+  WriteGame(game);
+  WriteCommonEvent(game, SavingEvent());
+  ASSERT_EQ(RunGame(game, states, 20, "").exitCode, 0);
+  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav"));
+
+  WriteCommonEvent(game,
+                   {MakeCommand(180, {5}), MakeCommand(220, {1, 1}), MakeCommand(180, {100000})});
+  // The map's parallel event, while variable 0 is 0.
+  EventPage page = zark::test::MakePage(
+      "", kTriggerParallel,
+      {MakeCommand(170), MakeCommand(130, {-1, 9, 4, -1}, {}, 1), MakeCommand(498)});
+  page.condition.compareBytes[0] = 0x21;
+  page.condition.variables[0] = kVariable0;
+  MapEvent placer;
+  placer.id = 0;
+  placer.x = 1;
+  placer.y = 1;
+  placer.pages = {page};
+  zark::test::MapFileContents map;
+  map.map.events = {placer};
+  game.Write("Data/MapData/Map000.mps", zark::test::AsText(zark::test::WriteMapFile(map)));
+  TempDir loaded;
+  const zark::test::PlayerRunResult loading = RunGame(game, loaded, 30, "4,28");
+  ASSERT_EQ(loading.exitCode, 0) << loading.errors;
+  EXPECT_EQ(PlayerPart(loaded.Read("state-4.json")).rfind("\"player\":{\"x\":18,\"y\":8,", 0), 0U)
+      << loaded.Read("state-4.json");
+  EXPECT_EQ(PlayerPart(loaded.Read("state-28.json")).rfind("\"player\":{\"x\":10,\"y\":4,", 0), 0U)
+      << loaded.Read("state-28.json");
+}
+
 }  // namespace zark::test::save_load_run
