@@ -25,3 +25,7 @@ void InitBasicInfoDefaults(BasicInfo& info) {
 }
 
 int IsGameDataUtf8(const BasicInfo& info) { return info.utf8; }
+
+int GameLanguage(const BasicInfo& info) {
+  return info.options[kOptionCharacterSet] <= 1 ? info.options[kOptionLanguage] : kLanguageEnglish;
+}

@@ -44,3 +44,7 @@ void InitBasicInfoDefaults(BasicInfo& info);
 
 // The UTF-8 flag: -1, 0 or 1.
 int IsGameDataUtf8(const BasicInfo& info);
+
+// The game's own message language: option byte 20 for the Japanese
+// character set, English for every other.
+int GameLanguage(const BasicInfo& info);

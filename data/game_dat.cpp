@@ -54,7 +54,7 @@ GameDatReadResult ReadGameDat(BasicInfo& info, DataFileCursor& cursor, std::stri
   }
   if (cursor.Failed()) return Failed(result, cursor);
   gCharacterSet = std::max<int>(info.options[kOptionCharacterSet], 1);
-  gLanguage = gCharacterSet == 1 ? info.options[kOptionLanguage] : kLanguageEnglish;
+  gLanguage = GameLanguage(info);
 
   const std::int32_t textCount = cursor.ReadCount(4);
   for (std::int32_t i = 0; i < textCount && !cursor.Failed(); ++i) {

@@ -228,7 +228,7 @@ void WriteLanguage(std::int32_t value) {
   const int before = gLanguage;
   if (value == -1) {
     gGameSystem.LanguageOverride = -1;
-    gLanguage = gBasicInfo.options[kOptionLanguage];
+    gLanguage = GameLanguage(gBasicInfo);
   } else {
     gLanguage = std::clamp(value, 0, 1);
     gGameSystem.LanguageOverride = gLanguage;

@@ -128,10 +128,11 @@ const EventInterpreter* InnermostMainChild() {
   return in;
 }
 
-// Other value 24: the language option byte mod 100 as a language number.
+// Other value 24: the game's character set (its option byte mod 100) as a
+// language number.
 std::int32_t LanguageValue() {
   static constexpr std::int32_t kByOption[] = {1, 1, 6, 5, 4, 2, 3, 0, 0, 0, 5};
-  const int option = gBasicInfo.options[kOptionLanguage] % 100;
+  const int option = gBasicInfo.options[kOptionCharacterSet] % 100;
   return option >= 0 && option <= 10 ? kByOption[option] : 0;
 }
 

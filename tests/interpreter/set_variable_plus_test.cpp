@@ -246,16 +246,21 @@ TEST_F(SetVariablePlusTest, OtherValues) {
   EXPECT_EQ(Variable(0), 9);
 }
 
-TEST_F(SetVariablePlusTest, LanguageByOption) {
+// By the game's character set; the message-language byte plays no part.
+TEST_F(SetVariablePlusTest, LanguageByCharacterSet) {
   const std::int32_t expected[] = {1, 1, 6, 5, 4, 2, 3, 0, 0, 0, 5};
+  gBasicInfo.options[kOptionLanguage] = 1;
   for (int option = 0; option <= 10; ++option) {
-    gBasicInfo.options[kOptionLanguage] = static_cast<std::int8_t>(option);
+    gBasicInfo.options[kOptionCharacterSet] = static_cast<std::int8_t>(option);
     EXPECT_EQ(Plus(PlusFlags(3), 24), expected[option]) << option;
   }
   for (const int option : {11, 99, -1}) {
-    gBasicInfo.options[kOptionLanguage] = static_cast<std::int8_t>(option);
+    gBasicInfo.options[kOptionCharacterSet] = static_cast<std::int8_t>(option);
     EXPECT_EQ(Plus(PlusFlags(3), 24), 0) << option;
   }
+  gBasicInfo.options[kOptionCharacterSet] = 105;
+  EXPECT_EQ(Plus(PlusFlags(3), 24), 2) << "modulo 100";
+  gBasicInfo.options[kOptionCharacterSet] = 1;
   gBasicInfo.options[kOptionLanguage] = 0;
 }
 

@@ -371,7 +371,15 @@ TEST_F(SystemValuesTest, LanguageWriteClampsAndMinusOneGoesBackToTheGames) {
   SetValue(141, -1);
   EXPECT_EQ(gGameSystem.LanguageOverride, -1);
   EXPECT_EQ(Value(141), 1);
+  // A game of another character set speaks English, whatever byte 20 says.
   gBasicInfo.options[kOptionLanguage] = 0;
+  gBasicInfo.options[kOptionCharacterSet] = 5;
+  SetValue(141, 0);
+  SetValue(141, -1);
+  EXPECT_EQ(Value(141), 1);
+  gBasicInfo.options[kOptionCharacterSet] = 1;
+  SetValue(141, -1);
+  EXPECT_EQ(Value(141), 0);
 }
 
 TEST_F(SystemValuesTest, MouseWritesMoveThePolledPosition) {
