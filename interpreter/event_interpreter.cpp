@@ -156,7 +156,12 @@ Game_Character* ResolveCharacterOperand(EventInterpreter& in, std::int32_t opera
   const std::int32_t value = OperandValue(in, operand);
   if (value == -2) return gWorldAccess.partyMember(0);
   if (value >= -7 && value <= -3) return gWorldAccess.partyMember(-value - 2);
-  if (value == -1) return in.mapEventId == -1 ? nullptr : gWorldAccess.findMapEvent(in.mapEventId);
+  if (value == -1) {
+    // The interpreter's own event stays on the map it started on: once that
+    // map is left, an event of the same id on the new map is another one.
+    if (in.mapEventId == -1 || in.startMap != gMapState.mapId) return nullptr;
+    return gWorldAccess.findMapEvent(in.mapEventId);
+  }
   if (value >= 0) return gWorldAccess.findMapEvent(value);
   return nullptr;
 }

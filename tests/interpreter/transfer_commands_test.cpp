@@ -104,6 +104,7 @@ TEST_F(TransferCommandTest, CharactersArePlacedAtOnce) {
     SCOPED_TRACE(c.args[0]);
     EventInterpreter in;
     in.mapEventId = 3;
+    in.startMap = gMapState.mapId;  // started on the current map
     EXPECT_TRUE(Run(in, MakeCommand(130, c.args)));
     EXPECT_EQ(c.who->x, c.x);
     EXPECT_EQ(c.who->y, c.y);
@@ -132,6 +133,7 @@ TEST_F(TransferCommandTest, NothingToMoveDoesNothing) {
 TEST_F(TransferCommandTest, APlaceOffTheMapIsReportedAndKeptOnIt) {
   EventInterpreter in;
   in.mapEventId = 3;
+  in.startMap = gMapState.mapId;  // started on the current map
   const auto reports = Reports([&] { EXPECT_TRUE(Run(in, MakeCommand(130, {-2, 25, 4, 0}))); });
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(gFakeWorld.events[3].x, 38);
@@ -209,6 +211,7 @@ TEST_F(TransferCommandTest, TransitionsStartUnlessAWindowIsUpOrOneRuns) {
   gAppState.transitionRunning = 1;
   EventInterpreter in;
   in.mapEventId = 3;
+  in.startMap = gMapState.mapId;  // started on the current map
   EXPECT_FALSE(Run(in, MakeCommand(130, {-1, 2, 2, -1, 0x10})));
   EXPECT_EQ(gAppState.transferPending, 0);
   EXPECT_TRUE(Run(in, MakeCommand(130, {-2, 2, 2, 0, 0x20})));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/event_page.h"
+#include "data/move_route.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
@@ -80,6 +82,45 @@ TEST(TransferSoundRunTest, TheEventTransfersToAnotherMapThenOnTheSameMap) {
   EXPECT_NE(PlayerPart(first).find("\"direction\":2"), std::string::npos) << first;
   EXPECT_EQ(second.rfind("{\"mapId\":1,", 0), 0u) << second;
   EXPECT_EQ(PlayerPart(second).rfind("\"player\":{\"x\":10,\"y\":4,", 0), 0u) << second;
+}
+
+// An event that sent the player to another map and then moves "this event"
+// moves nothing: its event stayed on the map left behind, and the event of
+// the same id on the new map keeps its place. The route does not wait.
+TEST(TransferSoundRunTest, ThisEventAfterTheTransferIsNoEventOfTheNewMap) {
+  TempDir game;
+  TempDir states;
+  WriteGame(game, {MakeCommand(121, {2000000, 1, 0, 4 | 8})});
+  EventCommand route = MakeCommand(201, {-1});
+  route.route = MoveRoute();
+  route.route->routeFlags = kRouteWaitsForEnd;
+  route.route->options = 0x08;  // through
+  route.route->commands = {{2, {}, ""}, {2, {}, ""}};
+  const auto writeMap = [&game](const char* file, EventPage page) {
+    MapEvent event;
+    event.id = 0;
+    event.x = 5;
+    event.y = 5;
+    event.pages = {std::move(page)};
+    zark::test::MapFileContents map;
+    map.map.events = {event};
+    game.Write(file, zark::test::AsText(zark::test::WriteMapFile(map)));
+  };
+  writeMap(
+      "Data/MapData/Map000.mps",
+      zark::test::MakePage("", kTriggerAutoRun,
+                           {MakeCommand(130, {-1, 2, 2, 1}), MakeCommand(180, {5}), route,
+                            MakeCommand(121, {2000002, 9, 0, 4 | 8}), MakeCommand(180, {100000})}));
+  writeMap("Data/MapData/Map001.mps", zark::test::MakePage("", kTriggerConfirmKey, {}));
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=40", "ZARK_NO_PACING=1",
+                                    "ZARK_STATE_FRAMES=12,40", "ZARK_STATE_DIR=" + states.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string state = states.Read("state-40.json");
+  EXPECT_EQ(state.rfind("{\"mapId\":1,", 0), 0u) << state;
+  EXPECT_NE(state.find("\"events\":[{\"id\":0,\"x\":10,\"y\":10,"), std::string::npos) << state;
+  EXPECT_EQ(zark::test::StateVariable(states.Read("state-12.json"), 2), 9) << "no wait";
 }
 
 // A transfer whose transition runs in two phases (the old screen out, then
