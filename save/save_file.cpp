@@ -178,8 +178,10 @@ SaveFileVerdict JudgeSaveEnd(OpenedSaveFile& opened) {
   if (buffer.Overrun()) return SaveFileVerdict::kPartsCutShort;
   std::uint8_t marker = 0;
   if (!buffer.ReadByte(marker)) return SaveFileVerdict::kEndCutShort;
-  if (marker != kSaveFileMarker) return SaveFileVerdict::kEndMarker;
+  // Reading that stopped far from the end (a part refused what it read)
+  // is damage that names the file, whatever byte stands there.
   if (buffer.Remaining() > kSaveFileMostTrailing) return SaveFileVerdict::kTrailing;
+  if (marker != kSaveFileMarker) return SaveFileVerdict::kEndMarker;
   // A save stored plain (all keys 0) has no check byte to compare; the sum
   // covers the body up to the end marker.
   if (opened.keys != std::array<std::uint8_t, 3>{} && opened.SumToPosition() != opened.check) {

@@ -62,7 +62,8 @@ enum class SaveFileVerdict {
   kPartsCutShort,   // a part read past the end: damaged
   kEndCutShort,     // ends before the end marker: refused without a word
   kEndMarker,       // damaged
-  kTrailing,        // more than kSaveFileMostTrailing bytes after the end: damaged
+  kTrailing,        // more than kSaveFileMostTrailing bytes past the end marker
+                    // (or where it should be): damaged
   kCheckByte,       // the sum differs from the check byte (keys present): damaged
 };
 

@@ -171,16 +171,21 @@ TEST_F(SaveFileTest, DamageRenamesTheFileToBrokenAndLeavesTheGameAsItWas) {
     SaveFileSpec spec;
     bool pathLine;
   };
-  SaveFileSpec wrongStart, wrongEnd, cut, tooLong;
+  SaveFileSpec wrongStart, wrongEnd, cut, tooLong, stoppedShort;
   wrongStart.startMarker = 0x18;
   wrongEnd.endMarker = 0x00;
   cut.parts = Bytes(parts.begin(), parts.end() - 3);
   cut.withEndMarker = false;
   tooLong.trailing = 201;
+  // The parts end well before the file does (as when a part refused a count
+  // it read): no end marker where reading stopped, and much left unread.
+  stoppedShort.endMarker = 0x00;
+  stoppedShort.trailing = 300;
   const Case cases[] = {{"wrong start marker", wrongStart, false},
                         {"wrong end marker", wrongEnd, false},
                         {"cut inside a part", cut, true},
-                        {"201 bytes after the end", tooLong, true}};
+                        {"201 bytes after the end", tooLong, true},
+                        {"reading stopped far from the end", stoppedShort, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gSaveEvents.clear();

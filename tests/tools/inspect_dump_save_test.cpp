@@ -251,6 +251,9 @@ TEST(InspectDumpSave, ReportsADamagedSaveAndLeavesItAsItWas) {
   trailing.trailing = 201;
   SaveFileSpec allowedTrailing;
   allowedTrailing.trailing = 200;
+  SaveFileSpec stoppedShort;
+  stoppedShort.endMarker = 0x00;
+  stoppedShort.trailing = 300;
   SaveFileSpec otherGame;
   otherGame.title = "Another Game";
   struct Case {
@@ -279,6 +282,8 @@ TEST(InspectDumpSave, ReportsADamagedSaveAndLeavesItAsItWas) {
       {"too much after the end", SaveFile(trailing), 1,
        "the save is damaged: 201 bytes follow the end marker; a save may hold 200 at most"},
       {"as much after the end as allowed", SaveFile(allowedTrailing), 0, ""},
+      {"parts ending far from the file's end", SaveFile(stoppedShort), 1,
+       "the save is damaged: its parts end at byte "},
       // The player sets another game's save aside; the dump shows it.
       {"another game's", SaveFile(otherGame), 0, ""},
   };
@@ -417,6 +422,9 @@ TEST(InspectDumpSave, JudgesEachSaveAsTheLoaderDoes) {
   trailing.trailing = 201;
   SaveFileSpec allowedTrailing;
   allowedTrailing.trailing = 200;
+  SaveFileSpec stoppedShort;
+  stoppedShort.endMarker = 0x00;
+  stoppedShort.trailing = 300;
   SaveFileSpec tampered;
   tampered.tampered = true;
   SaveFileSpec plain;

@@ -271,6 +271,11 @@ bool DumpSaveBytes(std::vector<std::uint8_t> bytes, std::string_view path, DumpO
           Damaged(FormatText("the end marker at byte %d is 0x%02X, not 0x%02X",
                              {endMarkerAt, buffer.Data()[endMarkerAt], kSaveFileMarker})));
     case SaveFileVerdict::kTrailing:
+      if (buffer.Data()[endMarkerAt] != kSaveFileMarker) {
+        return refuse(Damaged(FormatText(
+            "its parts end at byte %d, %d bytes before the file does, without an end marker",
+            {endMarkerAt, buffer.Remaining() + 1})));
+      }
       return refuse(Damaged(FormatText("%d bytes follow the end marker; a save may hold %d at most",
                                        {buffer.Remaining(), kSaveFileMostTrailing})));
     case SaveFileVerdict::kCheckByte:
