@@ -67,9 +67,25 @@ bool TransitionInProgress() {
 
 void HandleResetRequest(EventInterpreter& in) {
   gResetRequest = 0;
+  // What the called events it drops were waiting on goes with them: a
+  // message one of them shows, the routes it waits for, its text entry.
+  bool calledWaitWindow = false;
+  bool calledWaitMoves = false;
+  for (EventInterpreter* child = in.children.empty() ? nullptr : &in.children.front();
+       child != nullptr; child = child->children.empty() ? nullptr : &child->children.front()) {
+    calledWaitWindow = calledWaitWindow || child->waitWindow != 0;
+    calledWaitMoves = calledWaitMoves || child->waitMoves != 0;
+    DropTextEntry(*child);
+  }
   DestroyChildren(in);
   DropTextEntry(in);
   in.waitDownload = 0;
+  if (calledWaitWindow) {
+    if (gMessageWindow != nullptr) gMessageWindow->Close();
+    if (gChoiceWindow != nullptr) gChoiceWindow->Close();
+    gAppState.SetMessageWaiter(-1, nullptr);
+    gAppState.SetChoiceTarget(-1, nullptr);
+  }
   if (in.waitWindow != 0) {
     if (gMessageWindow != nullptr) gMessageWindow->Close();
     if (gChoiceWindow != nullptr) gChoiceWindow->Close();
@@ -85,7 +101,7 @@ void HandleResetRequest(EventInterpreter& in) {
   in.advancePending = 1;
   if (gAppState.transitionRunning != 0) gAppState.EndTransition();
   in.awaitedCharacter = kNoAwaitedCharacter;
-  if (in.waitMoves != 0) {
+  if (in.waitMoves != 0 || calledWaitMoves) {
     gWorldAccess.clearForcedRoutes();
     in.waitMoves = 0;
   }
@@ -227,8 +243,20 @@ void RunInterpreterFrame(EventInterpreter& in) {
       in.waitFrames = kStepLimitPause;
       gCommandStepCount = 0;
     }
-    if (gResetRequest == 1 && in.mainFlag != 0) HandleResetRequest(in);
-    if (!RunChildren(in)) return;
+    // The stop request of command 1002 ends the main interpreter's whole
+    // run: a called event that meets it hands it up to the main one.
+    if (gResetRequest == 1 && in.mainFlag != 0) {
+      if (in.callDepth > 0) return;
+      HandleResetRequest(in);
+    }
+    if (!RunChildren(in)) {
+      // A called event stopped for the request: the main one takes it now.
+      if (gResetRequest == 1 && in.mainFlag != 0 && in.callDepth == 0 && gHaltInterpreters == 0 &&
+          gSceneNumber >= 1 && gStopInterpreters == 0) {
+        continue;
+      }
+      return;
+    }
     if (!StepTextEntry(in)) return;
     if (Waits(in)) return;
     if (!IsInterpreterRunning(in)) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/common_event.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/least_game.h"
@@ -153,6 +154,71 @@ TEST(EventControlRunTest, TheRestartCommandStartsTheProgramAgain) {
   const std::string recorded = game.Read("restarted.txt");
   EXPECT_EQ(recorded, std::filesystem::canonical(game.Path()).string() + "\none word\nünï\n");
   EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos);
+}
+
+// Stop main event (1002) met by the event the main event called, or given
+// by a parallel event while that called event shows a message: the whole
+// main run ends there. Neither the called event nor its caller goes on, and
+// the message closes. (The main event: variable 0 = 1, call event 1, then
+// variable 5 = 1.)
+TEST(EventControlRunTest, StopMainEventEndsTheMainRunFromInsideACall) {
+  constexpr std::int32_t kVariable = 2000000;
+  const auto set = [](int n, int value) {
+    return MakeCommand(121, {kVariable + n, value, 0, 4 | 8});
+  };
+  struct Case {
+    const char* what;
+    std::vector<EventCommand> called;
+    std::vector<EventCommand> parallel;
+  };
+  const Case cases[] = {
+      {"met inside the call",
+       {set(4, 1), MakeCommand(1002), set(7, 1), MakeCommand(180, {100000})},
+       {MakeCommand(180, {100000})}},
+      {"given while the call shows a message",
+       {set(4, 1), MakeCommand(101, {}, {"Hello"}), set(7, 1)},
+       // Then copies system value 12 (a message shown) into variable 3.
+       {MakeCommand(180, {10}), MakeCommand(1002), MakeCommand(180, {3}),
+        MakeCommand(121, {kVariable + 3, 9000012, 0, 0}), MakeCommand(180, {100000})}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zark::test::TempDir game;
+    zark::test::TempDir states;
+    zark::test::WriteLeastGameWithVariables(game);
+    struct Started {
+      std::uint8_t trigger;
+      std::vector<EventCommand> commands;
+    };
+    const Started started[] = {
+        {kCommonEventAutoRun,
+         {set(0, 1), MakeCommand(210, {500001, 0}), set(5, 1), MakeCommand(180, {100000})}},
+        {kCommonEventCalledOnly, c.called},
+        {kCommonEventParallelAlways, c.parallel}};
+    zark::test::CommonEventFileContents events;
+    for (const Started& one : started) {
+      zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
+          static_cast<int>(events.events.size()), "stopped", one.commands);
+      event.record.trigger = static_cast<std::uint8_t>((2 << 4) | one.trigger);
+      event.record.conditionVariable = kVariable;
+      event.record.compareValue = 0;
+      event.record.returnSlot = -1;
+      events.events.push_back(event);
+    }
+    game.Write("Data/BasicData/CommonEvent.dat",
+               zark::test::AsText(zark::test::WriteCommonEventFile(events)));
+    const zark::test::PlayerRunResult run =
+        zark::test::RunPlayerProcess(game.Path(), {},
+                                     {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_NO_PACING=1",
+                                      "ZARK_STATE_FRAMES=30", "ZARK_STATE_DIR=" + states.Text()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string state = states.Read("state-30.json");
+    EXPECT_EQ(zark::test::StateVariable(state, 4), 1) << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 7), 0) << "the called event went on";
+    EXPECT_EQ(zark::test::StateVariable(state, 5), 0) << "the caller went on";
+    EXPECT_EQ(zark::test::StateVariable(state, 3), 0) << "the message stayed";
+    EXPECT_NE(state.find("\"interpreter\":{\"running\":0,"), std::string::npos) << state;
+  }
 }
 
 }  // namespace zark::test::event_control_run
