@@ -27,7 +27,20 @@ constexpr std::array<std::int32_t, 7> kAnimationIntervals = {0, 6, 10, 16, 24, 6
 bool gAnimationIntervalsAdapted = false;
 
 // Quarter pixels to screen pixels: rounded up, toward zero below 0.
-int QuarterToScreen(int v) { return v >= 0 ? (v + 3) / 4 : v / 4; }
+// A position in quarter pixels relative to the view, on the screen: the
+// difference is taken wide (a damaged save may hold any position).
+int QuarterToScreen(std::int64_t position, std::int64_t view) {
+  const std::int64_t v = position - view;
+  return static_cast<int>(v >= 0 ? (v + 3) / 4 : v / 4);
+}
+
+// `value` raised by whole `period`s to `limit` or just above, as adding one
+// period at a time would.
+int RaisedTo(int value, int limit, int period) {
+  if (value >= limit) return value;
+  const std::int64_t below = std::int64_t{limit} - value;
+  return static_cast<int>(value + (below + period - 1) / period * period);
+}
 
 int GameScreenWidth() { return gScreenWidth / std::max(gWindowScale, 1); }
 
@@ -122,12 +135,10 @@ void Game_Character::SetPosition(int px, int py, bool inHalfTiles) {
 }
 
 int Game_Character::ScreenX(bool wrap) const {
-  int value = QuarterToScreen(pixelX - gMapState.scrollX) + gTileSize / 2;
+  int value = QuarterToScreen(pixelX, gMapState.scrollX) + gTileSize / 2;
   if (gMapState.loopX) {
     const int mapWidth = gMapState.Width() * gTileSize;
-    if (wrap && mapWidth > 0) {
-      while (value < 0) value += mapWidth;
-    }
+    if (wrap && mapWidth > 0) value = RaisedTo(value, 0, mapWidth);
     const int screenWidth = GameScreenWidth();
     if (value > screenWidth + std::max(0, (mapWidth - screenWidth) / 2)) value -= mapWidth;
   }
@@ -150,14 +161,12 @@ int Game_Character::ScreenY(bool wrap, int* lowerLimit) const {
   const std::int64_t arc = (static_cast<std::int64_t>(offJump) * offJump -
                             static_cast<std::int64_t>(jumpHalf) * jumpHalf) *
                            3 / std::max(160 / gTileSize, 1);
-  int value = static_cast<int>(arc) + QuarterToScreen(pixelY - gMapState.scrollY) + gTileSize -
-              heightOffset;
+  int value =
+      static_cast<int>(arc) + QuarterToScreen(pixelY, gMapState.scrollY) + gTileSize - heightOffset;
   const int limit = VerticalLowerLimit();
   if (gMapState.loopY) {
     const int mapHeight = gMapState.Height() * gTileSize;
-    if (wrap && mapHeight > 0) {
-      while (value < limit) value += mapHeight;
-    }
+    if (wrap && mapHeight > 0) value = RaisedTo(value, limit, mapHeight);
     if (value > mapHeight) {
       value -= mapHeight;
       if (value <= limit) value += mapHeight;
@@ -168,12 +177,12 @@ int Game_Character::ScreenY(bool wrap, int* lowerLimit) const {
 }
 
 int Game_Character::ScreenBaseY() const {
-  int value = QuarterToScreen(pixelY - gMapState.scrollY) + gTileSize;
+  int value = QuarterToScreen(pixelY, gMapState.scrollY) + gTileSize;
   if (gMapState.loopY) {
     const int limit = VerticalLowerLimit();
     const int mapHeight = gMapState.Height() * gTileSize;
     if (mapHeight > 0) {
-      while (value < limit) value += mapHeight;
+      value = RaisedTo(value, limit, mapHeight);
       if (value > mapHeight - gMapState.scrollY / 4) value -= mapHeight;
       if (value <= limit) value += mapHeight;
       if (value > mapHeight) value -= mapHeight;

@@ -163,6 +163,31 @@ TEST_F(CharacterTest, ScreenPositionsOnALoopingMap) {
   EXPECT_EQ(c.DrawPriorityBonus(), 999);
 }
 
+// A damaged save may hold any position: the screen position of one far off
+// the view is computed without overflow, and a looping map brings it round
+// in one step, as many added map widths would.
+TEST_F(CharacterTest, ScreenPositionsOfAPositionFarOffTheView) {
+  MakeMap(2, 2);  // 64 x 64 pixels
+  gMapState.loopX = 1;
+  gMapState.loopY = 1;
+  Game_Character c;
+  c.pixelX = -1920160480;
+  c.pixelY = -1920160480;
+  gMapState.scrollX = 1017600608;
+  gMapState.scrollY = 1017600608;
+  const int x = c.ScreenX(true);
+  const int y = c.ScreenY(true);
+  const int base = c.ScreenBaseY();
+  EXPECT_GE(x, 0);
+  EXPECT_LT(x, 64 + 16);
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y, 64);
+  EXPECT_GE(base, 0);
+  EXPECT_LE(base, 64);
+  gMapState.loopX = 0;
+  EXPECT_EQ(c.ScreenX(false), static_cast<int>((-1920160480LL - 1017600608LL) / 4) + 16);
+}
+
 TEST_F(CharacterTest, ShakeRunsItsHalfSwings) {
   Game_Character c;
   c.SetEffectValues(10, 4, 3, 2);
