@@ -453,6 +453,37 @@ void Picture::ShowPictureText(int givenX, int givenY, int pattern, int opacity, 
 
 namespace {
 
+// Makes records for the numbers from `from` to `to` that the list lacks,
+// from the range's start at index `start`, as many as `room` allows; the
+// records after them move once, not once for each record made.
+void MakeMissingRecords(std::vector<Picture>& pictures, std::size_t start, int from, int to,
+                        std::size_t room) {
+  std::size_t missing = 0;
+  long long last = from;
+  std::size_t j = start;
+  for (long long n = from; n <= to && missing < room; ++n) {
+    if (j < pictures.size() && pictures[j].number == n) {
+      ++j;
+    } else {
+      ++missing;
+      last = n;
+    }
+  }
+  if (missing == 0) return;
+  std::size_t r = pictures.size();
+  pictures.resize(pictures.size() + missing);
+  std::size_t w = pictures.size();
+  while (r > start && pictures[r - 1].number > last) pictures[--w] = std::move(pictures[--r]);
+  for (long long n = last; w > r; --n) {
+    if (r > start && pictures[r - 1].number == n) {
+      pictures[--w] = std::move(pictures[--r]);
+    } else {
+      pictures[--w] = Picture{};
+      pictures[w].number = static_cast<int>(n);
+    }
+  }
+}
+
 // Shows every number of the range with `show`, creating missing records,
 // and stamps where the show came from.
 template <typename Show>
@@ -468,19 +499,17 @@ void WalkRange(int from, int to, Show show) {
   if (std::llabs(span) >= 10000) reportRange();
   PictureList& list = gPictureList;
   const long long start = FindPictureIndex(from);
+  const std::size_t size = list.pictures.size();
+  MakeMissingRecords(list.pictures, static_cast<std::size_t>(start), from, to,
+                     size < gPictureRecordLimit ? gPictureRecordLimit - size : 0);
+  list.count = static_cast<int>(list.pictures.size());
   for (long long k = 0; k <= span; ++k) {
     const auto i = static_cast<std::size_t>(start + k);
     const int n = static_cast<int>(from + k);
-    list.count = static_cast<int>(list.pictures.size());
     if (i >= list.pictures.size() || list.pictures[i].number != n) {
-      if (list.pictures.size() >= gPictureRecordLimit) {
-        if (std::llabs(span) < 10000) reportRange();
-        break;
-      }
-      Picture fresh;
-      fresh.number = n;
-      list.pictures.insert(list.pictures.begin() + static_cast<std::ptrdiff_t>(i),
-                           std::move(fresh));
+      // No room was left for this one.
+      if (std::llabs(span) < 10000) reportRange();
+      break;
     }
     Picture& picture = list.pictures[i];
     show(picture);

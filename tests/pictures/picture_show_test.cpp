@@ -67,6 +67,24 @@ TEST_F(PictureTest, AHugeRangeStopsAtTheRecordLimit) {
   EXPECT_EQ(gPictureReports.size(), 1u);  // small range past the limit: reported once
 }
 
+// The records a range lacks are made among the kept ones, as many as the
+// limit leaves room for: the show stops at the first number without one.
+TEST_F(PictureTest, ARangeMakesWhatRoomAllowsAmongKeptRecords) {
+  ShowText(2, 2, "a");
+  ShowText(4, 4, "a");
+  ShowText(9, 9, "a");
+  Find(4)->flashColour = 123;
+  gPictureRecordLimit = 5;
+  ShowText(1, 7, "b");
+  gPictureRecordLimit = kPictureRecordLimit;
+  EXPECT_EQ(PictureNumbers(gPictureList), (std::vector<int>{1, 2, 3, 4, 9}));
+  for (const int n : {1, 2, 3, 4}) EXPECT_EQ(Find(n)->textDrawer.sourceText, "b") << n;
+  EXPECT_EQ(Find(9)->textDrawer.sourceText, "a");
+  EXPECT_EQ(Find(4)->flashColour, 123);
+  EXPECT_EQ(gPictureReports.size(), 1u);
+  EXPECT_EQ(FindPictureIndex(9), 4);
+}
+
 TEST(PictureRecordLimitTest, AFullListStaysWellBelowAGigabyte) {
   // One show over a range from variables may fill the list to the limit.
   EXPECT_EQ(gPictureRecordLimit, kPictureRecordLimit);
