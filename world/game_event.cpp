@@ -161,7 +161,7 @@ void Game_Event::StartEraseFade(int frames) {
   frames = std::max(frames, 0);
   eraseStartOpacity = opacity;
   eraseLeft = eraseTotal = frames;
-  opacity = static_cast<std::int16_t>(frames * opacity / std::max(frames, 1));
+  opacity = static_cast<std::int16_t>(std::int64_t{frames} * opacity / std::max(frames, 1));
 }
 
 bool Game_Event::IsWalkOver() const {

@@ -148,6 +148,13 @@ TEST_F(GameEventTest, AnEraseFadeOfZeroHidesAtOnceAndErasesNextFrame) {
   for (int i = 0; i < 6; ++i) UpdateMapEvent(slow);
   EXPECT_EQ(slow.erased, 1);
   EXPECT_GE(slow.opacity, 0);
+
+  // An event's fade length may be any number: a very long one starts whole.
+  Game_Event& endless = Place(Record(3, 2, 2, {MarkedPage(10, kTriggerConfirmKey)}));
+  endless.StartEraseFade(2000000000);
+  EXPECT_EQ(endless.opacity, 255);
+  UpdateMapEvent(endless);
+  EXPECT_EQ(endless.opacity, 254);
 }
 
 TEST_F(GameEventTest, AParallelPageRunsEveryFrameButNotDuringAFade) {
