@@ -196,9 +196,8 @@ bool CmdOpenUrl(EventInterpreter& in) {
   const bool hasOptions = command.arguments.size() > 3;
   const std::int32_t options = hasOptions ? ArgumentAt(command, 3) : 0;
   const bool utf8Data = IsGameDataUtf8(gBasicInfo) == 1;
-  if (!(hasOptions && (options & kUrlStaysUtf8) != 0 && utf8Data)) {
-    url = Utf8ToCodePage(url, GameLocale());
-  }
+  const bool urlInCodePage = !(hasOptions && (options & kUrlStaysUtf8) != 0 && utf8Data);
+  if (urlInCodePage) url = Utf8ToCodePage(url, GameLocale());
   const bool convertText = !(hasOptions && (options & kResponseIsUtf8) != 0 && utf8Data);
   bool post = false;
   std::string postText;
@@ -219,8 +218,9 @@ bool CmdOpenUrl(EventInterpreter& in) {
 
   if (OpensInBrowser(target)) {
     if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
-      // Handed over as one argument; no shell ever reads it.
-      (void)OpenWithAssociatedProgram(url);
+      // Handed over as one argument; no shell ever reads it. The system
+      // takes its texts in UTF-8, not in the game's code page.
+      (void)OpenWithAssociatedProgram(urlInCodePage ? CodePageToUtf8(url, GameLocale()) : url);
     } else {
       // This message is the same in every language.
       ReportError(

@@ -350,8 +350,8 @@ TEST_F(FileSystemCommandsTest, RefusedDownloadsAreReported) {
   EXPECT_EQ(in.waitDownload, 0);
 }
 
-// The browser gets the URL as one argument, never through a shell; other
-// schemes are refused.
+// The browser gets the URL as one argument, never through a shell, in the
+// system's UTF-8 whatever the game's code page; other schemes are refused.
 TEST_F(FileSystemCommandsTest, WebPagesOpenThroughTheDesktopOpener) {
   const std::string script = dir_.Text() + "opener.sh";
   const std::string record = dir_.Text() + "opened.txt";
@@ -362,7 +362,7 @@ TEST_F(FileSystemCommandsTest, WebPagesOpenThroughTheDesktopOpener) {
   }
   fs::permissions(script, fs::perms::owner_all);
   setenv("ZARK_OPEN_PROGRAM", script.c_str(), 1);
-  const std::string url = "https://example.invalid/a b;$(touch x)?q=1&r='2'";
+  const std::string url = "https://example.invalid/日本語/a b;$(touch x)?q=1&r='2'";
   EXPECT_TRUE(RunOne(Url(0, -4, {url, "../ignored"})).empty());
   for (int i = 0; i < 500 && !Exists("opened.txt"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
