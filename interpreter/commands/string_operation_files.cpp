@@ -193,8 +193,10 @@ std::string DecodeTextFile(std::string text, int encoding) {
   if (!convert) {
     convert = (!marked && encoding == 2) || (encoding == 0 && !IsValidUtf8(text.c_str()));
   }
+  // The mark goes before any conversion: a game in a code page writes it in
+  // front of code-page text, and converted it would be three other letters.
+  if (marked) text.erase(0, kByteOrderMark.size());
   if (convert) text = CodePageToUtf8(text, GameLocale());
-  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
   return text;
 }
 

@@ -476,6 +476,9 @@ TEST_F(StringFileTest, ReadsFilesInEveryEncoding) {
       {1, 2, "\x82\xA0", "\xE3\x81\x82"},
       {1, 2, "\xEF\xBB\xBF\xE3\x81\x82", "\xE3\x81\x82"},
       {0, 1, "\x82\xA0", "\xE3\x81\x82"},
+      // What a game in a code page wrote with the mark reads back as it was.
+      {0, 1, "\xEF\xBB\xBF\x82\xA0", "\xE3\x81\x82"},
+      {0, 0, "\xEF\xBB\xBF\x82\xA0", "\xE3\x81\x82"},
       {1, 0, std::string("ab\0cd", 5), "ab"},
   };
   for (const Case& c : cases) {
