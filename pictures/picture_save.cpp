@@ -509,6 +509,14 @@ bool LoadPicture(Picture& p, SaveBuffer& in, PictureReadForm form) {
     return false;
   }
   if (!ReadBlockA(p, in)) return false;
+  // The from-values are not saved: a picture loaded in the middle of a move
+  // goes on from where it was going, not from the top-left corner, unseen.
+  p.xFrom = p.x;
+  p.yFrom = p.y;
+  p.opacityFrom = p.opacity;
+  p.angleFrom = p.angle;
+  p.zoomXFrom = p.zoomX;
+  p.zoomYFrom = p.zoomY;
   // A picture the save holds as erased is dropped: its image is not loaded.
   if (form == PictureReadForm::kLive && p.erased == 0) LoadImageLive(p);
 

@@ -113,6 +113,45 @@ TEST(PictureRunTest, APictureShowsMovesAfterItsDelayAndFadesOut) {
   EXPECT_NEAR(gone - fading, 20, 3);
 }
 
+// A game saved while a picture moves and loaded in the next run shows the
+// picture where it was going, at once: not flying in from the top-left
+// corner, nor fading in again.
+TEST(PictureRunTest, APictureSavedInTheMiddleOfAMoveLoadsAtItsTarget) {
+  TempDir game;
+  zark::test::WriteLeastGameWithVariables(game);
+  ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/red.png", 32, 32, 0xFF0000));
+  zark::test::WriteAutoRunCommonEvent(
+      game,
+      {MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                   {"Picture/red.png"}),
+       MakeCommand(150, {1, 1, 60, 0, 0, -1000000, -1000000, 300, 100, 100, 0, 0, kNoKeep, 0}),
+       MakeCommand(180, {20}), MakeCommand(121, {2000000, 1, 0, 4 | 8}), MakeCommand(220, {0, 1}),
+       MakeCommand(180, {10000})},
+      "saves");
+  ASSERT_EQ(zark::test::RunPlayerProcess(game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"})
+                .exitCode,
+            0);
+  zark::test::WriteAutoRunCommonEvent(
+      game, {MakeCommand(180, {2}), MakeCommand(220, {1, 1}), MakeCommand(180, {10000})}, "loads");
+  TempDir shots;
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=12", "ZARK_SCREENSHOT_FRAMES=6,12",
+       "ZARK_SCREENSHOT_DIR=" + shots.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  for (const int frame : {6, 12}) {
+    const int shot =
+        LoadGraphFromFile((shots.Path() / ("frame-" + std::to_string(frame) + ".png")).string());
+    ASSERT_NE(shot, -1) << frame;
+    // Red, darkened only by the screen's fade-in after the load.
+    const std::uint32_t target = PixelColour(shot, 316, 116) & 0xFFFFFF;
+    EXPECT_GT(target >> 16, 0x10u) << frame << ": at the target";
+    EXPECT_EQ(target & 0xFFFF, 0u) << frame;
+    EXPECT_EQ(PixelColour(shot, 16, 16) & 0xFF0000, 0u) << frame << ": not at the corner";
+    (void)ReleaseLibraryHandle(shot);
+  }
+}
+
 // The player opens the movie libraries only when a movie is first shown:
 // a movie picture in the running player shows its frames.
 TEST(PictureRunTest, AMoviePictureShowsItsFramesInThePlayer) {
