@@ -180,7 +180,8 @@ void AnchorOffset(int anchor, int w, int h, int* dx, int* dy) {
   *dy = kY[anchor] == 1 ? h / 2 : (kY[anchor] == 2 ? h : 0);
 }
 
-// Moves the from-position so that the old anchor point maps to the new one.
+// Moves the from-position so that the old anchor point maps to the new one;
+// the from-state is then drawn from the new anchor, or it would move twice.
 void CompensateAnchor(Picture& p, int newAnchor) {
   int oldX = 0;
   int oldY = 0;
@@ -192,6 +193,7 @@ void CompensateAnchor(Picture& p, int newAnchor) {
   const long long dy = static_cast<long long>(oldY) - newY;
   p.xFrom -= std::trunc(dx * p.zoomXFrom / 100);
   p.yFrom -= std::trunc(dy * p.zoomYFrom / 100);
+  p.anchorFrom = static_cast<std::int16_t>(newAnchor);
 }
 
 void SetAppearance(Picture& p, int pattern, int opacity, int blend, int zoomX, int zoomY, int angle,

@@ -186,6 +186,23 @@ TEST_F(PictureDrawTest, NegativeZoomMirrors) {
   EXPECT_EQ(At(10, 0), 0u);
 }
 
+// A visible picture shown again with another anchor at the same place stays
+// where it is through the new show's tween.
+TEST_F(PictureDrawTest, AnotherAnchorKeepsTheDrawnPictureInPlace) {
+  Image("a.png", 4, 4, kWhite);
+  ShowShapePictures(1, 1, "a.png", 1, 1, 10, 10, 1, 255, 0, 0, 100, 100, 0, 0, 6579300, 0, 0, 0);
+  DrawAll();
+  ASSERT_EQ(Find(1)->drawnLeft, 10.0);
+  // Anchor 4 is the bottom-right corner: (14, 14) is the same place.
+  ShowShapePictures(1, 1, "a.png", 1, 1, 14, 14, 1, 255, 0, 20, 100, 100, 0, 4, 6579300, 0, 0, 0);
+  for (int frame = 0; frame < 20; frame += 5) {
+    DrawAll();
+    EXPECT_EQ(Find(1)->drawnLeft, 10.0) << frame;
+    EXPECT_EQ(Find(1)->drawnTop, 10.0) << frame;
+    for (int i = 0; i < 5; ++i) UpdatePictures();
+  }
+}
+
 TEST_F(PictureDrawTest, OpacityZeroAndTheDrawFlag) {
   Image("a.png", 4, 4, kWhite);
   ShowShapePictures(1, 1, "a.png", 1, 1, 3, 5, 1, 0, 0, 0, 200, 100, 0, 0, 6579300, 0, 0, 0);

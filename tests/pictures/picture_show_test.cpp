@@ -142,7 +142,7 @@ TEST_F(PictureTest, AnotherAnchorKeepsAVisiblePictureInPlace) {
   EXPECT_EQ(p.x, 40.0);
   EXPECT_EQ(p.xFrom, 40.0);
   EXPECT_EQ(p.yFrom, 25.0);
-  EXPECT_EQ(p.anchorFrom, 0);
+  EXPECT_EQ(p.anchorFrom, 1) << "the from-place is the new anchor's";
   EXPECT_EQ(p.anchor, 1);
   EXPECT_EQ(p.opacity, 255);
   EXPECT_EQ(p.opacityFrom, 255);
