@@ -110,6 +110,10 @@ void EnterCornerMode(Picture& p) {
   // it instead of from corners of an earlier corner mode.
   p.cornerXFrom = p.cornerX;
   p.cornerYFrom = p.cornerY;
+  // Its zoom is in the corners now: drawn again about their middle, it would
+  // count twice.
+  p.zoomX = p.zoomXFrom = 100.0;
+  p.zoomY = p.zoomYFrom = 100.0;
 }
 
 void StepPatternAnimation(Picture& p) {

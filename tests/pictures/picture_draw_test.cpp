@@ -203,6 +203,26 @@ TEST_F(PictureDrawTest, AnotherAnchorKeepsTheDrawnPictureInPlace) {
   }
 }
 
+// A corner move of a zoomed picture starts from the rectangle drawn and
+// ends on the corners given: the zoom is in the corners it starts from.
+TEST_F(PictureDrawTest, ACornerMoveOfAZoomedPictureEndsOnItsCorners) {
+  Image("a.png", 4, 4, kWhite);
+  ShowShapePictures(1, 1, "a.png", 1, 1, 10, 10, 1, 255, 0, 0, 200, 200, 0, 0, 6579300, 0, 0, 0);
+  DrawAll();
+  ASSERT_EQ(Find(1)->drawnRight, 18.0);
+  using zark::test::kKeep;
+  MovePicturesPattern(1, 1, 30, 10, 34, 10, 30, 14, 34, 14, kKeep, kKeep, 15, 10, kKeep, kKeep,
+                      kKeep, zark::test::kKeepColour, 0, 0);
+  DrawAll();
+  EXPECT_EQ(Find(1)->drawnCornerX[0], 10.0) << "where it was";
+  EXPECT_EQ(Find(1)->drawnCornerX[3], 18.0);
+  for (int i = 0; i < 10; ++i) UpdatePictures();
+  DrawAll();
+  EXPECT_EQ(Find(1)->drawnCornerX[0], 30.0);
+  EXPECT_EQ(Find(1)->drawnCornerX[3], 34.0);
+  EXPECT_EQ(Find(1)->drawnCornerY[3], 14.0);
+}
+
 TEST_F(PictureDrawTest, OpacityZeroAndTheDrawFlag) {
   Image("a.png", 4, 4, kWhite);
   ShowShapePictures(1, 1, "a.png", 1, 1, 3, 5, 1, 0, 0, 0, 200, 100, 0, 0, 6579300, 0, 0, 0);
