@@ -112,9 +112,13 @@ bool MouseOver(Picture& p) {
   return inRect;
 }
 
+// The frames left of the picture's move: none while it is being erased, when
+// the tween's frames count the fade and the picture stands where it is.
+int MoveFramesLeft(const Picture& p) { return p.erasing != 0 ? 0 : std::max(p.tweenLeft, 0); }
+
 int Corner(const Picture& p, int index, bool yAxis, double scroll) {
   if (p.cornerMode == 0) return -1;
-  const int left = std::max(p.tweenLeft, 0);
+  const int left = MoveFramesLeft(p);
   const int length = std::max(p.tweenLength, 1);
   const auto i = static_cast<std::size_t>(index);
   const double v = yAxis ? TweenReal(p.cornerY[i], p.cornerYFrom[i], left, length)
@@ -130,7 +134,7 @@ int Truncate(double v) {
 }  // namespace
 
 int GetPictureState(Picture& p, int code) {
-  const int left = std::max(p.tweenLeft, 0);
+  const int left = MoveFramesLeft(p);
   const int length = std::max(p.tweenLength, 1);
   const double scrollX = p.followsScroll != 0 ? PictureMapScrollX() / 4 : 0;
   const double scrollY = p.followsScroll != 0 ? PictureMapScrollY() / 4 : 0;
@@ -161,6 +165,11 @@ int GetPictureState(Picture& p, int code) {
     case 4:
       return p.pattern;
     case 5:
+      // Being erased, it fades from its whole opacity, as it is drawn.
+      if (p.erasing != 0) {
+        return static_cast<int>(static_cast<long long>(std::max(p.tweenLeft, 0)) * p.opacity /
+                                length);
+      }
       return TweenInt(p.opacity, p.opacityFrom, left, length);
     case 6:
       return TweenInt(p.angle, p.angleFrom, left, length);

@@ -118,6 +118,24 @@ TEST_F(PictureMotionTest, ErasesFadeOutOrActAtOnceAndASecondEraseIsIgnored) {
   EXPECT_EQ(ReadPictureState(2, 4), -1);
 }
 
+// While a picture is erased, the queries read it as it is drawn: where it
+// stands, fading from its whole opacity (a move before it no longer counts).
+TEST_F(PictureMotionTest, AnErasedPictureIsQueriedAsItIsDrawn) {
+  Show(1, "a.png", 0, 0);
+  Move(1, 100, 50, 10, 0, 0, 200, 200, 255);
+  Frames(10);
+  ErasePictures(1, 1, 20, 0, kKeepColour);
+  EXPECT_EQ(ReadPictureState(1, 0), 100);
+  EXPECT_EQ(ReadPictureState(1, 1), 50);
+  EXPECT_EQ(ReadPictureState(1, 7), 200);
+  EXPECT_EQ(ReadPictureState(1, 5), 255);
+  Frames(5);
+  EXPECT_EQ(ReadPictureState(1, 5), 255 * 15 / 20);
+  EXPECT_EQ(ReadPictureState(1, 0), 100);
+  Frames(10);
+  EXPECT_EQ(ReadPictureState(1, 5), 255 * 5 / 20);
+}
+
 TEST_F(PictureMotionTest, DelayedCommandsRunWhenTheirCountHasRunOut) {
   Show(1, "a.png", 0, 0);
   Move(1, 10, 0, 0, 1);
