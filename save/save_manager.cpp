@@ -9,6 +9,7 @@
 #include "common/paths.h"
 #include "common/string_utils.h"
 #include "common/variable_ids.h"
+#include "data/damaged_data_file.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/files.h"
 #include "save/save_file.h"
@@ -27,11 +28,19 @@ bool IsRunningMapSelfVariable(std::int32_t id) {
 
 // Makes the path's snapshot ready for a write when the file could not be
 // loaded: fresh records, and an empty file where none stands, so that the
-// slot is taken at once. False when a file with contents stands there that
-// could not be read: it is never written over.
+// slot is taken at once. A file with contents that could not be read is
+// never written over. One the load left without a word (a save cut short)
+// is set aside as a damaged one; false when that fails, or when the load
+// refused the file and could not set it aside.
 bool PrepareFreshWrite(const std::string& path) {
+  const bool refused = gSaveManager.IsMissing(path);
   (void)gSaveManager.FreshSnapshotFor(path);
-  if (FileOrFolderExists(path)) return GetFileSizeByPath(path) == 0;
+  if (FileOrFolderExists(path)) {
+    if (GetFileSizeByPath(path) == 0) return true;
+    if (refused || RenameDamagedFile(path).empty()) return false;
+    ReportError(TranslateTextUtf8(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
+                path, "", true);
+  }
   const std::string folder = ProgramFolder();
   if (!folder.empty()) (void)CreateSubfolders(ReplaceAll(path, folder, ""), folder);
   if (!OpenStdioFile(path, "wb")) {

@@ -113,6 +113,20 @@ TEST_F(SaveManagerTest, AWriteAfterADamagedFileWasSetAsideStartsANewSave) {
   EXPECT_EQ(ReadFromDisk(10, 2000000), 7);
 }
 
+// A save cut before its end cannot be read, and the load leaves it where it
+// is: a write sets it aside whole and starts a new save that holds the value.
+TEST_F(SaveManagerTest, AWriteSetsAsideAFileCutShortAndStartsANewSave) {
+  SaveFileSpec cut;
+  cut.withEndMarker = false;
+  const std::vector<std::uint8_t> file = FileOf(gFakeLiveGame.variables, {"n"}, cut);
+  Put("Save/SaveData12.sav", file);
+  WriteSavedVariable(12, 2000005, 66, "Save/SaveData");
+  EXPECT_EQ(ReadSavedVariable(12, 2000005, "Save/SaveData"), 66) << "read back at once";
+  FlushSaveFiles();
+  EXPECT_EQ(Read("Save/SaveData12.sav.broken"), std::string(file.begin(), file.end()));
+  EXPECT_EQ(ReadFromDisk(12, 2000005), 66);
+}
+
 TEST_F(SaveManagerTest, AFailedDeferredWriteIsDroppedSilentlyAndTheCacheKeepsTheChange) {
   WriteSavedVariable(11, 2000005, 12, "Save/SaveData");
   setenv("ZARK_FREE_DISK_SPACE", "0", 1);
