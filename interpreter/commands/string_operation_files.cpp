@@ -232,7 +232,11 @@ void WriteTextFile(const std::string& source, const std::string& contents, int e
     return;
   }
   std::string text = TextCodesToSource(contents);
-  if (IsGameDataUtf8(gBasicInfo) != 1) text = WideToCodePage(Utf8ToWide(text), GameLocale());
+  // In the game's code page when its data is, or when the command asks for
+  // it (as a read with the same choice takes the file).
+  if (IsGameDataUtf8(gBasicInfo) != 1 || encoding == 2) {
+    text = WideToCodePage(Utf8ToWide(text), GameLocale());
+  }
   if (encoding == 1 && !text.starts_with(kByteOrderMark)) text.insert(0, kByteOrderMark);
   // Written as a text-mode stream writes it: each line feed as CR LF.
   std::string bytes;

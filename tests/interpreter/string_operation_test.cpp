@@ -11,6 +11,7 @@
 #include "common/app_state.h"
 #include "common/coded_text.h"
 #include "common/debug_log.h"
+#include "common/string_utils.h"
 #include "data/common_events.h"
 #include "interpreter/commands/string_text_ops.h"
 #include "pictures/picture_list.h"
@@ -442,7 +443,7 @@ TEST_F(StringFileTest, WritesFilesInEveryEncoding) {
        "x",
        "\xEF\xBB\xBF"
        "x"},
-      {1, 2, "\xE3\x81\x82", "\xE3\x81\x82"},
+      {1, 2, "\xE3\x81\x82", "\x82\xA0"},
       {1, 0, "a\r\nb", "a\r\r\nb"},
       {0, 0, "\xE3\x81\x82\n", "\x82\xA0\r\n"},
       {0, 1, "\xE3\x81\x82", "\xEF\xBB\xBF\x82\xA0"},
@@ -454,6 +455,13 @@ TEST_F(StringFileTest, WritesFilesInEveryEncoding) {
     Run({Str(kStr0, Op(6), {"out/new/file.txt"}, 0, c.encoding)});
     EXPECT_EQ(dir_.Read("out/new/file.txt"), c.bytes) << c.utf8 << c.encoding;
     EXPECT_EQ(Get(kStr0), c.contents);
+    // Read back with the same choice, the text is what was written.
+    if (c.contents.find('\r') == std::string::npos) {
+      Run({Str(kStr0 + 1, Op(5), {"out/new/file.txt"}, 0, c.encoding)});
+      EXPECT_EQ(ReplaceAll(Get(kStr0 + 1), "\r\n", "\n"),
+                ReplaceAll(c.contents, "\xEF\xBB\xBF", ""))
+          << c.utf8 << c.encoding;
+    }
   }
   EXPECT_TRUE(gInterpreterReports.empty());
 }
