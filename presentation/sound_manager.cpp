@@ -268,7 +268,17 @@ void ReleaseSoundHandle(int channel, int handle) {
   ForgetByName(channel == kSoundSe ? 1 : 0, handle, true);
 }
 
-void ClearPlayingSeList() { gSoundManager.playingSe.clear(); }
+void ClearPlayingSeList() {
+  // An effect of a tag plays its own copy of the sound. Those still waiting
+  // go with the list and give their copies back; those already sounding
+  // play out, and the update releases each as it ends.
+  std::erase_if(gSoundManager.playingSe, [](const PlayingSe& se) {
+    if (se.tag == 0 || se.handle <= 0) return true;
+    if (se.delay < 0) return false;
+    (void)ReleaseLibraryHandle(se.handle);
+    return true;
+  });
+}
 
 void FreeSounds(int all) {
   SoundManager& m = gSoundManager;

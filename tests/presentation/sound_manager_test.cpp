@@ -353,6 +353,30 @@ TEST_F(SoundManagerTest, SoundEffectDelaysAndStops) {
   EXPECT_TRUE(gSoundManager.playingSe.empty());
 }
 
+// A load empties the list of effects: the copies of tagged effects are not
+// lost on the way. One still waiting is given back at once; one sounding
+// plays out and is given back when it ends.
+TEST_F(SoundManagerTest, ClearingTheEffectsGivesTheirCopiesBack) {
+  PlaySound(2, 0, 0, 0, 0);
+  Frames(1);
+  const int before = CountSoundHandles();
+  PlaySound(2, 0, 0, 0, 4);
+  const int sounding = gSoundManager.playingSe.back().handle;
+  PlaySound(2, 0, 5, 0, 4);
+  const int waiting = gSoundManager.playingSe.back().handle;
+  PlaySound(2, 1, 0, 0, 0);
+  Frames(1);
+  ClearPlayingSeList();
+  EXPECT_EQ(IsSoundPlaying(waiting), -1) << "given back";
+  EXPECT_EQ(IsSoundPlaying(sounding), 1) << "plays out";
+  std::vector<float> out(2 * 6000);
+  RenderSoundMix(out.data(), 6000);
+  Frames(1);
+  EXPECT_EQ(IsSoundPlaying(sounding), -1);
+  EXPECT_TRUE(gSoundManager.playingSe.empty());
+  EXPECT_EQ(CountSoundHandles(), before + 1) << "only the loaded sound 1 more";
+}
+
 TEST_F(SoundManagerTest, ReleaseAndFreeSounds) {
   PlaySound(0, 0, 0, 0, -1);
   PlaySound(2, 0, 0, 0, 0);
