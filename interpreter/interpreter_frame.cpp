@@ -80,18 +80,14 @@ void HandleResetRequest(EventInterpreter& in) {
   DestroyChildren(in);
   DropTextEntry(in);
   in.waitDownload = 0;
-  if (calledWaitWindow) {
-    if (gMessageWindow != nullptr) gMessageWindow->Close();
-    if (gChoiceWindow != nullptr) gChoiceWindow->Close();
-    gAppState.SetMessageWaiter(-1, nullptr);
-    gAppState.SetChoiceTarget(-1, nullptr);
-  }
-  if (in.waitWindow != 0) {
+  if (in.waitWindow != 0 || calledWaitWindow) {
     if (gMessageWindow != nullptr) gMessageWindow->Close();
     if (gChoiceWindow != nullptr) gChoiceWindow->Close();
     // The windows' close lets their waiter go.
     gAppState.SetMessageWaiter(-1, nullptr);
     gAppState.SetChoiceTarget(-1, nullptr);
+  }
+  if (in.waitWindow != 0) {
     in.waitWindow = 0;
     const std::int32_t indent = CurrentIndent(in);
     for (std::int32_t level = 0; level < indent && level < kBranchMarkCount; ++level) {

@@ -63,8 +63,7 @@ bool Damaged(const std::string& path, bool withPath) {
   // reads as missing until the next load asked for: a load menu that reads
   // it every frame would report it every frame.
   gSaveManager.fileMissing[path] = true;
-  ReportError(TranslateTextUtf8(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
-              withPath ? path : std::string(), "", true);
+  ReportDamagedSave(withPath ? path : std::string());
   return false;
 }
 
@@ -114,6 +113,11 @@ struct KeepRoomOnReturn {
 };
 
 }  // namespace
+
+void ReportDamagedSave(const std::string& pathLine) {
+  ReportError(TranslateTextUtf8(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
+              pathLine, "", true);
+}
 
 void SetSaveFileSeedForTests(std::optional<std::uint32_t> seed) { gSeedForTests = seed; }
 

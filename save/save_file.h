@@ -111,6 +111,10 @@ bool SaveGame(int slot, const std::string& name);
 // reported; a failed check byte ends the program after its report.
 bool LoadGame(int slot, bool apply, bool replay, const std::string& name);
 
+// The report of a damaged save set aside as ".broken"; `pathLine` is its
+// second line (the file's path, or empty).
+void ReportDamagedSave(const std::string& pathLine);
+
 // Writes the cached snapshot of the path to its file, replacing the old one
 // in one step only when the whole file was written. `report` shows failures
 // (too little disk space, a file that cannot be written). False on failure,

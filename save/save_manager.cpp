@@ -38,8 +38,7 @@ bool PrepareFreshWrite(const std::string& path) {
   if (FileOrFolderExists(path)) {
     if (GetFileSizeByPath(path) == 0) return true;
     if (refused || RenameDamagedFile(path).empty()) return false;
-    ReportError(TranslateTextUtf8(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
-                path, "", true);
+    ReportDamagedSave(path);
   }
   const std::string folder = ProgramFolder();
   if (!folder.empty()) (void)CreateSubfolders(ReplaceAll(path, folder, ""), folder);
