@@ -197,11 +197,9 @@ TEST(EventControlRunTest, StopMainEventEndsTheMainRunFromInsideACall) {
         {kCommonEventParallelAlways, c.parallel}};
     zark::test::CommonEventFileContents events;
     for (const Started& one : started) {
-      zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
-          static_cast<int>(events.events.size()), "stopped", one.commands);
-      event.record.trigger = static_cast<std::uint8_t>((2 << 4) | one.trigger);
-      event.record.conditionVariable = kVariable;
-      event.record.compareValue = 0;
+      zark::test::StoredCommonEvent event =
+          zark::test::CommonEventWhile(static_cast<int>(events.events.size()), "stopped",
+                                       one.commands, one.trigger, kVariable, 0);
       event.record.returnSlot = -1;
       events.events.push_back(event);
     }

@@ -78,12 +78,9 @@ void WriteGame(const TempDir& game, const std::vector<EventCommand>& autoRun,
   WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
   CommonEventFileContents contents;
   const auto add = [&](const std::vector<EventCommand>& commands, int trigger) {
-    StoredCommonEvent event =
-        SampleCommonEvent(static_cast<int>(contents.events.size()), "event", commands);
-    event.record.trigger = static_cast<std::uint8_t>((2 << 4) | trigger);
-    event.record.conditionVariable = kVariable0 + 9;
-    event.record.compareValue = 0;
-    contents.events.push_back(event);
+    contents.events.push_back(CommonEventWhile(static_cast<int>(contents.events.size()), "event",
+                                               commands, static_cast<std::uint8_t>(trigger),
+                                               kVariable0 + 9, 0));
   };
   add(autoRun, 1);
   if (!parallel.empty()) add(parallel, 3);
@@ -332,11 +329,8 @@ TEST(SystemSeamsRunTest, AMusicRequestThatCannotBePlayedAfterALoadIsKept) {
     const std::vector<std::vector<EventCommand>> lists = {
         first, {Set(kVariable0 + 9, 2), Wait(2), MakeCommand(220, {0, 2}), Wait(100000)}};
     for (int stage = 0; stage < 2; ++stage) {
-      StoredCommonEvent event = SampleCommonEvent(stage, "stage", lists[stage]);
-      event.record.trigger = static_cast<std::uint8_t>((2 << 4) | 1);
-      event.record.conditionVariable = kVariable0 + 9;
-      event.record.compareValue = stage;
-      contents.events.push_back(event);
+      contents.events.push_back(CommonEventWhile(stage, "stage", lists[stage], kCommonEventAutoRun,
+                                                 kVariable0 + 9, stage));
     }
     game.Write("Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile(contents)));
   };

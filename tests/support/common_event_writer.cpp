@@ -150,15 +150,22 @@ StoredCommonEvent SampleCommonEvent(int seed, std::string name,
   return event;
 }
 
+StoredCommonEvent CommonEventWhile(int seed, std::string name, std::vector<EventCommand> commands,
+                                   std::uint8_t startKind, std::int32_t variable,
+                                   std::int32_t value) {
+  StoredCommonEvent event = SampleCommonEvent(seed, std::move(name), std::move(commands));
+  // The compare kind 2 (equal) in the high nibble, the start kind in the low.
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | startKind);
+  event.record.conditionVariable = variable;
+  event.record.compareValue = value;
+  return event;
+}
+
 void WriteAutoRunCommonEvent(const TempDir& dir, const std::vector<EventCommand>& commands,
                              std::string name, std::string_view folder) {
   CommonEventFileContents contents;
-  StoredCommonEvent event = SampleCommonEvent(0, std::move(name), commands);
-  // The compare kind 2 (equal) in the high nibble, the start kind in the low.
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | kCommonEventAutoRun);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  contents.events.push_back(event);
+  contents.events.push_back(
+      CommonEventWhile(0, std::move(name), commands, kCommonEventAutoRun, 2000000, 0));
   dir.Write(std::string(folder) + "Data/BasicData/CommonEvent.dat",
             AsText(WriteCommonEventFile(contents)));
 }

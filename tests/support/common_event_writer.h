@@ -59,6 +59,12 @@ std::vector<std::uint8_t> WriteCommonFile(const std::vector<StoredCommonEvent>& 
 StoredCommonEvent SampleCommonEvent(int seed, std::string name,
                                     std::vector<EventCommand> commands = {});
 
+// SampleCommonEvent(seed, ...) that starts by `startKind` (the trigger's low
+// nibble) while variable `variable` equals `value`.
+StoredCommonEvent CommonEventWhile(int seed, std::string name, std::vector<EventCommand> commands,
+                                   std::uint8_t startKind, std::int32_t variable,
+                                   std::int32_t value);
+
 // Writes "Data/BasicData/CommonEvent.dat" below `folder` of `dir` ("" or a
 // relative folder ending in "/") with one common event, `name`, of the given
 // commands, that runs by itself while normal variable 0 is 0.
