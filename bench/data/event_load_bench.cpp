@@ -3,8 +3,9 @@
 // each. The same files are also read raw (whole files into memory through
 // the same call the readers' first step makes, each buffer freed before the
 // next file as the readers free theirs), so the figures compare in one run.
-// The load is timed alone (BM_LoadGameRecords) and together with freeing
-// the loaded records (BM_LoadAndFreeGameRecords).
+// The load is timed alone (BM_LoadGameRecords), into memory the process
+// already holds (BM_LoadGameRecordsIntoHeldMemory), and together with
+// freeing the loaded records (BM_LoadAndFreeGameRecords).
 //
 // Counters: diskMB, the bytes on disk; faultsPerLoad, the page faults a
 // timed load took (the first load of the run included); heldPerDisk, the heap the loaded
@@ -203,6 +204,29 @@ void BM_LoadGameRecords(benchmark::State& state) {
   state.counters["diskMB"] = disk / (1 << 20);
 }
 
+// The load into memory the process already holds: the previous records are
+// freed while the timing is paused but their memory stays with the
+// allocator (which is told not to give the top of its heap back), so the
+// figure leaves out the kernel's work of handing out and clearing new pages
+// that BM_LoadGameRecords includes. The difference of the two is what the
+// held memory costs; this one is what the readers cost. Registered last:
+// the allocator keeps that setting for the rest of the program.
+void BM_LoadGameRecordsIntoHeldMemory(benchmark::State& state) {
+  const GeneratedGame& game = Game(state.range(0));
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // A first load, untimed, takes the memory the timed ones reuse.
+  std::optional<LoadedGame> loaded(LoadAll(game));
+  for (auto _ : state) {
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
+    loaded.emplace(LoadAll(game));
+    benchmark::DoNotOptimize(*loaded);
+  }
+  loaded.reset();
+  state.SetBytesProcessed(state.iterations() * game.DiskBytes());
+}
+
 // The load and the freeing of what it loaded, as a game that loads and
 // later drops its records pays for both.
 void BM_LoadAndFreeGameRecords(benchmark::State& state) {
@@ -219,6 +243,11 @@ BENCHMARK(BM_LoadGameRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->Den
 BENCHMARK(BM_LoadAndFreeGameRecords)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->DenseRange(0, 2);
+
+BENCHMARK(BM_LoadGameRecordsIntoHeldMemory)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4)
     ->DenseRange(0, 2);
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text_encoding.h"
@@ -138,5 +140,20 @@ void BM_ReadTheFileRaw(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * game.bytes.size()));
 }
 BENCHMARK(BM_ReadTheFileRaw)->Unit(benchmark::kMillisecond);
+
+// What every load does before it reads a part: the raw read, then the
+// descrambling and summing of the body in place. Against BM_ReadTheFileRaw
+// it shows how much of a load's budget the file's form takes.
+void BM_ReadAndOpenTheFile(benchmark::State& state) {
+  Game& game = TheGame();
+  for (auto _ : state) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFileToMemory(game.path);
+    if (!bytes) std::abort();
+    OpenedSaveFile opened = OpenSaveFileBytes(std::move(*bytes));
+    benchmark::DoNotOptimize(opened.bodySum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * game.bytes.size()));
+}
+BENCHMARK(BM_ReadAndOpenTheFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
