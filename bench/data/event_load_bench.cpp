@@ -20,6 +20,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "data/common_events.h"
 #include "data/map_file.h"
 #include "platform/files/file_layer.h"
+#include "platform/system/heap_room.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/large_game.h"
 #include "tests/support/map_writer.h"
@@ -204,6 +207,27 @@ void BM_LoadGameRecords(benchmark::State& state) {
   state.counters["diskMB"] = disk / (1 << 20);
 }
 
+// The least new memory a load can take: the disk's bytes in one block
+// backed by huge pages, written once, after the allocator gave its free
+// memory back as BM_LoadGameRecords does before each load. Records that
+// own their data hold at least that much, so this and the raw read bound
+// from below what any such load costs on this machine.
+void BM_WriteDiskBytesToNewMemory(benchmark::State& state) {
+  const GeneratedGame& game = Game(state.range(0));
+  const auto size = static_cast<std::size_t>(game.DiskBytes());
+  for (auto _ : state) {
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+    std::unique_ptr<char[]> block(new char[size]);
+    PrepareHugeBlock(block.get(), size);
+    std::memset(block.get(), 1, size);
+    benchmark::DoNotOptimize(block.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * game.DiskBytes());
+}
+
 // The load into memory the process already holds: the previous records are
 // freed while the timing is paused but their memory stays with the
 // allocator (which is told not to give the top of its heap back), so the
@@ -240,6 +264,7 @@ void BM_LoadAndFreeGameRecords(benchmark::State& state) {
 
 BENCHMARK(BM_ReadGameFilesRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 2);
 BENCHMARK(BM_LoadGameRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 2);
+BENCHMARK(BM_WriteDiskBytesToNewMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0);
 BENCHMARK(BM_LoadAndFreeGameRecords)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
