@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/system/platform.h"
+
 float GainOfVolume(int volume) {
   if (volume <= 0) return 0.0f;
-  const float v = static_cast<float>(std::min(volume, 510)) / 255.0f;
+  // Older games give volumes of 0 to 100 with the older curve chosen where
+  // newer ones give 0 to 250: the curve takes them to the same scale.
+  const float scaled = GetPlatformSelections().oldVolumeCurve != 0
+                           ? static_cast<float>(volume) * 2.5f
+                           : static_cast<float>(volume);
+  const float v = std::min(scaled, 510.0f) / 255.0f;
   return v * v;
 }
 

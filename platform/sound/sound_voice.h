@@ -30,7 +30,8 @@ struct SoundSource {
   std::int64_t tagLoopEnd = -1;
 };
 
-// The gain of a platform volume: (v / 255)², v capped at 510, 0 or less silent.
+// The gain of a platform volume: (v / 255)², v capped at 510, 0 or less
+// silent; with the older curve chosen, v is first taken 2.5 times.
 float GainOfVolume(int volume);
 
 struct Voice {

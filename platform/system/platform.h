@@ -39,8 +39,9 @@ struct ScreenMode {
 [[nodiscard]] int SetScreenModeSize(int width, int height, int color_depth, int refresh_rate);
 ScreenMode GetScreenMode();
 
-// Selectors of a hardware-drawing platform. Drawing is software-only, so they
-// change nothing; their values are kept for anyone who asks.
+// Selectors of a hardware-drawing platform. Drawing is software-only, so
+// those change nothing; their values are kept for anyone who asks. The
+// volume curve is the sound layer's.
 struct PlatformSelections {
   int useDirectInput = 0;
   int hardwareDrawing = 1;

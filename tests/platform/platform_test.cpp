@@ -179,6 +179,7 @@ TEST(PlatformSelections, NoOpSelectorsKeepTheirValues) {
   EXPECT_EQ(kept.useDirect3D11, 0);
   EXPECT_EQ(kept.oldVolumeCurve, 1);
   EXPECT_FALSE(IsEndingForDisplayChange());
+  SetOldVolumeCurve(0);  // the sound tests of this program expect the newer curve
 }
 
 TEST(PlatformLog, WritesLogTxtOnlyWhileEnabled) {

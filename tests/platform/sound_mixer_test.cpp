@@ -9,6 +9,7 @@
 #include "platform/sound/sound_mixer.h"
 #include "platform/sound/sound_voice.h"
 #include "platform/sound/sounds.h"
+#include "platform/system/platform.h"
 #include "tests/platform/sound_test_files.h"
 #include "tests/support/wav_writer.h"
 
@@ -100,12 +101,21 @@ TEST_F(SoundMixerTest, VolumeCurveAndRampLandExactly) {
   struct Case {
     int volume;
     float gain;
+    int olderCurve = 0;  // a game of an old data version chooses it
   };
-  const Case cases[] = {{255, 1.0f}, {128, (128.0f / 255) * (128.0f / 255)},
-                        {0, 0.0f},   {-5, 0.0f},
-                        {510, 4.0f}, {900, 4.0f}};
+  const Case cases[] = {{255, 1.0f},
+                        {128, (128.0f / 255) * (128.0f / 255)},
+                        {0, 0.0f},
+                        {-5, 0.0f},
+                        {510, 4.0f},
+                        {900, 4.0f},
+                        {100, (250.0f / 255) * (250.0f / 255), 1},
+                        {40, (100.0f / 255) * (100.0f / 255), 1},
+                        {255, 4.0f, 1},
+                        {0, 0.0f, 1}};
   for (const Case c : cases) {
-    SCOPED_TRACE(c.volume);
+    SCOPED_TRACE(testing::Message() << c.volume << " older curve " << c.olderCurve);
+    SetOldVolumeCurve(c.olderCurve);
     const int sound = LoadSoundBytes(level, 0);
     ASSERT_EQ(StartSoundPlayback(sound, 3, 1), 0);
     (void)RenderMix(10);
@@ -117,6 +127,7 @@ TEST_F(SoundMixerTest, VolumeCurveAndRampLandExactly) {
     EXPECT_FLOAT_EQ(out[2 * 299], 0.2f * c.gain);
     (void)ReleaseLibraryHandle(sound);
   }
+  SetOldVolumeCurve(0);
   // A fresh start takes its volume at once, with no ramp.
   const int sound = LoadSoundBytes(level, 0);
   ASSERT_EQ(SetSoundVolume(128, sound), 0);

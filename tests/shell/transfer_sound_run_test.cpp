@@ -215,4 +215,32 @@ TEST(TransferSoundRunTest, MusicFadesInAndADelayedEffectFollows) {
   EXPECT_NEAR(loudest, 0.5f * (250.f / 255.f) * (250.f / 255.f), 0.01f);
 }
 
+// Games of data version 210 or lower give the platform volumes of 0 to 100
+// with the older curve chosen, newer ones 0 to 250: full volume sounds the
+// same in both.
+TEST(TransferSoundRunTest, AnOldGameSoundsAsLoudAsANewOne) {
+  for (const std::int16_t version : {210, 211}) {
+    SCOPED_TRACE(version);
+    TempDir game;
+    WriteGame(game, {MakeCommand(140, {0x00, 0, 0}), MakeCommand(140, {0x20, 0, 0}),
+                     MakeCommand(180, {100000})});
+    GameDatContents dat = DefaultGameDatContents();
+    dat.values[15] = version;
+    game.Write("Data/BasicData/Game.dat", AsText(WriteGameDat(dat)));
+    const std::string capture = game.Text() + "capture.wav";
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=60", "ZARK_AUDIO_CAPTURE=" + capture});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    float music = 0;
+    float effect = 0;
+    for (const auto& [left, right] : CapturedFrames(game.Read("capture.wav"))) {
+      music = std::max(music, std::fabs(left));
+      effect = std::max(effect, std::fabs(right));
+    }
+    const float full = 0.5f * (250.f / 255.f) * (250.f / 255.f);
+    EXPECT_NEAR(music, full, 0.01f);
+    EXPECT_NEAR(effect, full, 0.01f);
+  }
+}
+
 }  // namespace zark::test::transfer_sound_run
