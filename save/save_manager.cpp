@@ -26,28 +26,35 @@ bool IsRunningMapSelfVariable(std::int32_t id) {
   return InRangeFirstCount(id, kRelativeMapSelfFirst, kRelativeMapSelfCount);
 }
 
+void ReportNotSaved(const std::string& path) {
+  ReportError(
+      TranslateTextUtf8(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限"
+                        u"を確認してください"),
+      path, ProcessingLocationText(), false);
+}
+
 // Makes the path's snapshot ready for a write when the file could not be
 // loaded: fresh records, and an empty file where none stands, so that the
 // slot is taken at once. A file with contents that could not be read is
 // never written over. One the load left without a word (a save cut short)
-// is set aside as a damaged one; false when that fails, or when the load
-// refused the file and could not set it aside.
+// is set aside as a damaged one; false, with the report of a save that
+// could not be made, when that fails, or when the load refused the file (one
+// that cannot be opened, or a folder in its place) and could not set it
+// aside.
 bool PrepareFreshWrite(const std::string& path) {
   const bool refused = gSaveManager.IsMissing(path);
   (void)gSaveManager.FreshSnapshotFor(path);
   if (FileOrFolderExists(path)) {
     if (GetFileSizeByPath(path) == 0) return true;
-    if (refused || RenameDamagedFile(path).empty()) return false;
+    if (refused || RenameDamagedFile(path).empty()) {
+      ReportNotSaved(path);
+      return false;
+    }
     ReportDamagedSave(path);
   }
   const std::string folder = ProgramFolder();
   if (!folder.empty()) (void)CreateSubfolders(ReplaceAll(path, folder, ""), folder);
-  if (!OpenStdioFile(path, "wb")) {
-    ReportError(
-        TranslateTextUtf8(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限"
-                          u"を確認してください"),
-        path, ProcessingLocationText(), false);
-  }
+  if (!OpenStdioFile(path, "wb")) ReportNotSaved(path);
   return true;
 }
 

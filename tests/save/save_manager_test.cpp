@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ TEST_F(SaveManagerTest, SelfVariablesOfTheRunningEventAndNegativeSlotsNameNoSave
   EXPECT_FALSE(Exists("Save/SaveData-01.sav"));
 }
 
+// The write is reported as a save that could not be made, and the slot
+// keeps what stands there.
 TEST_F(SaveManagerTest, AWriteNeverGoesOverAFileThatStandsButCouldNotBeRead) {
   SaveFileSpec foreign;
   foreign.title = "Other Game";
@@ -97,9 +100,22 @@ TEST_F(SaveManagerTest, AWriteNeverGoesOverAFileThatStandsButCouldNotBeRead) {
   // Every name the rename would try is taken: the file stays where it is.
   std::string aside = "Save/SaveData09.sav.anotherGame";
   for (int i = 0; i < 100; ++i, aside += 'x') Put(aside, {1});
-  WriteSavedVariable(9, 2000005, 99, "Save/SaveData");
-  FlushSaveFiles();
+  // A folder stands where the save would be.
+  std::filesystem::create_directories(Folder() + "Save/SaveData08.sav/kept");
+  for (const int slot : {8, 9}) {
+    SCOPED_TRACE(slot);
+    gSaveEvents.clear();
+    WriteSavedVariable(slot, 2000005, 99, "Save/SaveData");
+    FlushSaveFiles();
+    // After the load's own report of another game's save, if any.
+    ASSERT_FALSE(gSaveEvents.empty());
+    EXPECT_EQ(
+        gSaveEvents.back().line1,
+        "エラー：セーブデータが保存できませんでした、ファイルのアクセス権限を確認してください");
+    EXPECT_EQ(gSaveEvents.back().line2, SaveFilePath(slot, "Save/SaveData"));
+  }
   EXPECT_EQ(Read("Save/SaveData09.sav"), std::string(file.begin(), file.end()));
+  EXPECT_TRUE(std::filesystem::is_directory(Folder() + "Save/SaveData08.sav/kept"));
 }
 
 TEST_F(SaveManagerTest, AWriteAfterADamagedFileWasSetAsideStartsANewSave) {
