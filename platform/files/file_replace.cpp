@@ -1,6 +1,8 @@
 #include "platform/files/file_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +10,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files/windows_paths.h"
 
@@ -34,6 +39,49 @@ bool WriteAll(int fd, std::string_view bytes) {
 std::string TemporaryNameFor(const std::string& target) {
   return target + ".tmp-" + std::to_string(getpid()) + "-" +
          std::to_string(gTemporaryCounter.fetch_add(1));
+}
+
+// The temporary files of `target` that writes killed part way through left
+// behind: names TemporaryNameFor makes for it, of processes that no longer
+// run, untouched for a minute (so that a write in progress elsewhere, even
+// of a process this one cannot see, is left alone). Each would otherwise
+// stay beside the file for good, as large as the file.
+void SweepAbandonedTemporaries(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  const std::string prefix =
+      (slash == std::string::npos ? target : target.substr(slash + 1)) + ".tmp-";
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (!name.starts_with(prefix)) continue;
+    // "<process>-<counter>", both in digits.
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](std::string_view text) {
+      return !text.empty() && text.size() <= 10 &&
+             text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1))) {
+      continue;
+    }
+    const long long process = std::stoll(std::string(rest.substr(0, dash)));
+    if (process <= 0 || process > std::numeric_limits<pid_t>::max() || process == getpid()) {
+      continue;
+    }
+    if (kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode) || now - info.st_mtime < 60) {
+      continue;
+    }
+    (void)unlinkat(dirfd(dir), entry->d_name, 0);
+  }
+  closedir(dir);
 }
 
 // Makes the rename itself durable; a failure here leaves a complete file
@@ -89,6 +137,7 @@ bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes) {
     return false;
   }
   SyncParentFolder(*target);
+  SweepAbandonedTemporaries(*target);
   return true;
 }
 
@@ -134,6 +183,7 @@ bool StagedFile::Commit(bool durable) {
   }
   temporary_.clear();
   if (durable) SyncParentFolder(target_);
+  SweepAbandonedTemporaries(target_);
   return true;
 }
 

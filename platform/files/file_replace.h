@@ -21,6 +21,9 @@
 //
 // false when any step fails (no parent folder, no permission, the disk is
 // full); the old file is then as it was, and no temporary file is left.
+// A temporary file that a killed process left beside the file is taken
+// away by the next write of the file that succeeds (this one's, or
+// StagedFile's).
 [[nodiscard]] bool ReplaceFileContents(std::string_view utf8Path, std::string_view bytes);
 
 // A file written piece by piece that appears under its name only when
