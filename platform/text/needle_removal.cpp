@@ -3,8 +3,6 @@
 // too slow to beat the byte walk, only when a test asks for it.
 #include "platform/text/needle_removal.h"
 
-#include <cstring>
-
 #include "platform/text/needle_removal_kernel.h"
 
 bool RemoveNeedleBlocksAvx512(const char* source, std::size_t size, const char* needle,
@@ -26,7 +24,6 @@ struct PlainOps {
     return bits;
   }
   static std::uint64_t EqualAt(const char* p, char byte) { return Equal(p, byte); }
-  static void Copy(char* out, const char* p) { std::memcpy(out, p, kRemovalBlock); }
   static void Compress(char* out, const char* p, std::uint64_t keep) {
     std::size_t n = 0;
     for (std::size_t i = 0; i < kRemovalBlock; ++i) {

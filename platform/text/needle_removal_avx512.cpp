@@ -25,7 +25,6 @@ struct Avx512Ops {
     return _mm512_cmpeq_epi8_mask(block, _mm512_set1_epi8(byte));
   }
   static std::uint64_t EqualAt(const char* p, char byte) { return Equal(Load(p), byte); }
-  static void Copy(char* out, const char* p) { _mm512_storeu_si512(out, Load(p)); }
   static void Compress(char* out, __m512i block, std::uint64_t keep) {
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, block));
   }

@@ -59,11 +59,6 @@ struct WideOps {
     return low | (std::uint64_t{high} << 32);
   }
   static std::uint64_t EqualAt(const char* p, char byte) { return Equal(Load(p), byte); }
-  static void Copy(char* out, const char* p) {
-    const WideBlock block = Load(p);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), block.low);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), block.high);
-  }
   static void Compress(char* out, const WideBlock& block, std::uint64_t keep) {
     std::size_t n = 0;
     for (std::size_t group = 0; group < 8; ++group) {

@@ -352,10 +352,11 @@ TEST(StringTextOpsTest, ScansAgreeWithTheLiteralRulesAcrossLongRuns) {
 // Removal a block at a time, in each form the machine has and in the plain
 // one: matches at every distance from a block's edge, matches that removals
 // join (the walk's work), code runs inside, across and at the ends of
-// blocks, more runs than one pass of blocks keeps, UTF-8 needles, and
-// outputs that end in a needle's first bytes.
+// blocks, several runs in one block, more runs than one pass of blocks
+// keeps, UTF-8 needles, needles that overlap themselves, and outputs that
+// end in a needle's first bytes.
 TEST(StringTextOpsTest, RemovalInBlocksAgreesWithTheLiteralRule) {
-  const std::vector<std::string> needles = {"a", "ab", "abc", "aab", "ba", "\xE3\x81", "b\n"};
+  const std::vector<std::string> needles = {"a", "ab", "abc", "aab", "ba", "\xE3\x81", "b\n", "aa"};
   const std::string packed = [] {
     std::string text;
     for (int i = 0; i < 300; ++i) text += std::string("\x01\x02\x05", 3) + "ab";
@@ -373,6 +374,11 @@ TEST(StringTextOpsTest, RemovalInBlocksAgreesWithTheLiteralRule) {
       texts.push_back(filler + std::string("\x01\x50", 2) + s + std::string(70, 's') + s + s);
       texts.push_back(std::string(100, 'q') + s + filler + std::string("\x01\xFF", 2) + s);
       texts.push_back(filler + "\xE3\x81\x82" + s + std::string(70, 'y') + "\xE3\x81\x82");
+      texts.push_back(filler + std::string("\x01\x02", 2) + s + std::string("\x01\x03\x05", 3) + s +
+                      "a" + std::string("\x01\x02", 2) + s + "aaa" + std::string(70, 'y') + s);
+      // A run that ends where a block does (or, at 63, one of length 1).
+      texts.push_back(filler + "\x01" + static_cast<char>(63 - k % 64) + s + std::string(64, 'y') +
+                      s);
     }
   }
   std::mt19937 random(987);
