@@ -184,8 +184,8 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
   result.resize_and_overwrite(text.size(), [&](char* const out, std::size_t) {
     const char* const source = text.data();
     std::size_t length = 0;
-    // The runs the walk stepped over in the output: start and end.
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    // The runs the walk stepped over in the output.
+    std::vector<NeedleRemovalRun> runs;
     std::size_t walk = 0;
     std::size_t in = 0;
     const bool blocks = NeedleRemovableInBlocks(needle) && NeedleRemovalInBlocksRuns();
@@ -200,7 +200,7 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
           const std::size_t end =
               walk + (walk + 1 < length ? static_cast<std::uint8_t>(out[walk + 1]) + std::size_t{1}
                                         : std::size_t{1});
-          runs.emplace_back(walk, end);
+          runs.push_back({walk, end});
           walk = end;
         } else if (ch != first) {
           ++walk;
@@ -211,9 +211,9 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
           std::size_t resume = 0;
           if (walk >= keep) {
             resume = walk - keep;
-            while (!runs.empty() && runs.back().first > resume) runs.pop_back();
-            if (!runs.empty() && runs.back().second > resume) {
-              resume = runs.back().first;
+            while (!runs.empty() && runs.back().start > resume) runs.pop_back();
+            if (!runs.empty() && runs.back().end > resume) {
+              resume = runs.back().start;
               runs.pop_back();
             }
           } else {
@@ -234,9 +234,8 @@ std::string RemoveShort(std::string_view text, std::string_view needle) {
         state.runs = blockRuns.data();
         state.runCapacity = blockRuns.size();
         RemoveNeedleBlocks(text, needle, out, state);
-        for (std::size_t r = 0; r < state.runCount; ++r) {
-          runs.emplace_back(blockRuns[r].start, blockRuns[r].end);
-        }
+        runs.insert(runs.end(), blockRuns.begin(),
+                    blockRuns.begin() + static_cast<std::ptrdiff_t>(state.runCount));
         in = state.read;
         length = state.written;
         walk = length;
