@@ -4,12 +4,6 @@
 
 #include "world/map_state.h"
 
-bool EventRowIndex::IsCurrent(const MapState& map) const {
-  return listData_ == map.events.data() && listSize_ == map.events.size() &&
-         halfTileRows_ == 2 * std::max(map.Height(), 0) && width_ == map.Width() &&
-         loopX_ == (map.loopX != 0) && loopY_ == (map.loopY != 0);
-}
-
 EventRowIndex::Entry& EventRowIndex::At(std::size_t slot, std::size_t position) {
   if (position < kInline) return slots_[slot].entries[position];
   return overflow_[slot][position - kInline];
@@ -95,11 +89,6 @@ void EventRowIndex::Refile(const MapState& map, std::size_t index) {
     }
   }
   File(index, row, x);
-}
-
-const EventRowIndex& MapState::EventRows() const {
-  if (!eventRows.IsCurrent(*this)) eventRows.Rebuild(*this);
-  return eventRows;
 }
 
 void MapState::NoteCharacterMoved(const Game_Character& character) {

@@ -25,10 +25,10 @@ class EventRowIndex {
   // Files event `index` again under its current row and x.
   void Refile(const MapState& map, std::size_t index);
   // Whether `test` answers true for some event filed under row `row` or
-  // `row` + 1 (wrapped) whose x lies in [xFrom, xTo]; the others are not
-  // handed over.
+  // `row` + 1 (wrapped) whose x lies in [xFrom, xTo]; the others, and event
+  // `skip` (the mover itself; -1 for none), are not handed over.
   template <typename Test>
-  bool AnyInTwoRows(int row, int xFrom, int xTo, Test test) const;
+  bool AnyInTwoRows(int row, int xFrom, int xTo, int skip, Test test) const;
   // Events whose row lies off the map; always looked at.
   const std::vector<Entry>& OffMap() const { return offMap_; }
 
@@ -71,7 +71,7 @@ inline int EventRowIndex::SlotOf(int row) const {
 }
 
 template <typename Test>
-bool EventRowIndex::AnyInTwoRows(int row, int xFrom, int xTo, Test test) const {
+bool EventRowIndex::AnyInTwoRows(int row, int xFrom, int xTo, int skip, Test test) const {
   static constexpr Slot kNone{};
   const auto slotOf = [this](int r) -> const Slot& {
     const int slot = SlotOf(r);
@@ -82,14 +82,17 @@ bool EventRowIndex::AnyInTwoRows(int row, int xFrom, int xTo, Test test) const {
   const Slot& second = slotOf(row + 1);
   // The inline entries of both rows are compared without a branch: their
   // count and x are as good as random from one step to the next, and a
-  // mispredicted branch costs more than the compares.
+  // mispredicted branch costs more than the compares. The mover is near
+  // its own target on every sideways step: leaving it out here keeps the
+  // branch below on its usual side.
   const auto span = static_cast<std::uint32_t>(xTo) - static_cast<std::uint32_t>(xFrom);
   const auto near = [&](const Slot& s) {
     unsigned found = 0;
+#pragma GCC unroll 3
     for (std::size_t i = 0; i < kInline; ++i) {
       const auto offset =
           static_cast<std::uint32_t>(s.entries[i].x) - static_cast<std::uint32_t>(xFrom);
-      found |= static_cast<unsigned>(offset <= span) << i;
+      found |= static_cast<unsigned>(offset <= span && s.entries[i].index != skip) << i;
     }
     const auto count = static_cast<unsigned>(s.count);
     return found & ((1u << (count < kInline ? count : kInline)) - 1u);
@@ -107,7 +110,9 @@ bool EventRowIndex::AnyInTwoRows(int row, int xFrom, int xTo, Test test) const {
     const int slot = SlotOf(r);
     if (slot < 0 || static_cast<std::size_t>(slot) >= overflow_.size()) continue;
     for (const Entry& entry : overflow_[static_cast<std::size_t>(slot)]) {
-      if (entry.x >= xFrom && entry.x <= xTo && test(entry.index)) return true;
+      if (entry.x >= xFrom && entry.x <= xTo && entry.index != skip && test(entry.index)) {
+        return true;
+      }
     }
   }
   return false;

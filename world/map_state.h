@@ -3,6 +3,7 @@
 // common events, scrolling with its scroll command, looping, sway and zoom.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -143,7 +144,13 @@ struct MapState : MapZoom {
   // Rebuilds the row index; needed after the events were assigned in place.
   void RebuildEventRows() const { eventRows.Rebuild(*this); }
   // The row index, rebuilt first when the event list changed under it.
-  const EventRowIndex& EventRows() const;
+  const EventRowIndex& EventRows() const {
+    if (!eventRows.IsCurrent(*this)) eventRows.Rebuild(*this);
+    return eventRows;
+  }
+  // The place of `character` in the event list; -1 when it is none of its
+  // events (the player, a copy).
+  int EventIndexOf(const Game_Character& character) const;
 
   // The index of the first event of the map's data with id `id`, or -1.
   std::int32_t MapEventIndex(std::int32_t id) const { return mapEventIds.Find(mapData, id); }
@@ -174,6 +181,27 @@ inline PassabilityCells::Source PassabilityCells::SourceOf(const MapState& map) 
   source.width = map.Width();
   source.height = map.Height();
   return source;
+}
+
+// Asked in every step test, as is the mover's place below: kept inline.
+inline bool EventRowIndex::IsCurrent(const MapState& map) const {
+  return listData_ == map.events.data() && listSize_ == map.events.size() &&
+         halfTileRows_ == 2 * std::max(map.Height(), 0) && width_ == map.Width() &&
+         loopX_ == (map.loopX != 0) && loopY_ == (map.loopY != 0);
+}
+
+inline int MapState::EventIndexOf(const Game_Character& character) const {
+  if (events.empty()) return -1;
+  // By address: a dynamic_cast costs more than the rest of a step test.
+  const auto at = reinterpret_cast<std::uintptr_t>(&character);
+  const auto first =
+      reinterpret_cast<std::uintptr_t>(static_cast<const Game_Character*>(events.data()));
+  if (at < first) return -1;
+  const std::uintptr_t place = (at - first) / sizeof(Game_Event);
+  if (place >= events.size() || static_cast<const Game_Character*>(&events[place]) != &character) {
+    return -1;
+  }
+  return static_cast<int>(place);
 }
 
 // Asked twice in every step test: compared in place, field by field, the

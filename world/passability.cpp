@@ -41,7 +41,9 @@ bool HasGraphic(const Game_Character& character) {
 // Whether `other` stands where it blocks a step onto (tx, ty).
 bool StandsOnTarget(const MapState& map, const Game_Character& other, int tx, int ty) {
   const int ex = map.WrapX(other.x);
-  if (ex < tx - 1 || ex > tx + 1) return false;
+  // One unsigned compare for the three columns: the side `other` lies on
+  // is as good as random, the answer mostly the same.
+  if (static_cast<unsigned>(ex) - (static_cast<unsigned>(tx) - 1u) > 2u) return false;
   const int ey = map.WrapY(other.y);
   return ey == ty || (other.tallCollision && ey == ty + 1);
 }
@@ -351,7 +353,7 @@ bool Game_Character::CanPassRound(int px, int py, int d) const {
   const auto blocksAt = [&](int event) {
     return blocks(map.events[static_cast<std::size_t>(event)]);
   };
-  if (index.AnyInTwoRows(ty, tx - 1, tx + 1, blocksAt)) return false;
+  if (index.AnyInTwoRows(ty, tx - 1, tx + 1, map.EventIndexOf(*this), blocksAt)) return false;
   for (const EventRowIndex::Entry& entry : index.OffMap()) {
     if (entry.x >= tx - 1 && entry.x <= tx + 1 && blocksAt(entry.index)) return false;
   }
