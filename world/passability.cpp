@@ -200,8 +200,17 @@ std::uint8_t MapState::PassabilityOfCell(std::size_t cell) const {
 
 namespace {
 
-// IsAreaPassable once the passability cells are current. Inlined into the
-// step test, so that the loads of both ends' cells are under way together.
+// Whether the cell byte `closed` under foot `i` (0 left, 1 right) of the
+// feet at (x, y) closes a step in direction `d`.
+[[gnu::always_inline]] inline bool FootCloses(std::uint8_t closed, int i, int x, int y, int d,
+                                              int stepSize) {
+  const std::int32_t quarters = closed >> PassabilityCells::kQuarterShift;
+  if (quarters != 0 && (stepSize == 2 || (quarters & QuarterBit(x + i, y + 1)) != 0)) return true;
+  const std::int32_t a = closed & PassabilityCells::kSideMask;
+  return a != 0 && SideBitsClose(a, SideBit(d), d, i, x, y, stepSize);
+}
+
+// IsAreaPassable once the passability cells are current.
 [[gnu::always_inline]] inline bool AreaPassableOnCells(const MapState& map, int x, int y, int d,
                                                        int stepSize, bool tall) {
   if (!map.IsInBounds(x, y, tall)) return false;
@@ -214,20 +223,48 @@ namespace {
   const int r = y + 1;
   // Most positions lie on the map already: no division for them.
   const int cy = (r >= 0 && r < 2 * height ? r : WrapIntoSize(r, 2 * height)) / 2;
-  const std::int32_t side = SideBit(d);
   for (int i = 0; i < 2; ++i) {
     const int c = x + i;
     const int cx = (c < 2 * width ? c : WrapIntoSize(c, 2 * width)) / 2;
     const std::uint8_t closed =
         map.passCells.At(static_cast<std::size_t>(cx) * static_cast<std::size_t>(height) +
                          static_cast<std::size_t>(cy));
-    const std::int32_t quarters = closed >> PassabilityCells::kQuarterShift;
-    if (quarters != 0 && (stepSize == 2 || (quarters & QuarterBit(c, r)) != 0)) return false;
-    const std::int32_t a = closed & PassabilityCells::kSideMask;
-    if (a == 0) continue;
-    if (SideBitsClose(a, side, d, i, x, y, stepSize)) return false;
+    if (FootCloses(closed, i, x, y, d, stepSize)) return false;
   }
   return true;
+}
+
+// Both ends of a step once the passability cells are current: the feet at
+// (px, py) and those at the target (tx, ty), which is in bounds and wrapped
+// already. Inlined into the step test, so that the loads of both ends'
+// cells are under way together.
+[[gnu::always_inline]] inline bool StepPassableOnCells(const MapState& map, int px, int py, int tx,
+                                                       int ty, int d, int stepSize, bool tall) {
+  const int width = map.Width();
+  const int height = map.Height();
+  // Feet in bounds whose cells need no wrapping: most steps, read straight
+  // from their four cells, and mostly all of them open.
+  const auto inside = [&](int x, int y) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(2 * width - 1) &&
+           static_cast<unsigned>(y + tall) < static_cast<unsigned>(2 * height - 1 + tall);
+  };
+  if (width > 0 && height > 0 && inside(px, py) && inside(tx, ty)) {
+    const auto cell = [&](int c, int r) {
+      return map.passCells.At(static_cast<std::size_t>(c / 2) * static_cast<std::size_t>(height) +
+                              static_cast<std::size_t>(r / 2));
+    };
+    const std::uint8_t from0 = cell(px, py + 1);
+    const std::uint8_t from1 = cell(px + 1, py + 1);
+    const std::uint8_t to0 = cell(tx, ty + 1);
+    const std::uint8_t to1 = cell(tx + 1, ty + 1);
+    if ((from0 | from1 | to0 | to1) == 0) return true;
+    return !FootCloses(from0, 0, px, py, d, stepSize) &&
+           !FootCloses(from1, 1, px, py, d, stepSize) &&
+           !FootCloses(to0, 0, tx, ty, 10 - d, stepSize) &&
+           !FootCloses(to1, 1, tx, ty, 10 - d, stepSize);
+  }
+  return AreaPassableOnCells(map, px, py, d, stepSize, tall) &&
+         AreaPassableOnCells(map, tx, ty, 10 - d, stepSize, tall);
 }
 
 }  // namespace
@@ -337,10 +374,7 @@ bool Game_Character::CanPassRound(int px, int py, int d) const {
   ty = map.WrapY(ty);
   if (through) return true;
   if (!map.passCells.IsCurrent(map)) map.passCells.Rebuild(map);
-  if (!AreaPassableOnCells(map, px, py, d, s, tall) ||
-      !AreaPassableOnCells(map, tx, ty, 10 - d, s, tall)) {
-    return false;
-  }
+  if (!StepPassableOnCells(map, px, py, tx, ty, d, s, tall)) return false;
 
   const bool partyMember = isPlayer || isFollower;
   const auto blocks = [&](const Game_Character& other) {
