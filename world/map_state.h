@@ -185,22 +185,22 @@ inline PassabilityCells::Source PassabilityCells::SourceOf(const MapState& map) 
 
 // Asked in every step test, as is the mover's place below: kept inline.
 inline bool EventRowIndex::IsCurrent(const MapState& map) const {
-  return listData_ == map.events.data() && listSize_ == map.events.size() &&
+  // The list's end rather than its size: no division by the event's size.
+  return listData_ == map.events.data() &&
+         listData_ + listSize_ == map.events.data() + map.events.size() &&
          halfTileRows_ == 2 * std::max(map.Height(), 0) && width_ == map.Width() &&
          loopX_ == (map.loopX != 0) && loopY_ == (map.loopY != 0);
 }
 
 inline int MapState::EventIndexOf(const Game_Character& character) const {
-  if (events.empty()) return -1;
   // By address: a dynamic_cast costs more than the rest of a step test.
+  const Game_Event* first = events.data();
   const auto at = reinterpret_cast<std::uintptr_t>(&character);
-  const auto first =
-      reinterpret_cast<std::uintptr_t>(static_cast<const Game_Character*>(events.data()));
-  if (at < first) return -1;
-  const std::uintptr_t place = (at - first) / sizeof(Game_Event);
-  if (place >= events.size() || static_cast<const Game_Character*>(&events[place]) != &character) {
-    return -1;
-  }
+  const auto from = reinterpret_cast<std::uintptr_t>(static_cast<const Game_Character*>(first));
+  const auto to = reinterpret_cast<std::uintptr_t>(first + events.size());
+  if (at < from || at >= to) return -1;
+  const std::uintptr_t place = (at - from) / sizeof(Game_Event);
+  if (static_cast<const Game_Character*>(first + place) != &character) return -1;
   return static_cast<int>(place);
 }
 

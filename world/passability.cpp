@@ -400,10 +400,9 @@ bool Game_Character::CanPassRound(int px, int py, int d) const {
 }
 
 bool Game_Character::CanPass(int px, int py, int d) const {
-  if (!CanPassRound(px, py, d)) return false;
   // A tall figure on half-tile steps also has its upper row as feet.
-  if (stepSize == 1 && tallCollision) return CanPassRound(px, py - 1, d);
-  return true;
+  if (stepSize == 1 && tallCollision) return CanPassRound(px, py, d) && CanPassRound(px, py - 1, d);
+  return CanPassRound(px, py, d);
 }
 
 bool Game_Character::IsPositionFreeOfEvents(int px, int py) const {
