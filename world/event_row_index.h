@@ -92,7 +92,11 @@ bool EventRowIndex::AnyInTwoRows(int row, int xFrom, int xTo, int skip, Test tes
     for (std::size_t i = 0; i < kInline; ++i) {
       const auto offset =
           static_cast<std::uint32_t>(s.entries[i].x) - static_cast<std::uint32_t>(xFrom);
-      found |= static_cast<unsigned>(offset <= span && s.entries[i].index != skip) << i;
+      // Both tests taken, not one after the other: the second would be
+      // a branch on the same random outcome.
+      const auto inRange = static_cast<unsigned>(offset <= span);
+      const auto notSkipped = static_cast<unsigned>(s.entries[i].index != skip);
+      found |= (inRange & notSkipped) << i;
     }
     const auto count = static_cast<unsigned>(s.count);
     return found & ((1u << (count < kInline ? count : kInline)) - 1u);
