@@ -73,6 +73,16 @@ TEST_F(EventRowsTest, IndexAnswersAsTheScanAfterEveryStep) {
   }
 }
 
+// The rule of the player blocking a step of anyone else with a graphic.
+bool BlockedByPlayer(const Game_Character& mover, int tx, int ty) {
+  const Game_Player& p = gPlayer;
+  if (mover.isPlayer || p.through || &mover == &p) return false;
+  if (mover.graphicFile.empty() && mover.tileGraphic == -1) return false;
+  const int px = gMapState.WrapX(p.x);
+  const int py = gMapState.WrapY(p.y);
+  return px >= tx - 1 && px <= tx + 1 && (py == ty || (p.tallCollision && py == ty + 1));
+}
+
 // The whole step test worked out with the scan, on a map open everywhere.
 bool CanPassByScan(const Game_Character& mover, int x, int y, int d) {
   const auto round = [&](int px, int py) {
@@ -85,7 +95,7 @@ bool CanPassByScan(const Game_Character& mover, int x, int y, int d) {
     ty = gMapState.WrapY(ty);
     if (mover.through) return true;
     if (!gMapState.IsInBounds(px, py, tall)) return false;
-    return !BlockedByScan(mover, tx, ty);
+    return !BlockedByScan(mover, tx, ty) && !BlockedByPlayer(mover, tx, ty);
   };
   if (!round(x, y)) return false;
   return !(mover.stepSize == 1 && mover.tallCollision) || round(x, y - 1);
@@ -110,7 +120,7 @@ TEST_F(EventRowsTest, IndexAnswersAsTheScanOverCrowdsAndListChanges) {
     MakeMap(c.width, c.height);
     gMapState.loopX = c.loopX ? 1 : 0;
     gMapState.loopY = c.loopY ? 1 : 0;
-    gPlayer.through = 1;  // the player's own rule is not the index's
+    gPlayer.through = 1;  // the events walk about without meeting the player
     std::mt19937 random(static_cast<unsigned>(c.width * 100 + c.events));
     const auto anywhere = [&](int size) {
       // Now and then a place off the map, or far round a loop.
@@ -149,7 +159,19 @@ TEST_F(EventRowsTest, IndexAnswersAsTheScanOverCrowdsAndListChanges) {
       } else if (round % 3 == 2) {
         AddEvent(1000 + round, anywhere(c.width), anywhere(c.height), true);
       }
-      // Every event, and the player, asks about every direction.
+      // Every event, and the player, asks about every direction; the player
+      // stands next to some event, or anywhere.
+      Game_Player& player = gPlayer;
+      player.isPlayer = 1;
+      player.through = random() % 4 == 0 ? 1 : 0;
+      player.tallCollision = random() % 3 == 0 ? 1 : 0;
+      player.x = anywhere(c.width);
+      player.y = anywhere(c.height);
+      if (!gMapState.events.empty() && random() % 4 != 0) {
+        const Game_Event& next = gMapState.events[random() % gMapState.events.size()];
+        player.x = next.x + static_cast<int>(random() % 5) - 2;
+        player.y = next.y + static_cast<int>(random() % 3) - 1;
+      }
       for (std::size_t i = 0; i < gMapState.events.size(); ++i) {
         Game_Event& e = gMapState.events[i];
         const std::uint8_t through = e.through;
@@ -161,9 +183,7 @@ TEST_F(EventRowsTest, IndexAnswersAsTheScanOverCrowdsAndListChanges) {
         }
         e.through = through;
       }
-      Game_Player& player = gPlayer;
       player.through = 0;
-      player.isPlayer = 1;
       player.x = anywhere(c.width);
       player.y = anywhere(c.height);
       for (int d = 0; d <= 9; ++d) {
