@@ -30,7 +30,12 @@ std::multimap<long, std::string> gScriptedText;
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-void OnStopSignal(int signal) { gStopSignal.store(signal, std::memory_order_relaxed); }
+// The loops forward it at their next turn; the platform's waits (for the
+// window's focus, an event's extra wait) end on it at once.
+void OnStopSignal(int signal) {
+  gStopSignal.store(signal, std::memory_order_relaxed);
+  RequestWindowCloseFromSignal();
+}
 
 long FramesFromEnvironment(const char* name) {
   const char* text = std::getenv(name);

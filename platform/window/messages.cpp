@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/system/clock.h"
@@ -20,6 +21,11 @@ constexpr std::int64_t kSpinMicroseconds = 4000;
 constexpr std::int64_t kSleepStepMicroseconds = 1000;
 
 bool gCloseRequested = false;
+// Set from a signal handler: only a lock-free atomic store is safe there.
+std::atomic<bool> gCloseSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
+// How long the wait for the focus blocks before it looks at that flag again.
+constexpr int kInactiveWaitStepMilliseconds = 50;
 int gRunWhileInactive = 1;
 WindowMessageHook gHook = nullptr;
 int gHookHandled = 0;
@@ -52,14 +58,18 @@ void DrainEvents() {
 }  // namespace
 
 int ProcessWindowMessages() {
+  if (gCloseSignalled.exchange(false, std::memory_order_relaxed)) gCloseRequested = true;
   if (IsPlatformInitialized()) {
     DrainEvents();
-    // The game does not run while inactive: wait here for the focus or a close.
+    // The game does not run while inactive: wait here for the focus or a
+    // close, a signalled one too (a signal does not end the event wait).
     while (!gCloseRequested && gRunWhileInactive == 0 && IsWindowActive() == 0) {
       SDL_Event event;
-      if (SDL_WaitEvent(&event) == 0) break;
-      HandleEvent(event);
-      DrainEvents();
+      if (SDL_WaitEventTimeout(&event, kInactiveWaitStepMilliseconds) != 0) {
+        HandleEvent(event);
+        DrainEvents();
+      }
+      if (gCloseSignalled.exchange(false, std::memory_order_relaxed)) gCloseRequested = true;
     }
   }
   return gCloseRequested ? -1 : 0;
@@ -76,6 +86,8 @@ void RequestWindowClose() {
   }
   gCloseRequested = true;
 }
+
+void RequestWindowCloseFromSignal() { gCloseSignalled.store(true, std::memory_order_relaxed); }
 
 void SetRunWhileInactive(int flag) { gRunWhileInactive = flag != 0 ? 1 : 0; }
 int GetRunWhileInactive() { return gRunWhileInactive; }

@@ -14,6 +14,10 @@ bool WasWindowCloseRequested();
 // Asks for a close as the window's close button does; it is seen by the next
 // ProcessWindowMessages. Before initialisation it sets the flag at once.
 void RequestWindowClose();
+// The same from a signal handler (it only stores a flag): the next
+// ProcessWindowMessages takes it as a close, and so ends the wait for the
+// window's focus and WaitMilliseconds as the close button does.
+void RequestWindowCloseFromSignal();
 
 // 1 (the default): the game runs while its window is inactive; 0: message
 // processing waits for the window to become active again.

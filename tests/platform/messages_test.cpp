@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/window/sdl_event_observers.h"
@@ -93,6 +95,20 @@ TEST_F(MessagesTest, InactiveWindowRunsOnlyWhenAllowed) {
   PushWindowEvent(MainWindowId(), SDL_WINDOWEVENT_FOCUS_LOST);
   PushQuit();
   EXPECT_NE(ProcessWindowMessages(), 0);
+  EXPECT_EQ(IsWindowActive(), 0);
+}
+
+// A close a signal handler asks for, while the wait for the focus is under
+// way with no event coming, ends it as the close button does.
+TEST_F(MessagesTest, ASignalledCloseEndsTheWaitForTheFocus) {
+  SetRunWhileInactive(0);
+  PushWindowEvent(MainWindowId(), SDL_WINDOWEVENT_FOCUS_LOST);
+  std::thread signal([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RequestWindowCloseFromSignal();
+  });
+  EXPECT_NE(ProcessWindowMessages(), 0);
+  signal.join();
   EXPECT_EQ(IsWindowActive(), 0);
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
+#include "tests/support/event_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
@@ -140,6 +142,29 @@ TEST(PlayerRunTest, StopSignalsTakeTheOrderlyPath) {
     const std::string settings = game.Read("Game.ini");
     EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
   }
+}
+
+// A signal ends the waits the platform makes as the close button does:
+// here an event's extra frame wait of a minute, under way when the signal
+// comes.
+TEST(PlayerRunTest, AStopSignalEndsALongWaitAtOnce) {
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  game.Write("Game.ini", kPlayerSettings);
+  // A second's wait after the first frame, a minute's after the second.
+  zark::test::WriteAutoRunCommonEvent(
+      game,
+      {zark::test::MakeCommand(1000, {5, 1000}, {""}), zark::test::MakeCommand(180, {1}),
+       zark::test::MakeCommand(1000, {5, 60000}, {""}), zark::test::MakeCommand(180, {100000})});
+  std::filesystem::create_directory(game.Path() / "states");
+  const RunResult run =
+      RunPlayer(game.Path(), {},
+                {"LANG=C", "ZARK_NO_PACING=0", "ZARK_STATE_FRAMES=2", "ZARK_STATE_DIR=states/"},
+                SIGTERM, "states/state-2.json", "{");
+  EXPECT_EQ(run.killedBy, 0);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_LT(run.seconds, 30.0) << "the minute's wait ran out";
+  EXPECT_NE(game.Read("Game.ini").find("FrameSkip=2"), std::string::npos);
 }
 
 // The data folder is the player's choice, however it is written: one the
