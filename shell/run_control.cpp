@@ -91,6 +91,8 @@ void InstallRunControl() {
   action.sa_flags = SA_RESETHAND;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // The terminal the player was started from was closed.
+  sigaction(SIGHUP, &action, nullptr);
   // A write past the file-size limit fails (EFBIG) and is reported as any
   // failed write is, instead of ending the program in the middle of a save.
   signal(SIGXFSZ, SIG_IGN);

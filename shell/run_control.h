@@ -1,6 +1,6 @@
 // Ways to end a run from outside the game, all through the same orderly path
 // as the window's close button (so pending saves and the settings are
-// written): SIGINT and SIGTERM, and the test hook ZARK_EXIT_AFTER_FRAMES=N,
+// written): SIGINT, SIGTERM and SIGHUP, and the test hook ZARK_EXIT_AFTER_FRAMES=N,
 // which closes the window after N game frames. The test hook
 // ZARK_TITLE_RESTART_AFTER_FRAMES=N returns to the title once, after N game
 // frames, as a reset to the title does. The test hook ZARK_INPUT_SCRIPT=FILE
@@ -13,8 +13,8 @@
 // counts frames, not time.
 #pragma once
 
-// Reads the test hooks and installs the signal handlers. A second SIGINT or
-// SIGTERM ends the process at once, in case the orderly end hangs.
+// Reads the test hooks and installs the signal handlers. A second SIGINT,
+// SIGTERM or SIGHUP ends the process at once, in case the orderly end hangs.
 void InstallRunControl();
 
 // ZARK_NO_PACING=1 was set when InstallRunControl ran.

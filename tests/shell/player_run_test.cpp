@@ -131,7 +131,7 @@ TEST(PlayerRunTest, TestPlayWithTheDebugWindowRunsAndShutsDownCleanly) {
 }
 
 TEST(PlayerRunTest, StopSignalsTakeTheOrderlyPath) {
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     TempDir game;
     zark::test::WriteLeastGame(game);
     game.Write("Game.ini", kPlayerSettings);
