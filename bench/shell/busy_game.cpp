@@ -148,6 +148,8 @@ void WriteBusyGame(const test::TempDir& game) {
 
   test::GameDatContents info = test::DefaultGameDatContents();
   info.options[3] = 0;  // no MIDI player to look for
+  // No shadows: the system database has no type 9 to name their image.
+  info.options[5] = 0;
   info.options[kOptionScreenSizeFromValues] = 1;
   info.values[kValueScreenWidth] = kBusyScreenWidth;
   info.values[kValueScreenHeight] = kBusyScreenHeight;
