@@ -17,6 +17,7 @@
 #include "data/database.h"
 #include "data/database_loading.h"
 #include "data/database_name_index.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/save_data_services.h"
 #include "interpreter/variable_store.h"
@@ -89,11 +90,28 @@ Database* VariableDatabaseOf(GameSnapshot& snapshot) {
 
 // The map's events and runners are set aside; the map part's live reader
 // loads the saved map afresh.
+// An open text entry of an interpreter set aside, and of those it called:
+// dropped now, its text stored into the game being left, as when the lists
+// are emptied. Released later, with the loaded game in place, it would
+// store that text into the loaded variables.
+void DropTextEntries(EventInterpreter& interpreter) {
+  if (interpreter.ownsTextEntry && interpreter.textInputHandle != 0) {
+    DropTextEntry(interpreter);
+  }
+  for (EventInterpreter& child : interpreter.children) DropTextEntries(child);
+}
+
 void SetMapAside(ReplacedRecords& replaced) {
   replaced.mapEvents = std::move(gMapEvents);
   gMapEvents.clear();
   replaced.runners = std::move(gMapState.parallelCommonEvents);
   gMapState.parallelCommonEvents.clear();
+  for (Game_Event& event : replaced.mapEvents) {
+    for (EventInterpreter& interpreter : event.pageInterpreters) DropTextEntries(interpreter);
+  }
+  for (CommonEventRunner& runner : replaced.runners) {
+    if (runner.interpreter) DropTextEntries(*runner.interpreter);
+  }
 }
 
 void SetCommonEventsAside(ReplacedRecords& replaced) {

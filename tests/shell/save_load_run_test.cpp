@@ -14,6 +14,8 @@
 #include "platform/images/graphs.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
+#include "tests/support/event_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/least_save.h"
 #include "tests/support/map_writer.h"
@@ -316,6 +318,52 @@ TEST(SaveLoadRunTest, ATransferPendingAtTheLoadDoesNotMoveTheLoadedPlayer) {
       << loaded.Read("state-4.json");
   EXPECT_EQ(PlayerPart(loaded.Read("state-28.json")).rfind("\"player\":{\"x\":10,\"y\":4,", 0), 0U)
       << loaded.Read("state-28.json");
+}
+
+// A load while a parallel common event's text-entry box is open on a
+// string: the box goes with the game being left, its text stored there, so
+// the loaded game's string is the saved one.
+TEST(SaveLoadRunTest, ALoadWhileAParallelEventsTextEntryIsOpenKeepsTheLoadedString) {
+  constexpr std::int32_t kString0 = 3000000;
+  const auto setText = [](const std::string& text) {
+    return MakeCommand(122, {kString0, 0, 0}, {text});
+  };
+  const auto writeToFile = [](const std::string& name) {
+    return MakeCommand(122, {kString0, 6 << 8, 0}, {name});
+  };
+  const auto set = [](std::int32_t variable, std::int32_t value) {
+    return MakeCommand(121, {variable, value, 0, kAssignLiterals});
+  };
+  TempDir game;
+  TempDir states;
+  WriteLeastGame(game);
+  DatabaseContents system = LeastSystemDatabase(24);
+  system.types[14] = MakeDatabaseType("normal variables", 10, 10);
+  system.types[12] = MakeDatabaseType("strings", 10, 20);
+  WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+  CommonEventFileContents events;
+  // Saves with "Saved" in string 0, types "Live" and loads the save while
+  // the other event's box is open.
+  events.events.push_back(CommonEventWhile(
+      0, "loads",
+      {setText("Saved"), set(kVariable0 + 9, 1), MakeCommand(220, {0, 1}), setText("Live"),
+       MakeCommand(180, {15}), MakeCommand(220, {1, 1}), MakeCommand(180, {100000})},
+      1, kVariable0 + 9, 0));
+  // In parallel: shows what string 0 holds when it starts (again after the
+  // load), then opens the box on it.
+  events.events.push_back(
+      CommonEventWhile(1, "asks",
+                       {writeToFile("seen.txt"), MakeCommand(180, {5}), set(kVariable0 + 7, 1),
+                        MakeCommand(122, {kString0, 3 | 0x1000, 20}), writeToFile("typed.txt"),
+                        MakeCommand(180, {100000})},
+                       3, kVariable0 + 7, 0));
+  game.Write("Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile(events)));
+  states.Write("input.txt", "10 text Old\n40 text New\n45 28 down\n46 28 up\n");
+  const PlayerRunResult run =
+      RunGame(game, states, 60, "", {"ZARK_INPUT_SCRIPT=" + states.Text() + "input.txt"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(game.Read("seen.txt"), "Saved");
+  EXPECT_EQ(game.Read("typed.txt"), "New");
 }
 
 }  // namespace zark::test::save_load_run
