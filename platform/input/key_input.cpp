@@ -131,13 +131,13 @@ void EnsureRegistered() {
 
 }  // namespace
 
-int CreateKeyInput(int maxBytes, int cancelAllowed, int /*singleByteOnly*/, int /*numbersOnly*/,
+int CreateKeyInput(int maxUnits, int cancelAllowed, int /*singleByteOnly*/, int /*numbersOnly*/,
                    int /*doubleByteOnly*/, int /*multipleLines*/) {
-  if (maxBytes < 1) return -1;
+  if (maxUnits < 1) return -1;
   EnsureRegistered();
   KeyInputTable& table = Table();
   auto editor =
-      std::make_unique<LineEditor>(static_cast<std::size_t>(maxBytes), cancelAllowed != 0);
+      std::make_unique<LineEditor>(static_cast<std::size_t>(maxUnits), cancelAllowed != 0);
   for (std::size_t i = 0; i < table.entries.size(); ++i) {
     if (table.entries[i] == nullptr) {
       table.entries[i] = std::move(editor);

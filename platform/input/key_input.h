@@ -15,10 +15,11 @@
 #include <string>
 #include <string_view>
 
-// A new entry of at most `maxBytes` bytes of UTF-8 (whole characters only).
+// A new entry of at most `maxUnits` characters, counted in UTF-16 units as
+// games count them (whole characters only).
 // The last four flags (single-byte only, digits only, double-byte only,
 // several lines) are accepted and ignored. -1 for a limit below 1.
-int CreateKeyInput(int maxBytes, int cancelAllowed, int singleByteOnly, int numbersOnly,
+int CreateKeyInput(int maxUnits, int cancelAllowed, int singleByteOnly, int numbersOnly,
                    int doubleByteOnly, int multipleLines);
 // 0, or -1 for a handle that is not open.
 int DeleteKeyInput(int handle);

@@ -11,15 +11,23 @@ bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 void LineEditor::Insert(std::string_view text) {
   if (!Typing()) return;
   composition_.clear();
+  // The units the line holds: a character beyond the basic plane, four
+  // bytes of UTF-8, takes two; every other character one.
+  std::size_t units = 0;
+  for (const char c : text_) {
+    if (!IsContinuation(c)) units += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
+  }
   while (!text.empty()) {
     const Utf8Step step = DecodeUtf8Step(text);
     const auto length = static_cast<std::size_t>(step.length);
     const std::string_view character = text.substr(0, length);
     text.remove_prefix(length);
     if (!step.valid || step.codePoint < 0x20 || step.codePoint == 0x7F) continue;
-    if (text_.size() + length > maxBytes_) return;
+    const std::size_t characterUnits = step.codePoint >= 0x10000 ? 2 : 1;
+    if (units + characterUnits > maxUnits_) return;
     text_.insert(caret_, character);
     caret_ += length;
+    units += characterUnits;
   }
 }
 

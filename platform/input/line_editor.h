@@ -1,7 +1,8 @@
-// One line of typed text: a UTF-8 buffer with a byte limit that admits whole
-// characters only, a caret on character boundaries, and the composition the
-// input method shows before it commits text. No window system here: the key
-// input (key_input.h) feeds it the window system's events.
+// One line of typed text: a UTF-8 buffer with a limit in UTF-16 units (as
+// games count characters: one for most, two for a character beyond the
+// basic plane) that admits whole characters only, a caret on character boundaries, and the
+// composition the input method shows before it commits text. No window system here: the key input
+// (key_input.h) feeds it the window system's events.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,8 @@ class LineEditor {
  public:
   enum class State { kTyping = 0, kConfirmed = 1, kCancelled = 2 };
 
-  LineEditor(std::size_t maxBytes, bool cancelAllowed)
-      : maxBytes_(maxBytes), cancelAllowed_(cancelAllowed) {}
+  LineEditor(std::size_t maxUnits, bool cancelAllowed)
+      : maxUnits_(maxUnits), cancelAllowed_(cancelAllowed) {}
 
   // Inserts at the caret the whole characters of `text` that fit the limit,
   // in order, stopping at the first that does not fit; ill-formed bytes and
@@ -42,7 +43,7 @@ class LineEditor {
  private:
   bool Typing() const { return state_ == State::kTyping; }
 
-  std::size_t maxBytes_;
+  std::size_t maxUnits_;
   bool cancelAllowed_;
   std::string text_;
   std::string composition_;

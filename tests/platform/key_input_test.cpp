@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/input/injected_events.h"
 #include "platform/input/line_editor.h"
 #include "platform/input/mouse.h"
@@ -19,19 +22,44 @@ using zark::test::PlatformTest;
 constexpr int kKeyEscape = 0x01;
 constexpr int kKeyEnter = 0x1C;
 
-TEST(LineEditorTest, ALimitAdmitsWholeCharactersOnly) {
-  LineEditor editor(5, true);
+// The limit counts UTF-16 units, as games count characters: one for each
+// character of the basic plane, two beyond it.
+TEST(LineEditorTest, ALimitCountsUtf16UnitsAndAdmitsWholeCharactersOnly) {
+  struct Case {
+    std::size_t limit;
+    std::vector<const char*> typed;  // one insert each
+    const char* kept;
+  };
+  const Case cases[] = {
+      {4, {"あいうえお"}, "あいうえ"},
+      {3, {"ab\xF0\x9F\x98\x80"}, "ab"},  // no half of a two-unit character
+      {4,
+       {"ab\xF0\x9F\x98\x80"
+        "c"},
+       "ab\xF0\x9F\x98\x80"},
+      {1,
+       {"\xF0\x9F\x98\x80"
+        "a"},
+       ""},  // the first that does not fit ends the insert
+      {3, {"日本", "語x"}, "日本語"},
+      {5, {"ab", "日"}, "ab日"},
+      // Control characters and ill-formed bytes are left out.
+      {4, {"ab\x01\xE6\x97z"}, "abz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept);
+    LineEditor editor(c.limit, true);
+    for (const char* typed : c.typed) editor.Insert(typed);
+    EXPECT_EQ(editor.Text(), c.kept);
+  }
+  // Units given back by a deletion can be typed again.
+  LineEditor editor(2, true);
+  editor.Insert("\xF0\x9F\x98\x80");
+  editor.Insert("a");
+  EXPECT_EQ(editor.Text(), "\xF0\x9F\x98\x80");
+  editor.Backspace();
   editor.Insert("ab");
-  editor.Insert("日");  // 3 bytes: 5 in all
-  EXPECT_EQ(editor.Text(), "ab日");
-  editor.Insert("x");
-  EXPECT_EQ(editor.Text(), "ab日");
-  LineEditor narrow(4, true);
-  narrow.Insert("ab日");
-  EXPECT_EQ(narrow.Text(), "ab");
-  // Control characters and ill-formed bytes are left out.
-  narrow.Insert("\x01\xE6\x97z");
-  EXPECT_EQ(narrow.Text(), "abz");
+  EXPECT_EQ(editor.Text(), "ab");
 }
 
 TEST(LineEditorTest, CaretMovesOverWholeCharacters) {
@@ -92,11 +120,12 @@ TEST_F(KeyInputTest, InjectedTextCompositionAndKeysReachTheActiveEntry) {
   (void)ProcessWindowMessages();
   EXPECT_EQ(GetKeyInputComposition(handle), "に");
   EXPECT_EQ(GetKeyInputState(handle), 0);
-  // The commit: one 3-byte character fits, the next no longer does.
-  ASSERT_TRUE(InjectTextInputEvent("日本"));
+  // The commit: three characters fit the limit of six, the fourth no longer
+  // does.
+  ASSERT_TRUE(InjectTextInputEvent("日本語の"));
   ASSERT_TRUE(InjectKeyEvent(kKeyEnter, false));
   (void)ProcessWindowMessages();
-  EXPECT_EQ(GetKeyInputText(handle), "abc日");
+  EXPECT_EQ(GetKeyInputText(handle), "abc日本語");
   EXPECT_EQ(GetKeyInputText(other), "");
   ASSERT_TRUE(InjectKeyEvent(kKeyEnter, true));
   (void)ProcessWindowMessages();

@@ -12,6 +12,7 @@
 
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
+#include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
@@ -82,6 +83,41 @@ TEST(InterpreterRunTest, TheGameEndsCleanlyWhileATextEntryIsOpen) {
                                       "ZARK_INPUT_SCRIPT=" + (game.Path() / "input.txt").string()});
     EXPECT_FALSE(run.hung);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
+  }
+}
+
+// The box's length counts characters as games do, in UTF-16 units: four
+// kana fill a box of four, and a character beyond the basic plane takes
+// two.
+TEST(InterpreterRunTest, AnInputBoxCountsItsLengthInCharacters) {
+  constexpr std::int32_t kString0 = 3000000;
+  const struct {
+    const char* typed;
+    const char* kept;
+  } cases[] = {{"あいうえお", "あいうえ"},
+               {"ab\xF0\x9F\x98\x80"
+                "c",
+                "ab\xF0\x9F\x98\x80"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    zark::test::TempDir game;
+    zark::test::WriteLeastGame(game);
+    zark::test::DatabaseContents system = zark::test::LeastSystemDatabase(24);
+    system.types[12] = zark::test::MakeDatabaseType("strings", 10, 20);
+    zark::test::WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+    // A box of four on string variable 0, then the string written to a file.
+    zark::test::WriteAutoRunCommonEvent(
+        game,
+        {MakeCommand(122, {kString0, 3 | 0x1000, 4}),
+         MakeCommand(122, {kString0, 6 << 8, 0}, {"typed.txt"}), MakeCommand(180, {100000})},
+        "entry");
+    game.Write("input.txt", std::string("5 text ") + c.typed + "\n10 28 down\n11 28 up\n");
+    const zark::test::PlayerRunResult run =
+        zark::test::RunPlayerProcess(game.Path(), {},
+                                     {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=20",
+                                      "ZARK_INPUT_SCRIPT=" + (game.Path() / "input.txt").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(game.Read("typed.txt"), c.kept);
   }
 }
 
