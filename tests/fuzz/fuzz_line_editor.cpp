@@ -1,7 +1,8 @@
 // Random operations on the line editor of typed text: the first byte sets
-// the byte limit, then each byte picks an operation, and an insertion or a
-// composition takes the next few bytes as they are. The text must stay valid
-// UTF-8 within the limit, the caret on a character boundary inside it.
+// the limit in UTF-16 units, then each byte picks an operation, and an
+// insertion or a composition takes the next few bytes as they are. The text
+// must stay valid UTF-8 within the limit, the caret on a character boundary
+// inside it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,6 +21,17 @@ bool ValidUtf8(std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(step.length));
   }
   return true;
+}
+
+// The UTF-16 units of valid UTF-8.
+std::size_t Utf16Units(std::string_view text) {
+  std::size_t units = 0;
+  while (!text.empty()) {
+    const Utf8Step step = DecodeUtf8Step(text);
+    units += step.codePoint >= 0x10000 ? 2 : 1;
+    text.remove_prefix(static_cast<std::size_t>(step.length));
+  }
+  return units;
 }
 
 }  // namespace
@@ -84,7 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     const std::string& text = editor.Text();
-    if (text.size() > limit || !ValidUtf8(text) || editor.Caret() > text.size()) __builtin_trap();
+    if (!ValidUtf8(text) || Utf16Units(text) > limit || editor.Caret() > text.size()) {
+      __builtin_trap();
+    }
     if (editor.Caret() < text.size() &&
         (static_cast<unsigned char>(text[editor.Caret()]) & 0xC0) == 0x80) {
       __builtin_trap();
