@@ -92,12 +92,11 @@ void EventRowIndex::Refile(const MapState& map, std::size_t index) {
 }
 
 void MapState::NoteCharacterMoved(const Game_Character& character) {
-  if (events.empty()) return;
-  const auto* event = dynamic_cast<const Game_Event*>(&character);
-  if (event == nullptr || event < events.data() || event >= events.data() + events.size()) return;
+  const int index = EventIndexOf(character);
+  if (index < 0) return;
   if (!eventRows.IsCurrent(*this)) {
     eventRows.Rebuild(*this);
     return;
   }
-  eventRows.Refile(*this, static_cast<std::size_t>(event - events.data()));
+  eventRows.Refile(*this, static_cast<std::size_t>(index));
 }
