@@ -114,6 +114,12 @@ struct KeepRoomOnReturn {
 
 }  // namespace
 
+void ReportSaveNotWritten(const std::string& path) {
+  ReportError(TranslateTextUtf8(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス"
+                                u"権限を確認してください"),
+              path, ProcessingLocationText(), false);
+}
+
 void ReportDamagedSave(const std::string& pathLine) {
   ReportError(TranslateTextUtf8(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
               pathLine, "", true);
@@ -276,12 +282,7 @@ bool WriteSaveFile(bool report, const std::string& path) {
   }
   const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
   if (!ReplaceFileContents(path, bytes)) {
-    if (report) {
-      ReportError(
-          TranslateTextUtf8(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス"
-                            u"権限を確認してください"),
-          path, ProcessingLocationText(), false);
-    }
+    if (report) ReportSaveNotWritten(path);
     return false;
   }
   // A text cut on writing reads back cut: the cache then no longer holds

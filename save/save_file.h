@@ -111,6 +111,10 @@ bool SaveGame(int slot, const std::string& name);
 // reported; a failed check byte ends the program after its report.
 bool LoadGame(int slot, bool apply, bool replay, const std::string& name);
 
+// The report of a save file that could not be written or made, with its
+// path; the game goes on.
+void ReportSaveNotWritten(const std::string& path);
+
 // The report of a damaged save set aside as ".broken"; `pathLine` is its
 // second line (the file's path, or empty).
 void ReportDamagedSave(const std::string& pathLine);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "catalogue/message_catalogue.h"
-#include "common/error_report.h"
 #include "common/int_range.h"
 #include "common/paths.h"
 #include "common/string_utils.h"
@@ -26,13 +25,6 @@ bool IsRunningMapSelfVariable(std::int32_t id) {
   return InRangeFirstCount(id, kRelativeMapSelfFirst, kRelativeMapSelfCount);
 }
 
-void ReportNotSaved(const std::string& path) {
-  ReportError(
-      TranslateTextUtf8(u"エラー：セーブデータが保存できませんでした、ファイルのアクセス権限"
-                        u"を確認してください"),
-      path, ProcessingLocationText(), false);
-}
-
 // Makes the path's snapshot ready for a write when the file could not be
 // loaded: fresh records, and an empty file where none stands, so that the
 // slot is taken at once. A file with contents that could not be read is
@@ -47,14 +39,14 @@ bool PrepareFreshWrite(const std::string& path) {
   if (FileOrFolderExists(path)) {
     if (GetFileSizeByPath(path) == 0) return true;
     if (refused || RenameDamagedFile(path).empty()) {
-      ReportNotSaved(path);
+      ReportSaveNotWritten(path);
       return false;
     }
     ReportDamagedSave(path);
   }
   const std::string folder = ProgramFolder();
   if (!folder.empty()) (void)CreateSubfolders(ReplaceAll(path, folder, ""), folder);
-  if (!OpenStdioFile(path, "wb")) ReportNotSaved(path);
+  if (!OpenStdioFile(path, "wb")) ReportSaveNotWritten(path);
   return true;
 }
 
