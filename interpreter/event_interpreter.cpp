@@ -40,6 +40,11 @@ void DropTextEntry(EventInterpreter& in) {
   StoreStringVariableTraced(in, in.textInputTarget, in.textInputBase);
 }
 
+void DropTextEntries(EventInterpreter& in) {
+  if (in.ownsTextEntry && in.textInputHandle != 0) DropTextEntry(in);
+  for (EventInterpreter& child : in.children) DropTextEntries(child);
+}
+
 void ForgetTextEntries(EventInterpreter& in) {
   if (in.ownsTextEntry && in.textInputHandle != 0) CloseTextEntry(in);
   in.textInputHandle = 0;

@@ -41,6 +41,8 @@ class Game_Character;
 Game_Character* ResolveCharacterOperand(EventInterpreter& interpreter, std::int32_t operand);
 // Ends an open text entry without the typed text: the base text is stored.
 void DropTextEntry(EventInterpreter& interpreter);
+// DropTextEntry for the entries the interpreter and its children own.
+void DropTextEntries(EventInterpreter& interpreter);
 // Closes the text entries of the interpreter and its children without
 // storing anything, as for a game that is gone: when they are destroyed
 // later, nothing of the old game reaches the records of the next.

@@ -89,18 +89,10 @@ Database* VariableDatabaseOf(GameSnapshot& snapshot) {
 }
 
 // The map's events and runners are set aside; the map part's live reader
-// loads the saved map afresh.
-// An open text entry of an interpreter set aside, and of those it called:
-// dropped now, its text stored into the game being left, as when the lists
-// are emptied. Released later, with the loaded game in place, it would
-// store that text into the loaded variables.
-void DropTextEntries(EventInterpreter& interpreter) {
-  if (interpreter.ownsTextEntry && interpreter.textInputHandle != 0) {
-    DropTextEntry(interpreter);
-  }
-  for (EventInterpreter& child : interpreter.children) DropTextEntries(child);
-}
-
+// loads the saved map afresh. Their open text entries end now, their text
+// stored into the game being left, as when the lists are emptied: released
+// later, with the loaded game in place, they would store it into the loaded
+// variables.
 void SetMapAside(ReplacedRecords& replaced) {
   replaced.mapEvents = std::move(gMapEvents);
   gMapEvents.clear();
