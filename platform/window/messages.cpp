@@ -50,6 +50,11 @@ void HandleEvent(const SDL_Event& event) {
   for (SdlEventObserver observer : observers) observer(event);
 }
 
+// A close a signal handler asked for becomes a close request.
+void TakeSignalledClose() {
+  if (gCloseSignalled.exchange(false, std::memory_order_relaxed)) gCloseRequested = true;
+}
+
 void DrainEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
@@ -58,7 +63,7 @@ void DrainEvents() {
 }  // namespace
 
 int ProcessWindowMessages() {
-  if (gCloseSignalled.exchange(false, std::memory_order_relaxed)) gCloseRequested = true;
+  TakeSignalledClose();
   if (IsPlatformInitialized()) {
     DrainEvents();
     // The game does not run while inactive: wait here for the focus or a
@@ -69,7 +74,7 @@ int ProcessWindowMessages() {
         HandleEvent(event);
         DrainEvents();
       }
-      if (gCloseSignalled.exchange(false, std::memory_order_relaxed)) gCloseRequested = true;
+      TakeSignalledClose();
     }
   }
   return gCloseRequested ? -1 : 0;
