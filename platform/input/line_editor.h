@@ -1,8 +1,9 @@
 // One line of typed text: a UTF-8 buffer with a limit in UTF-16 units (as
 // games count characters: one for most, two for a character beyond the
-// basic plane) that admits whole characters only, a caret on character boundaries, and the
-// composition the input method shows before it commits text. No window system here: the key input
-// (key_input.h) feeds it the window system's events.
+// basic plane) that admits whole characters only, a caret on character
+// boundaries, and the composition the input method shows before it commits
+// text. No window system here: the key input (key_input.h) feeds it the
+// window system's events.
 #pragma once
 
 #include <cstddef>
