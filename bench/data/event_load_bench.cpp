@@ -5,7 +5,9 @@
 // next file as the readers free theirs), so the figures compare in one run.
 // The load is timed alone (BM_LoadGameRecords), into memory the process
 // already holds (BM_LoadGameRecordsIntoHeldMemory), and together with
-// freeing the loaded records (BM_LoadAndFreeGameRecords).
+// freeing the loaded records (BM_LoadAndFreeGameRecords). What the
+// allocator and new memory alone cost a load is timed apart, without the
+// readers (BM_TakeALoadsBlocksInNewMemory, ...IntoHeldMemory).
 //
 // Counters: diskMB, the bytes on disk; faultsPerLoad, the page faults a
 // timed load took (the first load of the run included); heldPerDisk, the heap the loaded
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +37,29 @@
 #include "tests/support/large_game.h"
 #include "tests/support/map_writer.h"
 #include "tests/support/temp_dir.h"
+
+// The sizes of the blocks asked for through operator new while a load is
+// recorded (RecordedBlockSizes), so that the BM_TakeALoadsBlocks benchmarks take the
+// same blocks again without the readers. (GCC takes the free of a block from
+// this operator new for a mismatch once both are inlined.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+constexpr std::size_t kMostRecordedBlocks = std::size_t{8} << 20;
+std::size_t* gRecordedSizes = nullptr;  // room for kMostRecordedBlocks, while recording
+std::size_t gRecordedBlocks = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (gRecordedSizes != nullptr && gRecordedBlocks < kMostRecordedBlocks) {
+    gRecordedSizes[gRecordedBlocks++] = size;
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -262,9 +288,116 @@ void BM_LoadAndFreeGameRecords(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * game.DiskBytes());
 }
 
+// The size of every block one load of `game` asks for, in order.
+std::vector<std::size_t> RecordedBlockSizes(const GeneratedGame& game) {
+  auto* room = static_cast<std::size_t*>(std::malloc(kMostRecordedBlocks * sizeof(std::size_t)));
+  if (room == nullptr) std::abort();
+  gRecordedBlocks = 0;
+  gRecordedSizes = room;
+  {
+    const LoadedGame loaded = LoadAll(game);
+    gRecordedSizes = nullptr;
+  }
+  std::vector<std::size_t> sizes(room, room + gRecordedBlocks);
+  std::free(room);
+  return sizes;
+}
+
+// Every block one load asks for (texts, argument lists, routes, lists of
+// events and pages, tile layers, the files' buffers), in its size and order,
+// taken and written whole. None is given back before the end, though a load
+// gives back a few (buffers it outgrew), so the bytes taken can exceed those
+// the records hold (takenPerDisk against heldPerDisk).
+class LoadBlocks {
+ public:
+  explicit LoadBlocks(const GeneratedGame& game)
+      : sizes_(RecordedBlockSizes(game)), blocks_(sizes_.size()) {}
+
+  // `readyRoom`: the heap is readied for huge pages before each stretch of
+  // blocks, as the readers ready it before each stretch of a file.
+  void Take(bool readyRoom) {
+    std::int64_t roomLeft = 0;
+    for (std::size_t i = 0; i < sizes_.size(); ++i) {
+      const auto size = static_cast<std::int64_t>(sizes_[i]);
+      if (readyRoom && roomLeft < size) {
+        roomLeft = static_cast<std::int64_t>(PrepareHeapRoom(kRoom)) - kSlack;
+      }
+      roomLeft -= size;
+      blocks_[i] = ::operator new(sizes_[i]);
+      std::memset(blocks_[i], 1, sizes_[i]);
+    }
+    benchmark::ClobberMemory();
+  }
+  void GiveBack() {
+    for (void* block : blocks_) ::operator delete(block);
+  }
+
+  void Count(benchmark::State& state, const GeneratedGame& game) const {
+    std::size_t taken = 0;
+    for (const std::size_t size : sizes_) taken += size;
+    state.SetBytesProcessed(state.iterations() * game.DiskBytes());
+    state.counters["blocks"] = static_cast<double>(sizes_.size());
+    state.counters["takenPerDisk"] =
+        static_cast<double>(taken) / static_cast<double>(game.DiskBytes());
+  }
+
+ private:
+  static constexpr std::size_t kRoom = std::size_t{24} << 20;
+  // The readied room's last huge page may go unmarked.
+  static constexpr std::int64_t kSlack = std::int64_t{4} << 20;
+  std::vector<std::size_t> sizes_;
+  std::vector<void*> blocks_;
+};
+
+// A load's blocks without the readers, in new memory: the previous round's
+// blocks are given back and the allocator's free memory with them while the
+// timing is paused, as BM_LoadGameRecords does. With the raw read, this
+// bounds from below what a first load into records that own their lists
+// costs on this machine, however fast the readers.
+void BM_TakeALoadsBlocksInNewMemory(benchmark::State& state) {
+  const GeneratedGame& game = Game(state.range(0));
+  LoadBlocks blocks(game);
+  blocks.Take(true);
+  std::int64_t faults = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    blocks.GiveBack();
+    malloc_trim(0);
+    state.ResumeTiming();
+    const std::int64_t faultsBefore = PageFaults();
+    blocks.Take(true);
+    faults += PageFaults() - faultsBefore;
+  }
+  blocks.GiveBack();
+  blocks.Count(state, game);
+  state.counters["faultsPerRound"] =
+      static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+// The same in memory the process holds, as
+// BM_LoadGameRecordsIntoHeldMemory loads: what the allocator and the
+// writing of the records' bytes cost. Registered last with it, as it keeps
+// the allocator's setting too.
+void BM_TakeALoadsBlocksIntoHeldMemory(benchmark::State& state) {
+  const GeneratedGame& game = Game(state.range(0));
+  LoadBlocks blocks(game);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // A first round, untimed, takes the memory the timed ones reuse.
+  blocks.Take(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    blocks.GiveBack();
+    state.ResumeTiming();
+    blocks.Take(false);
+  }
+  blocks.GiveBack();
+  blocks.Count(state, game);
+}
+
 BENCHMARK(BM_ReadGameFilesRaw)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 2);
 BENCHMARK(BM_LoadGameRecords)->Unit(benchmark::kMillisecond)->Iterations(3)->DenseRange(0, 2);
 BENCHMARK(BM_WriteDiskBytesToNewMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0);
+BENCHMARK(BM_TakeALoadsBlocksInNewMemory)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0);
 BENCHMARK(BM_LoadAndFreeGameRecords)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
@@ -274,5 +407,6 @@ BENCHMARK(BM_LoadGameRecordsIntoHeldMemory)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(4)
     ->DenseRange(0, 2);
+BENCHMARK(BM_TakeALoadsBlocksIntoHeldMemory)->Unit(benchmark::kMillisecond)->Iterations(4)->Arg(0);
 
 }  // namespace
