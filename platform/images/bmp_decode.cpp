@@ -65,8 +65,56 @@ struct ChannelMask {
 };
 
 constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kRle8 = 1;
+constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
 constexpr std::uint32_t kAlphaBitFields = 6;
+
+// The palette indices of run-length coded rows (8 or 4 bits a pixel, always
+// bottom-up) into `image`. Pixels the codes skip keep palette entry 0, as
+// they were made; pixels past a row's end are dropped; codes that stop
+// before the end-of-image code leave the rest as it is, as most readers do.
+void DecodeRle(ByteCursor in, std::uint32_t bits, const std::uint32_t* palette,
+               DecodedImage& image) {
+  const long long width = image.width;
+  long long x = 0;
+  long long row = 0;  // from the bottom
+  const auto put = [&](std::uint32_t index) {
+    if (x < width && row < image.height) {
+      image.pixels[static_cast<std::size_t>((image.height - 1 - row) * width + x)] = palette[index];
+    }
+    ++x;
+  };
+  while (row < image.height) {
+    const std::uint32_t count = in.U8();
+    const std::uint32_t value = in.U8();
+    if (!in.Ok()) return;
+    if (count > 0) {
+      // A run: one index, or two nibbles taking turns.
+      for (std::uint32_t i = 0; i < count && x < width; ++i) {
+        put(bits == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 0xF));
+      }
+    } else if (value == 0) {  // end of the row
+      x = 0;
+      ++row;
+    } else if (value == 1) {  // end of the image
+      return;
+    } else if (value == 2) {  // a move right and up
+      x += in.U8();
+      row += in.U8();
+    } else {
+      // `value` indices as stored, padded to a 16-bit boundary.
+      const std::uint32_t stored = bits == 8 ? value : (value + 1) / 2;
+      const std::size_t start = in.Position();
+      if (!in.Seek(start + stored)) return;
+      for (std::uint32_t i = 0; i < value; ++i) {
+        const std::uint8_t byte = in.Data()[start + (bits == 8 ? i : i / 2)];
+        put(bits == 8 ? byte : (i % 2 == 0 ? byte >> 4 : byte & 0xF));
+      }
+      if (stored % 2 != 0) in.U8();
+    }
+  }
+}
 
 }  // namespace
 
@@ -113,8 +161,11 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* bytes, std::size_t siz
         !alpha.Contiguous()) {
       return std::nullopt;
     }
+  } else if (compression == kRle8 || compression == kRle4) {
+    // Coded rows are stored bottom-up only.
+    if (bitCount != (compression == kRle8 ? 8u : 4u) || topDown) return std::nullopt;
   } else if (compression != kRgb) {
-    return std::nullopt;  // RLE and embedded PNG/JPEG are not taken
+    return std::nullopt;  // embedded PNG/JPEG are not taken
   } else if (bitCount == 16) {
     red = ChannelMask::From(0x7C00);
     green = ChannelMask::From(0x03E0);
@@ -143,6 +194,16 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* bytes, std::size_t siz
     if (!in.Ok()) return std::nullopt;
   }
 
+  if (compression == kRle8 || compression == kRle4) {
+    if (pixelOffset > size) return std::nullopt;
+    DecodedImage image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.assign(static_cast<std::size_t>(width) * height, palette[0]);
+    DecodeRle(ByteCursor(bytes + pixelOffset, size - pixelOffset), bitCount, palette, image);
+    return image;
+  }
+
   const std::size_t rowBytes = ((static_cast<std::size_t>(width) * bitCount + 31) / 32) * 4;
   if (pixelOffset > size || rowBytes * static_cast<std::size_t>(height) > size - pixelOffset) {
     return std::nullopt;
@@ -152,6 +213,9 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* bytes, std::size_t siz
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.pixels.resize(static_cast<std::size_t>(width) * height);
+  // Many writers give 32-bit pixels an alpha mask and leave every alpha byte
+  // 0: such an image is meant opaque, not invisible.
+  bool anyAlpha = false;
   for (long long row = 0; row < height; ++row) {
     const std::uint8_t* src = bytes + pixelOffset + rowBytes * row;
     const long long y = topDown ? row : height - 1 - row;
@@ -182,12 +246,16 @@ std::optional<DecodedImage> DecodeBmp(const std::uint8_t* bytes, std::size_t siz
             p = 0xFF000000u | (v & 0x00FFFFFFu);  // the fourth byte of plain 32-bit is unused
           } else {
             const std::uint32_t a = alpha.mask != 0 ? alpha.Extract(v) : 255;
+            anyAlpha = anyAlpha || a != 0;
             p = (a << 24) | (red.Extract(v) << 16) | (green.Extract(v) << 8) | blue.Extract(v);
           }
         }
       }
       out[x] = p;
     }
+  }
+  if (alpha.mask != 0 && !anyAlpha) {
+    for (std::uint32_t& pixel : image.pixels) pixel |= 0xFF000000u;
   }
   return image;
 }

@@ -30,8 +30,9 @@ std::optional<DecodedImage> DecodeImageAfresh(const std::uint8_t* bytes, std::si
 std::optional<DecodedImage> DecodePng(const std::uint8_t* bytes, std::size_t size);
 // JPEG in greyscale, YCbCr, RGB, CMYK or YCCK.
 std::optional<DecodedImage> DecodeJpeg(const std::uint8_t* bytes, std::size_t size);
-// Uncompressed BMP of 1, 4, 8 (palette), 16, 24 or 32 bits, and 16/32-bit
-// bit fields; top-down or bottom-up. RLE-compressed files are refused.
+// BMP of 1, 4, 8 (palette), 16, 24 or 32 bits, and 16/32-bit bit fields,
+// top-down or bottom-up; 8- and 4-bit run-length coded. 32-bit pixels whose
+// alpha is 0 throughout are taken as opaque.
 std::optional<DecodedImage> DecodeBmp(const std::uint8_t* bytes, std::size_t size);
 
 // Write `area` as an RGB file (alpha dropped) at the UTF-8 `path`. false when

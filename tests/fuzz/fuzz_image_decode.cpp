@@ -31,8 +31,10 @@ std::string Encoded(bool jpeg) {
   return ok ? bytes : std::string();
 }
 
-// A 3 x 2 BMP, 8-bit with a four-colour palette, bottom-up.
-std::string PaletteBmp() {
+// A 3 x 2 BMP, 8-bit with a four-colour palette, bottom-up; with `coded`
+// its rows are run-length coded (runs, a move, indices as stored, the ends
+// of a row and of the image).
+std::string PaletteBmp(bool coded) {
   std::string b(54, '\0');
   auto put32 = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
@@ -45,9 +47,14 @@ std::string PaletteBmp() {
   put32(22, 2);
   b[26] = 1;
   b[28] = 8;
+  put32(30, coded ? 1 : 0);
   put32(46, 4);
   b += std::string("\0\0\0\0\xFF\0\0\0\0\xFF\0\0\0\0\xFF\0", 16);
-  b += std::string("\x00\x01\x02\x00\x03\x02\x01\x00", 8);
+  if (coded) {
+    b += std::string("\x02\x01\0\0\0\x02\x01\0\0\x03\x02\x03\x01\0\0\x01", 16);
+  } else {
+    b += std::string("\x00\x01\x02\x00\x03\x02\x01\x00", 8);
+  }
   put32(2, static_cast<std::uint32_t>(b.size()));
   return b;
 }
@@ -55,7 +62,8 @@ std::string PaletteBmp() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zark::fuzz::WriteSeedsIfAsked({Encoded(false), Encoded(true), PaletteBmp()});
+  zark::fuzz::WriteSeedsIfAsked(
+      {Encoded(false), Encoded(true), PaletteBmp(false), PaletteBmp(true)});
   return 0;
 }
 

@@ -204,6 +204,17 @@ TEST_F(ImageDecode, BmpLayouts) {
   PutU32(withAlphaMask, 58, 0x0000FF00);
   PutU32(withAlphaMask, 62, 0x000000FF);
   PutU32(withAlphaMask, 66, 0xFF000000);
+  // The same masks with every alpha byte 0, as many writers leave it.
+  Bytes zeroAlpha = MakeBmp(2, 1, 32, 3, {}, Bytes("\x10\x20\x30\0\x40\x50\x60\0", 8), 124);
+  for (std::size_t i = 0; i < 16; ++i) zeroAlpha[54 + i] = withAlphaMask[54 + i];
+  // Run-length coded, 3 x 3 from the bottom: a run of 2 and the end of the
+  // row; a move up a row; 3 indices as stored, padded to an even count of
+  // bytes; the end of the image. The pixels skipped keep entry 0.
+  const Bytes rle8 =
+      MakeBmp(3, 3, 8, 1, palette, Bytes("\x02\x01\0\0\0\x02\0\x01\0\x03\x02\x03\x01\0\0\x01", 16));
+  // 4 bits: a run of 3 taking turns (1, 2, 1) and the end of the row; 3
+  // stored nibbles (3, 2, 1) in 2 bytes; the end of the image.
+  const Bytes rle4 = MakeBmp(3, 2, 4, 2, palette, Bytes("\x03\x12\0\0\0\x03\x32\x10\0\x01", 10));
   struct Case {
     const char* name;
     Bytes bmp;
@@ -237,6 +248,16 @@ TEST_F(ImageDecode, BmpLayouts) {
        1,
        {0xFF00FF00u}},
       {"32-bit with alpha mask", withAlphaMask, 1, {0x40302010u}},
+      {"32-bit with alpha mask, alpha 0 throughout", zeroAlpha, 2, {0xFF302010u, 0xFF605040u}},
+      {"8-bit run-length coded",
+       rle8,
+       3,
+       {0xFF00FF00u, 0xFFFF0000u, 0xFF0000FFu, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF0000FFu,
+        0xFF0000FFu, 0xFF000000u}},
+      {"4-bit run-length coded",
+       rle4,
+       3,
+       {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF0000FFu, 0xFF00FF00u, 0xFF0000FFu}},
   };
   for (const Case& c : cases) {
     int w = 0, h = 0;
@@ -259,8 +280,9 @@ TEST_F(ImageDecode, DamagedAndForeignBytesGiveMinusOne) {
   const Bytes bmp = MakeBmp(2, 2, 24, 0, {}, Bytes(16, '\x10'));
   Bytes bmpHuge = bmp;
   PutU32(bmpHuge, 18, 100000);
-  Bytes bmpRle = bmp;
+  Bytes bmpRle = bmp;  // run-length codes for 24-bit pixels
   PutU32(bmpRle, 30, 1);
+  Bytes bmpRleTopDown = MakeBmp(2, -2, 8, 1, {}, Bytes("\x02\0\0\x01", 4));
   const Bytes cases[] = {
       png.substr(0, png.size() / 2),
       pngBadCrc,
@@ -269,6 +291,7 @@ TEST_F(ImageDecode, DamagedAndForeignBytesGiveMinusOne) {
       bmp.substr(0, bmp.size() - 3),
       bmpHuge,
       bmpRle,
+      bmpRleTopDown,
       Bytes("RIFF\x10\0\0\0AVI LIST", 16),  // a movie
       Bytes("\0\0\0\x18"
             "ftypmp42\0\0\0\0mp42isom",
