@@ -26,7 +26,9 @@ double MixLoudness(int frames) {
 }
 
 // Every codec, written by libsndfile, decodes to its length within the
-// codec's padding, decoded whole and streamed, and is heard.
+// codec's padding, decoded whole and streamed, and is heard. ADPCM files
+// state their length beside blocks padded past it: a longer sound would
+// leave a gap at every loop.
 TEST(SoundDecoders, EveryCodecDecodesToItsLength) {
   struct Case {
     const char* name;
@@ -35,10 +37,9 @@ TEST(SoundDecoders, EveryCodecDecodesToItsLength) {
     std::int64_t padding;
   };
   const Case cases[] = {
-      {"wav", SoundCodec::kWav, 44100, 0},
-      {"vorbis", SoundCodec::kVorbis, 44100, 0},
-      {"opus", SoundCodec::kOpus, 48000, 960},
-      {"mp3", SoundCodec::kMp3, 44100, 2 * 1152},
+      {"wav", SoundCodec::kWav, 44100, 0},          {"vorbis", SoundCodec::kVorbis, 44100, 0},
+      {"opus", SoundCodec::kOpus, 48000, 960},      {"mp3", SoundCodec::kMp3, 44100, 2 * 1152},
+      {"ms adpcm", SoundCodec::kMsAdpcm, 22050, 0}, {"ima adpcm", SoundCodec::kImaAdpcm, 22050, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,6 +44,12 @@ std::string EncodeSineWithSndfile(SoundCodec codec, int rate, int frames) {
     case SoundCodec::kMp3:
       info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
       break;
+    case SoundCodec::kMsAdpcm:
+      info.format = SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM;
+      break;
+    case SoundCodec::kImaAdpcm:
+      info.format = SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM;
+      break;
   }
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return {};
@@ -52,7 +58,14 @@ std::string EncodeSineWithSndfile(SoundCodec codec, int rate, int frames) {
   sf_writef_float(file, samples.data(), frames);
   sf_close(file);
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  // libsndfile states the padded length of its IMA blocks; the sound
+  // recorders that games' files come from state the sound's own.
+  const std::size_t fact = bytes.find("fact");
+  if (codec == SoundCodec::kImaAdpcm && fact != std::string::npos && fact + 12 <= bytes.size()) {
+    for (int i = 0; i < 4; ++i) bytes[fact + 8 + i] = static_cast<char>(frames >> (8 * i));
+  }
+  return bytes;
 }
 
 std::string EncodeVorbisWithComments(int rate, int frames,

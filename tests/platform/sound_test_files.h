@@ -8,7 +8,8 @@
 
 namespace zark::test {
 
-enum class SoundCodec { kWav, kVorbis, kOpus, kMp3 };
+// The two ADPCM kinds are WAV files of coded blocks.
+enum class SoundCodec { kWav, kVorbis, kOpus, kMp3, kMsAdpcm, kImaAdpcm };
 
 // A sine of `frames` mono frames at `rate` in the codec's container; empty
 // when libsndfile cannot write it.
