@@ -9,6 +9,7 @@
 #include "platform/sound/sounds.h"
 #include "platform/sound/vorbis_loop_comments.h"
 #include "tests/platform/sound_test_files.h"
+#include "tests/support/wav_writer.h"
 
 namespace {
 
@@ -57,6 +58,13 @@ TEST(SoundDecoders, EveryCodecDecodesToItsLength) {
       EXPECT_GT(MixLoudness(24000), 0.2);
       (void)ReleaseLibraryHandle(sound);
     }
+  }
+  // Blocks written by our own writer, stating 700 of their 1000 frames.
+  for (const int kind : {0, 2}) {
+    const int sound = LoadSoundBytes(zark::test::EncodeMsAdpcmWav(11025, 2, 700), kind);
+    ASSERT_GT(sound, 0);
+    EXPECT_EQ(GetSoundTotalSamples(sound), 700);
+    (void)ReleaseLibraryHandle(sound);
   }
 }
 

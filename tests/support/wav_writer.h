@@ -19,4 +19,9 @@ std::string EncodeWavFloat(int channels, int rate, int frames,
 // A mono float WAV whose frame n holds n / 65536 (a ramp that names its frame).
 std::string EncodeRampWav(int rate, int frames);
 
+// A mono MS-ADPCM WAV of `blocks` blocks of 500 frames (a quiet square wave)
+// whose "fact" chunk states `statedFrames`, as sound recorders state the
+// sound's own length within the padded last block.
+std::string EncodeMsAdpcmWav(int rate, int blocks, int statedFrames);
+
 }  // namespace zark::test
