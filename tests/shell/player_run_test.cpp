@@ -87,17 +87,30 @@ TEST(PlayerRunTest, RunsSetFramesAndShutsDownCleanly) {
 
 // A platform that cannot start is reported with start-up's message; the
 // start marker is set back, so the next start shows no failed-start advice,
-// and the player's frame-skip level is kept.
+// and the player's frame-skip level is kept. So is a machine with no display
+// at all, where SDL would fall back on an invisible driver of its own: the
+// game would run unseen and never end.
 TEST(PlayerRunTest, PlatformThatCannotStartIsReportedAndTheMarkerReset) {
-  TempDir game;
-  zark::test::WriteLeastGame(game);
-  game.Write("Game.ini", kPlayerSettings);
-  const RunResult run = RunPlayer(game.Path(), {}, {"LANG=C", "SDL_VIDEODRIVER=no-such-driver"});
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_NE(run.errors.find("起動に失敗しました"), std::string::npos) << run.errors;
-  const std::string settings = game.Read("Game.ini");
-  EXPECT_NE(settings.find("Start=0\r\n"), std::string::npos) << settings;
-  EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
+  TempDir noSession;
+  const std::vector<std::string> unknownDriver = {"SDL_VIDEODRIVER=no-such-driver"};
+  const std::vector<std::string> noDisplay = {
+      "SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=" + noSession.Text()};
+  for (const auto* hooks : {&unknownDriver, &noDisplay}) {
+    // A machine that lets this process drive its screen directly has a
+    // display after all.
+    if (hooks == &noDisplay && std::filesystem::exists("/dev/dri")) continue;
+    TempDir game;
+    zark::test::WriteLeastGame(game);
+    game.Write("Game.ini", kPlayerSettings);
+    std::vector<std::string> env = {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"};
+    env.insert(env.end(), hooks->begin(), hooks->end());
+    const RunResult run = RunPlayer(game.Path(), {}, env);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("起動に失敗しました"), std::string::npos) << run.errors;
+    const std::string settings = game.Read("Game.ini");
+    EXPECT_NE(settings.find("Start=0\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("FrameSkip=2"), std::string::npos) << settings;
+  }
 }
 
 TEST(PlayerRunTest, RunsFramesInBothUpdateOrders) {
