@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libpixman-1-dev
   libsndfile1-dev libmpg123-dev libvorbis-dev libopusfile-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
-  libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-noto-cjk
+  libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho fonts-noto-cjk
   libpng-dev libjpeg62-turbo-dev zlib1g-dev libminizip-dev
   libcurl4-openssl-dev
   libfluidsynth-dev timgm6mb-soundfont

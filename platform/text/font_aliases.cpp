@@ -9,11 +9,13 @@
 namespace {
 
 // Target lists, best first. IPA fonts come first where their metrics match the
-// Windows face (monospaced or proportional gothic); Noto CJK covers the rest of
-// each script; DejaVu and Liberation stand in for the Western faces.
+// Windows face (monospaced or proportional); a face of the same pitch comes
+// before one of the same style, as text laid out in columns relies on the
+// pitch. Noto CJK covers the rest of each script; DejaVu and Liberation stand
+// in for the Western faces.
 constexpr const char* kGothic[] = {"IPAGothic", "Noto Sans Mono CJK JP", "Noto Sans CJK JP"};
 constexpr const char* kPGothic[] = {"IPAPGothic", "Noto Sans CJK JP", "IPAGothic"};
-constexpr const char* kMincho[] = {"IPAMincho", "Noto Serif CJK JP", "IPAGothic"};
+constexpr const char* kMincho[] = {"IPAMincho", "IPAGothic", "Noto Sans Mono CJK JP"};
 constexpr const char* kPMincho[] = {"IPAPMincho", "Noto Serif CJK JP", "IPAPGothic"};
 constexpr const char* kModernJapanese[] = {"Noto Sans CJK JP", "IPAPGothic", "IPAGothic"};
 constexpr const char* kModernJapaneseSerif[] = {"Noto Serif CJK JP", "IPAPMincho", "IPAMincho"};
@@ -91,11 +93,28 @@ constexpr Alias kAliases[] = {
     {"MS Sans Serif", kUiSans},
     {"MS Shell Dlg", kUiSans},
     {"System", kUiSans},
+    // Western faces that Windows ships and Linux machines lack.
+    {"Calibri", kUiSans},
+    {"Candara", kUiSans},
+    {"Corbel", kUiSans},
+    {"Trebuchet MS", kUiSans},
+    {"Century Gothic", kUiSans},
+    {"Franklin Gothic Medium", kUiSans},
+    {"Lucida Sans Unicode", kUiSans},
+    {"Comic Sans MS", kUiSans},
+    {"Impact", kUiSans},
     {"Times New Roman", kSerif},
     {"MS Serif", kSerif},
+    {"Cambria", kSerif},
+    {"Constantia", kSerif},
+    {"Georgia", kSerif},
+    {"Palatino Linotype", kSerif},
+    {"Book Antiqua", kSerif},
+    {"Garamond", kSerif},
     {"Courier New", kMono},
     {"Courier", kMono},
     {"Consolas", kMono},
+    {"Lucida Console", kMono},
 };
 
 }  // namespace

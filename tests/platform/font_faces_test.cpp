@@ -17,7 +17,8 @@ using ::testing::Contains;
 TEST(FontFaces, WindowsNamesResolveToInstalledStandIns) {
   const std::vector<std::string> gothic = {"IPAGothic"};
   const std::vector<std::string> pgothic = {"IPAPGothic"};
-  const std::vector<std::string> mincho = {"IPAMincho", "Noto Serif CJK JP"};
+  // Fixed-pitch, as the Windows face is.
+  const std::vector<std::string> mincho = {"IPAMincho", "IPAGothic"};
   const std::vector<std::string> modern = {"Noto Sans CJK JP"};
   const std::vector<std::string> korean = {"Noto Sans CJK KR"};
   const std::vector<std::string> traditional = {"Noto Sans CJK TC"};
@@ -65,6 +66,12 @@ TEST(FontFaces, WindowsNamesResolveToInstalledStandIns) {
       {"Times New Roman", serif},
       {"MS Serif", serif},
       {"Courier New", mono},
+      // Windows faces that Linux machines lack stand in by their kind.
+      {"Calibri", sans},
+      {"Trebuchet MS", sans},
+      {"Georgia", serif},
+      {"Cambria", serif},
+      {"Lucida Console", mono},
       // Installed families by any of their names, in any case and spacing.
       {"IPAゴシック", gothic},
       {"noto sans cjk kr", korean},
