@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 bool IsDecodableImageSize(long long width, long long height) {
   return width > 0 && height > 0 && width <= 32768 && height <= 32768 &&
@@ -67,8 +68,15 @@ std::optional<DecodedImage> DecodeImageAfresh(const std::uint8_t* bytes, std::si
 
 std::optional<DecodedImage> DecodeImage(const std::uint8_t* bytes, std::size_t size) {
   if (bytes == nullptr || size < 4) return std::nullopt;
-  if (std::optional<DecodedImage> kept = FindKept(bytes, size)) return kept;
-  std::optional<DecodedImage> image = DecodeImageAfresh(bytes, size);
-  if (image) Keep(bytes, size, *image);
-  return image;
+  // An image within the size limits can still be more than the memory left:
+  // it is refused like a damaged one, which its caller reports, rather than
+  // ending the game.
+  try {
+    if (std::optional<DecodedImage> kept = FindKept(bytes, size)) return kept;
+    std::optional<DecodedImage> image = DecodeImageAfresh(bytes, size);
+    if (image) Keep(bytes, size, *image);
+    return image;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }

@@ -3,6 +3,7 @@
 // destructors alive across it.
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 
 #include <jpeglib.h>
 // jpeglib.h must come first.
@@ -121,7 +122,12 @@ std::optional<DecodedImage> DecodeJpeg(const std::uint8_t* bytes, std::size_t si
   jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
   DecodedImage image;
   std::vector<JSAMPLE> cmykRow;
-  const bool ok = ReadJpeg(&info, &image, &cmykRow);
+  bool ok = false;
+  try {
+    ok = ReadJpeg(&info, &image, &cmykRow);
+  } catch (const std::bad_alloc&) {
+    // Too large for the memory left: refused like a damaged file.
+  }
   jpeg_destroy_decompress(&info);
   if (!ok) return std::nullopt;
   return image;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "platform/files/memory_reader.h"
 #include "platform/images/image_codecs.h"
@@ -122,7 +123,12 @@ std::optional<DecodedImage> DecodePng(const std::uint8_t* bytes, std::size_t siz
   png_set_user_limits(png, 32768, 32768);
   DecodedImage image;
   std::vector<png_bytep> rows;
-  const bool ok = ReadPng(png, info, &image, &rows);
+  bool ok = false;
+  try {
+    ok = ReadPng(png, info, &image, &rows);
+  } catch (const std::bad_alloc&) {
+    // Too large for the memory left: refused like a damaged file.
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) return std::nullopt;
   return image;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -139,14 +140,8 @@ std::shared_ptr<SoundSource> DecodeWhole(SoundDecoder& decoder) {
   return source;
 }
 
-}  // namespace
-
-void SetSoundDataKind(int kind) { gDataKind = kind; }
-int GetSoundDataKind() { return gDataKind; }
-void SetKeepSoundDataKind(int flag) { gKeepDataKind = flag; }
-
-int LoadSoundFromImageInMemory(const void* data, std::int64_t size, int /*bufferCount*/,
-                               int /*unused*/) {
+// The loading itself; memory running out comes out as std::bad_alloc.
+int LoadSoundOrThrow(const void* data, std::int64_t size) {
   if (data == nullptr || size <= 0) return -1;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   auto copy = std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + size);
@@ -174,6 +169,24 @@ int LoadSoundFromImageInMemory(const void* data, std::int64_t size, int /*buffer
   if (gDataKind == 2) sound->voice.decoder = std::move(decoder);
   ApplyStep(*sound);
   return AddSound(std::move(sound));
+}
+
+}  // namespace
+
+void SetSoundDataKind(int kind) { gDataKind = kind; }
+int GetSoundDataKind() { return gDataKind; }
+void SetKeepSoundDataKind(int flag) { gKeepDataKind = flag; }
+
+int LoadSoundFromImageInMemory(const void* data, std::int64_t size, int /*bufferCount*/,
+                               int /*unused*/) {
+  // A sound within the limits can still be more than the memory left: it is
+  // refused like a damaged one, which its caller reports, rather than ending
+  // the game.
+  try {
+    return LoadSoundOrThrow(data, size);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
 }
 
 int DuplicateSound(int handle, int /*bufferCount*/) {
