@@ -152,9 +152,27 @@ bool NamesNoWayOut(int strict, const std::string& path) {
   return true;
 }
 
+// A data folder that is a link itself (the player keeps the game's data on
+// another disk, or shares it between installs) is the player's arrangement,
+// as a data folder given by "-f" is: a path below it passes when its own
+// links stay inside the folder the link leads to. Links inside a game
+// folder are the game's, and are judged from the game folder as ever.
+bool PassesBelowLinkedDataFolder(const std::string& path) {
+  const std::string folder = ToSlashSeparators(gDataFolder);
+  const std::size_t length = folder.size();
+  if (length < 2 || folder.back() != '/' || path.size() <= length ||
+      !EqualIgnoringAsciiCase(ToSlashSeparators(path.substr(0, length)), folder)) {
+    return false;
+  }
+  const std::string linked = ProgramFolder() + folder.substr(0, length - 1);
+  return IsSymbolicLink(linked) && !HasLinkLeadingOutside(linked + "/", path.substr(length));
+}
+
 // The whole test, the links judged from `base`.
 bool PassesPathGate(int strict, const std::string& path, const std::string& base) {
-  return NamesNoWayOut(strict, path) && !HasLinkLeadingOutside(base, path);
+  if (!NamesNoWayOut(strict, path)) return false;
+  if (!HasLinkLeadingOutside(base, path)) return true;
+  return base == ProgramFolder() && PassesBelowLinkedDataFolder(path);
 }
 
 }  // namespace

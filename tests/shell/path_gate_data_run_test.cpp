@@ -285,3 +285,40 @@ TEST(PathGateDataRunTest, SavesCsvDownloadsAndMediaStayInsideTheGameFolder) {
 }
 
 }  // namespace zark::test::path_gate_data_run
+
+namespace zark::test::path_gate_data_run {
+
+// A data folder that is itself a link (the game's data kept on another disk)
+// is the player's arrangement: the game runs from it, its map and pictures
+// included, while a link inside it that leads out of the folder it links to
+// is refused as ever.
+TEST(PathGateDataRunTest, ALinkedDataFolderServesTheGameAndItsOwnLinksStayIn) {
+  TempDir sandbox;
+  zark::test::WriteLeastGame(sandbox, "share/");
+  ASSERT_TRUE(zark::test::WriteSolidPng(sandbox.Path() / "share/Data/Picture/in.png", 16, 16,
+                                        kInsideColour));
+  ASSERT_TRUE(zark::test::WriteSolidPng(sandbox.Path() / "outside/p.png", 16, 16, kOutsideColour));
+  fs::create_symlink(sandbox.Path() / "outside/p.png",
+                     sandbox.Path() / "share/Data/Picture/out.png");
+  fs::create_directories(sandbox.Path() / "game");
+  fs::create_directory_symlink(sandbox.Path() / "share/Data", sandbox.Path() / "game/Data");
+  zark::test::WriteAutoRunCommonEvent(
+      sandbox,
+      {ShowPicture(1, 0, 0, "Picture/in.png"), ShowPicture(2, 100, 0, "Picture/out.png"),
+       MakeCommand(180, {100000})},
+      "auto run", "share/");
+
+  TempDir output;
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      sandbox.Path() / "game", {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=12", "ZARK_CONFIRM_ERROR_REPORTS=1",
+       "ZARK_SCREENSHOT_FRAMES=10", "ZARK_SCREENSHOT_DIR=" + output.Text()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("マップファイル"), std::string::npos) << run.errors;
+  const std::optional<DecodedImage> shot = Decode(output.Read("frame-10.png"));
+  ASSERT_TRUE(shot.has_value()) << run.errors;
+  EXPECT_TRUE(Shows(*shot, kInsideColour));
+  EXPECT_FALSE(Shows(*shot, kOutsideColour));
+}
+
+}  // namespace zark::test::path_gate_data_run
