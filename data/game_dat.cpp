@@ -6,6 +6,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/text_encoding.h"
 #include "data/data_file_cursor.h"
+#include "platform/files/folder_name_cache.h"
 #include "platform/text/format.h"
 
 namespace {
@@ -55,6 +56,9 @@ GameDatReadResult ReadGameDat(BasicInfo& info, DataFileCursor& cursor, std::stri
   if (cursor.Failed()) return Failed(result, cursor);
   gCharacterSet = std::max<int>(info.options[kOptionCharacterSet], 1);
   gLanguage = GameLanguage(info);
+  // Names a zip of the game left in its code page are found in that one.
+  const int codePage = CodePageOfLocale(GameLocale());
+  SetEntryNameCodePage(codePage > 0 ? codePage : 932);
 
   const std::int32_t textCount = cursor.ReadCount(4);
   for (std::int32_t i = 0; i < textCount && !cursor.Failed(); ++i) {

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <ctime>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/text/code_page.h"
+#include "platform/text/utf8_step.h"
 
 namespace {
 
@@ -84,16 +89,36 @@ std::string Join(const std::string& folder, std::string_view name) {
   return joined;
 }
 
+std::atomic<int> gEntryNameCodePage{932};
+
+bool IsUtf8(std::string_view name) {
+  while (!name.empty()) {
+    const Utf8Step step = DecodeUtf8Step(name);
+    if (!step.valid) return false;
+    name.remove_prefix(static_cast<std::size_t>(step.length));
+  }
+  return true;
+}
+
 std::optional<FolderNames> ReadFolderNames(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
   FolderNames names;
+  std::vector<std::string> otherCodePage;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name(entry->d_name);
     auto [it, inserted] = names.try_emplace(UpperAscii(name), name);
     if (!inserted && name < it->second) it->second = name;
+    if (!IsUtf8(name)) otherCodePage.emplace_back(name);
   }
   closedir(dir);
+  // After every UTF-8 name, so that a name as it reads wins over a
+  // converted one.
+  const int codePage = gEntryNameCodePage.load();
+  for (const std::string& name : otherCodePage) {
+    const std::string converted = WideToMultiByte(kCodePageUtf8, MultiByteToWide(codePage, name));
+    names.try_emplace(UpperAscii(converted), name);
+  }
   return names;
 }
 
@@ -137,6 +162,10 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& folder, std:
   known.stamp = stamp.value_or(FolderStamp{});
   known.settled = stamp && SettledBefore(stamp->changed, readAt);
   return found;
+}
+
+void SetEntryNameCodePage(int codePage) {
+  if (gEntryNameCodePage.exchange(codePage) != codePage) ForgetFolderNames();
 }
 
 void ForgetFolderNames() {

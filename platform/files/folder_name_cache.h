@@ -20,6 +20,12 @@
 // order. Nothing when there is none or the folder cannot be read.
 std::optional<std::string> FindEntryIgnoringCase(const std::string& folder, std::string_view name);
 
+// Entries whose names are not UTF-8 (left in a Windows code page by the tool
+// that unpacked a game's zip) are found, where no other entry is, by their
+// names converted from this code page: the game's own (932 until set). A
+// change forgets the remembered folders.
+void SetEntryNameCodePage(int codePage);
+
 // Forgets every remembered folder (tests measure the uncached path with it).
 void ForgetFolderNames();
 

@@ -83,6 +83,26 @@ TEST(WindowsPaths, ExactNameWinsOverOtherCases) {
   EXPECT_EQ(ResolveExistingPath("ReadMe.TXT"), "README.txt");
 }
 
+// Names a zip left in the game's code page (Shift-JIS bytes, not UTF-8) are
+// found by the names the game gives them, in any case of their ASCII
+// letters; a name that reads as it is wins over a converted one.
+TEST(WindowsPaths, NamesLeftInTheGamesCodePageAreFound) {
+  TempDir dir;
+  const std::string folder = "\x89\xe6\x91\x9c";     // "画像" in code page 932
+  dir.Write(folder + "/\x8c\xf8\x89\xca.PNG", "x");  // "効果.PNG"
+  dir.Write("both/\x8c\xf8\x89\xca.png", "sjis");
+  dir.Write("both/効果.png", "utf-8");
+  ScopedCurrentDir inside(dir.Path());
+  SetEntryNameCodePage(932);
+  EXPECT_EQ(ResolveExistingPath("画像/効果.png"), folder + "/\x8c\xf8\x89\xca.PNG");
+  EXPECT_EQ(ResolveExistingPath("画像\\効果.Png"), folder + "/\x8c\xf8\x89\xca.PNG");
+  EXPECT_EQ(ResolveExistingPath("both/効果.PNG"), "both/効果.png");
+  // In another game's code page the bytes name other characters.
+  SetEntryNameCodePage(949);
+  EXPECT_FALSE(ResolveExistingPath("画像/効果.png"));
+  SetEntryNameCodePage(932);
+}
+
 TEST(WindowsPaths, CreationKeepsTheNewNameInAnExistingFolder) {
   TempDir dir;
   dir.Write("Save/Old.sav", "x");

@@ -1,0 +1,52 @@
+// The whole player finding a game's files by the names its data give them
+// when a zip of the game left them in the game's code page on disk.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/images/image_codecs.h"
+#include "tests/support/common_event_writer.h"
+#include "tests/support/event_writer.h"
+#include "tests/support/least_game.h"
+#include "tests/support/player_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
+
+namespace {
+
+constexpr std::uint32_t kColour = 0x3399CC;
+
+bool Shows(const DecodedImage& image, std::uint32_t colour) {
+  for (const std::uint32_t pixel : image.pixels) {
+    if ((pixel & 0xFFFFFF) == colour) return true;
+  }
+  return false;
+}
+
+TEST(FileNamesRunTest, APictureNamedInTheGamesCodePageOnDiskShows) {
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  // "Data/Picture/画像.png" as unzip leaves it from a zip made on Japanese Windows.
+  ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/\x89\xe6\x91\x9c.png", 16, 16,
+                                        kColour));
+  zark::test::WriteAutoRunCommonEvent(
+      game, {zark::test::MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, 6579300, 0},
+                                     {"Picture/画像.png"}),
+             zark::test::MakeCommand(180, {100000})});
+  TempDir output;
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=8", "ZARK_CONFIRM_ERROR_REPORTS=1",
+       "ZARK_SCREENSHOT_FRAMES=6", "ZARK_SCREENSHOT_DIR=" + output.Text()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(game.Read("Game_ErrorLog.txt"), "");
+  const std::string shot = output.Read("frame-6.png");
+  const std::optional<DecodedImage> image =
+      DecodeImage(reinterpret_cast<const std::uint8_t*>(shot.data()), shot.size());
+  ASSERT_TRUE(image.has_value()) << run.errors;
+  EXPECT_TRUE(Shows(*image, kColour));
+}
+
+}  // namespace
