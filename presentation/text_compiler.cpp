@@ -397,15 +397,37 @@ std::string RunPass(std::string text, int mapEventId, int commonEventId, int map
   std::vector<TextToken> kinds;
   std::vector<std::size_t> positions;
   TokenizeMessageText(text, kinds, positions, valuesOnly);
+  // Codes without an argument read nothing of the text around them, so
+  // replacing all of them in one pass from the start gives what replacing
+  // each from the last to the first gives, without moving the rest of a long
+  // text (a file of many lines, each with its carriage return) once per
+  // code. The codes with an argument, which read what follows them, are
+  // then replaced from the last to the first, at their new places.
+  std::string spliced;
+  spliced.reserve(text.size());
+  std::size_t copied = 0;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const TextToken token = kinds[k];
+    const std::size_t at = positions[k];
+    if (IsDatabase(token) || HasArgument(token)) {
+      kinds[kept] = token;
+      positions[kept++] = spliced.size() + (at - copied);
+      continue;
+    }
+    spliced.append(text, copied, at - copied);
+    spliced += PlainReplacement(token);
+    copied = at + PlainLength(token);
+  }
+  spliced.append(text, copied);
+  text = std::move(spliced);
+  kinds.resize(kept);
+  positions.resize(kept);
   for (std::size_t k = kinds.size(); k-- > 0;) {
     const TextToken token = kinds[k];
     const std::size_t at = positions[k];
     if (IsDatabase(token)) {
       ReplaceDatabase(text, at, token, databaseString);
-      continue;
-    }
-    if (!HasArgument(token)) {
-      text.replace(at, PlainLength(token), PlainReplacement(token));
       continue;
     }
     TextToken matched = token;

@@ -109,6 +109,23 @@ void BM_CompileAndDrawMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileAndDrawMessage)->Unit(benchmark::kMicrosecond);
 
+// A text file's contents as the string operation reads them, compiled:
+// lines of 44 bytes, each with a carriage return and an unrecognised code,
+// `range(0)` KB in all, against a copy of the same bytes. The compile grows
+// with the text, not with its square.
+void BM_CompileTextFileLines(benchmark::State& state) {
+  if (!Setup()) state.SkipWithError("no platform");
+  std::string text;
+  while (text.size() < static_cast<std::size_t>(state.range(0)) * 1024) {
+    text += "0123456789abcdefghijklmnopqrstuvwxyz,\\,,,,\r\n";
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CompileMessageText(0, 0, 0, 0, 0, nullptr, nullptr, 0, text));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_CompileTextFileLines)->Unit(benchmark::kMillisecond)->Arg(256)->Arg(1024)->Arg(4096);
+
 void BM_DrawPlainTextWithFont(benchmark::State& state) {
   if (!Setup()) state.SkipWithError("no platform");
   const std::vector<std::string> lines = PlainMessage();
