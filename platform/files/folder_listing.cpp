@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/files/folder_name_cache.h"
 #include "platform/files/windows_paths.h"
 #include "platform/text/utf.h"
 
@@ -54,7 +55,7 @@ std::optional<std::vector<FindRecord>> ListFolder(std::string_view utf8Pattern) 
   std::vector<FindRecord> entries;
   while (const dirent* entry = readdir(dir)) {
     FindRecord record;
-    record.name = Utf8ToUtf16(entry->d_name);
+    record.name = EntryNameAsGameNamesIt(entry->d_name);
     if (record.name.size() > kFindNameMaxLength || !MatchesWildcard(record.name, namePattern)) {
       continue;
     }

@@ -114,9 +114,8 @@ std::optional<FolderNames> ReadFolderNames(const std::string& folder) {
   closedir(dir);
   // After every UTF-8 name, so that a name as it reads wins over a
   // converted one.
-  const int codePage = gEntryNameCodePage.load();
   for (const std::string& name : otherCodePage) {
-    const std::string converted = WideToMultiByte(kCodePageUtf8, MultiByteToWide(codePage, name));
+    const std::string converted = WideToMultiByte(kCodePageUtf8, EntryNameAsGameNamesIt(name));
     names.try_emplace(UpperAscii(converted), name);
   }
   return names;
@@ -162,6 +161,10 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& folder, std:
   known.stamp = stamp.value_or(FolderStamp{});
   known.settled = stamp && SettledBefore(stamp->changed, readAt);
   return found;
+}
+
+std::u16string EntryNameAsGameNamesIt(std::string_view name) {
+  return MultiByteToWide(IsUtf8(name) ? kCodePageUtf8 : gEntryNameCodePage.load(), name);
 }
 
 void SetEntryNameCodePage(int codePage) {

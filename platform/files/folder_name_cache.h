@@ -26,6 +26,11 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& folder, std:
 // change forgets the remembered folders.
 void SetEntryNameCodePage(int codePage);
 
+// The name of a folder entry as a game names it: the name itself where it is
+// UTF-8, else its conversion from that code page. Listings show entries so,
+// which the finding of names above then opens.
+std::u16string EntryNameAsGameNamesIt(std::string_view name);
+
 // Forgets every remembered folder (tests measure the uncached path with it).
 void ForgetFolderNames();
 

@@ -49,4 +49,28 @@ TEST(FileNamesRunTest, APictureNamedInTheGamesCodePageOnDiskShows) {
   EXPECT_TRUE(Shows(*image, kColour));
 }
 
+// A listing shows such a name as the game names it, and that name opens the
+// file and is found by the existence query: a game that lists a folder and
+// reads each file gets them all.
+TEST(FileNamesRunTest, AListedCodePageNameOpensAndExists) {
+  constexpr int kText = 3000000;  // string variable 0
+  const auto op = [](int target, int operation, const std::string& text) {
+    return zark::test::MakeCommand(122, {target, operation << 8, 0, 0}, {text});
+  };
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  game.Write("only/\x82\xA0.txt", "sjis-name");  // "あ.txt" in code page 932
+  zark::test::WriteAutoRunCommonEvent(
+      game,
+      {op(kText + 1, 7, "only"), op(kText + 1, 6, "out/list.txt"), op(kText + 2, 5, "only/\\s[1]"),
+       op(kText + 2, 6, "out/read.txt"), op(kText + 3, 5, "<<GET_FILE_EXIST>>only/\\s[1]"),
+       op(kText + 3, 6, "out/exists.txt"), zark::test::MakeCommand(180, {100000})});
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=8", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(game.Read("out/list.txt"), "あ.txt");
+  EXPECT_EQ(game.Read("out/read.txt"), "sjis-name");
+  EXPECT_EQ(game.Read("out/exists.txt"), "1");
+}
+
 }  // namespace
