@@ -149,4 +149,19 @@ void BM_AppendCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendCommand)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
+// The same append through the set-variable command's "+=" on texts.
+void BM_AppendBySetVariable(benchmark::State& state) {
+  PrepareDatabase();
+  const std::string text = MakeText(state.range(0));
+  const EventCommand command = MakeCommand(121, {3000000, 3000001, 0, 1 << 8});
+  EventInterpreter in;
+  in.currentCommand = &command;
+  AssignStringVariable(gVariableStore, 3000001, "tail");
+  for (auto _ : state) {
+    AssignStringVariable(gVariableStore, 3000000, text);
+    CmdSetVariable(in);
+  }
+}
+BENCHMARK(BM_AppendBySetVariable)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -236,7 +236,12 @@ bool RunStringPass(EventInterpreter& in, std::int32_t target, std::int32_t flags
   const EventCommand& command = *in.currentCommand;
   const std::int32_t kind = (flags >> 8) & 15;
   const std::int32_t op = (flags >> 12) & 15;
-  std::string result = kind == kAppendKind ? StringOperandValue(in, target) : std::string();
+  // Appending to a string variable grows its text in place: a text built by
+  // many appends would otherwise be copied whole at each one.
+  const bool appendsInPlace = kind == kAppendKind && target >= kStringVariableFirst &&
+                              target - kStringVariableFirst < 1000000;
+  std::string result =
+      kind == kAppendKind && !appendsInPlace ? StringOperandValue(in, target) : std::string();
   std::int32_t a = ArgumentAt(command, 2);
   std::int32_t b = ArgumentAt(command, 3);
   if ((flags & kIndirectABit) != 0) a = OperandValue(in, a);
@@ -257,8 +262,10 @@ bool RunStringPass(EventInterpreter& in, std::int32_t target, std::int32_t flags
     std::string text = StringOperandValue(in, b);
     if (text != "<<ERROR>>") joined += text;
   }
-  result += CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0, 0, nullptr, nullptr,
-                               0, std::move(joined));
+  const std::string compiled = CompileMessageText(in.mapEventId, in.commonEventId, in.startMap, 0,
+                                                  0, nullptr, nullptr, 0, std::move(joined));
+  if (appendsInPlace && AppendStringVariableTraced(in, target, compiled)) return true;
+  result += compiled;
   StoreStringVariableTraced(in, target, result);
   return true;
 }

@@ -234,6 +234,13 @@ TEST_F(SetVariableTest, StringPath) {
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "ab0cdcd");
   Run({MakeCommand(121, {3000001, 3000009, 0, OperationFlags(0, 1, 0)}), End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "ab0cdcd");
+  // A variable appended to itself doubles; one past the store's texts starts
+  // empty.
+  Run({MakeCommand(121, {3000003, 3000003, 0, OperationFlags(0, 1, 0)}), End()});
+  EXPECT_EQ(ReadStringVariable(gVariableStore, 3000003), "cdcd");
+  Run({MakeCommand(121, {3000900, 3000002, 0, OperationFlags(0, 1, 0)}), End()});
+  EXPECT_EQ(ReadStringVariable(gVariableStore, 3000900), "ab0");
+  AssignStringVariable(gVariableStore, 3000003, "cd");
   // Operators other than 0 take A alone.
   Run({MakeCommand(121, {3000001, 3000003, 3000002, OperationFlags(1, 0, 0)}), End()});
   EXPECT_EQ(ReadStringVariable(gVariableStore, 3000001), "cd");
