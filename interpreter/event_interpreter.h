@@ -55,9 +55,12 @@ std::string StringOperandValue(EventInterpreter& interpreter, std::int32_t id);
 void StoreVariableTraced(EventInterpreter& interpreter, std::int32_t id, std::int32_t value);
 void StoreStringVariableTraced(EventInterpreter& interpreter, std::int32_t id,
                                const std::string& text);
-// Stores the text of the string variable `id` (3000000-3999999) followed by
-// `tail`, as StoreStringVariableTraced would, growing the text in place.
-// False, with nothing done, for any other id.
+// Whether `id` names a string variable (3000000-3999999), the ids whose
+// texts AppendStringVariableTraced grows in place.
+bool IsAppendableStringVariable(std::int32_t id);
+// Stores the text of the string variable `id` followed by `tail`, as
+// StoreStringVariableTraced would, growing the text in place. False, with
+// nothing done, for an id IsAppendableStringVariable refuses.
 bool AppendStringVariableTraced(EventInterpreter& interpreter, std::int32_t id,
                                 std::string_view tail);
 

@@ -105,8 +105,12 @@ void StoreStringVariableTraced(EventInterpreter& in, std::int32_t id, const std:
   gVariableStore.mapOverride = -1;
 }
 
+bool IsAppendableStringVariable(std::int32_t id) {
+  return id >= kStringVariableFirst && id <= kStringVariableFirst + 999999;
+}
+
 bool AppendStringVariableTraced(EventInterpreter& in, std::int32_t id, std::string_view tail) {
-  if (id < kStringVariableFirst || id > kStringVariableFirst + 999999) return false;
+  if (!IsAppendableStringVariable(id)) return false;
   if (gDebugWindow >= 1 && !gWatchedVariableIds.empty()) {
     // A watched store shows the whole text.
     StoreStringVariableTraced(in, id, ReadStringVariable(gVariableStore, id) + std::string(tail));

@@ -238,8 +238,7 @@ bool RunStringPass(EventInterpreter& in, std::int32_t target, std::int32_t flags
   const std::int32_t op = (flags >> 12) & 15;
   // Appending to a string variable grows its text in place: a text built by
   // many appends would otherwise be copied whole at each one.
-  const bool appendsInPlace = kind == kAppendKind && target >= kStringVariableFirst &&
-                              target - kStringVariableFirst < 1000000;
+  const bool appendsInPlace = kind == kAppendKind && IsAppendableStringVariable(target);
   std::string result =
       kind == kAppendKind && !appendsInPlace ? StringOperandValue(in, target) : std::string();
   std::int32_t a = ArgumentAt(command, 2);

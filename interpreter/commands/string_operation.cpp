@@ -71,9 +71,8 @@ bool CmdStringOperation(EventInterpreter& in) {
       (flags & kIndirectTargetBit) != 0 ? OperandValue(in, Arg(c, 1)) : Arg(c, 1);
 
   // Appending to a string variable grows its text in place, never copied.
-  const bool appendsInPlace = !secondSet && (op == 1 || op == 15) && kind != 3 &&
-                              target >= kStringVariableFirst &&
-                              target - kStringVariableFirst < 1000000;
+  const bool appendsInPlace =
+      !secondSet && (op == 1 || op == 15) && kind != 3 && IsAppendableStringVariable(target);
   std::string current = ReadsTarget(op, secondSet) && !appendsInPlace
                             ? StringOperandValue(in, target)
                             : std::string();
