@@ -114,8 +114,9 @@ std::optional<FolderNames> ReadFolderNames(const std::string& folder) {
   closedir(dir);
   // After every UTF-8 name, so that a name as it reads wins over a
   // converted one.
+  const int codePage = gEntryNameCodePage.load();
   for (const std::string& name : otherCodePage) {
-    const std::string converted = WideToMultiByte(kCodePageUtf8, EntryNameAsGameNamesIt(name));
+    const std::string converted = WideToMultiByte(kCodePageUtf8, MultiByteToWide(codePage, name));
     names.try_emplace(UpperAscii(converted), name);
   }
   return names;
