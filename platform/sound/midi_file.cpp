@@ -112,7 +112,39 @@ double MidiSong::TickAtMilliseconds(double milliseconds) const {
   return static_cast<double>(point.tick) + (milliseconds - point.milliseconds) / point.msPerTick;
 }
 
+namespace {
+
+std::uint32_t Little(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) {
+    value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  }
+  return value;
+}
+
+// The song inside a RIFF "RMID" file (its "data" chunk, cut at the file's
+// end), or the bytes as they are.
+std::string_view UnwrapRiffMidi(std::string_view bytes) {
+  if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "RMID") {
+    return bytes;
+  }
+  std::size_t at = 12;
+  while (bytes.size() - at >= 8) {
+    const std::uint32_t size = Little(bytes, at + 4);
+    const std::size_t available = std::min<std::size_t>(size, bytes.size() - at - 8);
+    if (bytes.substr(at, 4) == "data") return bytes.substr(at + 8, available);
+    // Chunks are padded to an even size.
+    at += 8 + available + (available % 2);
+    if (at > bytes.size()) break;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::optional<MidiSong> ReadMidiFile(std::string_view bytes) {
+  // Windows tools save MIDI wrapped in a RIFF file, often named ".mid".
+  bytes = UnwrapRiffMidi(bytes);
   if (bytes.size() < 14 || bytes.substr(0, 4) != "MThd") return std::nullopt;
   const std::uint32_t headerSize = Big(bytes, 4, 4);
   if (headerSize < 6 || headerSize > bytes.size() - 8) return std::nullopt;

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zark::fuzz::WriteSeedsIfAsked(
       {zark::test::EncodeMidiFile(480, 500000,
                                   {MidiNote{0, 0, 60, 100, 480}, MidiNote{480, 9, 36, 90, 120}}),
-       zark::test::EncodeMidiFile(96, 400000, {MidiNote{10, 3, 70, 80, 50}}, 48, 250000)});
+       zark::test::EncodeMidiFile(96, 400000, {MidiNote{10, 3, 70, 80, 50}}, 48, 250000),
+       zark::test::WrapInRiffMidi(zark::test::EncodeMidiFile(96, 500000, {MidiNote{}}))});
   return 0;
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 using zark::test::EncodeMidiFile;
 using zark::test::MidiNote;
+using zark::test::WrapInRiffMidi;
 
 // 480 ticks per quarter at 500000 µs: 1 ms per 0.96 tick; four notes a beat apart.
 std::string Song() {
@@ -57,6 +58,28 @@ TEST(MidiFile, DamagedFilesAreReadToTheDamageOrRefused) {
     ASSERT_TRUE(song.has_value()) << cut;
     EXPECT_LE(song->events.size(), 12u);
   }
+}
+
+// Windows tools save MIDI wrapped in a RIFF file; other chunks may come
+// before the one that holds the song.
+TEST(MidiFile, ASongWrappedInARiffFileIsRead) {
+  const std::string song = Song();
+  const auto plain = ReadMidiFile(song);
+  ASSERT_TRUE(plain.has_value());
+  const std::string info = std::string("LIST") + std::string("\x05\0\0\0", 4) + "INFOx" + '\0';
+  for (const std::string& before : {std::string(), info}) {
+    const auto wrapped = ReadMidiFile(WrapInRiffMidi(song, before));
+    ASSERT_TRUE(wrapped.has_value());
+    EXPECT_EQ(wrapped->events.size(), plain->events.size());
+    EXPECT_EQ(wrapped->lengthTicks, plain->lengthTicks);
+  }
+  // No data chunk, a data chunk that is not a song, a chunk size past the end.
+  EXPECT_FALSE(ReadMidiFile(WrapInRiffMidi("", info).substr(0, 24)).has_value());
+  EXPECT_FALSE(ReadMidiFile(WrapInRiffMidi("RIFF....RMIDdata", "")).has_value());
+  std::string lying = WrapInRiffMidi(song, "");
+  lying[16] = '\xff';
+  lying[17] = lying[18] = lying[19] = '\x7f';
+  EXPECT_TRUE(ReadMidiFile(lying).has_value());
 }
 
 class MidiPlayerTest : public ::testing::Test {

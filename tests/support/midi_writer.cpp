@@ -72,4 +72,15 @@ std::string EncodeMidiFile(int division, int tempo, const std::vector<MidiNote>&
   return out;
 }
 
+std::string WrapInRiffMidi(const std::string& song, const std::string& before) {
+  const auto little = [](std::size_t n) {
+    std::string out(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<char>(n >> (8 * i));
+    return out;
+  };
+  std::string body = "RMID" + before + "data" + little(song.size()) + song;
+  if (song.size() % 2 != 0) body += '\0';
+  return "RIFF" + little(body.size()) + body;
+}
+
 }  // namespace zark::test

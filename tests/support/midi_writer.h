@@ -20,4 +20,8 @@ struct MidiNote {
 std::string EncodeMidiFile(int division, int tempo, const std::vector<MidiNote>& notes,
                            int secondTempoTick = 0, int secondTempo = 0);
 
+// A song wrapped in a RIFF "RMID" file, as Windows tools save MIDI, with
+// `before` (whole chunks) ahead of its "data" chunk.
+std::string WrapInRiffMidi(const std::string& song, const std::string& before = {});
+
 }  // namespace zark::test
