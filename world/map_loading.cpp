@@ -235,6 +235,10 @@ void ReloadTestPlayData() {
   const MapStateServices& services = InstalledMapStateServices();
   if (services.preprocessCommonEvents != nullptr) services.preprocessCommonEvents();
   (void)LoadTileSets(gMapState.tileSetList, gDataFolder + "BasicData/TileSetData.dat");
+  // The sound lists were read again with fresh spare entries: their counts
+  // move, and a sound loaded under an entry may no longer be what it names.
+  ResetSystemSoundCounts(gAppState.byNameSoundBase, gAppState.byNameSoundCounter);
+  gSoundManager.Reset();
   gMapState.parallelCommonEvents.clear();
   if (services.initMainInterpreter != nullptr) services.initMainInterpreter();
   LoadMap(gMapState.mapId);

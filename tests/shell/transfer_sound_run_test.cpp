@@ -172,19 +172,6 @@ TEST(TransferSoundRunTest, ATwoPhaseTransferHoldsThePlayerAndTheEventWhileTheOld
   }
 }
 
-// Frames (left, right) of a float stereo WAV that the capture wrote.
-std::vector<std::pair<float, float>> CapturedFrames(const std::string& wav) {
-  std::vector<std::pair<float, float>> frames;
-  if (wav.size() < 44) return frames;
-  const std::size_t count = (wav.size() - 44) / 8;
-  frames.resize(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::memcpy(&frames[i].first, wav.data() + 44 + i * 8, 4);
-    std::memcpy(&frames[i].second, wav.data() + 44 + i * 8 + 4, 4);
-  }
-  return frames;
-}
-
 TEST(TransferSoundRunTest, MusicFadesInAndADelayedEffectFollows) {
   TempDir game;
   // Music 0 fading in over 30 frames, effect 0 after 10 frames.
@@ -194,7 +181,7 @@ TEST(TransferSoundRunTest, MusicFadesInAndADelayedEffectFollows) {
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=90", "ZARK_AUDIO_CAPTURE=" + capture});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  const auto frames = CapturedFrames(game.Read("capture.wav"));
+  const auto frames = zark::test::CapturedFrames(game.Read("capture.wav"));
   ASSERT_FALSE(frames.empty());
 
   constexpr float kHeard = 1e-4f;
@@ -233,7 +220,7 @@ TEST(TransferSoundRunTest, AnOldGameSoundsAsLoudAsANewOne) {
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     float music = 0;
     float effect = 0;
-    for (const auto& [left, right] : CapturedFrames(game.Read("capture.wav"))) {
+    for (const auto& [left, right] : zark::test::CapturedFrames(game.Read("capture.wav"))) {
       music = std::max(music, std::fabs(left));
       effect = std::max(effect, std::fabs(right));
     }

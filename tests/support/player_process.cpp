@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -149,6 +150,18 @@ int StateVariable(const std::string& state, int index) {
 
 int StateMapId(const std::string& state) {
   return state.rfind("{\"mapId\":", 0) == 0 ? std::atoi(state.c_str() + 9) : -1;
+}
+
+std::vector<std::pair<float, float>> CapturedFrames(const std::string& wav) {
+  std::vector<std::pair<float, float>> frames;
+  if (wav.size() < 44) return frames;
+  const std::size_t count = (wav.size() - 44) / 8;
+  frames.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::memcpy(&frames[i].first, wav.data() + 44 + i * 8, 4);
+    std::memcpy(&frames[i].second, wav.data() + 44 + i * 8 + 4, 4);
+  }
+  return frames;
 }
 
 }  // namespace zark::test

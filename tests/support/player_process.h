@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zark::test {
@@ -43,5 +44,10 @@ int StateVariable(const std::string& state, int index);
 
 // The map id of a state dump; -1 for anything else.
 int StateMapId(const std::string& state);
+
+// The (left, right) frames of the float stereo WAV that ZARK_AUDIO_CAPTURE
+// wrote; with the frames driving the mix, game frame n is captured frames
+// 800 n to 800 n + 799.
+std::vector<std::pair<float, float>> CapturedFrames(const std::string& wav);
 
 }  // namespace zark::test
