@@ -43,8 +43,16 @@ std::optional<std::vector<FindRecord>> ListFolder(std::string_view utf8Pattern) 
   const std::size_t slash = pattern.rfind('/');
   std::string folder = ".";
   if (slash != std::string::npos) folder = slash == 0 ? "/" : pattern.substr(0, slash);
-  const std::u16string namePattern =
-      Utf8ToUtf16(slash == std::string::npos ? pattern : pattern.substr(slash + 1));
+  const std::string_view name = slash == std::string::npos
+                                    ? std::string_view(pattern)
+                                    : std::string_view(pattern).substr(slash + 1);
+  const std::u16string namePattern = Utf8ToUtf16(name);
+  // A name without wildcards finds, as on Windows, also the entry without
+  // the dots and spaces that end it.
+  std::u16string trimmedName;
+  if (name.find_first_of("*?") == std::string_view::npos) {
+    trimmedName = Utf8ToUtf16(WithoutTrailingDotsAndSpaces(name));
+  }
 
   const std::optional<std::string> resolved = ResolveExistingPath(folder);
   if (!resolved) return std::nullopt;
@@ -56,7 +64,10 @@ std::optional<std::vector<FindRecord>> ListFolder(std::string_view utf8Pattern) 
   while (const dirent* entry = readdir(dir)) {
     FindRecord record;
     record.name = EntryNameAsGameNamesIt(entry->d_name);
-    if (record.name.size() > kFindNameMaxLength || !MatchesWildcard(record.name, namePattern)) {
+    const bool matches =
+        MatchesWildcard(record.name, namePattern) ||
+        (trimmedName.size() != namePattern.size() && MatchesWildcard(record.name, trimmedName));
+    if (record.name.size() > kFindNameMaxLength || !matches) {
       continue;
     }
     if (record.name == u"." || record.name == u"..") {

@@ -21,6 +21,17 @@ std::string Join(const std::string& folder, std::string_view name) {
   return joined;
 }
 
+// The entry of `folder` that `component` names, whatever its ASCII case and
+// the dots and spaces that end it.
+std::optional<std::string> FindEntryAsWindows(const std::string& folder,
+                                              std::string_view component) {
+  if (std::optional<std::string> entry = FindEntryIgnoringCase(folder, component)) return entry;
+  const std::string_view trimmed = WithoutTrailingDotsAndSpaces(component);
+  if (trimmed.size() == component.size()) return std::nullopt;
+  if (Exists(Join(folder, trimmed))) return std::string(trimmed);
+  return FindEntryIgnoringCase(folder, trimmed);
+}
+
 std::optional<std::string> ResolveByComponents(const std::string& path) {
   const std::string root = path.front() == '/' ? "/" : "";
   const std::vector<std::string_view> components = SplitComponents(path);
@@ -46,7 +57,7 @@ std::optional<std::string> ResolveByComponents(const std::string& path) {
       resolved = std::move(exact);
       continue;
     }
-    const std::optional<std::string> entry = FindEntryIgnoringCase(resolved, component);
+    const std::optional<std::string> entry = FindEntryAsWindows(resolved, component);
     if (!entry) return std::nullopt;
     resolved = Join(resolved, *entry);
   }
@@ -56,6 +67,12 @@ std::optional<std::string> ResolveByComponents(const std::string& path) {
 }
 
 }  // namespace
+
+std::string_view WithoutTrailingDotsAndSpaces(std::string_view name) {
+  if (name == "." || name == "..") return name;
+  const std::size_t last = name.find_last_not_of(". ");
+  return last == std::string_view::npos ? name : name.substr(0, last + 1);
+}
 
 std::string ToSlashSeparators(std::string_view path) {
   std::string result(path);
@@ -127,8 +144,9 @@ std::optional<std::string> ResolvePathForCreation(std::string_view path) {
   if (slashed.empty() || slashed.find('\0') != std::string::npos) return std::nullopt;
   if (std::optional<std::string> existing = ResolveExistingPath(slashed)) return existing;
   const std::size_t slash = slashed.rfind('/');
-  if (slash == std::string::npos) return slashed;
-  const std::string_view name = std::string_view(slashed).substr(slash + 1);
+  if (slash == std::string::npos) return std::string(WithoutTrailingDotsAndSpaces(slashed));
+  const std::string_view name =
+      WithoutTrailingDotsAndSpaces(std::string_view(slashed).substr(slash + 1));
   const std::string parent = slash == 0 ? "/" : slashed.substr(0, slash);
   const std::optional<std::string> resolvedParent = ResolveExistingPath(parent);
   if (!resolvedParent) return std::nullopt;

@@ -1,14 +1,19 @@
 // Windows paths on a case-sensitive file system. Games name their files as
 // Windows sees them: "\" or "/" between components, and any letter case. A
 // component matches a folder entry that differs from it only in the case of
-// the ASCII letters; the exact name is tried first, so the common case costs
-// one system call. Other letters (accented, full-width) must match exactly.
+// the ASCII letters, and, as on Windows, the dots and spaces that end a name
+// are dropped; the exact name is tried first, so the common case costs one
+// system call. Other letters (accented, full-width) must match exactly.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// A name as Windows takes it: without the dots and spaces that end it. "."
+// and "..", and names of nothing else, stay as they are.
+std::string_view WithoutTrailingDotsAndSpaces(std::string_view name);
 
 // "a\b/c" -> "a/b/c".
 std::string ToSlashSeparators(std::string_view path);

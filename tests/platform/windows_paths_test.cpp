@@ -114,6 +114,25 @@ TEST(WindowsPaths, CreationKeepsTheNewNameInAnExistingFolder) {
   EXPECT_FALSE(ResolvePathForCreation("Missing/New.sav"));
 }
 
+// Windows drops the dots and spaces that end a name, so a game that names
+// "a.png " or "log.txt." opens, and creates, "a.png" and "log.txt". A name
+// spelt so on disk is still found as it is.
+TEST(WindowsPaths, DotsAndSpacesEndingANameAreDropped) {
+  TempDir dir;
+  dir.Write("Picture/Face.png", "x");
+  dir.Write("Picture/odd. ", "exact");
+  ScopedCurrentDir inside(dir.Path());
+  EXPECT_EQ(ResolveExistingPath("Picture/Face.png "), "Picture/Face.png");
+  EXPECT_EQ(ResolveExistingPath("picture\\face.PNG. . "), "Picture/Face.png");
+  EXPECT_EQ(ResolveExistingPath("Picture /Face.png"), "Picture/Face.png");
+  EXPECT_EQ(ResolveExistingPath("Picture/odd. "), "Picture/odd. ");
+  EXPECT_EQ(ResolveExistingPath("Picture/ODD. "), "Picture/odd. ");
+  EXPECT_FALSE(ResolveExistingPath("Picture/Face.pn "));
+  EXPECT_FALSE(ResolveExistingPath("Picture/ . "));
+  EXPECT_EQ(ResolvePathForCreation("picture/New.txt. "), "Picture/New.txt");
+  EXPECT_EQ(ResolvePathForCreation("Picture/face.png "), "Picture/Face.png");
+}
+
 TEST(WindowsPaths, RememberedFolderNamesNeverGoStale) {
   TempDir dir;
   dir.Write("Pic/Face.png", "");

@@ -73,4 +73,39 @@ TEST(FileNamesRunTest, AListedCodePageNameOpensAndExists) {
   EXPECT_EQ(game.Read("out/exists.txt"), "1");
 }
 
+// Names ending in dots or spaces, as a game's texts may leave them: Windows
+// drops those, so the picture, the read, the existence query and the write
+// all reach the file without them.
+TEST(FileNamesRunTest, NamesEndingInDotsOrSpacesReachTheFileWithout) {
+  constexpr int kText = 3000000;  // string variable 0
+  const auto op = [](int target, int operation, const std::string& text) {
+    return zark::test::MakeCommand(122, {target, operation << 8, 0, 0}, {text});
+  };
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/Face.png", 16, 16, kColour));
+  game.Write("notes.txt", "notes");
+  zark::test::WriteAutoRunCommonEvent(
+      game, {zark::test::MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, 6579300, 0},
+                                     {"Picture/Face.png "}),
+             op(kText + 1, 5, "notes.txt. "), op(kText + 1, 6, "out/read.txt"),
+             op(kText + 2, 5, "<<GET_FILE_EXIST>>notes.txt "), op(kText + 2, 6, "out/exists.txt"),
+             op(kText + 1, 6, "out/written.txt ."), zark::test::MakeCommand(180, {100000})});
+  TempDir output;
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=8", "ZARK_CONFIRM_ERROR_REPORTS=1",
+       "ZARK_SCREENSHOT_FRAMES=6", "ZARK_SCREENSHOT_DIR=" + output.Text()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(game.Read("Game_ErrorLog.txt"), "");
+  EXPECT_EQ(game.Read("out/read.txt"), "notes");
+  EXPECT_EQ(game.Read("out/exists.txt"), "1");
+  EXPECT_EQ(game.Read("out/written.txt"), "notes");
+  const std::string shot = output.Read("frame-6.png");
+  const std::optional<DecodedImage> image =
+      DecodeImage(reinterpret_cast<const std::uint8_t*>(shot.data()), shot.size());
+  ASSERT_TRUE(image.has_value()) << run.errors;
+  EXPECT_TRUE(Shows(*image, kColour));
+}
+
 }  // namespace
