@@ -18,11 +18,22 @@ namespace {
 
 constexpr std::uint32_t kColour = 0x3399CC;
 
-bool Shows(const DecodedImage& image, std::uint32_t colour) {
-  for (const std::uint32_t pixel : image.pixels) {
-    if ((pixel & 0xFFFFFF) == colour) return true;
-  }
-  return false;
+constexpr int kText = 3000000;  // string variable 0
+
+// The string command: `operation` on `text` into `target`.
+EventCommand StringOp(int target, int operation, const std::string& text) {
+  return zark::test::MakeCommand(122, {target, operation << 8, 0, 0}, {text});
+}
+
+// Whether the screenshot the run wrote as frame 6 shows the picture's colour.
+void ExpectFrameSixShowsThePicture(const TempDir& output, const std::string& errors) {
+  const std::string shot = output.Read("frame-6.png");
+  const std::optional<DecodedImage> image =
+      DecodeImage(reinterpret_cast<const std::uint8_t*>(shot.data()), shot.size());
+  ASSERT_TRUE(image.has_value()) << errors;
+  bool shows = false;
+  for (const std::uint32_t pixel : image->pixels) shows = shows || (pixel & 0xFFFFFF) == kColour;
+  EXPECT_TRUE(shows);
 }
 
 TEST(FileNamesRunTest, APictureNamedInTheGamesCodePageOnDiskShows) {
@@ -42,29 +53,21 @@ TEST(FileNamesRunTest, APictureNamedInTheGamesCodePageOnDiskShows) {
        "ZARK_SCREENSHOT_FRAMES=6", "ZARK_SCREENSHOT_DIR=" + output.Text()});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(game.Read("Game_ErrorLog.txt"), "");
-  const std::string shot = output.Read("frame-6.png");
-  const std::optional<DecodedImage> image =
-      DecodeImage(reinterpret_cast<const std::uint8_t*>(shot.data()), shot.size());
-  ASSERT_TRUE(image.has_value()) << run.errors;
-  EXPECT_TRUE(Shows(*image, kColour));
+  ExpectFrameSixShowsThePicture(output, run.errors);
 }
 
 // A listing shows such a name as the game names it, and that name opens the
 // file and is found by the existence query: a game that lists a folder and
 // reads each file gets them all.
 TEST(FileNamesRunTest, AListedCodePageNameOpensAndExists) {
-  constexpr int kText = 3000000;  // string variable 0
-  const auto op = [](int target, int operation, const std::string& text) {
-    return zark::test::MakeCommand(122, {target, operation << 8, 0, 0}, {text});
-  };
   TempDir game;
   zark::test::WriteLeastGame(game);
   game.Write("only/\x82\xA0.txt", "sjis-name");  // "あ.txt" in code page 932
   zark::test::WriteAutoRunCommonEvent(
-      game,
-      {op(kText + 1, 7, "only"), op(kText + 1, 6, "out/list.txt"), op(kText + 2, 5, "only/\\s[1]"),
-       op(kText + 2, 6, "out/read.txt"), op(kText + 3, 5, "<<GET_FILE_EXIST>>only/\\s[1]"),
-       op(kText + 3, 6, "out/exists.txt"), zark::test::MakeCommand(180, {100000})});
+      game, {StringOp(kText + 1, 7, "only"), StringOp(kText + 1, 6, "out/list.txt"),
+             StringOp(kText + 2, 5, "only/\\s[1]"), StringOp(kText + 2, 6, "out/read.txt"),
+             StringOp(kText + 3, 5, "<<GET_FILE_EXIST>>only/\\s[1]"),
+             StringOp(kText + 3, 6, "out/exists.txt"), zark::test::MakeCommand(180, {100000})});
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=8", "ZARK_CONFIRM_ERROR_REPORTS=1"});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -77,10 +80,6 @@ TEST(FileNamesRunTest, AListedCodePageNameOpensAndExists) {
 // drops those, so the picture, the read, the existence query and the write
 // all reach the file without them.
 TEST(FileNamesRunTest, NamesEndingInDotsOrSpacesReachTheFileWithout) {
-  constexpr int kText = 3000000;  // string variable 0
-  const auto op = [](int target, int operation, const std::string& text) {
-    return zark::test::MakeCommand(122, {target, operation << 8, 0, 0}, {text});
-  };
   TempDir game;
   zark::test::WriteLeastGame(game);
   ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/Face.png", 16, 16, kColour));
@@ -88,9 +87,10 @@ TEST(FileNamesRunTest, NamesEndingInDotsOrSpacesReachTheFileWithout) {
   zark::test::WriteAutoRunCommonEvent(
       game, {zark::test::MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, 6579300, 0},
                                      {"Picture/Face.png "}),
-             op(kText + 1, 5, "notes.txt. "), op(kText + 1, 6, "out/read.txt"),
-             op(kText + 2, 5, "<<GET_FILE_EXIST>>notes.txt "), op(kText + 2, 6, "out/exists.txt"),
-             op(kText + 1, 6, "out/written.txt ."), zark::test::MakeCommand(180, {100000})});
+             StringOp(kText + 1, 5, "notes.txt. "), StringOp(kText + 1, 6, "out/read.txt"),
+             StringOp(kText + 2, 5, "<<GET_FILE_EXIST>>notes.txt "),
+             StringOp(kText + 2, 6, "out/exists.txt"), StringOp(kText + 1, 6, "out/written.txt ."),
+             zark::test::MakeCommand(180, {100000})});
   TempDir output;
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {},
@@ -101,11 +101,7 @@ TEST(FileNamesRunTest, NamesEndingInDotsOrSpacesReachTheFileWithout) {
   EXPECT_EQ(game.Read("out/read.txt"), "notes");
   EXPECT_EQ(game.Read("out/exists.txt"), "1");
   EXPECT_EQ(game.Read("out/written.txt"), "notes");
-  const std::string shot = output.Read("frame-6.png");
-  const std::optional<DecodedImage> image =
-      DecodeImage(reinterpret_cast<const std::uint8_t*>(shot.data()), shot.size());
-  ASSERT_TRUE(image.has_value()) << run.errors;
-  EXPECT_TRUE(Shows(*image, kColour));
+  ExpectFrameSixShowsThePicture(output, run.errors);
 }
 
 }  // namespace
