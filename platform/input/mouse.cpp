@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "platform/drawing/back_screen.h"
 #include "platform/input/input_internal.h"
@@ -15,9 +16,12 @@ namespace {
 
 struct MouseState {
   int buttons = 0;
-  // Client-area pixels of the window, as the last event gave them.
+  // Client-area pixels of the window, as the last event gave them, and the
+  // window's place on the desktop then: a window that moves under a still
+  // pointer sends no motion. No place before the first event.
   int windowX = 0;
   int windowY = 0;
+  std::optional<ScreenPoint> origin;
   bool insideWindow = false;
   float wheel = 0.0F;
 };
@@ -92,6 +96,7 @@ void HandleMouseEvent(const SDL_Event& event) {
       if (!IsMainWindowEvent(event.motion.windowID)) return;
       gMouse.windowX = event.motion.x;
       gMouse.windowY = event.motion.y;
+      gMouse.origin = GetClientOrigin();
       gMouse.insideWindow = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -105,6 +110,7 @@ void HandleMouseEvent(const SDL_Event& event) {
       }
       gMouse.windowX = event.button.x;
       gMouse.windowY = event.button.y;
+      gMouse.origin = GetClientOrigin();
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -134,8 +140,10 @@ void ResetMouseState() { gMouse = MouseState{}; }
 int GetMouseButtons() { return gMouse.buttons; }
 
 void GetMousePosition(int* x, int* y) {
-  int client_x = gMouse.windowX;
-  int client_y = gMouse.windowY;
+  const ScreenPoint origin = GetClientOrigin();
+  const ScreenPoint then = gMouse.origin.value_or(origin);
+  int client_x = gMouse.windowX + then.x - origin.x;
+  int client_y = gMouse.windowY + then.y - origin.y;
   // Outside the window no motion arrives; where the window system knows the
   // pointer's place on the desktop, take it from there (over the title bar
   // it is above the client area).
@@ -144,7 +152,6 @@ void GetMousePosition(int* x, int* y) {
     int desktop_x = 0;
     int desktop_y = 0;
     SDL_GetGlobalMouseState(&desktop_x, &desktop_y);
-    const ScreenPoint origin = GetClientOrigin();
     client_x = desktop_x - origin.x;
     client_y = desktop_y - origin.y;
   }
@@ -162,6 +169,7 @@ void SetMousePosition(int x, int y) {
   // The warp's motion event may come late or, without a display, never.
   gMouse.windowX = client_x;
   gMouse.windowY = client_y;
+  gMouse.origin = GetClientOrigin();
   gMouse.insideWindow = true;
   SDL_Window* window = MainSdlWindow();
   if (window != nullptr) SDL_WarpMouseInWindow(window, client_x, client_y);

@@ -96,6 +96,28 @@ TEST_F(MouseTest, PositionThroughTheLetterbox) {
   }
 }
 
+// A window that moves (maximised, restored, dragged) under a pointer that
+// stays still gets no motion: the pointer's place on the desktop holds, so
+// its place in the window moves the other way.
+TEST_F(MouseTest, PositionFollowsAWindowMovedUnderAStillPointer) {
+  SetWindowScale(1.0, -1.0);
+  PushMotion(100, 50);
+  EXPECT_EQ(ProcessWindowMessages(), 0);
+  SDL_Window* window = SDL_GetWindowFromID(MainWindowId());
+  ASSERT_NE(window, nullptr);
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_SetWindowPosition(window, x + 40, y + 20);
+  EXPECT_EQ(ProcessWindowMessages(), 0);
+  EXPECT_EQ(Position(), std::make_pair(60, 30));
+  // A motion after the move is taken as it comes.
+  PushMotion(100, 50);
+  EXPECT_EQ(ProcessWindowMessages(), 0);
+  EXPECT_EQ(Position(), std::make_pair(100, 50));
+  SDL_SetWindowPosition(window, x, y);
+}
+
 TEST_F(MouseTest, WheelCountsWholeNotchesAndClearsOnRead) {
   EXPECT_EQ(GetMouseWheelMove(), 0);
   PushPreciseWheel(1.0F);
