@@ -5,11 +5,17 @@
 
 namespace {
 
+// The caller is set before the start, which compiles nothing with it; a
+// start refused while another download runs leaves that one's caller.
 bool StartRequestedDownload(const DownloadRequest& request) {
+  const auto running = gNetDownload.CallerContext;
   gNetDownload.CallerContext = request.caller;
-  return StartDownload(request.url, request.destination, request.stringOnly, request.resultTarget,
-                       request.waitFlag, request.postRequest, request.postText,
-                       request.convertText);
+  if (StartDownload(request.url, request.destination, request.stringOnly, request.resultTarget,
+                    request.waitFlag, request.postRequest, request.postText, request.convertText)) {
+    return true;
+  }
+  gNetDownload.CallerContext = running;
+  return false;
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/common_event.h"
 #include "platform/images/image_codecs.h"
 #include "tests/shell/demo_screen_checks.h"
 #include "tests/support/common_event_writer.h"
@@ -133,6 +135,44 @@ TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
   EXPECT_NE(log.find("ro_download.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("ro_zip.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("ro_copy.txt"), std::string::npos) << log;
+}
+
+// Two parallel events: the first downloads a text that names its own
+// self variable, the second asks for a download in the same frame and is
+// refused. The refusal changes nothing: the text is still compiled as the
+// first event's.
+TEST(FileSystemRunTest, ARefusedDownloadLeavesTheRunningOnesCaller) {
+  constexpr std::int32_t kText = 3000000;   // string variable 0
+  constexpr std::int32_t kSelf0 = 1600000;  // the common event's self variable 0
+  zark::test::HttpTestServer server;
+  ASSERT_NE(server.Port(), 0);
+  const auto event = [](int seed, const char* name, std::vector<EventCommand> commands) {
+    commands.push_back(MakeCommand(180, {100000}));
+    return CommonEventWhile(seed, name, std::move(commands), kCommonEventParallelWhileCondition,
+                            2000000, 0);
+  };
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "a second download refused" : "one download");
+    zark::test::TempDir game;
+    zark::test::WriteLeastGame(game);
+    std::vector<EventCommand> second = {MakeCommand(121, {kSelf0, 222, 0, 0})};
+    if (refused) {
+      second.push_back(
+          MakeCommand(260, {1, kText + 2}, {server.Url("/text/b.txt?t=%5Ccself%5B0%5D"), ""}));
+    }
+    CommonEventFileContents contents;
+    contents.events = {
+        event(0, "first",
+              {MakeCommand(121, {kSelf0, 111, 0, 0}),
+               MakeCommand(260, {1, kText + 1}, {server.Url("/text/a.txt?t=%5Ccself%5B0%5D"), ""}),
+               MakeCommand(180, {30}), MakeCommand(122, {kText + 1, 6 << 8, 0, 0}, {"first.txt"})}),
+        event(1, "second", second)};
+    game.Write("Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile(contents)));
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=60", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(game.Read("first.txt"), "111");
+  }
 }
 
 }  // namespace zark::test::file_system_run
