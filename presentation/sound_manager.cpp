@@ -133,6 +133,11 @@ void SoundManager::Reset() {
   replacedSe.clear();
 }
 
+void SoundManager::StopMidiAndReset() {
+  if (currentBgmIsMidi != 0 || previousBgmIsMidi != 0) MidiStop(GetMidiPlayer());
+  Reset();
+}
+
 void SoundManager::ReadOggLoopTags(int handle, const std::uint8_t* bytes, std::size_t size) {
   const ScannedLoopTags tags = ScanLoopTags(bytes, size);
   if (tags.start != 0) loopStartSamples[handle] = tags.start;

@@ -69,6 +69,9 @@ struct SoundManager {
   void PrepareSlots();
   // Releases every sound and starts over.
   void Reset();
+  // Reset, after stopping MIDI music, whose stop would otherwise come only
+  // from the fade that the reset forgets.
+  void StopMidiAndReset();
   // The loop points that the first 1000 bytes of the file name.
   void ReadOggLoopTags(int handle, const std::uint8_t* bytes, std::size_t size);
   // The handle loaded by name on the channel under that full path; 0 none.

@@ -111,9 +111,7 @@ int PlaySoundByName(int channel, int frames, int startValue, int volume, int spe
   if (text == "INITIALIZE") {
     PlaySound(kSoundBgm, -1, 0, 0, -1);
     PlaySound(kSoundBgs, -1, 0, 0, -1);
-    // The reset forgets the fade that would stop MIDI music at its end.
-    if (m.currentBgmIsMidi != 0 || m.previousBgmIsMidi != 0) MidiStop(GetMidiPlayer());
-    m.Reset();
+    m.StopMidiAndReset();
     return kDoneHere;
   }
   gAppState.lastSoundVolume = volume;

@@ -16,6 +16,7 @@
 #include "data/map_file.h"
 #include "platform/text/format.h"
 #include "platform/window/message_box.h"
+#include "presentation/game_system_save.h"
 #include "presentation/game_system_state.h"
 #include "presentation/sound_manager.h"
 #include "world/map_state.h"
@@ -237,8 +238,16 @@ void ReloadTestPlayData() {
   (void)LoadTileSets(gMapState.tileSetList, gDataFolder + "BasicData/TileSetData.dat");
   // The sound lists were read again with fresh spare entries: their counts
   // move, and a sound loaded under an entry may no longer be what it names.
+  // Music and background sound played by name sat in spare entries, whose
+  // ids now name others: they are asked for by name again.
+  for (const auto& [request, channel] :
+       {std::pair{&gGameSystem.RequestedBgmId, 0}, std::pair{&gGameSystem.RequestedBgsId, 1}}) {
+    if (*request >= gAppState.byNameSoundBase[static_cast<std::size_t>(channel)]) {
+      *request = kSavedSoundByName;
+    }
+  }
   ResetSystemSoundCounts(gAppState.byNameSoundBase, gAppState.byNameSoundCounter);
-  gSoundManager.Reset();
+  gSoundManager.StopMidiAndReset();
   gMapState.parallelCommonEvents.clear();
   if (services.initMainInterpreter != nullptr) services.initMainInterpreter();
   LoadMap(gMapState.mapId);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/common_event_writer.h"
@@ -14,6 +16,7 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_settings_writer.h"
+#include "tests/support/midi_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/sound_list_writer.h"
 #include "tests/support/temp_dir.h"
@@ -25,25 +28,84 @@ constexpr std::int32_t kVariable0 = 2000000;
 constexpr int kKeyF11 = 0x57;
 constexpr int kCapturedPerFrame = 800;
 
-// The system database with map 0 playing music 0 (`music`) and the effect
-// list `effects`; ten entries a type otherwise, normal variables 0-9 among
-// them.
-void WriteSystemDatabase(const TempDir& game, const std::string& baseName, const std::string& music,
-                         const std::vector<SoundListEntry>& effects) {
+// The sound lists as the author has them before and after the edit.
+struct SoundLists {
+  std::vector<SoundListEntry> music;
+  std::vector<SoundListEntry> effects;
+};
+
+// The system database with map 0 playing `mapMusic` (-2 keeps what plays);
+// ten entries a type otherwise, normal variables 0-9 among them.
+void WriteSystemDatabase(const TempDir& game, const std::string& baseName, int mapMusic,
+                         const SoundLists& lists) {
   DatabaseContents system = MakeDatabase(24, 3, 10);
   MapSettingsEntry mapZero;
   mapZero.file = "MapData/Map000.mps";
-  mapZero.music = 0;
+  mapZero.music = mapMusic;
   system.types[0] = MakeMapSettingsType({mapZero});
-  system.types[1] = MakeSoundListType({{music, 0, 0, 0}});
-  system.types[3] = MakeSoundListType(effects);
+  system.types[1] = MakeSoundListType(lists.music);
+  system.types[3] = MakeSoundListType(lists.effects);
   WriteDatabaseFiles(game, "", baseName, system);
 }
 
+// A square wave on one channel only.
 std::string Tone(int channel, float level, int seconds) {
   return EncodeWavFloat(2, 48000, 48000 * seconds, [channel, level](int frame, int c) {
     return c != channel ? 0.f : ((frame / 54) % 2 == 0 ? level : -level);
   });
+}
+
+// A game whose event runs `first`, copies the edited system database in and
+// forces F11; after the reload it runs `after`. Loud and quiet music play on
+// the left channel, effects on the right.
+void WriteReloadGame(const TempDir& game, int mapMusic, const SoundLists& lists,
+                     const SoundLists& edited, std::vector<EventCommand> first,
+                     std::vector<EventCommand> after) {
+  WriteLeastGame(game);
+  game.Write("Game.ini",
+             "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\n"
+             "FrameSkip=0\r\n");
+  WriteSystemDatabase(game, "BasicData/SysDataBase", mapMusic, lists);
+  WriteSystemDatabase(game, "BasicData/Edited", mapMusic, edited);
+  game.Write("Data/BGM/loud.wav", Tone(0, 0.5f, 8));
+  game.Write("Data/BGM/quiet.wav", Tone(0, 0.1f, 8));
+  game.Write("Data/SE/first.wav", Tone(1, 0.1f, 1));
+  game.Write("Data/SE/added.wav", Tone(1, 0.5f, 1));
+  const std::int32_t runs = kVariable0 + 3;
+  std::vector<EventCommand> commands = {MakeCommand(121, {runs, 1, 0, 4 | 8 | (1 << 8)}),
+                                        MakeCommand(111, {1, runs, 1, 2}), MakeCommand(401, {1})};
+  first.push_back(MakeCommand(180, {30}));
+  for (const char* extension : {".dat", ".project"}) {
+    first.push_back(MakeCommand(1000, {2},
+                                {std::string("Data/BasicData/Edited") + extension,
+                                 std::string("Data/BasicData/SysDataBase") + extension}));
+  }
+  first.push_back(MakeCommand(125, {1 << 28, 100 + kKeyF11}));
+  first.push_back(MakeCommand(180, {100000}));
+  for (EventCommand& command : first) {
+    command.indent = 1;
+    commands.push_back(std::move(command));
+  }
+  commands.push_back(MakeCommand(499));
+  commands.insert(commands.end(), after.begin(), after.end());
+  commands.push_back(MakeCommand(180, {100000}));
+  WriteAutoRunCommonEvent(game, commands);
+}
+
+// The captured sound of `frames` frames of the game in test play.
+std::vector<std::pair<float, float>> RunInTestPlay(const TempDir& game, int frames) {
+  const std::string capture = game.Text() + "capture.wav";
+  const PlayerRunResult run =
+      RunPlayerProcess(game.Path(), {"Test_Of_Main"},
+                       {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames),
+                        "ZARK_AUDIO_CAPTURE=" + capture});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(game.Read("Game_ErrorLog.txt"), "");
+  EXPECT_TRUE(game.Read("Data/BasicData/SysDataBase.dat") ==
+              game.Read("Data/BasicData/Edited.dat"));
+  std::vector<std::pair<float, float>> captured = CapturedFrames(game.Read("capture.wav"));
+  EXPECT_GE(captured.size(), static_cast<std::size_t>(frames - 10) * kCapturedPerFrame);
+  return captured;
 }
 
 float Loudest(const std::vector<std::pair<float, float>>& captured, int fromFrame, int toFrame,
@@ -61,44 +123,51 @@ float Loudest(const std::vector<std::pair<float, float>>& captured, int fromFram
 // F11: the map's music plays the new file, and the new effect is heard.
 TEST(TestPlayReloadRunTest, ReloadedSoundListsPlayWhatTheyNowName) {
   TempDir game;
-  WriteLeastGame(game);
-  game.Write("Game.ini",
-             "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\n"
-             "FrameSkip=0\r\n");
-  WriteSystemDatabase(game, "BasicData/SysDataBase", "BGM/loud.wav", {{"SE/first.wav"}});
-  WriteSystemDatabase(game, "BasicData/Edited", "BGM/quiet.wav",
-                      {{"SE/first.wav"}, {"SE/added.wav"}});
-  game.Write("Data/BGM/loud.wav", Tone(0, 0.5f, 8));
-  game.Write("Data/BGM/quiet.wav", Tone(0, 0.1f, 8));
-  game.Write("Data/SE/first.wav", Tone(1, 0.1f, 1));
-  game.Write("Data/SE/added.wav", Tone(1, 0.5f, 1));
-  // The first run copies the edited database in and forces F11; the run
-  // after the reload plays effect 1.
-  const std::int32_t runs = kVariable0 + 3;
-  WriteAutoRunCommonEvent(
-      game,
-      {MakeCommand(121, {runs, 1, 0, 4 | 8 | (1 << 8)}), MakeCommand(111, {1, runs, 1, 2}),
-       MakeCommand(401, {1}), MakeCommand(180, {30}, {}, 1),
-       MakeCommand(1000, {2}, {"Data/BasicData/Edited.dat", "Data/BasicData/SysDataBase.dat"}, 1),
-       MakeCommand(1000, {2},
-                   {"Data/BasicData/Edited.project", "Data/BasicData/SysDataBase.project"}, 1),
-       MakeCommand(125, {1 << 28, 100 + kKeyF11}, {}, 1), MakeCommand(180, {100000}, {}, 1),
-       MakeCommand(499), MakeCommand(180, {30}), MakeCommand(140, {0x20 | (1 << 8), 0, 0}),
-       MakeCommand(180, {100000})});
-  const std::string capture = game.Text() + "capture.wav";
-  const PlayerRunResult run =
-      RunPlayerProcess(game.Path(), {"Test_Of_Main"},
-                       {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=120", "ZARK_AUDIO_CAPTURE=" + capture});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  EXPECT_EQ(game.Read("Game_ErrorLog.txt"), "");
-  EXPECT_TRUE(game.Read("Data/BasicData/SysDataBase.dat") ==
-              game.Read("Data/BasicData/Edited.dat"));
-  const auto captured = CapturedFrames(game.Read("capture.wav"));
-  ASSERT_GE(captured.size(), 110u * kCapturedPerFrame);
+  WriteReloadGame(game, 0, {{{"BGM/loud.wav"}}, {{"SE/first.wav"}}},
+                  {{{"BGM/quiet.wav"}}, {{"SE/first.wav"}, {"SE/added.wav"}}}, {},
+                  {MakeCommand(180, {30}), MakeCommand(140, {0x20 | (1 << 8), 0, 0})});
+  const auto captured = RunInTestPlay(game, 120);
   EXPECT_GT(Loudest(captured, 10, 28, false), 0.3f) << "the music as it was";
   EXPECT_LT(Loudest(captured, 50, 110, false), 0.2f) << "the music after the reload";
   EXPECT_GT(Loudest(captured, 50, 110, false), 0.05f) << "the music after the reload";
   EXPECT_GT(Loudest(captured, 70, 110, true), 0.3f) << "the added effect";
+}
+
+// Music played by its file name sits in a spare entry past the list; the
+// list grows under it, and the music plays on, not the entry now there.
+TEST(TestPlayReloadRunTest, MusicPlayedByNamePlaysOnWhenTheListGrows) {
+  TempDir game;
+  const SoundLists lists = {{{"BGM/quiet.wav"}}, {{"SE/first.wav"}}};
+  const SoundLists grown = {{{"BGM/quiet.wav"}, {"BGM/quiet.wav"}, {"BGM/quiet.wav"}},
+                            {{"SE/first.wav"}}};
+  WriteReloadGame(game, -2, lists, grown,
+                  {MakeCommand(140, {0 | (2 << 24), 0, 0}, {"BGM/loud.wav"})}, {});
+  const auto captured = RunInTestPlay(game, 120);
+  EXPECT_GT(Loudest(captured, 10, 28, false), 0.3f) << "before the reload";
+  EXPECT_GT(Loudest(captured, 60, 110, false), 0.3f) << "after the reload";
+}
+
+// MIDI music that the edit turns into a WAV stops at the reload: MIDI sounds
+// on both channels, the WAV on the left only.
+TEST(TestPlayReloadRunTest, MidiMusicTurnedIntoAWavStops) {
+  if (!std::filesystem::exists("/usr/share/sounds/sf2/TimGM6mb.sf2")) {
+    GTEST_SKIP() << "no General MIDI sound font";
+  }
+  TempDir game;
+  WriteReloadGame(game, 0, {{{"BGM/song.mid"}}, {{"SE/first.wav"}}},
+                  {{{"BGM/quiet.wav"}}, {{"SE/first.wav"}}}, {}, {});
+  GameDatContents dat = DefaultGameDatContents();
+  dat.options[3] = 1;  // MIDI through the player
+  game.Write("Data/BasicData/Game.dat", AsText(WriteGameDat(dat)));
+  std::vector<MidiNote> notes;
+  for (int tick = 0; tick < 9600; tick += 240) {
+    notes.push_back(MidiNote{tick, 0, 60 + (tick / 240) % 12, 120, 240});
+  }
+  game.Write("Data/BGM/song.mid", EncodeMidiFile(480, 500000, notes));
+  const auto captured = RunInTestPlay(game, 200);
+  EXPECT_GT(Loudest(captured, 10, 28, true), 0.05f) << "the MIDI music before";
+  EXPECT_LT(Loudest(captured, 100, 190, true), 0.01f) << "the MIDI music after the reload";
+  EXPECT_GT(Loudest(captured, 100, 190, false), 0.05f) << "the WAV after the reload";
 }
 
 }  // namespace zark::test::test_play_reload_run
