@@ -21,11 +21,13 @@ std::string Join(const std::string& folder, std::string_view name) {
   return joined;
 }
 
-// The entry of `folder` that `component` names, whatever its ASCII case and
-// the dots and spaces that end it.
-std::optional<std::string> FindEntryAsWindows(const std::string& folder,
-                                              std::string_view component) {
+// The entry of `folder` that `component` names, whatever its ASCII case and,
+// for the name a path ends in, the dots and spaces that end it (Windows
+// drops those only there).
+std::optional<std::string> FindEntryAsWindows(const std::string& folder, std::string_view component,
+                                              bool last) {
   if (std::optional<std::string> entry = FindEntryIgnoringCase(folder, component)) return entry;
+  if (!last) return std::nullopt;
   const std::string_view trimmed = WithoutTrailingDotsAndSpaces(component);
   if (trimmed.size() == component.size()) return std::nullopt;
   if (Exists(Join(folder, trimmed))) return std::string(trimmed);
@@ -57,7 +59,8 @@ std::optional<std::string> ResolveByComponents(const std::string& path) {
       resolved = std::move(exact);
       continue;
     }
-    const std::optional<std::string> entry = FindEntryAsWindows(resolved, component);
+    const std::optional<std::string> entry =
+        FindEntryAsWindows(resolved, component, i + 1 == components.size() && !trailingSeparator);
     if (!entry) return std::nullopt;
     resolved = Join(resolved, *entry);
   }

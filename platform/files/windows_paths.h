@@ -1,9 +1,10 @@
 // Windows paths on a case-sensitive file system. Games name their files as
 // Windows sees them: "\" or "/" between components, and any letter case. A
 // component matches a folder entry that differs from it only in the case of
-// the ASCII letters, and, as on Windows, the dots and spaces that end a name
-// are dropped; the exact name is tried first, so the common case costs one
-// system call. Other letters (accented, full-width) must match exactly.
+// the ASCII letters, and, as on Windows, the dots and spaces that end the
+// last name of a path are dropped; the exact name is tried first, so the
+// common case costs one system call. Other letters (accented, full-width)
+// must match exactly.
 #pragma once
 
 #include <optional>

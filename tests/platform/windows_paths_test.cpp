@@ -114,9 +114,10 @@ TEST(WindowsPaths, CreationKeepsTheNewNameInAnExistingFolder) {
   EXPECT_FALSE(ResolvePathForCreation("Missing/New.sav"));
 }
 
-// Windows drops the dots and spaces that end a name, so a game that names
-// "a.png " or "log.txt." opens, and creates, "a.png" and "log.txt". A name
-// spelt so on disk is still found as it is.
+// Windows drops the dots and spaces that end the last name of a path, so a
+// game that names "a.png " or "log.txt." opens, and creates, "a.png" and
+// "log.txt"; a folder's name keeps them. A name spelt so on disk is still
+// found as it is.
 TEST(WindowsPaths, DotsAndSpacesEndingANameAreDropped) {
   TempDir dir;
   dir.Write("Picture/Face.png", "x");
@@ -124,7 +125,7 @@ TEST(WindowsPaths, DotsAndSpacesEndingANameAreDropped) {
   ScopedCurrentDir inside(dir.Path());
   EXPECT_EQ(ResolveExistingPath("Picture/Face.png "), "Picture/Face.png");
   EXPECT_EQ(ResolveExistingPath("picture\\face.PNG. . "), "Picture/Face.png");
-  EXPECT_EQ(ResolveExistingPath("Picture /Face.png"), "Picture/Face.png");
+  EXPECT_FALSE(ResolveExistingPath("Picture /Face.png"));
   EXPECT_EQ(ResolveExistingPath("Picture/odd. "), "Picture/odd. ");
   EXPECT_EQ(ResolveExistingPath("Picture/ODD. "), "Picture/odd. ");
   EXPECT_FALSE(ResolveExistingPath("Picture/Face.pn "));
