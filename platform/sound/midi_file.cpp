@@ -133,8 +133,10 @@ std::string_view UnwrapRiffMidi(std::string_view bytes) {
     const std::uint32_t size = Little(bytes, at + 4);
     const std::size_t available = std::min<std::size_t>(size, bytes.size() - at - 8);
     if (bytes.substr(at, 4) == "data") return bytes.substr(at + 8, available);
-    // Chunks are padded to an even size.
-    at += 8 + available + (available % 2);
+    // Chunks are padded to an even size with a zero, which some writers
+    // leave out (no chunk name starts with a zero).
+    at += 8 + available;
+    if (available % 2 != 0 && at < bytes.size() && bytes[at] == '\0') ++at;
     if (at > bytes.size()) break;
   }
   return {};

@@ -67,7 +67,8 @@ TEST(MidiFile, ASongWrappedInARiffFileIsRead) {
   const auto plain = ReadMidiFile(song);
   ASSERT_TRUE(plain.has_value());
   const std::string info = std::string("LIST") + std::string("\x05\0\0\0", 4) + "INFOx" + '\0';
-  for (const std::string& before : {std::string(), info}) {
+  const std::string unpadded = info.substr(0, info.size() - 1);
+  for (const std::string& before : {std::string(), info, unpadded}) {
     const auto wrapped = ReadMidiFile(WrapInRiffMidi(song, before));
     ASSERT_TRUE(wrapped.has_value());
     EXPECT_EQ(wrapped->events.size(), plain->events.size());
