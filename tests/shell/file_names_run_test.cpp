@@ -25,6 +25,19 @@ EventCommand StringOp(int target, int operation, const std::string& text) {
   return zark::test::MakeCommand(122, {target, operation << 8, 0, 0}, {text});
 }
 
+// Picture 1 showing the image file `name`.
+EventCommand ShowPicture(const std::string& name) {
+  return zark::test::MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, 6579300, 0}, {name});
+}
+
+// Eight frames of the game, with a screenshot of frame 6 in `output`.
+zark::test::PlayerRunResult RunWithFrameSixShot(const TempDir& game, const TempDir& output) {
+  return zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=8", "ZARK_CONFIRM_ERROR_REPORTS=1",
+       "ZARK_SCREENSHOT_FRAMES=6", "ZARK_SCREENSHOT_DIR=" + output.Text()});
+}
+
 // Whether the screenshot the run wrote as frame 6 shows the picture's colour.
 void ExpectFrameSixShowsThePicture(const TempDir& output, const std::string& errors) {
   const std::string shot = output.Read("frame-6.png");
@@ -43,14 +56,9 @@ TEST(FileNamesRunTest, APictureNamedInTheGamesCodePageOnDiskShows) {
   ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/\x89\xe6\x91\x9c.png", 16, 16,
                                         kColour));
   zark::test::WriteAutoRunCommonEvent(
-      game, {zark::test::MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, 6579300, 0},
-                                     {"Picture/画像.png"}),
-             zark::test::MakeCommand(180, {100000})});
+      game, {ShowPicture("Picture/画像.png"), zark::test::MakeCommand(180, {100000})});
   TempDir output;
-  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
-      game.Path(), {},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=8", "ZARK_CONFIRM_ERROR_REPORTS=1",
-       "ZARK_SCREENSHOT_FRAMES=6", "ZARK_SCREENSHOT_DIR=" + output.Text()});
+  const zark::test::PlayerRunResult run = RunWithFrameSixShot(game, output);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(game.Read("Game_ErrorLog.txt"), "");
   ExpectFrameSixShowsThePicture(output, run.errors);
@@ -85,17 +93,13 @@ TEST(FileNamesRunTest, NamesEndingInDotsOrSpacesReachTheFileWithout) {
   ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/Face.png", 16, 16, kColour));
   game.Write("notes.txt", "notes");
   zark::test::WriteAutoRunCommonEvent(
-      game, {zark::test::MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 0, 0, 100, 0, 0, 6579300, 0},
-                                     {"Picture/Face.png "}),
-             StringOp(kText + 1, 5, "notes.txt. "), StringOp(kText + 1, 6, "out/read.txt"),
+      game, {ShowPicture("Picture/Face.png "), StringOp(kText + 1, 5, "notes.txt. "),
+             StringOp(kText + 1, 6, "out/read.txt"),
              StringOp(kText + 2, 5, "<<GET_FILE_EXIST>>notes.txt "),
              StringOp(kText + 2, 6, "out/exists.txt"), StringOp(kText + 1, 6, "out/written.txt ."),
              zark::test::MakeCommand(180, {100000})});
   TempDir output;
-  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
-      game.Path(), {},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=8", "ZARK_CONFIRM_ERROR_REPORTS=1",
-       "ZARK_SCREENSHOT_FRAMES=6", "ZARK_SCREENSHOT_DIR=" + output.Text()});
+  const zark::test::PlayerRunResult run = RunWithFrameSixShot(game, output);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(game.Read("Game_ErrorLog.txt"), "");
   EXPECT_EQ(game.Read("out/read.txt"), "notes");
