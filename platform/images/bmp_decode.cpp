@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/images/image_codecs.h"
+#include "platform/system/byte_order.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ class ByteCursor {
   }
   std::uint32_t U32() {
     if (!Take(4)) return 0;
-    const std::uint8_t* p = bytes_ + position_ - 4;
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return LittleEndian32(bytes_ + position_ - 4);
   }
   bool Ok() const { return ok_; }
   std::size_t Position() const { return position_; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/system/byte_order.h"
+
 namespace {
 
 constexpr std::size_t kMaxEvents = 4 * 1024 * 1024;
@@ -94,6 +96,25 @@ bool ReadTrack(std::string_view data, std::vector<MidiEvent>& events, std::int64
   return true;
 }
 
+// The song inside a RIFF "RMID" file (its "data" chunk, cut at the file's
+// end), or the bytes as they are.
+std::string_view UnwrapRiffMidi(std::string_view bytes) {
+  if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "RMID") {
+    return bytes;
+  }
+  std::size_t at = 12;
+  while (bytes.size() - at >= 8) {
+    const std::uint32_t size = LittleEndian32(bytes.data() + at + 4);
+    const std::size_t available = std::min<std::size_t>(size, bytes.size() - at - 8);
+    if (bytes.substr(at, 4) == "data") return bytes.substr(at + 8, available);
+    // Chunks are padded to an even size with a zero, which some writers
+    // leave out (no chunk name starts with a zero).
+    at += 8 + available;
+    if (available % 2 != 0 && at < bytes.size() && bytes[at] == '\0') ++at;
+  }
+  return {};
+}
+
 }  // namespace
 
 double MidiSong::MillisecondsAtTick(double tick) const {
@@ -111,38 +132,6 @@ double MidiSong::TickAtMilliseconds(double milliseconds) const {
   const MidiTempoPoint& point = *std::prev(it);
   return static_cast<double>(point.tick) + (milliseconds - point.milliseconds) / point.msPerTick;
 }
-
-namespace {
-
-std::uint32_t Little(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) {
-    value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
-  }
-  return value;
-}
-
-// The song inside a RIFF "RMID" file (its "data" chunk, cut at the file's
-// end), or the bytes as they are.
-std::string_view UnwrapRiffMidi(std::string_view bytes) {
-  if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "RMID") {
-    return bytes;
-  }
-  std::size_t at = 12;
-  while (bytes.size() - at >= 8) {
-    const std::uint32_t size = Little(bytes, at + 4);
-    const std::size_t available = std::min<std::size_t>(size, bytes.size() - at - 8);
-    if (bytes.substr(at, 4) == "data") return bytes.substr(at + 8, available);
-    // Chunks are padded to an even size with a zero, which some writers
-    // leave out (no chunk name starts with a zero).
-    at += 8 + available;
-    if (available % 2 != 0 && at < bytes.size() && bytes[at] == '\0') ++at;
-    if (at > bytes.size()) break;
-  }
-  return {};
-}
-
-}  // namespace
 
 std::optional<MidiSong> ReadMidiFile(std::string_view bytes) {
   // Windows tools save MIDI wrapped in a RIFF file, often named ".mid".

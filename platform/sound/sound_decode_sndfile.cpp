@@ -7,6 +7,7 @@
 
 #include "platform/files/memory_reader.h"
 #include "platform/sound/sound_decoder.h"
+#include "platform/system/byte_order.h"
 
 namespace {
 
@@ -30,10 +31,6 @@ sf_count_t Tell(void* user) {
   return static_cast<sf_count_t>(static_cast<MemoryReader*>(user)->Position());
 }
 
-std::uint32_t Little32(const std::uint8_t* at) {
-  return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-}
-
 // The frame count a compressed WAV file's "fact" chunk gives (ADPCM, GSM and
 // the like), or -1. Such a file's data fill whole blocks, the last one padded
 // past the sound's end; the count of frames that libsndfile takes from the
@@ -46,7 +43,7 @@ std::int64_t CompressedWavFrames(const std::uint8_t* bytes, std::size_t size) {
   std::int64_t stated = -1;
   bool compressed = false;
   for (std::size_t at = 12; size - at >= 8;) {
-    const std::uint32_t length = Little32(bytes + at + 4);
+    const std::uint32_t length = LittleEndian32(bytes + at + 4);
     const std::uint8_t* body = bytes + at + 8;
     const std::size_t room = size - at - 8;
     if (std::memcmp(bytes + at, "fmt ", 4) == 0 && length >= 2 && room >= 2) {
@@ -55,7 +52,7 @@ std::int64_t CompressedWavFrames(const std::uint8_t* bytes, std::size_t size) {
       // (which says its own kind further on, mostly plain samples).
       compressed = tag != 1 && tag != 3 && tag != 6 && tag != 7 && tag != 0xFFFE;
     } else if (std::memcmp(bytes + at, "fact", 4) == 0 && length >= 4 && room >= 4) {
-      stated = Little32(body);
+      stated = LittleEndian32(body);
     }
     const std::size_t step = std::size_t{8} + length + (length & 1);
     if (step > size - at) break;
