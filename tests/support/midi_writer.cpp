@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "tests/support/wav_writer.h"
+
 namespace zark::test {
 namespace {
 
@@ -73,14 +75,13 @@ std::string EncodeMidiFile(int division, int tempo, const std::vector<MidiNote>&
 }
 
 std::string WrapInRiffMidi(const std::string& song, const std::string& before) {
-  const auto little = [](std::size_t n) {
-    std::string out(4, '\0');
-    for (std::size_t i = 0; i < 4; ++i) out[i] = static_cast<char>(n >> (8 * i));
-    return out;
-  };
-  std::string body = "RMID" + before + "data" + little(song.size()) + song;
+  std::string body = "RMID" + before + "data";
+  PutLittle(body, static_cast<std::uint32_t>(song.size()), 4);
+  body += song;
   if (song.size() % 2 != 0) body += '\0';
-  return "RIFF" + little(body.size()) + body;
+  std::string file = "RIFF";
+  PutLittle(file, static_cast<std::uint32_t>(body.size()), 4);
+  return file + body;
 }
 
 }  // namespace zark::test

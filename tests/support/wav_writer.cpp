@@ -3,11 +3,12 @@
 #include <cstring>
 
 namespace zark::test {
-namespace {
 
 void PutLittle(std::string& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
+
+namespace {
 
 std::string Header(int format, int channels, int rate, int bits, std::uint32_t dataBytes) {
   std::string out = "RIFF";

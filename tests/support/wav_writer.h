@@ -7,6 +7,10 @@
 
 namespace zark::test {
 
+// Appends the low `bytes` bytes of `value`, least significant first, as RIFF
+// files store their integers.
+void PutLittle(std::string& out, std::uint32_t value, int bytes);
+
 // 16-bit PCM WAV bytes: `frames` frames of `channels` channels at `rate`;
 // sample(frame, channel) gives each value.
 std::string EncodeWav16(int channels, int rate, int frames,
