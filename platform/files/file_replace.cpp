@@ -194,6 +194,11 @@ void StagedFile::Abandon() {
   temporary_.clear();
 }
 
+bool WriteFileStaged(std::string_view utf8Path, std::string_view bytes) {
+  StagedFile file;
+  return file.Begin(utf8Path) && file.Write(bytes.data(), bytes.size()) && file.Commit(false);
+}
+
 int CreateNewFileNoFollow(std::string_view utf8Path) {
   const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
   if (!target) return -1;

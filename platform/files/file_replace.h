@@ -56,6 +56,11 @@ class StagedFile {
   std::string target_;
 };
 
+// StagedFile in one call, not flushed to the disk: the whole of `bytes`
+// appears under the name or the old file stays (a failed screenshot must not
+// cost the picture it was to replace). false as Commit.
+[[nodiscard]] bool WriteFileStaged(std::string_view utf8Path, std::string_view bytes);
+
 // Creates a new file for writing: anything already at its place (a symbolic
 // link, which is never followed, or a file, which may be a hard link to one
 // elsewhere and is never emptied) makes it fail. -1 on failure, else a

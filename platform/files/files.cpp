@@ -126,7 +126,15 @@ bool CopyFile(std::string_view fromUtf8, std::string_view toUtf8, bool overwrite
 
 bool DeleteFile(std::string_view utf8Path) {
   const std::optional<std::string> path = ResolveExistingPath(utf8Path);
-  return path && unlink(path->c_str()) == 0;
+  if (!path) return false;
+  // A read-only file stays, as the system calls the games were made for
+  // refuse it; unlinking would pass over the file's own permission.
+  struct stat status {};
+  if (lstat(path->c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      (status.st_mode & 0222) == 0) {
+    return false;
+  }
+  return unlink(path->c_str()) == 0;
 }
 
 bool RemoveFolder(std::string_view utf8Path) {

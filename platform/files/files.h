@@ -27,7 +27,8 @@ bool FileOrFolderExists(std::string_view utf8Path);
 // followed, and a failed copy leaves the old file as it was.
 [[nodiscard]] bool CopyFile(std::string_view fromUtf8, std::string_view toUtf8, bool overwrite);
 
-// Deletes a file (not a folder). false when there is none or it stays.
+// Deletes a file (not a folder). false when there is none or it stays; a
+// read-only file (none of its write bits set) stays.
 [[nodiscard]] bool DeleteFile(std::string_view utf8Path);
 
 // Removes an empty folder. false otherwise.

@@ -35,8 +35,9 @@ std::optional<DecodedImage> DecodeJpeg(const std::uint8_t* bytes, std::size_t si
 // alpha is 0 throughout are taken as opaque.
 std::optional<DecodedImage> DecodeBmp(const std::uint8_t* bytes, std::size_t size);
 
-// Write `area` as an RGB file (alpha dropped) at the UTF-8 `path`. false when
-// the file cannot be written; a partly written file is removed.
+// Write `area` as an RGB file (alpha dropped) at the UTF-8 `path`: the file
+// appears whole, or an old file of that name stays as it was (a read-only one
+// is never replaced). false when it cannot be written.
 [[nodiscard]] bool WritePngFile(const std::string& path, const PixelSpan& area,
                                 int compressionLevel);
 // The PNG bytes of `area` with its alpha channel (8-bit RGBA); empty for an

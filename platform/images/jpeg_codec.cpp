@@ -3,12 +3,14 @@
 // destructors alive across it.
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <jpeglib.h>
 // jpeglib.h must come first.
 #include <jerror.h>
 
+#include "platform/files/file_replace.h"
 #include "platform/images/image_codecs.h"
 
 namespace {
@@ -84,11 +86,11 @@ bool ReadJpeg(jpeg_decompress_struct* info, DecodedImage* image, std::vector<JSA
   return !errors->truncated;
 }
 
-bool WriteJpeg(jpeg_compress_struct* info, std::FILE* file, const PixelSpan& area, int quality,
-               JSAMPLE* row) {
+bool WriteJpeg(jpeg_compress_struct* info, unsigned char** bytes, unsigned long* size,
+               const PixelSpan& area, int quality, JSAMPLE* row) {
   ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
   if (setjmp(errors->jump)) return false;
-  jpeg_stdio_dest(info, file);
+  jpeg_mem_dest(info, bytes, size);
   info->image_width = static_cast<JDIMENSION>(area.width);
   info->image_height = static_cast<JDIMENSION>(area.height);
   info->input_components = 3;
@@ -137,17 +139,17 @@ bool WriteJpegFile(const std::string& path, const PixelSpan& area, int quality) 
   if (area.Empty()) return false;
   if (quality < 1) quality = 1;
   if (quality > 100) quality = 100;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
   jpeg_compress_struct info{};
   ErrorManager errors;
   SetUpErrors(&errors);
   info.err = &errors.base;
   jpeg_create_compress(&info);
   std::vector<JSAMPLE> row(static_cast<std::size_t>(area.width) * 3);
-  bool ok = WriteJpeg(&info, file, area, quality, row.data());
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  bool ok = WriteJpeg(&info, &bytes, &size, area, quality, row.data());
   jpeg_destroy_compress(&info);
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
+  ok = ok && WriteFileStaged(path, std::string_view(reinterpret_cast<const char*>(bytes), size));
+  std::free(bytes);
   return ok;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 
+#include "platform/files/file_replace.h"
 #include "platform/files/memory_reader.h"
 #include "platform/images/image_codecs.h"
 
@@ -137,13 +138,13 @@ std::optional<DecodedImage> DecodePng(const std::uint8_t* bytes, std::size_t siz
 bool WritePngFile(const std::string& path, const PixelSpan& area, int compressionLevel) {
   if (area.Empty()) return false;
   if (compressionLevel < 0 || compressionLevel > 9) compressionLevel = 6;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok =
-      EncodePng(area, compressionLevel, false, [file](png_structp png) { png_init_io(png, file); });
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  std::vector<std::uint8_t> bytes;
+  const bool encoded = EncodePng(area, compressionLevel, false, [&bytes](png_structp png) {
+    png_set_write_fn(png, &bytes, AppendToMemory, FlushNothing);
+  });
+  return encoded &&
+         WriteFileStaged(
+             path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::vector<std::uint8_t> EncodePngWithAlpha(const PixelSpan& area) {

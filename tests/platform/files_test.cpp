@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,9 @@ TEST(Files, CopyDeleteAndRemove) {
 
   EXPECT_TRUE(DeleteFile("DST/b.TXT"));
   EXPECT_FALSE(DeleteFile("Dst/b.txt"));
+  std::filesystem::permissions(dir.Path() / "Dst/A.TXT", std::filesystem::perms::owner_read);
+  EXPECT_FALSE(DeleteFile("Dst/A.TXT"));  // read-only
+  EXPECT_EQ(dir.Read("Dst/A.TXT"), "new");
   EXPECT_FALSE(DeleteFile("Dst/empty"));
   EXPECT_FALSE(RemoveFolder("Src"));  // not empty
   EXPECT_TRUE(RemoveFolder("dst/EMPTY"));

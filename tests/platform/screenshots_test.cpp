@@ -1,7 +1,14 @@
 // Screenshots written as PNG and JPEG read back as what was on screen.
 #include "platform/images/screenshots.h"
+
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <utility>
+
 #include "platform/drawing/draw_graph.h"
 #include "tests/platform/draw_test_support.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace zark::test {
@@ -56,6 +63,40 @@ TEST_F(Screenshots, JpegOfTheDrawTarget) {
   EXPECT_NEAR(static_cast<int>(p[0] & 0xFF), 0xC0, 3);
   EXPECT_EQ(SaveScreenAreaAsJpeg(0, 0, 17, 16, path, 85, 1), -1);
   EXPECT_EQ(SaveScreenAreaAsJpeg(0, 0, 16, 16, dir.Text() + "none/shot.jpg", 85, 1), -1);
+}
+
+// A shot that cannot be written whole (a full disk) or over a read-only file
+// leaves the old file as it was and nothing beside it.
+TEST_F(Screenshots, AShotNotWrittenWholeLeavesTheOldFile) {
+  namespace fs = std::filesystem;
+  SetUpBackScreen(256, 256);
+  PixelSpan screen;
+  ASSERT_TRUE(GetGraphPixels(kBackScreen, &screen));
+  std::uint32_t noise = 12345;
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x)
+      screen.Row(y)[x] = 0xFF000000u | (noise = noise * 1103515245u + 12345u) >> 8;
+  }
+  const auto png = [](const std::string& path) { return SaveBackScreenAsPng(path); };
+  const auto jpeg = [](const std::string& path) {
+    return SaveScreenAreaAsJpeg(0, 0, 256, 256, path, 95, 1);
+  };
+  for (const bool readOnly : {false, true}) {
+    for (const auto& [name, write] :
+         {std::pair<std::string, std::function<int(const std::string&)>>{"shot.png", png},
+          {"shot.jpg", jpeg}}) {
+      SCOPED_TRACE(name + (readOnly ? " read-only" : " cut short"));
+      TempDir dir;
+      dir.Write(name, "OLD");
+      if (readOnly) fs::permissions(dir.Path() / name, fs::perms::owner_read);
+      {
+        ScopedFileSizeLimit limit(readOnly ? RLIM_INFINITY : 4096);
+        EXPECT_EQ(write(dir.Text() + name), -1);
+      }
+      EXPECT_EQ(dir.Read(name), "OLD");
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 1);
+    }
+  }
 }
 
 }  // namespace

@@ -100,8 +100,9 @@ TEST(FileSystemRunTest, TheRestartSubCommandStartsTheProgramAgain) {
 }
 
 // Files made read-only keep their contents whatever writes them: a
-// download, a zip's entry, the file command's copy and the system command's
-// copy, as the save and the text output already refused to.
+// download, a zip's entry, the file command's copy, delete and screenshots,
+// and the system command's copy and screenshot, as the save and the text
+// output already refused to.
 TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
   namespace fs = std::filesystem;
   zark::test::TempDir served;
@@ -111,15 +112,20 @@ TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
   zark::test::HttpTestServer server(served.Text());
   ASSERT_NE(server.Port(), 0);
   zark::test::TempDir game;
-  WriteGame(game, {MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "ro_download.txt"}),
-                   MakeCommand(260, {2, -5}, {server.Url("/file/pack.zip"), ""}),
-                   MakeCommand(1000, {2, 0}, {"new.txt", "ro_copy.txt"}),
-                   MakeCommand(10001, {18}, {"new.txt>>ro_system.txt"}),
-                   MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "written.txt"}),
-                   MakeCommand(180, {100000})});
+  WriteGame(
+      game,
+      {MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "ro_download.txt"}),
+       MakeCommand(260, {2, -5}, {server.Url("/file/pack.zip"), ""}),
+       MakeCommand(1000, {2, 0}, {"new.txt", "ro_copy.txt"}),
+       MakeCommand(10001, {18}, {"new.txt>>ro_system.txt"}),
+       MakeCommand(1000, {3, 0}, {"ro_delete.txt"}), MakeCommand(1000, {4, 0}, {"ro_shot.png"}),
+       MakeCommand(1000, {0, 0}, {"ro_shot.jpg"}), MakeCommand(10001, {17}, {"ro_system.jpg"}),
+       MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "written.txt"}),
+       MakeCommand(180, {100000})});
   game.Write("new.txt", "NEW");
-  const std::vector<std::string> kept = {"ro_download.txt", "ro_zip.txt", "ro_copy.txt",
-                                         "ro_system.txt"};
+  const std::vector<std::string> kept = {"ro_download.txt", "ro_zip.txt",    "ro_copy.txt",
+                                         "ro_system.txt",   "ro_delete.txt", "ro_shot.png",
+                                         "ro_shot.jpg",     "ro_system.jpg"};
   for (const std::string& name : kept) {
     game.Write(name, "OLD");
     fs::permissions(game.Path() / name,
