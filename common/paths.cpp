@@ -160,12 +160,15 @@ bool NamesNoWayOut(int strict, const std::string& path) {
 bool PassesBelowLinkedDataFolder(const std::string& path) {
   const std::string folder = ToSlashSeparators(gDataFolder);
   const std::size_t length = folder.size();
-  if (length < 2 || folder.back() != '/' || path.size() <= length ||
-      !EqualIgnoringAsciiCase(ToSlashSeparators(path.substr(0, length)), folder)) {
+  std::string below = ToSlashSeparators(path);
+  // "Data" names the folder itself, as "Data/" does.
+  if (length >= 2 && below.size() == length - 1) below.push_back('/');
+  if (length < 2 || folder.back() != '/' || below.size() < length ||
+      !EqualIgnoringAsciiCase(below.substr(0, length), folder)) {
     return false;
   }
   const std::string linked = ProgramFolder() + folder.substr(0, length - 1);
-  return IsSymbolicLink(linked) && !HasLinkLeadingOutside(linked + "/", path.substr(length));
+  return IsSymbolicLink(linked) && !HasLinkLeadingOutside(linked + "/", below.substr(length));
 }
 
 // The whole test, the links judged from `base`.
@@ -176,6 +179,10 @@ bool PassesPathGate(int strict, const std::string& path, const std::string& base
 }
 
 }  // namespace
+
+bool LinksStayInGameFolder(const std::string& path) {
+  return !HasLinkLeadingOutside(ProgramFolder(), path) || PassesBelowLinkedDataFolder(path);
+}
 
 bool IsSafeRelativePath(int strict,
                         std::string path) {  // NOLINT(performance-unnecessary-value-param)

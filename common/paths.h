@@ -64,6 +64,11 @@ int MoveFolder(const char* source, const char* destination);
 // that can be written, but as a folder to list it names the parent.
 bool IsSafeRelativePath(int strict, std::string path);
 
+// The gate's test of links alone, for a path below the game folder: no link
+// on the way leads out, or the path lies below a data folder that is a link
+// itself and stays inside the folder it leads to.
+bool LinksStayInGameFolder(const std::string& path);
+
 // The same gate, strict, for a file name taken below the data folder (the
 // names of pictures, sounds, music, masks and other loaded files): one
 // leading "../" or "..\" names the game folder itself, as screenshots shown

@@ -109,7 +109,7 @@ bool StartDownload(const std::string& url, const std::string& destination, bool 
   download.TempPath.clear();
 
   if (destination.find(':') != std::string::npos || destination.find("..") != std::string::npos ||
-      HasLinkLeadingOutside(gGameFolder, destination)) {
+      !LinksStayInGameFolder(destination)) {
     if (gTestPlay == 1) {
       ReportError(
           TranslateTextUtf8(

@@ -24,7 +24,6 @@
 #include "platform/files/files.h"
 #include "platform/files/folder_listing.h"
 #include "platform/files/plain_files.h"
-#include "platform/files/symbolic_links.h"
 #include "platform/files/windows_paths.h"
 #include "platform/images/graphs.h"
 #include "platform/images/soft_images.h"
@@ -99,7 +98,7 @@ void RegisterFontsHere(const std::string& prefix) {
     for (const FindRecord& entry : ListFolder(pattern).value_or(std::vector<FindRecord>{})) {
       if (entry.isFolder) continue;
       const std::string name = WideToUtf8(entry.name);
-      if (HasLinkLeadingOutside(gGameFolder, prefix + name)) continue;
+      if (!LinksStayInGameFolder(prefix + name)) continue;
       gAddedFontFiles.push_back(prefix + name);
       (void)AddPrivateFontFile(name);
     }

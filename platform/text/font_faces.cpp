@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/windows_paths.h"
 #include "platform/text/font_aliases.h"
 #include "platform/text/private_fonts.h"
 
@@ -197,9 +198,12 @@ int CountFamily(const FaceIndex& index, const std::string& key, unsigned languag
   return count;
 }
 
+// The file on the disk that the game's name gives: its letter case and a name
+// left in the code page by an unpacker are found as for every game file.
 std::string AbsolutePath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  const std::filesystem::path absolute =
+      std::filesystem::absolute(ResolveExistingPath(path).value_or(path), error);
   if (error) return {};
   return absolute.lexically_normal().string();
 }

@@ -98,6 +98,32 @@ TEST(Paths, EventPathCheckFollowsSymbolicLinks) {
   }
 }
 
+// A data folder that is itself a link is the player's arrangement: the
+// folder and what lies below it pass, in any form the games name them, while
+// a link inside it that leads out of it is refused.
+TEST(Paths, BelowALinkedDataFolder) {
+  TempDir dir;
+  dir.Write("share/Data/Font.ttf", "");
+  dir.Write("outside/x.ttf", "");
+  fs::create_directories(dir.Path() / "game");
+  fs::create_directory_symlink(dir.Path() / "share/Data", dir.Path() / "game/Data");
+  fs::create_directory_symlink(dir.Path() / "outside", dir.Path() / "game/Other");
+  fs::create_symlink(dir.Path() / "outside/x.ttf", dir.Path() / "share/Data/out.ttf");
+  ScopedProgramFolder game((dir.Path() / "game").string());
+  const struct {
+    const char* path;
+    bool inside;
+  } cases[] = {
+      {"Data/Font.ttf", true}, {"data\\FONT.TTF", true}, {"Data/new.txt", true},
+      {"Data/", true},         {"Data", true},           {"DATA\\", true},
+      {"Data/out.ttf", false}, {"Other/x.ttf", false},   {"Datax/y", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LinksStayInGameFolder(c.path), c.inside) << c.path;
+    EXPECT_EQ(IsSafeRelativePath(0, c.path), c.inside) << c.path;
+  }
+}
+
 // Names below the data folder: "../" once reaches the game folder, never
 // beyond it, and links out of the game folder are refused there too.
 TEST(Paths, DataFileNameCheck) {

@@ -46,6 +46,21 @@ TEST(PrivateFonts, FileIsUsedWhileAddedAndGoneAfterRemoval) {
   EXPECT_EQ(RemovePrivateFontFile("GameFont.ttf"), 0);
 }
 
+// The game names its font files as the folder listing gives them: in another
+// letter case, or in UTF-16 for a name an unpacker left in the code page.
+TEST(PrivateFonts, FilesAreFoundByTheNamesTheListingGives) {
+  const auto installed = ResolveFontFace("DejaVu Sans", -1, 400, false);
+  ASSERT_TRUE(installed.has_value());
+  TempDir dir;
+  fs::copy_file(installed->file, dir.Path() / "\x82\xA0.ttf");  // "あ.ttf" in the code page
+  fs::copy_file(installed->file, dir.Path() / "Game.TTF");
+  ScopedCurrentDir inGame(dir.Path());
+  for (const char* name : {"\u3042.ttf", "game.ttf"}) {
+    EXPECT_EQ(AddPrivateFontFile(name), 1) << name;
+    EXPECT_EQ(RemovePrivateFontFile(name), 1) << name;
+  }
+}
+
 // A face no font uses stays open for the next font, but not past a change of
 // its file: a font made after the game's file was replaced measures as the
 // new file does, and as the old one once it is back.

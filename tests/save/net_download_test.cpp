@@ -18,6 +18,7 @@
 #include "common/game_setup.h"
 #include "common/settings_file.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/zip_writer.h"
 
@@ -101,6 +102,8 @@ class NetDownloadTest : public testing::Test {
   static zark::test::TempDir* served_;
   static HttpTestServer* server_;
   zark::test::TempDir dir_;
+  // The game folder is the program's folder, as the program sets it.
+  zark::test::ScopedProgramFolder program_{dir_.Text() + "game/"};
   int language_ = 0;
 };
 

@@ -290,9 +290,14 @@ namespace zark::test::path_gate_data_run {
 
 // A data folder that is itself a link (the game's data kept on another disk)
 // is the player's arrangement: the game runs from it, its map and pictures
-// included, while a link inside it that leads out of the folder it links to
-// is refused as ever.
+// included, a download or a zip may write into it, while a link inside it
+// that leads out of the folder it links to is refused as ever.
 TEST(PathGateDataRunTest, ALinkedDataFolderServesTheGameAndItsOwnLinksStayIn) {
+  TempDir served;
+  served.Write("got.txt", "GOT");
+  ASSERT_TRUE(zark::test::WriteZipFile(served.Text() + "pack.zip", {{"unpacked.txt", "ZIP"}}));
+  zark::test::HttpTestServer server(served.Text());
+  ASSERT_NE(server.Port(), 0);
   TempDir sandbox;
   zark::test::WriteLeastGame(sandbox, "share/");
   ASSERT_TRUE(zark::test::WriteSolidPng(sandbox.Path() / "share/Data/Picture/in.png", 16, 16,
@@ -305,13 +310,16 @@ TEST(PathGateDataRunTest, ALinkedDataFolderServesTheGameAndItsOwnLinksStayIn) {
   zark::test::WriteAutoRunCommonEvent(
       sandbox,
       {ShowPicture(1, 0, 0, "Picture/in.png"), ShowPicture(2, 100, 0, "Picture/out.png"),
+       MakeCommand(260, {2, 0}, {server.Url("/file/got.txt"), "Data/got.txt"}),
+       MakeCommand(260, {2, -5}, {server.Url("/file/pack.zip"), "Data/"}),
+       MakeCommand(260, {2, 0}, {server.Url("/file/got.txt"), "done.txt"}),
        MakeCommand(180, {100000})},
       "auto run", "share/");
 
   TempDir output;
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       sandbox.Path() / "game", {},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=12", "ZARK_CONFIRM_ERROR_REPORTS=1",
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=240", "ZARK_CONFIRM_ERROR_REPORTS=1",
        "ZARK_SCREENSHOT_FRAMES=10", "ZARK_SCREENSHOT_DIR=" + output.Text()});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.errors.find("マップファイル"), std::string::npos) << run.errors;
@@ -319,6 +327,9 @@ TEST(PathGateDataRunTest, ALinkedDataFolderServesTheGameAndItsOwnLinksStayIn) {
   ASSERT_TRUE(shot.has_value()) << run.errors;
   EXPECT_TRUE(Shows(*shot, kInsideColour));
   EXPECT_FALSE(Shows(*shot, kOutsideColour));
+  ASSERT_EQ(sandbox.Read("game/done.txt"), "GOT") << "the downloads ended";
+  EXPECT_EQ(sandbox.Read("share/Data/got.txt"), "GOT");
+  EXPECT_EQ(sandbox.Read("share/Data/unpacked.txt"), "ZIP");
 }
 
 }  // namespace zark::test::path_gate_data_run
