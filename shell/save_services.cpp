@@ -156,6 +156,11 @@ void BeginApply() {
   ClearPlayingSeList();
   LoadAllDatabases(false);
   BuildDatabaseNameIndex();
+  // Test play: sound lists the author changed since the start were read
+  // again, as F11 reads them, and their spare entries move with their
+  // length; the save's music played by name is kept by its name.
+  if (gTestPlay != 0)
+    ResetSystemSoundCounts(gAppState.byNameSoundBase, gAppState.byNameSoundCounter);
 }
 
 bool EndApply() {

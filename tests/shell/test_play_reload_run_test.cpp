@@ -1,6 +1,7 @@
-// Test play's data reload (F11) over sound lists the author changed while the
-// game ran: the game's own event copies a second system database over the
-// first, then forces the key, so that both sides run in the real player.
+// Test play's data reload (F11), and a load, over sound lists the author
+// changed while the game ran: the game's own event copies a second system
+// database over the first, then forces the key or loads the save it made
+// before, so that both sides run in the real player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,12 +56,16 @@ std::string Tone(int channel, float level, int seconds) {
   });
 }
 
+// How the game takes the edited data in.
+enum class Reload { kF11, kLoad };
+
 // A game whose event runs `first`, copies the edited system database in and
-// forces F11; after the reload it runs `after`. Loud and quiet music play on
-// the left channel, effects on the right.
+// forces F11 (or saves before the copy and loads after it); after the reload
+// it runs `after`. Loud and quiet music play on the left channel, effects on
+// the right.
 void WriteReloadGame(const TempDir& game, int mapMusic, const SoundLists& lists,
                      const SoundLists& edited, std::vector<EventCommand> first,
-                     std::vector<EventCommand> after) {
+                     std::vector<EventCommand> after, Reload reload = Reload::kF11) {
   WriteLeastGame(game);
   game.Write("Game.ini",
              "[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\nWindowModeFlag=1\r\nSEandBGM=3\r\n"
@@ -75,12 +80,14 @@ void WriteReloadGame(const TempDir& game, int mapMusic, const SoundLists& lists,
   std::vector<EventCommand> commands = {MakeCommand(121, {runs, 1, 0, 4 | 8 | (1 << 8)}),
                                         MakeCommand(111, {1, runs, 1, 2}), MakeCommand(401, {1})};
   first.push_back(MakeCommand(180, {30}));
+  if (reload == Reload::kLoad) first.push_back(MakeCommand(220, {0, 1}));
   for (const char* extension : {".dat", ".project"}) {
     first.push_back(MakeCommand(1000, {2},
                                 {std::string("Data/BasicData/Edited") + extension,
                                  std::string("Data/BasicData/SysDataBase") + extension}));
   }
-  first.push_back(MakeCommand(125, {1 << 28, 100 + kKeyF11}));
+  first.push_back(reload == Reload::kLoad ? MakeCommand(220, {1, 1})
+                                          : MakeCommand(125, {1 << 28, 100 + kKeyF11}));
   first.push_back(MakeCommand(180, {100000}));
   for (EventCommand& command : first) {
     command.indent = 1;
@@ -120,17 +127,21 @@ float Loudest(const std::vector<std::pair<float, float>>& captured, int fromFram
 }
 
 // The author points music 0 at another file and adds effect 1, then presses
-// F11: the map's music plays the new file, and the new effect is heard.
+// F11 or loads a save: the map's music plays the new file, and the new effect
+// is heard.
 TEST(TestPlayReloadRunTest, ReloadedSoundListsPlayWhatTheyNowName) {
-  TempDir game;
-  WriteReloadGame(game, 0, {{{"BGM/loud.wav"}}, {{"SE/first.wav"}}},
-                  {{{"BGM/quiet.wav"}}, {{"SE/first.wav"}, {"SE/added.wav"}}}, {},
-                  {MakeCommand(180, {30}), MakeCommand(140, {0x20 | (1 << 8), 0, 0})});
-  const auto captured = RunInTestPlay(game, 120);
-  EXPECT_GT(Loudest(captured, 10, 28, false), 0.3f) << "the music as it was";
-  EXPECT_LT(Loudest(captured, 50, 110, false), 0.2f) << "the music after the reload";
-  EXPECT_GT(Loudest(captured, 50, 110, false), 0.05f) << "the music after the reload";
-  EXPECT_GT(Loudest(captured, 70, 110, true), 0.3f) << "the added effect";
+  for (const Reload reload : {Reload::kF11, Reload::kLoad}) {
+    SCOPED_TRACE(reload == Reload::kLoad ? "load" : "F11");
+    TempDir game;
+    WriteReloadGame(game, 0, {{{"BGM/loud.wav"}}, {{"SE/first.wav"}}},
+                    {{{"BGM/quiet.wav"}}, {{"SE/first.wav"}, {"SE/added.wav"}}}, {},
+                    {MakeCommand(180, {30}), MakeCommand(140, {0x20 | (1 << 8), 0, 0})}, reload);
+    const auto captured = RunInTestPlay(game, 120);
+    EXPECT_GT(Loudest(captured, 10, 28, false), 0.3f) << "the music as it was";
+    EXPECT_LT(Loudest(captured, 50, 110, false), 0.2f) << "the music after the reload";
+    EXPECT_GT(Loudest(captured, 50, 110, false), 0.05f) << "the music after the reload";
+    EXPECT_GT(Loudest(captured, 70, 110, true), 0.3f) << "the added effect";
+  }
 }
 
 // Music played by its file name sits in a spare entry past the list; the
