@@ -63,8 +63,11 @@ std::optional<EntryPath> CheckName(const ZipEntry& entry, std::string_view local
   const int codePage = CodePageOfLocale(locale);
   const bool utf8 = entry.utf8Name || codePage == 65001;
   EntryPath path;
-  path.folder = IsSeparator(name.back());
-  for (const std::string& piece : SplitName(name, codePage, utf8)) {
+  const std::vector<std::string> pieces = SplitName(name, codePage, utf8);
+  // A folder's name ends in a separator; a trail byte 0x5C ending a
+  // code-page name ("表") is no separator.
+  path.folder = pieces.back().empty();
+  for (const std::string& piece : pieces) {
     if (piece.empty() || piece == ".") continue;
     const std::string converted = utf8 ? piece : CodePageToUtf8(piece, locale);
     if (converted.find(kReplacementCharacter) != std::string::npos && !utf8) {

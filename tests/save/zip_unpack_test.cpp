@@ -61,12 +61,17 @@ TEST_F(ZipUnpackTest, FoldersAndFilesAreMadeWithOrWithoutFolderEntries) {
 }
 
 TEST_F(ZipUnpackTest, CodePageAndUtf8NamesKeepTheirCharactersWhole) {
-  // "表" and "ソ" end in the byte of "\" in Shift-JIS.
-  const ZipUnpackResult result =
-      Unpack({{"\x95\x5C/\x83\x5C.txt", "sjis"}, {"日本/語.txt", "utf8", true}});
+  // "表", "ソ", "能" and "予" end in the byte of "\" in Shift-JIS: a name
+  // ending in one is a file, one ending in a separator after it a folder.
+  const ZipUnpackResult result = Unpack({{"\x95\x5C/\x83\x5C.txt", "sjis"},
+                                         {"日本/語.txt", "utf8", true},
+                                         {"\x94\x5C", "noh"},
+                                         {"\x97\x5C\x5C", ""}});
   EXPECT_TRUE(result.Complete()) << result.badEntry << ": " << result.reason;
   EXPECT_EQ(dir_.Read("game/表/ソ.txt"), "sjis");
   EXPECT_EQ(dir_.Read("game/日本/語.txt"), "utf8");
+  EXPECT_EQ(dir_.Read("game/能"), "noh");
+  EXPECT_TRUE(fs::is_directory(Game() / "予"));
 }
 
 TEST_F(ZipUnpackTest, UnsafeEntriesAreRefusedAndTheWalkGoesOn) {
