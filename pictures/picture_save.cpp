@@ -524,6 +524,9 @@ bool LoadPicture(Picture& p, SaveBuffer& in, PictureReadForm form) {
   if (version >= kWithEffects && !ReadInts(EffectFields(p), in)) return false;
   if (version >= kWithScrollLink && !in.ReadByte(p.followsScroll)) return false;
   if (version >= kWithCorners && !ReadCorners(p, in)) return false;
+  // The corners of a corner move go on from where they were going too.
+  p.cornerXFrom = p.cornerX;
+  p.cornerYFrom = p.cornerY;
   if (version >= kWithBlinkAndLocation) {
     if (!ReadInts(BlinkFields(p), in)) return false;
     if (version >= kWithWobble && !ReadInts(WobbleFields(p), in)) return false;

@@ -115,40 +115,51 @@ TEST(PictureRunTest, APictureShowsMovesAfterItsDelayAndFadesOut) {
 
 // A game saved while a picture moves and loaded in the next run shows the
 // picture where it was going, at once: not flying in from the top-left
-// corner, nor fading in again.
+// corner, nor fading in again. So for a move by position and a move of the
+// four corners.
 TEST(PictureRunTest, APictureSavedInTheMiddleOfAMoveLoadsAtItsTarget) {
-  TempDir game;
-  zark::test::WriteLeastGameWithVariables(game);
-  ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/red.png", 32, 32, 0xFF0000));
-  zark::test::WriteAutoRunCommonEvent(
-      game,
-      {MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
-                   {"Picture/red.png"}),
-       MakeCommand(150, {1, 1, 60, 0, 0, -1000000, -1000000, 300, 100, 100, 0, 0, kNoKeep, 0}),
-       MakeCommand(180, {20}), MakeCommand(121, {2000000, 1, 0, 4 | 8}), MakeCommand(220, {0, 1}),
-       MakeCommand(180, {10000})},
-      "saves");
-  ASSERT_EQ(zark::test::RunPlayerProcess(game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"})
-                .exitCode,
-            0);
-  zark::test::WriteAutoRunCommonEvent(
-      game, {MakeCommand(180, {2}), MakeCommand(220, {1, 1}), MakeCommand(180, {10000})}, "loads");
-  TempDir shots;
-  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
-      game.Path(), {},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=12", "ZARK_SCREENSHOT_FRAMES=6,12",
-       "ZARK_SCREENSHOT_DIR=" + shots.Text()});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  for (const int frame : {6, 12}) {
-    const int shot =
-        LoadGraphFromFile((shots.Path() / ("frame-" + std::to_string(frame) + ".png")).string());
-    ASSERT_NE(shot, -1) << frame;
-    // Red, darkened only by the screen's fade-in after the load.
-    const std::uint32_t target = PixelColour(shot, 316, 116) & 0xFFFFFF;
-    EXPECT_GT(target >> 16, 0x10u) << frame << ": at the target";
-    EXPECT_EQ(target & 0xFFFF, 0u) << frame;
-    EXPECT_EQ(PixelColour(shot, 16, 16) & 0xFF0000, 0u) << frame << ": not at the corner";
-    (void)ReleaseLibraryHandle(shot);
+  // The corner form: the first corner in the position's place, the other
+  // three after the common arguments.
+  std::vector<std::int32_t> corners = {1 | (1 << 26), 1,   60,  0,       0,   1,   255, 300, 100,
+                                       100,           0,   0,   kNoKeep, 0,   1,   100, 100, 100,
+                                       100,           332, 100, 300,     132, 332, 132};
+  const std::vector<std::int32_t> position = {1,   1,   60,  0, 0, -1000000, -1000000,
+                                              300, 100, 100, 0, 0, kNoKeep,  0};
+  for (const auto& move : {position, corners}) {
+    SCOPED_TRACE(move.size() == corners.size() ? "corners" : "position");
+    TempDir game;
+    zark::test::WriteLeastGameWithVariables(game);
+    ASSERT_TRUE(zark::test::WriteSolidPng(game.Path() / "Data/Picture/red.png", 32, 32, 0xFF0000));
+    zark::test::WriteAutoRunCommonEvent(
+        game,
+        {MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                     {"Picture/red.png"}),
+         MakeCommand(150, move), MakeCommand(180, {20}), MakeCommand(121, {2000000, 1, 0, 4 | 8}),
+         MakeCommand(220, {0, 1}), MakeCommand(180, {10000})},
+        "saves");
+    ASSERT_EQ(zark::test::RunPlayerProcess(game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30"})
+                  .exitCode,
+              0);
+    zark::test::WriteAutoRunCommonEvent(
+        game, {MakeCommand(180, {2}), MakeCommand(220, {1, 1}), MakeCommand(180, {10000})},
+        "loads");
+    TempDir shots;
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {},
+        {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=12", "ZARK_SCREENSHOT_FRAMES=6,12",
+         "ZARK_SCREENSHOT_DIR=" + shots.Text()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    for (const int frame : {6, 12}) {
+      const int shot =
+          LoadGraphFromFile((shots.Path() / ("frame-" + std::to_string(frame) + ".png")).string());
+      ASSERT_NE(shot, -1) << frame;
+      // Red, darkened only by the screen's fade-in after the load.
+      const std::uint32_t target = PixelColour(shot, 316, 116) & 0xFFFFFF;
+      EXPECT_GT(target >> 16, 0x10u) << frame << ": at the target";
+      EXPECT_EQ(target & 0xFFFF, 0u) << frame;
+      EXPECT_EQ(PixelColour(shot, 16, 16) & 0xFF0000, 0u) << frame << ": not at the corner";
+      (void)ReleaseLibraryHandle(shot);
+    }
   }
 }
 
