@@ -234,6 +234,23 @@ void UpdatePlayerTriggers(int allowInput, int doUpdate) {
   }
 }
 
+namespace {
+
+// Whether `value` lies in [first, last] on a map that loops every `length`
+// half tiles (0: no loop): a range that reaches over the seam holds the
+// positions just across it.
+bool InLoopedRange(int value, int first, int last, int length) {
+  if (InRangeFirstLast(value, first, last)) return true;
+  return length > 0 && (InRangeFirstLast(value + length, first, last) ||
+                        InRangeFirstLast(value - length, first, last));
+}
+
+// The map's loop lengths in half tiles, 0 for an axis that does not loop.
+int LoopWidth() { return gMapState.loopX ? 2 * gMapState.Width() : 0; }
+int LoopHeight() { return gMapState.loopY ? 2 * gMapState.Height() : 0; }
+
+}  // namespace
+
 bool TriggerEventsByOverlap(const TriggerKindMask& mask) {
   if (IsInterpreterRunning(gMainInterpreter)) return false;
   const Game_Player& p = gPlayer;
@@ -243,10 +260,13 @@ bool TriggerEventsByOverlap(const TriggerKindMask& mask) {
     if (kind < 0 || kind > 4 || mask[static_cast<std::size_t>(kind)] == 0) continue;
     const int rx = e->GetContactRange(0);
     const int ry = e->GetContactRange(1);
-    if (!InRangeFirstLast(e->y, p.y - ry - p.tallCollision, p.y + ry + e->tallCollision)) continue;
+    if (!InLoopedRange(e->y, p.y - ry - p.tallCollision, p.y + ry + e->tallCollision,
+                       LoopHeight())) {
+      continue;
+    }
     if (e->IsJumping()) continue;
     const int reach = kind == kTriggerEventTouch ? rx + 1 : rx;
-    if (!InRangeFirstLast(e->x, p.x - reach, p.x + reach)) continue;
+    if (!InLoopedRange(e->x, p.x - reach, p.x + reach, LoopWidth())) continue;
     e->RequestStart();
     any = true;
   }
@@ -263,28 +283,18 @@ bool TriggerEventsAtTile(int tx, int ty, int direction) {
     if (e->triggerKind != kTriggerPlayerTouch && e->triggerKind != kTriggerEventTouch) continue;
     const int rx = e->GetContactRange(0);
     const int ry = e->GetContactRange(1);
-    if (!InRangeFirstLast(e->y, ty - ry - p.tallCollision, ty + ry + e->tallCollision + extraY))
+    // A target past the seam of a looping map reaches the events across it.
+    if (!InLoopedRange(e->y, ty - ry - p.tallCollision, ty + ry + e->tallCollision + extraY,
+                       LoopHeight())) {
       continue;
-    if (!InRangeFirstLast(e->x, tx - rx - 1, tx + rx + 1 + extraX)) continue;
+    }
+    if (!InLoopedRange(e->x, tx - rx - 1, tx + rx + 1 + extraX, LoopWidth())) continue;
     if (e->IsJumping() || e->IsWalkOver()) continue;
     e->RequestStart();
     any = true;
   }
   return any;
 }
-
-namespace {
-
-// Whether `value` lies in [first, last] on a map that loops every `length`
-// half tiles (0: no loop): a range that reaches over the seam holds the
-// positions just across it.
-bool InLoopedRange(int value, int first, int last, int length) {
-  if (InRangeFirstLast(value, first, last)) return true;
-  return length > 0 && (InRangeFirstLast(value + length, first, last) ||
-                        InRangeFirstLast(value - length, first, last));
-}
-
-}  // namespace
 
 bool TriggerEventInFront(const TriggerKindMask& mask) {
   if (IsInterpreterRunning(gMainInterpreter)) return false;
@@ -302,8 +312,8 @@ bool TriggerEventInFront(const TriggerKindMask& mask) {
   if (d >= 7 && p.slideY >= 1) ty += 1;
   const MapState& map = gMapState;
   // Past the seam the target comes back by a whole map length.
-  const int loopWidth = map.loopX ? 2 * map.Width() : 0;
-  const int loopHeight = map.loopY ? 2 * map.Height() : 0;
+  const int loopWidth = LoopWidth();
+  const int loopHeight = LoopHeight();
   if (loopWidth > 0 && tx >= loopWidth) tx -= loopWidth;
   if (loopHeight > 0 && ty >= loopHeight) ty -= loopHeight;
   if (loopWidth > 0 && tx < 0) tx += loopWidth;

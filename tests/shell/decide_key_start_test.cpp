@@ -47,10 +47,10 @@ class DecideKeyStartTest : public TestPlayTest {
     TestPlayTest::TearDown();
   }
 
-  static Game_Event& Add(int id, int x, int y) {
+  static Game_Event& Add(int id, int x, int y, std::int32_t trigger = kTriggerConfirmKey) {
     EventPage page;
     page.graphic.graphicFile = "a.png";
-    page.condition.triggerKind = kTriggerConfirmKey;
+    page.condition.triggerKind = trigger;
     page.commands = {MakeCommand(180, {1}), MakeCommand(0)};
     MapEvent record;
     record.id = id;
@@ -128,6 +128,40 @@ TEST_F(DecideKeyStartTest, TheKeyReachesAcrossTheSeamOfALoopingMap) {
     gPlayer.direction = c.direction;
     Add(4, c.eventX, c.eventY);
     PressDecide();
+    EXPECT_EQ(gMapState.events[0].startRequested, c.started);
+  }
+}
+
+// A step into a touch event just across the seam of a looping map starts it,
+// as one inside the map does; without the loop it does not. Positions in half
+// tiles on a map of 40 x 40, whole steps.
+TEST_F(DecideKeyStartTest, AStepReachesATouchEventAcrossTheSeam) {
+  const struct {
+    const char* what;
+    bool loops;
+    void (*step)(bool);
+    int playerX, playerY, eventX, eventY;
+    std::int32_t trigger;
+    int started;
+  } cases[] = {
+      {"right, player touch", true, &StepPlayerRight, 38, 10, 0, 10, kTriggerPlayerTouch, 1},
+      {"left, event touch", true, &StepPlayerLeft, 0, 10, 38, 10, kTriggerEventTouch, 1},
+      {"down, player touch", true, &StepPlayerDown, 10, 38, 10, 0, kTriggerPlayerTouch, 1},
+      {"up, player touch", true, &StepPlayerUp, 10, 0, 10, 38, kTriggerPlayerTouch, 1},
+      {"inside the map", false, &StepPlayerRight, 16, 10, 18, 10, kTriggerPlayerTouch, 1},
+      {"right, no loop", false, &StepPlayerRight, 38, 10, 0, 10, kTriggerPlayerTouch, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMapState.events.clear();
+    gMapState.loopX = gMapState.loopY = c.loops ? 1 : 0;
+    gPlayer.stepSize = 2;
+    gPlayer.x = c.playerX;
+    gPlayer.y = c.playerY;
+    gPlayer.pixelX = c.playerX * 64;
+    gPlayer.pixelY = c.playerY * 64;
+    Add(4, c.eventX, c.eventY, c.trigger);
+    c.step(false);
     EXPECT_EQ(gMapState.events[0].startRequested, c.started);
   }
 }
