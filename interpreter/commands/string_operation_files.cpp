@@ -256,17 +256,11 @@ void WriteTextFile(const std::string& source, const std::string& contents, int e
 
 std::optional<std::string> ListFolderText(const std::string& source) {
   std::string folder = TextCodesToSource(source);
-  // A leading "/" reads as the game folder's root here: the result is the
-  // name itself.
-  if (folder.starts_with("/")) {
-    if (gTestPlay != 0) {
-      ReportError(TranslateTextUtf8(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:フォルダのファイルリスト取得では"),
-                  TranslateTextUtf8(u"先頭に「/」を入れても機能しません。"),
-                  ProcessingLocationText(), true);
-    }
-    return folder;
-  }
-  if (!IsSafeRelativePath(1, folder)) {
+  // A leading "/" reads as the game folder's root here: a folder that is
+  // there gives the name itself, after the checks every name passes.
+  const bool fromRoot = folder.starts_with("/") && !folder.starts_with("//");
+  const std::string below = fromRoot ? folder.substr(1) : folder;
+  if (!IsSafeRelativePath(1, below)) {
     if (gTestPlay != 0) {
       ReportError(
           TranslateTextUtf8(
@@ -275,10 +269,18 @@ std::optional<std::string> ListFolderText(const std::string& source) {
     }
     return std::nullopt;
   }
-  if (!folder.empty() && !FileOrFolderExists(folder)) {
+  if (!below.empty() && !FileOrFolderExists(below)) {
     ReportError(TranslateTextUtf8(u"【文字列操作】指定されたフォルダが存在しません。"), folder,
                 ProcessingLocationText(), true);
     return std::nullopt;
+  }
+  if (fromRoot) {
+    if (gTestPlay != 0) {
+      ReportError(TranslateTextUtf8(u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:フォルダのファイルリスト取得では"),
+                  TranslateTextUtf8(u"先頭に「/」を入れても機能しません。"),
+                  ProcessingLocationText(), true);
+    }
+    return folder;
   }
   for (char& ch : folder) {
     if (ch == '\x01') ch = '\\';

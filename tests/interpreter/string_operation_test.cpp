@@ -561,6 +561,16 @@ TEST_F(StringFileTest, ListsFolders) {
   EXPECT_EQ(Get(kStr2), "/list");
   Run({Str(kStr1, Op(7), {"list/b.txt"})});
   EXPECT_EQ(Get(kStr1), "<<ERROR>>");
+  // After a leading "/" a missing folder is reported and a second "/"
+  // refused, as for any name: nothing is stored.
+  Set(kStr1, "keep");
+  Set(kStr2, "keep");
+  const auto refusals = Reports([&] {
+    Run({Str(kStr1, Op(7), {"/nothing"}), Str(kStr2, Op(7), {"//list"})});
+  });
+  EXPECT_EQ(refusals.size(), 2U);
+  EXPECT_EQ(Get(kStr1), "keep");
+  EXPECT_EQ(Get(kStr2), "keep");
 }
 
 // Neither the parent folder nor a folder behind a link leading out is ever
