@@ -157,15 +157,17 @@ bool SkipToBranchEnd(EventInterpreter& in) {
   return true;
 }
 
+std::int32_t OwnMapEventId(const EventInterpreter& in) {
+  return in.startMap == gMapState.mapId ? in.mapEventId : -1;
+}
+
 Game_Character* ResolveCharacterOperand(EventInterpreter& in, std::int32_t operand) {
   const std::int32_t value = OperandValue(in, operand);
   if (value == -2) return gWorldAccess.partyMember(0);
   if (value >= -7 && value <= -3) return gWorldAccess.partyMember(-value - 2);
   if (value == -1) {
-    // The interpreter's own event stays on the map it started on: once that
-    // map is left, an event of the same id on the new map is another one.
-    if (in.mapEventId == -1 || in.startMap != gMapState.mapId) return nullptr;
-    return gWorldAccess.findMapEvent(in.mapEventId);
+    const std::int32_t own = OwnMapEventId(in);
+    return own == -1 ? nullptr : gWorldAccess.findMapEvent(own);
   }
   if (value >= 0) return gWorldAccess.findMapEvent(value);
   return nullptr;

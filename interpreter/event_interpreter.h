@@ -39,6 +39,11 @@ void EndInterpreterRun(EventInterpreter& interpreter);
 bool SkipToBranchEnd(EventInterpreter& interpreter);
 class Game_Character;
 Game_Character* ResolveCharacterOperand(EventInterpreter& interpreter, std::int32_t operand);
+
+// The interpreter's own map event, -1 for none: a common event's run, or
+// one whose map was left since it started (an event of the same id on the
+// new map is another one).
+std::int32_t OwnMapEventId(const EventInterpreter& interpreter);
 // Ends an open text entry without the typed text: the base text is stored.
 void DropTextEntry(EventInterpreter& interpreter);
 // DropTextEntry for the entries the interpreter and its children own.

@@ -33,7 +33,7 @@ std::int32_t RebaseShared(const EventInterpreter& in, std::int32_t id) {
     return WrapToInt32(kCommonSelfFirst + std::int64_t{in.commonEventId} * 100 + id % 100);
   }
   if (id >= kRelativePropertyFirst && id <= kRelativePropertyFirst + 9999) {
-    return WrapToInt32(kMapEventPropertyFirst + std::int64_t{in.mapEventId} * 10 + id % 10);
+    return WrapToInt32(kMapEventPropertyFirst + std::int64_t{OwnMapEventId(in)} * 10 + id % 10);
   }
   return id;
 }

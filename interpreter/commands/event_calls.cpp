@@ -140,7 +140,7 @@ std::int32_t ReturnTarget(const EventInterpreter& in, std::int32_t id) {
     return rebased(kMapSelfFirst, in.mapEventId, 10, id);
   }
   if (id >= kRelativePropertyFirst && id < kRelativePropertyFirst + 10000) {
-    return rebased(kMapEventPropertyFirst, in.mapEventId, 10, id);
+    return rebased(kMapEventPropertyFirst, OwnMapEventId(in), 10, id);
   }
   return id;
 }
@@ -231,7 +231,7 @@ bool CmdCallEvent(EventInterpreter& in) {
   const EventCommand& command = *in.currentCommand;
   std::int32_t target = OperandValue(in, Argument(command, 1));
   if (target < kCommonTargetFirst) {
-    if (target == -1) target = in.mapEventId;
+    if (target == -1) target = OwnMapEventId(in);
     CallMapEvent(in, target, OperandValue(in, Argument(command, 2)));
     return true;
   }

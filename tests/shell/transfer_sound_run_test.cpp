@@ -86,8 +86,11 @@ TEST(TransferSoundRunTest, TheEventTransfersToAnotherMapThenOnTheSameMap) {
 
 // An event that sent the player to another map and then moves "this event"
 // moves nothing: its event stayed on the map left behind, and the event of
-// the same id on the new map keeps its place. The route does not wait.
+// the same id on the new map keeps its place. The route does not wait. Its
+// own properties (9190000 on) and a call of "this event" name no event
+// either: the new map's event is neither read, written nor run.
 TEST(TransferSoundRunTest, ThisEventAfterTheTransferIsNoEventOfTheNewMap) {
+  constexpr std::int32_t kOwnX = 9190000;  // the running event's x
   TempDir game;
   TempDir states;
   WriteGame(game, {MakeCommand(121, {2000000, 1, 0, 4 | 8})});
@@ -106,12 +109,16 @@ TEST(TransferSoundRunTest, ThisEventAfterTheTransferIsNoEventOfTheNewMap) {
     map.map.events = {event};
     game.Write(file, zark::test::AsText(zark::test::WriteMapFile(map)));
   };
-  writeMap(
-      "Data/MapData/Map000.mps",
-      zark::test::MakePage("", kTriggerAutoRun,
-                           {MakeCommand(130, {-1, 2, 2, 1}), MakeCommand(180, {5}), route,
-                            MakeCommand(121, {2000002, 9, 0, 4 | 8}), MakeCommand(180, {100000})}));
-  writeMap("Data/MapData/Map001.mps", zark::test::MakePage("", kTriggerConfirmKey, {}));
+  writeMap("Data/MapData/Map000.mps",
+           zark::test::MakePage(
+               "", kTriggerAutoRun,
+               {MakeCommand(130, {-1, 2, 2, 1}), MakeCommand(180, {5}), route,
+                MakeCommand(121, {2000002, 9, 0, 4 | 8}), MakeCommand(121, {2000003, kOwnX, 0, 8}),
+                MakeCommand(121, {kOwnX, 9, 0, 4 | 8}), MakeCommand(210, {-1, 0}),
+                MakeCommand(180, {100000})}));
+  writeMap("Data/MapData/Map001.mps",
+           zark::test::MakePage("", kTriggerConfirmKey,
+                                {MakeCommand(121, {2000004, 1, 0, 4 | 8}), MakeCommand(0)}));
   const zark::test::PlayerRunResult run =
       zark::test::RunPlayerProcess(game.Path(), {},
                                    {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=40", "ZARK_NO_PACING=1",
@@ -121,6 +128,8 @@ TEST(TransferSoundRunTest, ThisEventAfterTheTransferIsNoEventOfTheNewMap) {
   EXPECT_EQ(state.rfind("{\"mapId\":1,", 0), 0u) << state;
   EXPECT_NE(state.find("\"events\":[{\"id\":0,\"x\":10,\"y\":10,"), std::string::npos) << state;
   EXPECT_EQ(zark::test::StateVariable(states.Read("state-12.json"), 2), 9) << "no wait";
+  EXPECT_NE(zark::test::StateVariable(state, 3), 5) << "the new map's event's x was read";
+  EXPECT_EQ(zark::test::StateVariable(state, 4), 0) << "the new map's event was run";
 }
 
 // A transfer whose transition runs in two phases (the old screen out, then
