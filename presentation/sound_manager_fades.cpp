@@ -127,10 +127,14 @@ void UpdateSoundEffects(SoundManager& m) {
   for (std::size_t i = 0; i < m.playingSe.size();) {
     PlayingSe& se = m.playingSe[i];
     if (se.delay < 0 && (se.handle == -1 || IsSoundPlaying(se.handle) != 1)) {
-      // An ended copy belongs to no entry: it is released here.
+      // An ended copy belongs to no entry: it is released here. The loaded
+      // sound stays while another request of it still waits to start.
+      const bool stillAsked = std::any_of(
+          m.playingSe.begin(), m.playingSe.end(),
+          [&se](const PlayingSe& other) { return &other != &se && other.handle == se.handle; });
       if (se.tag != 0 && se.handle > 0) {
         (void)ReleaseLibraryHandle(se.handle);
-      } else {
+      } else if (!stillAsked) {
         ReleaseSoundHandle(kSoundSe, se.handle);
       }
       m.playingSe.erase(m.playingSe.begin() + static_cast<std::ptrdiff_t>(i));

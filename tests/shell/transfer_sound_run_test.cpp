@@ -3,6 +3,7 @@
 // sound effect delayed by ten frames, heard through the audio capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -209,6 +210,31 @@ TEST(TransferSoundRunTest, MusicFadesInAndADelayedEffectFollows) {
   // The music starts quiet and reaches its full volume, (250 / 255)² × 0.5.
   EXPECT_LT(std::fabs(frames[musicAt + 2400].first), 0.1f);
   EXPECT_NEAR(loudest, 0.5f * (250.f / 255.f) * (250.f / 255.f), 0.01f);
+}
+
+// An effect played now and asked for again with a delay longer than it
+// sounds is heard twice: the first, ending, leaves the sound loaded for the
+// one still waiting. The effect sounds for a second, 60 frames.
+TEST(TransferSoundRunTest, AnEffectAskedForAgainWithADelayIsHeardAfterTheFirstEnds) {
+  TempDir game;
+  WriteGame(game, {MakeCommand(140, {0x20, 0, 0}), MakeCommand(140, {0x20, 90, 0}),
+                   MakeCommand(180, {100000})});
+  const std::string capture = game.Text() + "capture.wav";
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=150", "ZARK_AUDIO_CAPTURE=" + capture});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const auto frames = zark::test::CapturedFrames(game.Read("capture.wav"));
+  const auto loudest = [&frames](int from, int to) {
+    float level = 0;
+    for (std::size_t i = static_cast<std::size_t>(from) * 800;
+         i < std::min(frames.size(), static_cast<std::size_t>(to) * 800); ++i) {
+      level = std::max(level, std::fabs(frames[i].second));
+    }
+    return level;
+  };
+  EXPECT_GT(loudest(0, 40), 0.1f) << "the first";
+  EXPECT_LT(loudest(70, 85), 0.01f) << "the pause between";
+  EXPECT_GT(loudest(95, 140), 0.1f) << "the second";
 }
 
 // Games of data version 210 or lower give the platform volumes of 0 to 100
