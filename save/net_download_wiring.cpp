@@ -6,16 +6,19 @@
 namespace {
 
 // The caller is set before the start, which compiles nothing with it; a
-// start refused while another download runs leaves that one's caller.
+// start refused while another download runs leaves that one's caller. Only
+// that refusal is the command's to report: a URL that names no file was
+// reported as the download's end, and nothing runs.
 bool StartRequestedDownload(const DownloadRequest& request) {
   const auto running = gNetDownload.CallerContext;
+  const bool busy = gNetDownload.Busy != 0;
   gNetDownload.CallerContext = request.caller;
   if (StartDownload(request.url, request.destination, request.stringOnly, request.resultTarget,
                     request.waitFlag, request.postRequest, request.postText, request.convertText)) {
     return true;
   }
   gNetDownload.CallerContext = running;
-  return false;
+  return !busy;
 }
 
 }  // namespace

@@ -143,6 +143,34 @@ TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
   EXPECT_NE(log.find("ro_copy.txt"), std::string::npos) << log;
 }
 
+// A URL that names no file is reported once, as the download's end; the
+// command's own report of a download still running is not made, as none
+// runs. A second download while one runs still gets that report.
+TEST(FileSystemRunTest, ADownloadRefusedForItsUrlIsReportedOnce) {
+  zark::test::HttpTestServer server;
+  ASSERT_NE(server.Port(), 0);
+  constexpr const char* kRunning = "前のインターネット接続が未終了です";
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "one running" : "no file name");
+    zark::test::TempDir game;
+    std::vector<EventCommand> commands;
+    if (second) {
+      commands.push_back(MakeCommand(260, {1, 3000001}, {server.Url("/stall/a.bin?s=5"), ""}));
+      commands.push_back(MakeCommand(260, {1, 3000002}, {server.Url("/data/b.bin"), ""}));
+    } else {
+      commands.push_back(MakeCommand(260, {1, 3000002}, {"http://127.0.0.1:9/x..y", ""}));
+    }
+    commands.push_back(MakeCommand(180, {100000}));
+    WriteGame(game, commands);
+    const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+        game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=20", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string log = game.Read("Game_ErrorLog.txt");
+    EXPECT_EQ(log.find(kRunning) != std::string::npos, second) << log;
+    EXPECT_EQ(log.find("URLにファイル名が指定されていません") != std::string::npos, !second) << log;
+  }
+}
+
 // Two parallel events: the first downloads a text that names its own
 // self variable, the second asks for a download in the same frame and is
 // refused. The refusal changes nothing: the text is still compiled as the
