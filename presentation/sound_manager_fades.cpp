@@ -2,6 +2,7 @@
 // sound effects, and stopping them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "common/app_state.h"
 #include "common/game_setup.h"
@@ -29,7 +30,10 @@ int FadeOutVolume(int left, int total, int previousVolume, double scale) {
 
 // The fading-in volume from `from` to `to`, before scaling.
 int FadeInVolume(int left, int total, int to, int from) {
-  return Trunc(Trunc(static_cast<double>(total - left) / total * to) + left * from / total);
+  // The product is taken wide: a fade of tens of millions of frames is a
+  // game's to ask for.
+  return Trunc(Trunc(static_cast<double>(total - left) / total * to) +
+               static_cast<double>(std::int64_t{left} * from / total));
 }
 
 void FadeOutMidi(const SoundManager& m, int left, int total) {
@@ -83,8 +87,8 @@ void UpdateBgmFade(SoundManager& m) {
         MidiRestart(GetMidiPlayer());
         gAppState.midiPaused = 0;
       }
-      const double level =
-          static_cast<double>(total - left) / total * m.bgmVolume + left * m.bgmFromVolume / total;
+      const double level = static_cast<double>(total - left) / total * m.bgmVolume +
+                           static_cast<double>(std::int64_t{left} * m.bgmFromVolume / total);
       MidiSetMasterVolume(GetMidiPlayer(), MidiVolumeCurve(Trunc((level - 110) * 1.27)));
     }
   } else {
