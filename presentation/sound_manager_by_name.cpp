@@ -1,6 +1,7 @@
 // Sounds loaded and played by file name, through the spare entries.
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
@@ -106,6 +107,8 @@ void LoadSoundFile(int channel, int id, const std::string& fileName) {
 int PlaySoundByName(int channel, int frames, int startValue, int volume, int speed, int position,
                     const std::string& text) {
   if (channel < 0 || channel > 2) return -1;
+  // One frame is added to a fade, which the largest operand leaves room for.
+  frames = std::min(frames, std::numeric_limits<int>::max() - 1);
   SoundManager& m = gSoundManager;
   GameSystemState& gs = gGameSystem;
   if (text == "INITIALIZE") {

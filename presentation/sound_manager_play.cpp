@@ -1,6 +1,7 @@
 // Requests to play or stop on the three channels.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/app_state.h"
 #include "common/game_setup.h"
@@ -295,8 +296,9 @@ void PlaySe(int id, int frames, int tag) {
 
 void PlaySound(int channel, int id, int frames, int position, int tag) {
   if (id == 65535) id = -1;
-  // A fade or delay below 0 (an event operand) counts as 0.
-  frames = std::max(frames, 0);
+  // A fade or delay below 0 (an event operand) counts as 0; one frame is
+  // added to a fade, which the largest operand leaves room for.
+  frames = std::clamp(frames, 0, std::numeric_limits<int>::max() - 1);
   if (channel < 0 || channel > 2) return;
   if (!ChannelOpen(channel)) {
     if (channel == kSoundBgm && id > -2) gGameSystem.RequestedBgmId = id;

@@ -285,20 +285,25 @@ TEST_F(SoundManagerTest, HugeVolumesSpeedsAndMastersStayInRange) {
 }
 
 // The same music or background sound asked for again with a fade of tens of
-// millions of frames glides from its volume, not from a wrapped product.
+// millions of frames (up to the largest operand) glides from its volume, not
+// from a wrapped product.
 TEST_F(SoundManagerTest, AVeryLongFadeOfTheSameSoundStartsFromItsVolume) {
   for (const int channel : {0, 1}) {
-    SCOPED_TRACE(channel);
-    const int entry = PlaySoundByName(channel, 0, 0, 100, 100, 0, "BGM/c.wav");
-    PlaySound(channel, entry, 0, 0, -1);
-    Frames(2);
-    const int sound = channel == 0 ? gSoundManager.currentBgm : gSoundManager.currentBgs;
-    ASSERT_EQ(GetSoundVolume(sound), 250);
-    EXPECT_EQ(PlaySoundByName(channel, 30000000, 0, 50, 100, 0, "BGM/c.wav"), -10);
-    Frames(2);
-    EXPECT_EQ(GetSoundVolume(sound), 247) << "99 % of the old volume, times 2.5";
-    PlaySound(channel, -1, 0, 0, -1);
-    Frames(2);
+    for (const int frames : {30000000, INT_MAX}) {
+      SCOPED_TRACE(std::to_string(channel) + " " + std::to_string(frames));
+      const int entry = PlaySoundByName(channel, 0, 0, 100, 100, 0, "BGM/c.wav");
+      PlaySound(channel, entry, 0, 0, -1);
+      Frames(2);
+      const int sound = channel == 0 ? gSoundManager.currentBgm : gSoundManager.currentBgs;
+      ASSERT_EQ(GetSoundVolume(sound), 250);
+      EXPECT_EQ(PlaySoundByName(channel, frames, 0, 50, 100, 0, "BGM/c.wav"), -10);
+      Frames(2);
+      EXPECT_EQ(GetSoundVolume(sound), 247) << "99 % of the old volume, times 2.5";
+      PlaySound(channel, -1, INT_MAX, 0, -1);
+      Frames(2);
+      PlaySound(channel, -1, 0, 0, -1);
+      Frames(2);
+    }
   }
 }
 
