@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_layer.h"
 #include "platform/files/seek_position.h"
@@ -84,6 +85,7 @@ struct Movie {
   std::int64_t frameMicroseconds = kDefaultFrameMicroseconds;
   int totalFrames = 0;
   std::shared_ptr<PixelStore> store;
+  std::vector<std::uint8_t> paddedRows;  // converted rows of a width not a multiple of 16
   int width = 0;
   int height = 0;
 
@@ -254,11 +256,27 @@ void Show(Movie& m, const AVFrame* frame) {
                                           Ffmpeg().sws_getCoefficients(SWS_CS_DEFAULT), 1, 0,
                                           1 << 16, 1 << 16);
   SettleDrawBatch();  // a held draw may read the old frame
-  std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(m.store->pixels.data()), nullptr,
-                             nullptr, nullptr};
-  const int strides[4] = {m.width * 4, 0, 0, 0};
+  // The conversion writes its rows in blocks of 16 pixels: a row of another
+  // width would be written past its end (past the pixels' end on the last
+  // row) or short of it. Such rows go through a buffer whose rows are padded
+  // to 64 bytes, with room after the last.
+  const int rowBytes = m.width * 4;
+  const bool padded = rowBytes % 64 != 0;
+  const int stride = padded ? (rowBytes + 63) / 64 * 64 : rowBytes;
+  if (padded) m.paddedRows.resize(static_cast<std::size_t>(stride) * (m.height + 1));
+  std::uint8_t* planes[4] = {
+      padded ? m.paddedRows.data() : reinterpret_cast<std::uint8_t*>(m.store->pixels.data()),
+      nullptr, nullptr, nullptr};
+  const int strides[4] = {stride, 0, 0, 0};
   (void)Ffmpeg().sws_scale(m.scaler, frame->data, frame->linesize, 0, frame->height, planes,
                            strides);
+  if (padded) {
+    for (int y = 0; y < m.height; ++y) {
+      std::memcpy(m.store->pixels.data() + static_cast<std::size_t>(y) * m.width,
+                  m.paddedRows.data() + static_cast<std::size_t>(y) * stride,
+                  static_cast<std::size_t>(rowBytes));
+    }
+  }
   m.store->NoteWritten();
 }
 

@@ -165,20 +165,28 @@ TEST(PictureRunTest, APictureSavedInTheMiddleOfAMoveLoadsAtItsTarget) {
 
 // The player opens the movie libraries only when a movie is first shown:
 // a movie picture in the running player shows its frames.
+// The frames of any width are shown to their last column, and the player
+// plays them to the end of the run: the conversion writes its rows in blocks
+// of 16 pixels, past the end of a row of another width.
 TEST(PictureRunTest, AMoviePictureShowsItsFramesInThePlayer) {
-  const std::vector<EventCommand> commands = {
-      MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
-                  {"Movie/clip.mpg"}),
-  };
-  const TestMovie movie{.colours = std::vector<std::uint32_t>(50, 0x00C000)};
-  const auto colours = RunEvent(commands, {{116, 112}}, [&](const TempDir& game) {
-    ASSERT_TRUE(zark::test::WriteTestMovie(game.Path() / "Data/Movie/clip.mpg", movie));
-  });
   const auto green = [](std::uint32_t c) {
     return std::abs(static_cast<int>(c >> 16 & 0xFF)) < 24 &&
            std::abs(static_cast<int>(c >> 8 & 0xFF) - 0xC0) < 24 && (c & 0xFF) < 24;
   };
-  EXPECT_GT(FirstFrame(colours, 1, 0, green), 0) << "the movie's frames are not shown";
+  for (const int width : {32, 24, 36, 424}) {
+    SCOPED_TRACE(width);
+    const std::vector<EventCommand> commands = {
+        MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 0},
+                    {"Movie/clip.mpg"}),
+    };
+    const TestMovie movie{.width = width, .colours = std::vector<std::uint32_t>(50, 0x00C000)};
+    const auto colours =
+        RunEvent(commands, {{116, 112}, {100 + width - 1, 112}}, [&](const TempDir& game) {
+          ASSERT_TRUE(zark::test::WriteTestMovie(game.Path() / "Data/Movie/clip.mpg", movie));
+        });
+    EXPECT_GT(FirstFrame(colours, 1, 0, green), 0) << "the movie's frames are not shown";
+    EXPECT_GT(FirstFrame(colours, 1, 1, green), 0) << "the last column is not shown";
+  }
 }
 
 // A picture drawn through a mask that blocks everything stays hidden, also
