@@ -13,9 +13,11 @@
 // position stays.
 inline std::int64_t MemorySeekTarget(std::int64_t position, std::int64_t size, std::int64_t offset,
                                      int whence) {
-  std::int64_t target = offset;
-  if (whence == SEEK_CUR) target += position;
-  if (whence == SEEK_END) target += size;
+  const std::int64_t base = whence == SEEK_CUR ? position : whence == SEEK_END ? size : 0;
+  // An offset from a damaged file may be anything: one past the int64 range
+  // lands nowhere.
+  std::int64_t target = 0;
+  if (__builtin_add_overflow(offset, base, &target)) return -1;
   return target < 0 || target > size ? -1 : target;
 }
 
