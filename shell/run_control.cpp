@@ -96,6 +96,9 @@ void InstallRunControl() {
   // A write past the file-size limit fails (EFBIG) and is reported as any
   // failed write is, instead of ending the program in the middle of a save.
   signal(SIGXFSZ, SIG_IGN);
+  // A write into a pipe whose reader has gone (the output piped into a
+  // program that ended) fails (EPIPE) instead of ending the program.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 bool PacingOff() { return gPacingOff; }

@@ -1,8 +1,10 @@
 // Whole-program runs of the built player, headless, in folders made here.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -178,6 +180,28 @@ TEST(PlayerRunTest, AStopSignalEndsALongWaitAtOnce) {
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_LT(run.seconds, 30.0) << "the minute's wait ran out";
   EXPECT_NE(game.Read("Game.ini").find("FrameSkip=2"), std::string::npos);
+}
+
+// Output into a pipe whose reader has gone (the player started as
+// "zark-player 2>&1 | tee log", the tee closed) fails quietly: the player
+// runs to its orderly end and writes its settings back.
+TEST(PlayerRunTest, AClosedOutputPipeDoesNotEndThePlayer) {
+  TempDir game;
+  zark::test::WriteLeastGame(game);
+  game.Write("Game.ini", kPlayerSettings);
+  // A command without arguments is noted on the standard error.
+  zark::test::WriteAutoRunCommonEvent(
+      game, {zark::test::MakeCommand(180, {10}), zark::test::MakeCommand(130, {}),
+             zark::test::MakeCommand(180, {100000})});
+  game.Write("run.sh", std::string("cd \"$(dirname \"$0\")\" && env LANG=C SDL_VIDEODRIVER=dummy "
+                                   "SDL_AUDIODRIVER=dummy ZARK_NO_PACING=1 "
+                                   "ZARK_EXIT_AFTER_FRAMES=40 '") +
+                           zark::test::kPlayerProgram +
+                           "' 2>&1 | true\nexit \"${PIPESTATUS[0]}\"\n");
+  const int status = std::system(("bash '" + (game.Path() / "run.sh").string() + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "128 + 13: ended by the broken pipe";
+  EXPECT_NE(game.Read("Game.ini").find("Start=0"), std::string::npos) << game.Read("Game.ini");
 }
 
 // The data folder is the player's choice, however it is written: one the
