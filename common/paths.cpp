@@ -174,8 +174,7 @@ bool PassesBelowLinkedDataFolder(const std::string& path) {
 // The whole test, the links judged from `base`.
 bool PassesPathGate(int strict, const std::string& path, const std::string& base) {
   if (!NamesNoWayOut(strict, path)) return false;
-  if (!HasLinkLeadingOutside(base, path)) return true;
-  return base == ProgramFolder() && PassesBelowLinkedDataFolder(path);
+  return base == ProgramFolder() ? LinksStayInGameFolder(path) : !HasLinkLeadingOutside(base, path);
 }
 
 }  // namespace

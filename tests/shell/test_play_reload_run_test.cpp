@@ -115,17 +115,6 @@ std::vector<std::pair<float, float>> RunInTestPlay(const TempDir& game, int fram
   return captured;
 }
 
-float Loudest(const std::vector<std::pair<float, float>>& captured, int fromFrame, int toFrame,
-              bool right) {
-  float loudest = 0;
-  const std::size_t end =
-      std::min(captured.size(), static_cast<std::size_t>(toFrame * kCapturedPerFrame));
-  for (std::size_t i = static_cast<std::size_t>(fromFrame * kCapturedPerFrame); i < end; ++i) {
-    loudest = std::max(loudest, std::fabs(right ? captured[i].second : captured[i].first));
-  }
-  return loudest;
-}
-
 // The author points music 0 at another file and adds effect 1, then presses
 // F11 or loads a save: the map's music plays the new file, and the new effect
 // is heard.

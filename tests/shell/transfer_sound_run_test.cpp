@@ -224,17 +224,9 @@ TEST(TransferSoundRunTest, AnEffectAskedForAgainWithADelayIsHeardAfterTheFirstEn
       game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=150", "ZARK_AUDIO_CAPTURE=" + capture});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const auto frames = zark::test::CapturedFrames(game.Read("capture.wav"));
-  const auto loudest = [&frames](int from, int to) {
-    float level = 0;
-    for (std::size_t i = static_cast<std::size_t>(from) * 800;
-         i < std::min(frames.size(), static_cast<std::size_t>(to) * 800); ++i) {
-      level = std::max(level, std::fabs(frames[i].second));
-    }
-    return level;
-  };
-  EXPECT_GT(loudest(0, 40), 0.1f) << "the first";
-  EXPECT_LT(loudest(70, 85), 0.01f) << "the pause between";
-  EXPECT_GT(loudest(95, 140), 0.1f) << "the second";
+  EXPECT_GT(zark::test::Loudest(frames, 0, 40, true), 0.1f) << "the first";
+  EXPECT_LT(zark::test::Loudest(frames, 70, 85, true), 0.01f) << "the pause between";
+  EXPECT_GT(zark::test::Loudest(frames, 95, 140, true), 0.1f) << "the second";
 }
 
 // Games of data version 210 or lower give the platform volumes of 0 to 100

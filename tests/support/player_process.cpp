@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -162,6 +163,17 @@ std::vector<std::pair<float, float>> CapturedFrames(const std::string& wav) {
     std::memcpy(&frames[i].second, wav.data() + 44 + i * 8 + 4, 4);
   }
   return frames;
+}
+
+float Loudest(const std::vector<std::pair<float, float>>& captured, int fromFrame, int toFrame,
+              bool right) {
+  constexpr std::size_t kPerFrame = 800;
+  float loudest = 0;
+  const std::size_t end = std::min(captured.size(), static_cast<std::size_t>(toFrame) * kPerFrame);
+  for (std::size_t i = static_cast<std::size_t>(fromFrame) * kPerFrame; i < end; ++i) {
+    loudest = std::max(loudest, std::fabs(right ? captured[i].second : captured[i].first));
+  }
+  return loudest;
 }
 
 }  // namespace zark::test

@@ -50,4 +50,9 @@ int StateMapId(const std::string& state);
 // 800 n to 800 n + 799.
 std::vector<std::pair<float, float>> CapturedFrames(const std::string& wav);
 
+// The loudest sample of one channel (the right one with `right`) over game
+// frames [fromFrame, toFrame) of a capture.
+float Loudest(const std::vector<std::pair<float, float>>& captured, int fromFrame, int toFrame,
+              bool right);
+
 }  // namespace zark::test
