@@ -349,36 +349,13 @@ bool ReplaceDatabase(std::string& text, std::size_t at, TextToken token, bool* d
     const std::int64_t d = numberAt(first + 1);
     const std::int64_t f = numberAt(second + 1);
     const int id = WrapToInt32((number + t) * 1000000 + d * 100 + f);
-    // The cell is found from the id as the variable store decodes it.
-    const Database* cellDatabase = nullptr;
-    int base = 0;
-    if (id >= kUserDatabaseFirst && id < kVariableDatabaseFirst) {
-      cellDatabase = &gUserDatabase;
-      base = kUserDatabaseFirst;
-    } else if (id >= kVariableDatabaseFirst && id < 1200000000) {
-      cellDatabase = &gVariableDatabase;
-      base = kVariableDatabaseFirst;
-    } else if (id >= kSystemDatabaseFirst && id < 1400000000) {
-      cellDatabase = &gSystemDatabase;
-      base = kSystemDatabaseFirst;
-    }
-    if (cellDatabase != nullptr) {
-      const int ct = (id - base) / 1000000;
-      const int cd = (id % 1000000) / 100;
-      const int cf = id % 100;
-      inserted = cellDatabase->ReadDatabaseString(ct, cd, cf);
-      if (inserted == kErrorText) {
-        inserted = Decimal(cellDatabase->ReadDatabaseInt(ct, cd, cf));
-      } else {
-        *databaseString = true;
-      }
+    // Read as any other read of the id, so that the store's growth rule for
+    // older games holds here too.
+    inserted = ReadStringVariableId(id);
+    if (inserted == kErrorText) {
+      inserted = Decimal(ReadVariableId(id));
     } else {
-      inserted = ReadStringVariableId(id);
-      if (inserted == kErrorText) {
-        inserted = Decimal(ReadVariableId(id));
-      } else {
-        *databaseString = true;
-      }
+      *databaseString = true;
     }
   } else if (first != std::string::npos) {
     inserted = database.GetDatabaseDataName(static_cast<std::int32_t>(t),

@@ -98,8 +98,10 @@ bool ResolveNames(const EventCommand& c, const DbFlags& f, std::int32_t& type, s
   }
   if (f.dataByName) {
     if (const DatabaseNameMap* names = IndexOf(gDatabaseDataNameIndex, f.code, type)) {
+      // A removed entry's name stays with number -1: a number query gives
+      // it, and any other use reports it as a negative data number.
       const auto it = names->find(Text(c, 2));
-      if (it == names->end() || it->second < 0) {
+      if (it == names->end()) {
         Report(
             FormatText(TranslateTextUtf8(u"【DB操作】 タイプ%d  には以下のデータ名は存在しません"),
                        {type}),

@@ -288,6 +288,27 @@ TEST_F(DatabaseCommandsTest, InsertShiftsTheNameIndex) {
   EXPECT_EQ(Var(kVar0), 4);
 }
 
+// A removed entry's name stays in the index with number -1: asking for its
+// number gives -1 without a report, so a game can tell it is gone; any other
+// use of it is a negative data number.
+TEST_F(DatabaseCommandsTest, ARemovedEntrysNameGivesMinusOne) {
+  gVariableDatabase.definitions[1].dataNames = {"slime", "bat", "ghost"};
+  BuildDatabaseNameIndex();
+  Run({InsertRemove(1, 1, 1, 1)});
+  AssignVariable(gVariableStore, kVar0, 9);
+  EXPECT_TRUE(Reports([&] {
+                Run({Db(1, 0, -3, kRead | kDataByName, kVar0, {"", "", "bat", ""})});
+              }).empty());
+  EXPECT_EQ(Var(kVar0), -1);
+  AssignVariable(gVariableStore, kVar0, 9);
+  const auto reports = Reports([&] {
+    Run({Db(1, 0, 0, kRead | kDataByName, kVar0, {"", "", "bat", ""})});
+  });
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].line1, "DB操作：データ番号がマイナスです！ => データ -1");
+  EXPECT_EQ(Var(kVar0), 9);
+}
+
 class DatabaseCsvTest : public DatabaseCommandsTest {
  protected:
   void SetUp() override {

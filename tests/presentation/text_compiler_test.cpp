@@ -228,6 +228,21 @@ class TextCompilerDatabaseTest : public TextCompilerTest {
     ASSERT_TRUE(ReadDatabaseProjectBytes(gUserDatabase, WriteDatabaseProject(contents), result.form,
                                          failure))
         << failure;
+    // Cells are read through the variable store's services, which the fake
+    // ones stand in for here: each cell under the id the store gives it.
+    for (int t = 0; t < 4; ++t) {
+      for (int d = 0; d < 3; ++d) {
+        for (int f = 0; f < 4; ++f) {
+          const int id = 1000000000 + t * 1000000 + d * 100 + f;
+          const std::string text = gUserDatabase.ReadDatabaseString(t, d, f);
+          if (text != "<<ERROR>>") {
+            gFakeStrings[id] = text;
+          } else {
+            gFakeVariables[id] = gUserDatabase.ReadDatabaseInt(t, d, f);
+          }
+        }
+      }
+    }
   }
   void TearDown() override {
     gUserDatabase = saved_;
