@@ -43,8 +43,12 @@ Result WithFile(FileStreamHandle stream, Result failure, Action action) {
   return file != nullptr ? action(*file) : failure;
 }
 
+PlainFileSystemRead gSystemRead = &pread;
+
 // Reads until `count` bytes are in or the file ends. Bytes read, or -1 when
-// the system reports an error before any byte came.
+// the system reports an error, also after some bytes came: a read cut short
+// by a failing disk must not pass for the end of a shorter file, which the
+// readers of saves and data files would take for damage.
 std::int64_t ReadAt(int fd, std::uint8_t* buffer, std::int64_t count, std::int64_t offset,
                     bool* hitEnd) {
   constexpr std::int64_t kChunk = std::int64_t{1} << 30;
@@ -52,11 +56,11 @@ std::int64_t ReadAt(int fd, std::uint8_t* buffer, std::int64_t count, std::int64
   *hitEnd = false;
   while (done < count) {
     const ssize_t got =
-        pread(fd, buffer + done, static_cast<std::size_t>(std::min(count - done, kChunk)),
-              static_cast<off_t>(offset + done));
+        gSystemRead(fd, buffer + done, static_cast<std::size_t>(std::min(count - done, kChunk)),
+                    static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
-      return done > 0 ? done : -1;
+      return -1;
     }
     if (got == 0) {
       *hitEnd = true;
@@ -103,6 +107,10 @@ constexpr FileStreamFunctions kPlainFileStreamFunctions{
 };
 
 }  // namespace
+
+void SetPlainFileSystemReadForTests(PlainFileSystemRead read) {
+  gSystemRead = read != nullptr ? read : &pread;
+}
 
 const FileStreamFunctions& GetPlainFileStreamFunctions() { return kPlainFileStreamFunctions; }
 

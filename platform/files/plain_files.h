@@ -10,6 +10,8 @@
 // taken for a newer stream.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,14 +25,15 @@ FileStreamHandle OpenPlainFile(std::u16string_view path, int mode, int async);
 
 // Reads up to itemSize * itemCount bytes at the stream's position, like
 // fread: the number of whole items read, fewer when the file ends (then the
-// end flag is set); -1 for a bad handle, negative sizes, or no buffer.
+// end flag is set); -1 for a bad handle, negative sizes, no buffer, or an
+// error of the system's read (also after some bytes came).
 std::int64_t ReadPlainFile(void* buffer, std::int64_t itemSize, std::int64_t itemCount,
                            FileStreamHandle stream);
 
 // Reads up to `count` bytes at `offset` without moving the stream's position
 // or touching its end flag, so that several readers can share one stream:
 // the number read, fewer when the file ends; -1 for a bad handle, a negative
-// count or offset, or no buffer.
+// count or offset, no buffer, or an error of the system's read.
 std::int64_t ReadPlainFileAt(FileStreamHandle stream, void* buffer, std::int64_t count,
                              std::int64_t offset);
 
@@ -72,3 +75,8 @@ int QueryCurrentDirectory(std::u16string* folder);
 // is kept. Nothing is looked up on disk. Empty when the current folder cannot
 // be found.
 std::u16string ConvertToFullPath(std::u16string_view path);
+
+// The system call the reads above make (pread); tests put one in that fails
+// part way. nullptr puts pread back.
+using PlainFileSystemRead = ssize_t (*)(int fd, void* buffer, size_t count, off_t offset);
+void SetPlainFileSystemReadForTests(PlainFileSystemRead read);

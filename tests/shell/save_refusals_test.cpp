@@ -5,7 +5,10 @@
 // types is reported and ends the game.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <any>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "pictures/picture_list.h"
+#include "platform/files/plain_files.h"
 #include "tests/shell/save_services_fixture.h"
 #include "tests/support/map_save_part_writer.h"
 #include "tests/support/picture_save_part_writer.h"
@@ -244,6 +248,41 @@ TEST_F(SaveRefusalsTest, EachSaveHasTheOutcomeItsPartsName) {
         break;
     }
   }
+}
+
+// A disk that gives the first bytes of a file, then fails.
+ssize_t ReadThatFailsPartWay(int fd, void* buffer, size_t count, off_t offset) {
+  if (offset > 0) {
+    errno = EIO;
+    return -1;
+  }
+  return pread(fd, buffer, count < 100 ? count : 100, offset);
+}
+
+// A sound save the disk fails to read is not judged by the bytes that came:
+// like one that cannot be opened, it stays where it is, unreported, for a
+// later try.
+TEST_F(SaveRefusalsTest, ASaveTheDiskFailsToReadIsNotSetAside) {
+  NextCase();
+  SaveFileSpec spec;
+  spec.version = 140;
+  spec.utf8 = true;
+  spec.parts = Joined(SoundParts(140));
+  Put("Save/SaveData01.sav", WriteSaveFileBytes(spec));
+  SetPlainFileSystemReadForTests(&ReadThatFailsPartWay);
+  const bool cached = LoadGame(1, false, false, "Save/SaveData");
+  const bool applied = LoadGame(1, true, false, "Save/SaveData");
+  SetPlainFileSystemReadForTests(nullptr);
+  EXPECT_FALSE(cached);
+  EXPECT_FALSE(applied);
+  EXPECT_TRUE(gSaveEvents.empty());
+  EXPECT_TRUE(Exists("Save/SaveData01.sav"));
+  EXPECT_FALSE(Exists("Save/SaveData01.sav.broken"));
+  EXPECT_EQ(gSceneNumber, 1);
+  // Read whole once the disk answers (the cache-only read of a slot that
+  // read as missing waits for the next load asked for).
+  NextCase();
+  ExpectLoads(Case{"a sound save", 140, nullptr, Outcome::kLoads});
 }
 
 }  // namespace
