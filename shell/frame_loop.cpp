@@ -65,6 +65,7 @@ void PaceCoarse(FramePacing& pacing, LateFrames& late) {
       late.count = 0;
       late.carry = 0;
     }
+    pacing.previousPassPaced = false;
     if (gExtraFrameWait >= 1) {
       if (gExtraFrameWait >= late.carry) {
         gExtraFrameWait -= late.carry;
@@ -80,14 +81,25 @@ void PaceCoarse(FramePacing& pacing, LateFrames& late) {
   }
 
   if (pacing.previousFrameDrawn) {
-    const int wait = std::max(0, pacing.threeFrameBudget - pacing.durations[0] -
-                                     pacing.durations[1] - pacing.durations[2]);
+    int wait = std::max(0, pacing.threeFrameBudget - pacing.durations[0] - pacing.durations[1] -
+                               pacing.durations[2]);
+    // Evening out three frames alone keeps any three lengths that fill the
+    // budget: once a short first frame or a slow one had set them unevenly
+    // (67, 33 and 0 ms at 30 frames a second), frames came in bursts for
+    // good. So a frame that follows a paced one waits no longer than its
+    // even share; the first pass after a late or skipped frame still catches
+    // up over three.
+    if (pacing.previousPassPaced) {
+      const int evenShare = (pacing.threeFrameBudget + 2) / 3;
+      wait = std::min(wait, std::max(0, evenShare - pacing.durations[0]));
+    }
     WaitMilliseconds(wait);
     pacing.durations[0] += wait;
     // The pacing wait counts against an event's extra wait, but never below
     // 0: a debt would swallow the next wait an event asks for.
     gExtraFrameWait = std::max(0, gExtraFrameWait - wait);
   }
+  pacing.previousPassPaced = pacing.previousFrameDrawn;
   late.count = 0;
   pacing.drawThisFrame = pacing.accumulator >= 1.0f;
   if (gExtraFrameWait >= 1) {
@@ -99,6 +111,7 @@ void PaceCoarse(FramePacing& pacing, LateFrames& late) {
 void PaceFine(FramePacing& pacing, LateFrames& late) {
   ShiftDurations(pacing, GetMillisecondClock());
   late.carry = 0;
+  pacing.previousPassPaced = false;
   WaitMilliseconds(std::max(0, gExtraFrameWait - pacing.durations[0] + 16));
   // The rest on the microsecond clock; yielding keeps a processor free.
   PlatformClock& clock = CurrentPlatformClock();
@@ -115,6 +128,7 @@ void PaceFine(FramePacing& pacing, LateFrames& late) {
 void PaceNone(FramePacing& pacing, LateFrames& late) {
   ShiftDurations(pacing, GetMillisecondClock());
   late = LateFrames{};
+  pacing.previousPassPaced = false;
   gExtraFrameWait = 0;
   pacing.drawThisFrame = pacing.accumulator >= 1.0f;
 }
@@ -154,6 +168,7 @@ void RunGameFrames(GameScene& scene, const FrameLoopCalls& calls) {
   pacing.frameBudget = pacing.baseBudget;
   pacing.durations.fill(pacing.baseBudget);
   pacing.threeFrameBudget = ThreeFrameBudget(gFramePeriod);
+  pacing.previousPassPaced = false;
   LateFrames late;
   (void)ProcessWindowMessages();
   DetectJoypad(gInput);

@@ -33,6 +33,8 @@ struct FramePacing {
   std::int64_t frameStartMicroseconds = 0;
   // The frame step of the previous pass drew.
   bool previousFrameDrawn = false;
+  // The previous pass made the coarse mode's on-time wait.
+  bool previousPassPaced = false;
 };
 
 // Row slices per tile of the character draw list for a tile unit (16, 32, 40,

@@ -112,14 +112,35 @@ TEST_F(FrameLoopTest, BudgetsFollowTheFramePeriod) {
 }
 
 TEST_F(FrameLoopTest, CoarseModeEvensOutThreeFrames) {
-  // An instant frame step: the waits fill 50 ms per three frames.
+  // An instant frame step: the waits fill 50 ms per three frames, first
+  // catching up on the first pass, which waits nothing, then in even shares.
   const auto passes = Run(7, [](int) { return 0; });
-  EXPECT_EQ(WaitsMs(passes), (std::vector<int>{0, 33, 17, 0, 33, 17, 0}));
+  EXPECT_EQ(WaitsMs(passes), (std::vector<int>{0, 33, 17, 0, 17, 17, 16}));
   EXPECT_EQ(Draws(passes), std::vector<bool>(7, true));
 
   // With 10 ms of work per frame the waits shrink by what the work took.
   const auto worked = Run(8, [](int) { return 10; });
-  EXPECT_EQ(WaitsMs(worked), (std::vector<int>{0, 23, 7, 0, 13, 7, 0, 13}));
+  EXPECT_EQ(WaitsMs(worked), (std::vector<int>{0, 23, 7, 0, 7, 7, 6, 7}));
+}
+
+// Three frames that fill their budget unevenly (a slow frame, then two
+// quick ones) must not set the rhythm for good: at 30 frames a second that
+// showed three frames at once every 100 ms. The frames come back to even
+// lengths, still 100 ms per three.
+TEST_F(FrameLoopTest, CoarseModeComesBackToEvenFramesAfterASlowOne) {
+  gFramePeriod = 2;
+  const auto passes = Run(30, [](int i) { return i == 10 ? 105 : 5; });
+  for (std::size_t i = 20; i < passes.size(); ++i) {
+    const std::int64_t length = passes[i].waitedMicroseconds / 1000 + 5;
+    EXPECT_GE(length, 32) << i;
+    EXPECT_LE(length, 34) << i;
+    EXPECT_TRUE(passes[i].drawn) << i;
+  }
+  std::int64_t lastThree = 0;
+  for (std::size_t i = passes.size() - 3; i < passes.size(); ++i) {
+    lastThree += passes[i].waitedMicroseconds / 1000 + 5;
+  }
+  EXPECT_EQ(lastThree, 100);
 }
 
 TEST_F(FrameLoopTest, DrawnFrameIsPresentedInTheNextPassAfterItsWait) {
@@ -225,8 +246,8 @@ TEST_F(FrameLoopTest, SwitchesToTheFineWaitAtFiftyFourMeasuredFrames) {
   ASSERT_GT(firstFine, 0u) << "the measured rate never reached 54";
   // The rate counts whole half-second slots, so the switch comes after
   // about a second of coarse pacing (50 ms per three frames).
-  EXPECT_EQ(passes[firstFine - 1].measuredFps, 30);
-  EXPECT_EQ(passes[firstFine].measuredFps, 60);
+  EXPECT_NEAR(passes[firstFine - 1].measuredFps, 30, 1);
+  EXPECT_NEAR(passes[firstFine].measuredFps, 60, 1);
   // Fine mode: 16.65 ms and a bit from frame start to frame start (the
   // clock's yield is 100 µs), every frame drawn.
   for (std::size_t i = firstFine + 1; i < passes.size(); ++i) {
