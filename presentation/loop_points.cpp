@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "platform/files/file_layer.h"
 #include "platform/sound/sounds.h"
@@ -126,12 +128,12 @@ int ReadLoopFile(std::string_view loopFilePath, std::int64_t& start, std::int64_
 }
 
 int LoadMusicFileAsSound(std::string_view path, bool sideFileAllowed) {
-  const auto bytes = ReadWholeFileToMemory(path);
+  auto bytes = ReadWholeFileToMemory(path);
   if (!bytes || bytes->empty()) return -1;
   const int kind = GetSoundDataKind();
   SetSoundDataKind(2);
   const int handle =
-      LoadSoundFromImageInMemory(bytes->data(), static_cast<std::int64_t>(bytes->size()));
+      LoadSoundFromFileBytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)));
   SetSoundDataKind(kind);
   if (handle == -1 || HasSoundLoopTags(handle) || !sideFileAllowed) return handle;
   std::int64_t start = 0;

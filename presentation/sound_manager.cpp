@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
@@ -172,7 +174,7 @@ bool LoadSystemSound(int channel, int id) {
   const int type = channel + 1;
   const std::string name = EntryFile(channel, id);
   // A name leading out of the game folder is reported as a missing file.
-  const auto bytes =
+  auto bytes =
       IsSafeDataFileName(name) ? ReadWholeFileToMemory(gGameDataPath + name) : std::nullopt;
   if (!bytes) {
     const std::string message =
@@ -194,12 +196,12 @@ bool LoadSystemSound(int channel, int id) {
                      name, ProcessingLocationText());
     return false;
   }
-  const int handle =
-      LoadSoundFromImageInMemory(bytes->data(), static_cast<std::int64_t>(bytes->size()), 3, -1);
+  const auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+  const int handle = LoadSoundFromFileBytes(kept);
   if (handle == -1) return false;
   loaded[id] = handle;
   gSoundManager.baseFrequency[handle] = GetSoundFrequency(handle);
-  if (channel != kSoundSe) gSoundManager.ReadOggLoopTags(handle, bytes->data(), bytes->size());
+  if (channel != kSoundSe) gSoundManager.ReadOggLoopTags(handle, kept->data(), kept->size());
   return true;
 }
 

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
@@ -80,7 +82,7 @@ void LoadSoundFile(int channel, int id, const std::string& fileName) {
                 ProcessingLocationText());
   }
   // A name leading out of the game folder is reported as a missing file.
-  const auto bytes = IsSafeDataFileName(fileName) ? ReadWholeFileToMemory(full) : std::nullopt;
+  auto bytes = IsSafeDataFileName(fileName) ? ReadWholeFileToMemory(full) : std::nullopt;
   if (!bytes) {
     if (!fileName.empty()) {
       ReportError(TranslateTextUtf8(u"音声ファイル読み込みエラー"),
@@ -97,11 +99,12 @@ void LoadSoundFile(int channel, int id, const std::string& fileName) {
   if (channel == kSoundBgm) MidiDeleteListItem(GetMidiPlayer(), id + 1);
   SetKeepSoundDataKind(channel == kSoundSe ? 1 : 0);
   SetSoundDataKind(channel == kSoundSe ? 0 : 2);
-  const int handle = LoadSoundFromImageInMemory(bytes->data(), size, 3, -1);
+  const auto kept = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+  const int handle = LoadSoundFromFileBytes(kept);
   if (handle == -1) return;
   m.soundsByName[channel == kSoundSe ? 1 : 0][full] = handle;
   m.baseFrequency[handle] = GetSoundFrequency(handle);
-  if (channel == kSoundBgm) m.ReadOggLoopTags(handle, bytes->data(), bytes->size());
+  if (channel == kSoundBgm) m.ReadOggLoopTags(handle, kept->data(), kept->size());
 }
 
 int PlaySoundByName(int channel, int frames, int startValue, int volume, int speed, int position,

@@ -141,10 +141,8 @@ std::shared_ptr<SoundSource> DecodeWhole(SoundDecoder& decoder) {
 }
 
 // The loading itself; memory running out comes out as std::bad_alloc.
-int LoadSoundOrThrow(const void* data, std::int64_t size) {
-  if (data == nullptr || size <= 0) return -1;
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  auto copy = std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + size);
+int LoadSoundOrThrow(std::shared_ptr<const std::vector<std::uint8_t>> copy) {
+  if (copy == nullptr || copy->empty()) return -1;
   std::unique_ptr<SoundDecoder> decoder = OpenSoundDecoder(copy);
   if (!decoder) return -1;
 
@@ -183,7 +181,17 @@ int LoadSoundFromImageInMemory(const void* data, std::int64_t size, int /*buffer
   // refused like a damaged one, which its caller reports, rather than ending
   // the game.
   try {
-    return LoadSoundOrThrow(data, size);
+    if (data == nullptr || size <= 0) return -1;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    return LoadSoundOrThrow(std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + size));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
+int LoadSoundFromFileBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes) {
+  try {
+    return LoadSoundOrThrow(std::move(bytes));
   } catch (const std::bad_alloc&) {
     return -1;
   }

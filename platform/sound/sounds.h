@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // How the next loads keep their data: 0 decodes the whole file at load (sound
 // effects), 2 keeps the file's bytes and streams every voice from them.
@@ -22,6 +24,9 @@ void SetKeepSoundDataKind(int flag);
 // last argument are kept for callers.
 int LoadSoundFromImageInMemory(const void* data, std::int64_t size, int bufferCount = 3,
                                int unused = -1);
+// The same for bytes the sound may keep without a copy: a long music file
+// read whole is megabytes, copied on the frame that starts it.
+int LoadSoundFromFileBytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
 // Another instance of the sound's data with the sound's settings; -1 for a
 // bad handle.
 int DuplicateSound(int handle, int bufferCount = 1);
