@@ -33,8 +33,8 @@ SavePart GameSystemSavePart() {
     return std::any(std::move(state));
   };
   part.write = [](const std::any& record, SaveBuffer& buffer) {
-    const auto* state = std::any_cast<GameSystemState>(&record);
-    SaveGameSystemState(state != nullptr ? *state : GameSystemState{}, buffer);
+    WriteHeldOrFresh<GameSystemState>(record, buffer, SaveGameSystemState,
+                                      [] { return GameSystemState{}; });
   };
   part.read = [](std::any& record, SaveBuffer& buffer, SaveReadForm) {
     // A snapshot grown to more parts than it was built with has empty slots.

@@ -23,8 +23,7 @@ SavePart MapSavePart() {
   part.makeFresh = [] { return std::any(SavedMapState{}); };
   part.copyLive = [] { return std::any(CopyLiveMapState()); };
   part.write = [](const std::any& record, SaveBuffer& buffer) {
-    const auto* map = std::any_cast<SavedMapState>(&record);
-    SaveMapState(map != nullptr ? *map : SavedMapState{}, buffer);
+    WriteHeldOrFresh<SavedMapState>(record, buffer, SaveMapState, [] { return SavedMapState{}; });
   };
   part.read = [](std::any& record, SaveBuffer& buffer, SaveReadForm) {
     auto* map = std::any_cast<SavedMapState>(&record);
@@ -40,8 +39,7 @@ SavePart PartySavePart() {
   part.makeFresh = [] { return std::any(FreshPlayer()); };
   part.copyLive = [] { return std::any(Game_Player(gPlayer)); };
   part.write = [](const std::any& record, SaveBuffer& buffer) {
-    const auto* player = std::any_cast<Game_Player>(&record);
-    SavePlayer(player != nullptr ? *player : FreshPlayer(), buffer);
+    WriteHeldOrFresh<Game_Player>(record, buffer, SavePlayer, FreshPlayer);
   };
   part.read = [](std::any& record, SaveBuffer& buffer, SaveReadForm) {
     auto* player = std::any_cast<Game_Player>(&record);

@@ -10,8 +10,7 @@ SavePart PictureSavePart() {
   part.makeFresh = [] { return std::any(PictureList{}); };
   part.copyLive = [] { return std::any(PictureList(gPictureList)); };
   part.write = [](const std::any& record, SaveBuffer& buffer) {
-    const auto* list = std::any_cast<PictureList>(&record);
-    SavePictureList(list != nullptr ? *list : PictureList{}, buffer);
+    WriteHeldOrFresh<PictureList>(record, buffer, SavePictureList, [] { return PictureList{}; });
   };
   part.read = [](std::any& record, SaveBuffer& buffer, SaveReadForm form) {
     // A snapshot grown to more parts than it was built with has empty slots.

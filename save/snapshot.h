@@ -53,6 +53,19 @@ struct SavePart {
   std::function<void(std::any&& record)> keepRoom;
 };
 
+// A part's write of the record `record` holds, or of `fresh()` when it holds
+// another type; the held record is written where it is, never copied (a
+// save writes every part twice, and a map's or the variables' record is
+// megabytes).
+template <typename Record, typename Save, typename Fresh>
+void WriteHeldOrFresh(const std::any& record, SaveBuffer& buffer, Save save, Fresh fresh) {
+  if (const auto* held = std::any_cast<Record>(&record)) {
+    save(*held, buffer);
+  } else {
+    save(fresh(), buffer);
+  }
+}
+
 struct SaveStateServices {
   // The parts in file order.
   std::vector<SavePart> parts;

@@ -31,8 +31,8 @@ SavePart VariableStoreSavePart() {
   part.makeFresh = [] { return std::any(FreshVariables()); };
   part.copyLive = [] { return std::any(VariableStore(gVariableStore)); };
   part.write = [](const std::any& record, SaveBuffer& buffer) {
-    const auto* store = std::any_cast<VariableStore>(&record);
-    SaveVariableStore(store != nullptr ? *store : VariableStore{}, buffer);
+    WriteHeldOrFresh<VariableStore>(record, buffer, SaveVariableStore,
+                                    [] { return VariableStore{}; });
   };
   part.read = [](std::any& record, SaveBuffer& buffer, SaveReadForm form) {
     // A snapshot grown to more parts than it was built with has empty slots.
