@@ -88,10 +88,15 @@ void UpdateFollowers() {
   if (player.stepped && !player.followersInStep && !player.stepHistory.empty()) {
     player.stepHistory.pop_back();
   }
-  if (player.leaderSlid && !player.followersInStep) {
-    // Events can set the spacing below 0: the limit stays at 0 or more.
-    const std::size_t limit = static_cast<std::size_t>(
+  if (player.leaderSlid) {
+    // Events can set the spacing below 0: the limit stays at 0 or more. In
+    // step the followers read only the newest slide, once two are held; the
+    // history is cut all the same, or it would grow by a slide a frame for
+    // the whole game (and into every save), and keeps what a later reading
+    // out of step could take.
+    std::size_t limit = static_cast<std::size_t>(
         std::max<std::int64_t>(0, std::int64_t{gGameSystem.PartySpacing} * 18));
+    if (player.followersInStep) limit = std::max<std::size_t>(limit, 2);
     while (player.slideHistoryX.size() > limit && !player.slideHistoryX.empty()) {
       player.slideHistoryX.pop_back();
     }

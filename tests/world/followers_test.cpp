@@ -68,6 +68,25 @@ TEST_F(FollowersTest, InStepFollowersTakeThePlayersStepTheSameFrame) {
   EXPECT_EQ(gPlayer.stepped, 0);
 }
 
+// In step the followers take the newest slide; the history stays as long
+// as out of step, at least the two slides the newest is taken from.
+TEST_F(FollowersTest, InStepFollowersTakeTheNewestSlideAndTheHistoryStaysShort) {
+  gPlayer.followersInStep = 1;
+  for (const int spacing : {2, 0}) {
+    gGameSystem.PartySpacing = static_cast<std::int16_t>(spacing);
+    for (int i = 1; i <= 200; ++i) {
+      const int before = gPlayer.followers[4].slideTotalX;
+      gPlayer.RecordLeaderSlide(i % 3 + 1, 0);
+      UpdateFollowers();
+      const int slid = gPlayer.followers[4].slideTotalX - before;
+      EXPECT_EQ(slid, i >= 2 || spacing == 0 ? i % 3 + 1 : 0) << spacing << " " << i;
+    }
+    const std::size_t kept = spacing == 2 ? 36 : 2;
+    EXPECT_EQ(gPlayer.slideHistoryX.size(), kept) << spacing;
+    EXPECT_EQ(gPlayer.slideHistoryY.size(), kept) << spacing;
+  }
+}
+
 TEST_F(FollowersTest, InactiveFollowersStayPut) {
   gGameSystem.FollowersActive = 0;
   for (int step = 0; step < 4; ++step) PlayerStepsRight();
