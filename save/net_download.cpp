@@ -12,6 +12,7 @@
 #include "common/string_utils.h"
 #include "common/text_encoding.h"
 #include "interpreter/shell_services.h"
+#include "platform/files/file_replace.h"
 #include "platform/files/files.h"
 #include "platform/files/symbolic_links.h"
 #include "platform/network/http_request.h"
@@ -195,15 +196,23 @@ void FinishDownload(const std::string& line1, const std::string& line2, const st
   NetDownload& download = gNetDownload;
   if (!line1.empty() || !line2.empty() || !line3.empty()) ReportError(line1, line2, line3, true);
   download.ResultText.clear();
-  if (download.StringOnly == 0 && !download.TempPath.empty()) {
-    (void)DeleteFile(download.TempPath);
-  }
-  download.TempPath.clear();
+  DropTemporaryFile(download);
   download.TotalBytes = -1;
   download.ReceivedBytes = -1;
   download.Status = -1;
   download.Busy = 0;
   ClearWaiter(download);
+}
+
+void DropTemporaryFile(NetDownload& download) {
+  if (download.StringOnly == 0 && !download.TempPath.empty()) {
+    (void)DeleteFile(download.TempPath);
+  }
+  download.TempPath.clear();
+  // Let go only once the file is gone: another player's download could
+  // otherwise take the name in between and lose its file to the delete.
+  if (download.TempHold >= 0) (void)CloseFileDescriptor(download.TempHold);
+  download.TempHold = -1;
 }
 
 void AbortDownload() {

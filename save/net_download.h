@@ -52,6 +52,10 @@ struct NetDownload {
   // ends. Dropped by DropDownloadWaiter when that interpreter goes away.
   int* WaitFlag = nullptr;
   std::string TempPath;
+  // This player's hold on the temporary file while it stands
+  // (HoldWrittenFile), so that another player started in the same folder
+  // does not take it for one left by a download that never ended.
+  int TempHold = -1;
   // The files a download put in place (absolute; those of a zip too, even
   // when a later entry failed), for the poll.
   std::vector<std::string> WrittenFiles;
@@ -120,6 +124,9 @@ std::string CompileDownloadText(const std::string& text, const DownloadCaller& c
 using DownloadTextStore = void (*)(int variableId, const std::string& text,
                                    const DownloadCaller& caller);
 void SetDownloadTextStore(DownloadTextStore store);
+
+// Deletes the temporary file (when one was made) and lets go of it.
+void DropTemporaryFile(NetDownload& download);
 
 // The body of the worker thread (net_download_worker.cpp).
 void DownloadWorker(NetDownload& download);

@@ -11,7 +11,6 @@
 #include "common/text_encoding.h"
 #include "platform/files/file_replace.h"
 #include "platform/files/files.h"
-#include "platform/files/symbolic_links.h"
 #include "platform/network/http_request.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
@@ -73,15 +72,18 @@ HttpRequestOptions RequestFor(const NetDownload& download) {
 // elsewhere, or a file that may share its contents with one) is passed over.
 // A file left at the first name by an earlier download that never ended is
 // removed first (a name removed takes nothing from a file it shares
-// contents with); a link there stays, as it may not be ours.
+// contents with); a link there stays, as it may not be ours, and so does a
+// file another player started in the same folder holds while it downloads.
+// The new file is held the same way until it is deleted.
 int CreateTemporaryFile(NetDownload& download) {
   const std::string base = download.TempPath;
-  if (!IsSymbolicLink(base)) (void)DeleteFile(base);
+  if (IsUnheldFile(base)) (void)DeleteFile(base);
   for (int attempt = 0; attempt <= kTemporaryNameTries; ++attempt) {
     const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
     const int fd = CreateNewFileNoFollow(path);
     if (fd >= 0) {
       download.TempPath = path;
+      download.TempHold = HoldWrittenFile(fd);
       return fd;
     }
   }
@@ -212,8 +214,7 @@ void RunDownload(NetDownload& download) {
     const ZipUnpackResult unpacked = ExtractZipToFolder(
         download.TempPath, toFolder ? destination : destination + "/", download.Locale);
     download.WrittenFiles = unpacked.writtenFiles;
-    (void)DeleteFile(download.TempPath);
-    download.TempPath.clear();
+    DropTemporaryFile(download);
     if (!unpacked.Complete()) {
       Fail(download, FailedLine(download),
            unpacked.opened ? unpacked.badEntry + " : " + unpacked.reason
@@ -227,8 +228,7 @@ void RunDownload(NetDownload& download) {
 
   const bool placed = PutInPlace(download.TempPath, target);
   if (placed) download.WrittenFiles.push_back(target);
-  (void)DeleteFile(download.TempPath);
-  download.TempPath.clear();
+  DropTemporaryFile(download);
   if (!placed) {
     Fail(download,
          TranslateTextUtf8(u"[ダウンロード] ファイルがダウンロードできませんでした。"

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +204,23 @@ int CreateNewFileNoFollow(std::string_view utf8Path) {
   const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
   if (!target) return -1;
   return open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int HoldWrittenFile(int fd) {
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return -1;
+  return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+bool IsUnheldFile(std::string_view utf8Path) {
+  const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
+  if (!target) return false;
+  const int fd = open(target->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool unheld =
+      fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return unheld;
 }
 
 bool WriteToFile(int fd, const void* bytes, std::size_t size) {

@@ -66,6 +66,14 @@ class StagedFile {
 // elsewhere and is never emptied) makes it fail. -1 on failure, else a
 // descriptor for the calls below.
 [[nodiscard]] int CreateNewFileNoFollow(std::string_view utf8Path);
+// A hold on a file this process writes, that another process of ours sees
+// (an exclusive advisory lock, flock): taken on `fd`, and kept by the second
+// descriptor returned until that is closed, also after `fd` is closed. -1
+// when it cannot be taken.
+[[nodiscard]] int HoldWrittenFile(int fd);
+// Whether a file stands at the path that no process holds as above (a
+// symbolic link there is never opened: false).
+[[nodiscard]] bool IsUnheldFile(std::string_view utf8Path);
 // Writes every byte; false on a write error.
 [[nodiscard]] bool WriteToFile(int fd, const void* bytes, std::size_t size);
 // Closes the descriptor; false when the last writes failed.

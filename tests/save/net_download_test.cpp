@@ -2,7 +2,10 @@
 
 #include "presentation/text_compiler.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -441,6 +444,25 @@ TEST_F(NetDownloadTest, ATemporaryFileLeftByAnEarlierRunIsReplaced) {
   dir_.Write("game/t.bin_tmp", "left when the player stopped mid-download");
   EXPECT_TRUE(Fetch(server_->Url("/data/t.bin?size=300"), ""));
   EXPECT_EQ(Read("t.bin"), Pattern(300));
+  EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"t.bin"}));
+}
+
+// Another player started in the same folder downloads the same file: its
+// temporary file is held while it writes, so this download leaves it alone
+// and takes the next name.
+TEST_F(NetDownloadTest, ATemporaryFileAnotherPlayerHoldsIsLeftAlone) {
+  dir_.Write("game/t.bin_tmp", "the other player's first bytes");
+  const int other = open((Game() / "t.bin_tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_TRUE(Fetch(server_->Url("/data/t.bin?size=300"), ""));
+  EXPECT_EQ(Read("t.bin"), Pattern(300));
+  EXPECT_EQ(Read("t.bin_tmp"), "the other player's first bytes");
+  EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"t.bin", "t.bin_tmp"}));
+  EXPECT_TRUE(gReports.empty());
+  close(other);
+  // Once the other player has let go, it is a file left behind.
+  EXPECT_TRUE(Fetch(server_->Url("/data/t.bin?size=300"), ""));
   EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"t.bin"}));
 }
 
