@@ -88,8 +88,10 @@ void PaceCoarse(FramePacing& pacing, LateFrames& late) {
     // (67, 33 and 0 ms at 30 frames a second), frames came in bursts for
     // good. So a frame that follows a paced one waits no longer than its
     // even share; the first pass after a late or skipped frame still catches
-    // up over three.
-    if (pacing.previousPassPaced) {
+    // up over three. Not while an event asks for an extra wait: the pacing
+    // wait counts against that, and shares that filled it every frame would
+    // swallow a wait asked for every frame.
+    if (pacing.previousPassPaced && gExtraFrameWait <= 0) {
       const int evenShare = (pacing.threeFrameBudget + 2) / 3;
       wait = std::min(wait, std::max(0, evenShare - pacing.durations[0]));
     }

@@ -221,6 +221,21 @@ TEST_F(FrameLoopTest, ExtraWaitCountsThePacingWaitAgainstIt) {
   EXPECT_EQ(gExtraFrameWait, 0);
 }
 
+// An extra wait asked for in every frame (a slow-motion effect) slows the
+// game at every frame rate: the even shares of coarse pacing do not use it up.
+TEST_F(FrameLoopTest, AnExtraWaitAskedForEveryFrameSlowsTheGame) {
+  for (const int period : {1, 2, 4}) {
+    gFramePeriod = period;
+    const auto passes = Run(
+        150, [](int) { return 1; }, [](int) { gExtraFrameWait += 20; });
+    std::int64_t total = 0;
+    for (std::size_t i = 30; i < passes.size(); ++i) total += passes[i].waitedMicroseconds + 1000;
+    const double perFrame = static_cast<double>(total) / 1000.0 / 120.0;
+    EXPECT_GT(perFrame, ThreeFrameBudget(period) / 3.0 + 3.0) << period;
+    gExtraFrameWait = 0;
+  }
+}
+
 TEST_F(FrameLoopTest, ExtraWaitPaysOffALateFrame) {
   // Pass 2's step takes 60 ms (43 ms late, 26 ms beyond the slack of the
   // start), and asks for 100 ms more: 26 ms are paid off, 74 ms waited.
