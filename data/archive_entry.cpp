@@ -145,7 +145,7 @@ int OpenArchiveEntry(ArchiveEntryStream& stream, DataArchive& archive, std::stri
   return 0;
 }
 
-std::uint64_t ReadArchiveEntry(ArchiveEntryStream& stream, void* buffer, std::uint64_t count) {
+std::int64_t ReadArchiveEntry(ArchiveEntryStream& stream, void* buffer, std::uint64_t count) {
   if (stream.archive == nullptr || stream.atEnd) return 0;
   const std::uint64_t size = stream.file.size;
   if (stream.position >= size) {
@@ -163,10 +163,11 @@ std::uint64_t ReadArchiveEntry(ArchiveEntryStream& stream, void* buffer, std::ui
     const ArchiveKey* key = stream.notEncrypted ? nullptr : &stream.key;
     read = ReadArchiveBytes(buffer, count, stream.archive->file,
                             stream.storedOffset + stream.position, key, size + stream.position);
+    if (read != count) return -1;
   }
   stream.position += read;
   stream.atEnd = false;
-  return read;
+  return static_cast<std::int64_t>(read);
 }
 
 int SeekArchiveEntry(ArchiveEntryStream& stream, std::int64_t offset, int origin) {

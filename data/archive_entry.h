@@ -34,8 +34,10 @@ struct ArchiveEntryStream {
 
 // Reads up to `count` bytes at the position: the number read. 0 at the end,
 // where it sets the end flag; a read that ends exactly at the end leaves the
-// flag clear. 0 for a stream that holds nothing.
-std::uint64_t ReadArchiveEntry(ArchiveEntryStream& stream, void* buffer, std::uint64_t count);
+// flag clear. 0 for a stream that holds nothing. -1, the position kept, when
+// the archive on disk does not give the entry's bytes (a disk error, or an
+// archive cut short): a reader must not take what came for the whole file.
+std::int64_t ReadArchiveEntry(ArchiveEntryStream& stream, void* buffer, std::uint64_t count);
 
 // Origin 0 from the start, 1 from the position, 2 from the end; the result is
 // clamped to 0..size and the end flag cleared. 0, or -1 for another origin.

@@ -118,10 +118,10 @@ std::int64_t ReadFileViaArchive(void* buffer, std::int64_t itemSize, std::int64_
   if (buffer == nullptr || itemCount > std::numeric_limits<std::int64_t>::max() / itemSize) {
     return -1;
   }
-  const std::uint64_t read = ReadArchiveEntry(
+  const std::int64_t read = ReadArchiveEntry(
       file->stream, buffer,
       static_cast<std::uint64_t>(itemSize) * static_cast<std::uint64_t>(itemCount));
-  return static_cast<std::int64_t>(read / static_cast<std::uint64_t>(itemSize));
+  return read < 0 ? -1 : read / itemSize;
 }
 
 int CheckFileEndViaArchive(FileStreamHandle handle) {

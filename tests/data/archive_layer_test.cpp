@@ -1,11 +1,14 @@
 #include "data/archive_layer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "data/archive_keys.h"
 #include "platform/files/file_layer.h"
+#include "platform/files/plain_files.h"
 #include "platform/system/platform.h"
 #include "platform/text/utf.h"
 #include "tests/support/archive_writer.h"
@@ -203,6 +206,38 @@ TEST_F(ArchiveLayerTest, StreamsReadSeekAndTellLikePlainFiles) {
   EXPECT_EQ(table.checkIdle(stream), 1);
   EXPECT_EQ(table.read(items.data(), -1, 2, stream), -1);
   EXPECT_EQ(table.close(stream), 0);
+}
+
+// A disk that gives the first bytes of a large read, then fails.
+ssize_t FailLargeReadsPartWay(int fd, void* buffer, size_t count, off_t offset) {
+  if (count < 1000) return pread(fd, buffer, count, offset);
+  static bool gave = false;
+  gave = !gave;
+  if (gave) return pread(fd, buffer, 100, offset);
+  errno = EIO;
+  return -1;
+}
+
+// A file the archive on disk does not give whole (the disk fails part way)
+// is not read at all, as a plain file is not: neither empty nor cut.
+TEST_F(ArchiveLayerTest, AnEntryTheDiskFailsToReadIsNotRead) {
+  const std::string content = SampleArchiveContent(5000, 7);
+  ArchiveWriterOptions options;
+  options.keyText = ArchiveKeyTextForKind(11);
+  options.keyScheme = 300;
+  ArchiveWriter writer(options);
+  writer.AddFile("Big.dat", content);
+  dir_.Write("Stored.zark", writer.Build());
+  dir_.Write("Plain/Big.dat", content);
+  ASSERT_EQ(ReadWhole("Stored/Big.dat"), content);
+
+  SetPlainFileSystemReadForTests(&FailLargeReadsPartWay);
+  const auto plain = ReadWholeFileToMemory("Plain/Big.dat");
+  const auto archived = ReadWholeFileToMemory("Stored/Big.dat");
+  SetPlainFileSystemReadForTests(nullptr);
+  EXPECT_FALSE(plain.has_value());
+  EXPECT_FALSE(archived.has_value()) << archived->size();
+  EXPECT_EQ(ReadWhole("Stored/Big.dat"), content);
 }
 
 TEST_F(ArchiveLayerTest, OpenFilesAreLimited) {

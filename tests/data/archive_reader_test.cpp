@@ -117,8 +117,9 @@ TEST(ArchiveReader, SeeksLandAnywhere) {
         ASSERT_EQ(SeekArchiveEntry(stream, r.offset, r.origin), 0);
         EXPECT_EQ(TellArchiveEntry(stream), r.expectedAt);
         std::string got(r.count, '\0');
-        const std::uint64_t n = ReadArchiveEntry(stream, got.data(), got.size());
-        got.resize(n);
+        const std::int64_t n = ReadArchiveEntry(stream, got.data(), got.size());
+        ASSERT_GE(n, 0);
+        got.resize(static_cast<std::size_t>(n));
         EXPECT_EQ(got, content.substr(r.expectedAt, r.count)) << r.offset << "/" << r.origin;
       }
       CloseArchiveEntry(stream);
@@ -134,9 +135,9 @@ TEST(ArchiveReader, EndFlagAndClampedSeeks) {
   ArchiveEntryStream stream;
   ASSERT_EQ(OpenArchiveEntry(stream, archive, "ten", 0), 0);
   char buffer[16];
-  EXPECT_EQ(ReadArchiveEntry(stream, buffer, 10), 10u);
+  EXPECT_EQ(ReadArchiveEntry(stream, buffer, 10), 10);
   EXPECT_EQ(CheckArchiveEntryEnd(stream), 0);  // ending exactly at the end sets nothing
-  EXPECT_EQ(ReadArchiveEntry(stream, buffer, 1), 0u);
+  EXPECT_EQ(ReadArchiveEntry(stream, buffer, 1), 0);
   EXPECT_EQ(CheckArchiveEntryEnd(stream), -1);
   EXPECT_EQ(SeekArchiveEntry(stream, 100, 0), 0);
   EXPECT_EQ(CheckArchiveEntryEnd(stream), 0);  // a seek clears it
@@ -148,7 +149,7 @@ TEST(ArchiveReader, EndFlagAndClampedSeeks) {
   EXPECT_EQ(SeekArchiveEntry(stream, INT64_MIN, 2), 0);
   EXPECT_EQ(TellArchiveEntry(stream), 0u);
   EXPECT_EQ(SeekArchiveEntry(stream, 0, 3), -1);
-  EXPECT_EQ(ReadArchiveEntry(stream, buffer, 16), 10u);
+  EXPECT_EQ(ReadArchiveEntry(stream, buffer, 16), 10);
   EXPECT_EQ(std::string(buffer, 10), "0123456789");
 }
 
@@ -216,7 +217,8 @@ TEST(ArchiveReader, DoubleByteCharactersStayWhole) {
     ArchiveEntryStream stream;
     if (OpenArchiveEntry(stream, archive, path, 0) != 0) return std::string("<none>");
     std::string out(64, '\0');
-    out.resize(ReadArchiveEntry(stream, out.data(), out.size()));
+    const std::int64_t n = ReadArchiveEntry(stream, out.data(), out.size());
+    out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
     return out;
   };
   EXPECT_EQ(read(hyou + "/" + dji + ".txt"), "kana in kanji folder");

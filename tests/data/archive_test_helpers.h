@@ -64,9 +64,10 @@ inline std::optional<std::string> ReadArchiveFile(DataArchive& archive, std::str
   std::string out;
   std::vector<char> buffer(piece);
   while (true) {
-    const std::uint64_t read = ReadArchiveEntry(*stream, buffer.data(), buffer.size());
+    const std::int64_t read = ReadArchiveEntry(*stream, buffer.data(), buffer.size());
+    if (read < 0) return std::nullopt;
     if (read == 0) break;
-    out.append(buffer.data(), read);
+    out.append(buffer.data(), static_cast<std::size_t>(read));
   }
   CloseArchiveEntry(*stream);
   return out;

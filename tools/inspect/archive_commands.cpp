@@ -192,9 +192,11 @@ std::optional<std::string> ExtractFile(DataArchive& archive, const Listed& item,
   if (!out) return "cannot write " + target.string();
   std::vector<char> buffer(1 << 20);
   std::uint64_t total = 0;
-  while (const std::uint64_t read = ReadArchiveEntry(*stream, buffer.data(), buffer.size())) {
+  for (;;) {
+    const std::int64_t read = ReadArchiveEntry(*stream, buffer.data(), buffer.size());
+    if (read <= 0) break;
     out.write(buffer.data(), static_cast<std::streamsize>(read));
-    total += read;
+    total += static_cast<std::uint64_t>(read);
   }
   if (total != item.entry.size) return std::string(ArchiveErrorText(ArchiveError::kCannotReadFile));
   if (!out.flush()) return "cannot write " + target.string();
