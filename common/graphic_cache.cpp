@@ -33,13 +33,16 @@ std::set<std::string> gFailedGraphics;
 
 // The rest of an open file, read to its end (the size is never trusted ahead).
 // Each read goes to one chunk, left unfilled, and only what came is kept: a
-// small image costs neither a zeroed chunk nor a second, larger one.
+// small image costs neither a zeroed chunk nor a second, larger one. A read
+// that fails gives nothing: the front of an image (a run-length bitmap
+// decodes from any part) must not pass for the whole.
 std::vector<std::uint8_t> ReadToEnd(int file) {
   std::vector<std::uint8_t> bytes;
   const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
   for (;;) {
     const std::int64_t got = ReadFromFile(chunk.get(), static_cast<std::int64_t>(kReadChunk), file);
-    if (got <= 0) return bytes;
+    if (got < 0) return {};
+    if (got == 0) return bytes;
     bytes.insert(bytes.end(), chunk.get(), chunk.get() + got);
   }
 }

@@ -2,7 +2,10 @@
 #include "common/graphic_cache.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
+#include "platform/files/plain_files.h"
 #include "platform/images/graphs.h"
 #include "tests/platform/platform_fixture.h"
 #include "tests/support/program_folder.h"
@@ -165,6 +169,65 @@ TEST_F(GraphicCacheTest, MissingFileIsReportedAndTriedAgainLater) {
   EXPECT_TRUE(LoadGraphic(1, 1, 0, "late.png"));
   EXPECT_EQ(gGraphicIndex.size(), 1u);
   EXPECT_EQ(gGraphicReports.size(), 1u);
+}
+
+// A run-length bitmap of red pixels, one run per pixel: 2 bytes a pixel,
+// and decodable from any front part of it.
+std::string RedRunLengthBitmap(int width, int height) {
+  std::string pixels;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) pixels += std::string("\x01\x01", 2);
+    pixels += std::string("\x00\x00", 2);
+  }
+  pixels += std::string("\x00\x01", 2);
+  std::string bmp;
+  const auto put = [&bmp](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bmp += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  const std::uint32_t offset = 14 + 40 + 256 * 4;
+  bmp += "BM";
+  put(offset + static_cast<std::uint32_t>(pixels.size()), 4);
+  put(0, 4);
+  put(offset, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);
+  put(8, 2);
+  put(1, 4);  // run-length, 8 bits
+  put(static_cast<std::uint32_t>(pixels.size()), 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(256, 4);
+  put(0, 4);
+  put(0, 4);         // palette 0: black
+  put(0xFF0000, 4);  // palette 1: red
+  bmp += std::string(254 * 4, '\0');
+  return bmp + pixels;
+}
+
+// A disk that fails every read past the first 64 KiB of a file.
+ssize_t FailReadsPastTheFirstChunk(int fd, void* buffer, size_t count, off_t offset) {
+  if (offset >= (1 << 16)) {
+    errno = EIO;
+    return -1;
+  }
+  return pread(fd, buffer, count, offset);
+}
+
+// An image the disk fails to read whole is a failure, not the front part of
+// the image shown as the whole.
+TEST_F(GraphicCacheTest, AnImageTheDiskFailsToReadWholeIsNotLoaded) {
+  dir_.Write("Data/red.bmp", RedRunLengthBitmap(320, 240));
+  SetPlainFileSystemReadForTests(&FailReadsPastTheFirstChunk);
+  const bool loaded = LoadGraphic(1, 1, 0, "red.bmp");
+  SetPlainFileSystemReadForTests(nullptr);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(gGraphicReports.size(), 1u);
+  ForgetGraphicFailures();
+  ASSERT_TRUE(LoadGraphic(1, 1, 0, "red.bmp"));
+  const int image = gGraphicHandles[static_cast<std::size_t>(gGraphicIndex["red.bmp"])].front();
+  EXPECT_EQ(PixelColour(image, 100, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST_F(GraphicCacheTest, UndecodableFilesGetTheirOwnMessages) {
