@@ -11,6 +11,7 @@
 #include "common/text_encoding.h"
 #include "platform/files/file_layer.h"
 #include "platform/files/file_replace.h"
+#include "platform/files/files.h"
 #include "platform/files/symbolic_links.h"
 #include "platform/system/handles.h"
 #include "platform/text/crt_text.h"
@@ -60,14 +61,24 @@ constexpr std::u16string_view kWriteErrorText =
 
 std::string LookUp(std::u16string_view key) { return TranslateTextUtf8(key); }
 
-std::string ReadSettingsText(const std::string& path) {
+// Set when the file stood but could not be read (a failing disk, no read
+// permission): the run takes the defaults, and the player's file is not
+// written over with them.
+bool gSettingsFileKept = false;
+
+// The file's text; nothing when it stands but cannot be read.
+std::optional<std::string> ReadSettingsText(const std::string& path) {
   const int handle = OpenFileForRead(path);
-  if (handle == 0) return {};
+  if (handle == 0) {
+    if (FileOrFolderExists(path)) return std::nullopt;
+    return std::string();
+  }
   const std::int64_t size = std::clamp<std::int64_t>(GetFileSizeByPath(path), 0, kReadLimit);
   std::string text(static_cast<std::size_t>(size), '\0');
   const std::int64_t got = size > 0 ? ReadFromFile(text.data(), size, handle) : 0;
   CloseLibraryHandle(handle);
-  text.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+  if (got < 0) return std::nullopt;
+  text.resize(static_cast<std::size_t>(got));
   text.resize(std::min(text.size(), text.find('\0')));
   return text;
 }
@@ -120,7 +131,10 @@ std::string WithCrLf(std::string_view text) {
 
 int ReadGameIni(int* startMarker, int* softMode, int* windowMode, int* soundSetting,
                 int* frameSkipLevel) {
-  std::string text = ReadSettingsText(ProgramFolder() + std::string(kFileName));
+  const std::optional<std::string> read =
+      ReadSettingsText(ProgramFolder() + std::string(kFileName));
+  gSettingsFileKept = !read.has_value();
+  std::string text = read.value_or(std::string());
   std::erase(text, ' ');
 
   const auto store = [](int* target, int value) {
@@ -144,6 +158,7 @@ int ReadGameIni(int* startMarker, int* softMode, int* windowMode, int* soundSett
 }
 
 bool WriteGameIni(int startMarker, int frameSkipLevel) {
+  if (gSettingsFileKept) return false;
   const std::string proxy = ProxyTextForFile(gProxy);
   const std::string proxyPort = ProxyTextForFile(gProxyPort);
   const std::string text =

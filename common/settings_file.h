@@ -48,7 +48,9 @@ inline bool SoundSettingPlaysMusic() { return gSoundSetting == 2 || gSoundSettin
 //     key at the very end of the text is 0);
 //   - "Proxy=", "ProxyPort=": the text up to the next LF or the end, less one
 //     CR just before that end.
-// The text ends at its first zero byte. Null pointers are passed over.
+// The text ends at its first zero byte. Null pointers are passed over. A
+// file that stands but cannot be read gives the defaults too, and is then
+// never written in this run: the player's settings stay on disk.
 int ReadGameIni(int* startMarker, int* softMode, int* windowMode, int* soundSetting,
                 int* frameSkipLevel);
 
@@ -58,5 +60,6 @@ int ReadGameIni(int* startMarker, int* softMode, int* windowMode, int* soundSett
 // per key ending in CR LF. The file is replaced in one step, so a crash or
 // a full disk part way never leaves it truncated. true when written; false
 // after a message box ("書き込みエラー") when it cannot be written, with the
-// old file left as it was.
+// old file left as it was; false without a box when the file could not be
+// read at start.
 bool WriteGameIni(int startMarker, int frameSkipLevel);
