@@ -85,9 +85,13 @@ void UpdateFollowers() {
     if (gMapState.loopX) WrapFollowerAxis(follower.x, follower.pixelX, gMapState.Width());
     if (gMapState.loopY) WrapFollowerAxis(follower.y, follower.pixelY, gMapState.Height());
   }
-  if (player.stepped && !player.followersInStep && !player.stepHistory.empty()) {
-    player.stepHistory.pop_back();
+  if (player.stepped && !player.followersInStep) {
+    // As many of the oldest go as came in, one at the least.
+    for (int n = std::max(player.stepsRecorded, 1); n > 0 && !player.stepHistory.empty(); --n) {
+      player.stepHistory.pop_back();
+    }
   }
+  player.stepsRecorded = 0;
   if (player.leaderSlid) {
     // Events can set the spacing below 0: the limit stays at 0 or more. In
     // step the followers read only the newest slide, once two are held; the

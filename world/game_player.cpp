@@ -48,6 +48,7 @@ void Game_Player::GatherFollowers() {
     follower.slideY = slideY;
   }
   stepHistory.assign(kGatheredHistoryLength, 0);
+  stepsRecorded = 0;
   slideHistoryX.clear();
   slideHistoryY.clear();
 }
@@ -58,6 +59,7 @@ void Game_Character::RecordStep(int direction) {
     player->stepThisFrame = direction;
   } else {
     stepHistory.insert(stepHistory.begin(), direction);
+    if (player != nullptr) ++player->stepsRecorded;
   }
   stepped = 1;
 }

@@ -21,6 +21,10 @@ class Game_Player : public Game_Character {
   std::uint8_t followersInStep = 0;
   // The step recorded while followersInStep is set.
   std::int32_t stepThisFrame = 0;
+  // Steps put into stepHistory since the followers last took theirs (not
+  // saved): as many old ones go, so that the history keeps its length when
+  // a frame records two steps (a route run once more at once).
+  std::int32_t stepsRecorded = 0;
   // Exactly kFollowerCount followers.
   std::vector<Game_Character> followers;
 };

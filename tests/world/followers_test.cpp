@@ -48,6 +48,18 @@ TEST_F(FollowersTest, AfterGatheringFollowersWaitTwoStepsMoreEach) {
   }
 }
 
+// Two steps recorded in one frame (a route run once more at once) take two
+// old ones out: the history keeps its length frame after frame.
+TEST_F(FollowersTest, TwoStepsInAFrameKeepTheHistorysLength) {
+  for (int frame = 0; frame < 50; ++frame) {
+    gPlayer.RecordStep(6);
+    gPlayer.RecordStep(4);
+    UpdateFollowers();
+  }
+  EXPECT_EQ(gPlayer.stepHistory.size(), 100u);
+  EXPECT_EQ(gPlayer.stepHistory.front(), 4);
+}
+
 TEST_F(FollowersTest, SpacingSetsTheDelay) {
   for (const int spacing : {1, 3, 0, -4}) {
     SetUp();
