@@ -36,7 +36,16 @@ void WrapFollowerAxis(std::int32_t& cell, std::int32_t& pixel, int size) {
 void StepFollower(const Game_Player& player, Game_Character& follower, int n) {
   int d = 0;
   if (player.followersInStep) {
-    d = player.stepThisFrame;
+    // Every step the player took since the last update; a loaded game holds
+    // only the last.
+    if (player.stepsInStep.empty()) {
+      d = player.stepThisFrame;
+    } else {
+      for (const std::int32_t step : player.stepsInStep) {
+        if (step >= 1 && step <= 9 && step != 5) follower.StepInDirection(step, true);
+      }
+      return;
+    }
   } else {
     // Every follower n steps behind the one before it, however the shadows
     // are set: follower n repeats the step made spacing x n steps earlier.
@@ -85,13 +94,12 @@ void UpdateFollowers() {
     if (gMapState.loopX) WrapFollowerAxis(follower.x, follower.pixelX, gMapState.Width());
     if (gMapState.loopY) WrapFollowerAxis(follower.y, follower.pixelY, gMapState.Height());
   }
-  if (player.stepped && !player.followersInStep) {
-    // As many of the oldest go as came in, one at the least.
-    for (int n = std::max(player.stepsRecorded, 1); n > 0 && !player.stepHistory.empty(); --n) {
-      player.stepHistory.pop_back();
-    }
+  // As many of the oldest steps go as came in.
+  for (int n = player.stepsRecorded; n > 0 && !player.stepHistory.empty(); --n) {
+    player.stepHistory.pop_back();
   }
   player.stepsRecorded = 0;
+  player.stepsInStep.clear();
   if (player.leaderSlid) {
     // Events can set the spacing below 0: the limit stays at 0 or more. In
     // step the followers read only the newest slide, once two are held; the

@@ -49,6 +49,7 @@ void Game_Player::GatherFollowers() {
   }
   stepHistory.assign(kGatheredHistoryLength, 0);
   stepsRecorded = 0;
+  stepsInStep.clear();
   slideHistoryX.clear();
   slideHistoryY.clear();
 }
@@ -57,6 +58,7 @@ void Game_Character::RecordStep(int direction) {
   auto* player = dynamic_cast<Game_Player*>(this);
   if (player != nullptr && player->followersInStep) {
     player->stepThisFrame = direction;
+    player->stepsInStep.push_back(direction);
   } else {
     stepHistory.insert(stepHistory.begin(), direction);
     if (player != nullptr) ++player->stepsRecorded;

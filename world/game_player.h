@@ -22,9 +22,13 @@ class Game_Player : public Game_Character {
   // The step recorded while followersInStep is set.
   std::int32_t stepThisFrame = 0;
   // Steps put into stepHistory since the followers last took theirs (not
-  // saved): as many old ones go, so that the history keeps its length when
-  // a frame records two steps (a route run once more at once).
+  // saved): as many old ones go, and no more, so that the history keeps its
+  // length when a frame records two steps (a route run once more at once)
+  // or the followers go into or out of step in the frame of a step.
   std::int32_t stepsRecorded = 0;
+  // The steps recorded in step since the followers last took theirs (not
+  // saved; stepThisFrame holds the last): followers in step take each.
+  std::vector<std::int32_t> stepsInStep;
   // Exactly kFollowerCount followers.
   std::vector<Game_Character> followers;
 };

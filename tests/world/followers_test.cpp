@@ -60,6 +60,20 @@ TEST_F(FollowersTest, TwoStepsInAFrameKeepTheHistorysLength) {
   EXPECT_EQ(gPlayer.stepHistory.front(), 4);
 }
 
+// Followers going into or out of step in the frame of a step: the history
+// loses an old step only for one that came in.
+TEST_F(FollowersTest, GoingIntoOrOutOfStepKeepsTheHistorysLength) {
+  for (const int into : {0, 1}) {
+    for (int round = 0; round < 20; ++round) {
+      gPlayer.followersInStep = static_cast<std::uint8_t>(1 - into);
+      gPlayer.RecordStep(round % 2 == 0 ? 2 : 8);
+      gPlayer.followersInStep = static_cast<std::uint8_t>(into);
+      UpdateFollowers();
+    }
+    EXPECT_EQ(gPlayer.stepHistory.size(), 100u) << into;
+  }
+}
+
 TEST_F(FollowersTest, SpacingSetsTheDelay) {
   for (const int spacing : {1, 3, 0, -4}) {
     SetUp();
@@ -96,6 +110,20 @@ TEST_F(FollowersTest, InStepFollowersTakeTheNewestSlideAndTheHistoryStaysShort) 
     const std::size_t kept = spacing == 2 ? 36 : 2;
     EXPECT_EQ(gPlayer.slideHistoryX.size(), kept) << spacing;
     EXPECT_EQ(gPlayer.slideHistoryY.size(), kept) << spacing;
+  }
+}
+
+// Two steps of the player in one frame (a route run once more at once):
+// followers in step take both and stay on the player.
+TEST_F(FollowersTest, InStepFollowersTakeBothStepsOfAFrame) {
+  gPlayer.followersInStep = 1;
+  gPlayer.StepRight(true);
+  gPlayer.StepDown(true);
+  gPlayer.UpdateCharacter();
+  UpdateFollowers();
+  for (const Game_Character& f : gPlayer.followers) {
+    EXPECT_EQ(f.x, gPlayer.x);
+    EXPECT_EQ(f.y, gPlayer.y);
   }
 }
 
