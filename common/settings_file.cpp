@@ -70,7 +70,7 @@ bool gSettingsFileKept = false;
 std::optional<std::string> ReadSettingsText(const std::string& path) {
   const int handle = OpenFileForRead(path);
   if (handle == 0) {
-    if (FileOrFolderExists(path)) return std::nullopt;
+    if (FileExists(path)) return std::nullopt;
     return std::string();
   }
   const std::int64_t size = std::clamp<std::int64_t>(GetFileSizeByPath(path), 0, kReadLimit);

@@ -64,6 +64,12 @@ bool FileOrFolderExists(std::string_view utf8Path) {
   return ResolveExistingPath(utf8Path).has_value();
 }
 
+bool FileExists(std::string_view utf8Path) {
+  const std::optional<std::string> path = ResolveExistingPath(utf8Path);
+  struct stat info {};
+  return path && stat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool CreateFolder(std::string_view utf8Path) {
   const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
   if (!target) return false;

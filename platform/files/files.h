@@ -13,6 +13,8 @@
 
 // Whether a file or a folder exists under the path.
 bool FileOrFolderExists(std::string_view utf8Path);
+// Whether a file (not a folder) stands at the path, a link followed to it.
+bool FileExists(std::string_view utf8Path);
 
 // Creates one folder level; its parent must exist. An existing folder is
 // success; an existing file of that name is failure.

@@ -133,6 +133,21 @@ TEST_F(SettingsFile, AFileThatCannotBeReadIsKept) {
   expected.clipboard = 0;
   EXPECT_EQ(ReadBack(), expected);
   EXPECT_TRUE(WriteGameIni(0, 2));
+
+  // A folder or a link to nothing in its place is no file kept: the write
+  // is tried, and its failure shown.
+  for (const bool folder : {true, false}) {
+    std::filesystem::remove(dir_.Path() / "Game.ini");
+    if (folder) {
+      std::filesystem::create_directory(dir_.Path() / "Game.ini");
+    } else {
+      std::filesystem::create_symlink(dir_.Path() / "nowhere", dir_.Path() / "Game.ini");
+    }
+    EXPECT_EQ(ReadBack(), Defaults());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteGameIni(0, 0));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Game.ini"), std::string::npos) << folder;
+  }
 }
 
 TEST_F(SettingsFile, MissingKeysTakeTheirDefaults) {
