@@ -73,11 +73,13 @@ HttpRequestOptions RequestFor(const NetDownload& download) {
 // A file left at the first name by an earlier download that never ended is
 // removed first (a name removed takes nothing from a file it shares
 // contents with); a link there stays, as it may not be ours, and so does a
-// file another player started in the same folder holds while it downloads.
-// The new file is held the same way until it is deleted.
+// file another player started in the same folder holds while it downloads,
+// or has just made. The new file is held the same way until it is deleted.
+constexpr int kLeftoverAgeSeconds = 10;
+
 int CreateTemporaryFile(NetDownload& download) {
   const std::string base = download.TempPath;
-  if (IsUnheldFile(base)) (void)DeleteFile(base);
+  (void)RemoveLeftoverFile(base, kLeftoverAgeSeconds);
   for (int attempt = 0; attempt <= kTemporaryNameTries; ++attempt) {
     const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
     const int fd = CreateNewFileNoFollow(path);

@@ -211,16 +211,20 @@ int HoldWrittenFile(int fd) {
   return fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
-bool IsUnheldFile(std::string_view utf8Path) {
+bool RemoveLeftoverFile(std::string_view utf8Path, int minimumAgeSeconds) {
   const std::optional<std::string> target = ResolvePathForCreation(utf8Path);
   if (!target) return false;
   const int fd = open(target->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  struct stat info {};
-  const bool unheld =
-      fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  struct stat held {};
+  struct stat named {};
+  const bool removed = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                       std::time(nullptr) - held.st_mtime >= minimumAgeSeconds &&
+                       flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(target->c_str(), &named) == 0 &&
+                       named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+                       unlink(target->c_str()) == 0;
   close(fd);
-  return unheld;
+  return removed;
 }
 
 bool WriteToFile(int fd, const void* bytes, std::size_t size) {

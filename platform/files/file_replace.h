@@ -71,9 +71,12 @@ class StagedFile {
 // descriptor returned until that is closed, also after `fd` is closed. -1
 // when it cannot be taken.
 [[nodiscard]] int HoldWrittenFile(int fd);
-// Whether a file stands at the path that no process holds as above (a
-// symbolic link there is never opened: false).
-[[nodiscard]] bool IsUnheldFile(std::string_view utf8Path);
+// Removes the file at the path when it is one left behind: a plain file (a
+// symbolic link there is never opened) that no process holds as above and
+// that was not written in the last `minimumAgeSeconds` (a file another
+// process has just made may not be held yet). The name is removed while
+// held, and only while it still names the same file. true when removed.
+bool RemoveLeftoverFile(std::string_view utf8Path, int minimumAgeSeconds);
 // Writes every byte; false on a write error.
 [[nodiscard]] bool WriteToFile(int fd, const void* bytes, std::size_t size);
 // Closes the descriptor; false when the last writes failed.

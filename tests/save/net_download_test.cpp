@@ -440,18 +440,28 @@ TEST_F(NetDownloadTest, NoLinkIsFollowedForTheTemporaryFileOrTheStagingMove) {
   EXPECT_EQ(dir_.Read("outside/h.txt"), "HARD");
 }
 
+// Dated back: a temporary file written moments ago may be another player's
+// that it has not held yet.
+void MakeOld(const fs::path& path) {
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(5));
+}
+
 TEST_F(NetDownloadTest, ATemporaryFileLeftByAnEarlierRunIsReplaced) {
   dir_.Write("game/t.bin_tmp", "left when the player stopped mid-download");
+  MakeOld(Game() / "t.bin_tmp");
   EXPECT_TRUE(Fetch(server_->Url("/data/t.bin?size=300"), ""));
   EXPECT_EQ(Read("t.bin"), Pattern(300));
   EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"t.bin"}));
 }
 
 // Another player started in the same folder downloads the same file: its
-// temporary file is held while it writes, so this download leaves it alone
-// and takes the next name.
+// temporary file is held while it writes (or new, before it is held), so
+// this download leaves it alone and takes the next name.
 TEST_F(NetDownloadTest, ATemporaryFileAnotherPlayerHoldsIsLeftAlone) {
   dir_.Write("game/t.bin_tmp", "the other player's first bytes");
+  EXPECT_TRUE(Fetch(server_->Url("/data/t.bin?size=300"), ""));
+  EXPECT_EQ(Read("t.bin_tmp"), "the other player's first bytes");
+  MakeOld(Game() / "t.bin_tmp");
   const int other = open((Game() / "t.bin_tmp").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
@@ -461,7 +471,7 @@ TEST_F(NetDownloadTest, ATemporaryFileAnotherPlayerHoldsIsLeftAlone) {
   EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"t.bin", "t.bin_tmp"}));
   EXPECT_TRUE(gReports.empty());
   close(other);
-  // Once the other player has let go, it is a file left behind.
+  // Once the other player has let go, an old one is a file left behind.
   EXPECT_TRUE(Fetch(server_->Url("/data/t.bin?size=300"), ""));
   EXPECT_EQ(PathsBelow(Game()), (std::set<std::string>{"t.bin"}));
 }
