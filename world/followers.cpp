@@ -34,24 +34,18 @@ void WrapFollowerAxis(std::int32_t& cell, std::int32_t& pixel, int size) {
 }
 
 void StepFollower(const Game_Player& player, Game_Character& follower, int n) {
-  int d = 0;
   if (player.followersInStep) {
-    // Every step the player took since the last update; a loaded game holds
-    // only the last.
-    if (player.stepsInStep.empty()) {
-      d = player.stepThisFrame;
-    } else {
-      for (const std::int32_t step : player.stepsInStep) {
-        if (step >= 1 && step <= 9 && step != 5) follower.StepInDirection(step, true);
-      }
-      return;
+    // Every step the player took since the last update; none that a gather
+    // since has already brought the followers to.
+    for (const std::int32_t step : player.stepsInStep) {
+      if (step >= 1 && step <= 9 && step != 5) follower.StepInDirection(step, true);
     }
-  } else {
-    // Every follower n steps behind the one before it, however the shadows
-    // are set: follower n repeats the step made spacing x n steps earlier.
-    const std::int64_t spacing = std::max<std::int64_t>(gGameSystem.PartySpacing, 1);
-    d = HistoryAt(player.stepHistory, spacing * n);
+    return;
   }
+  // Every follower n steps behind the one before it, however the shadows
+  // are set: follower n repeats the step made spacing x n steps earlier.
+  const std::int64_t spacing = std::max<std::int64_t>(gGameSystem.PartySpacing, 1);
+  const int d = HistoryAt(player.stepHistory, spacing * n);
   if (d >= 1 && d <= 9 && d != 5) follower.StepInDirection(d, true);
 }
 

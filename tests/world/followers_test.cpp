@@ -127,6 +127,17 @@ TEST_F(FollowersTest, InStepFollowersTakeBothStepsOfAFrame) {
   }
 }
 
+// A gather between the player's step and the followers' update (a transfer,
+// a party change) leaves them on the player: the step is not taken again.
+TEST_F(FollowersTest, AGatherAfterAStepInStepLeavesTheFollowersOnThePlayer) {
+  gPlayer.followersInStep = 1;
+  gPlayer.StepRight(true);
+  gPlayer.GatherFollowers();
+  gPlayer.UpdateCharacter();
+  UpdateFollowers();
+  for (const Game_Character& f : gPlayer.followers) EXPECT_EQ(f.x, gPlayer.x);
+}
+
 TEST_F(FollowersTest, InactiveFollowersStayPut) {
   gGameSystem.FollowersActive = 0;
   for (int step = 0; step < 4; ++step) PlayerStepsRight();
