@@ -33,20 +33,22 @@ void WrapFollowerAxis(std::int32_t& cell, std::int32_t& pixel, int size) {
   pixel = cell * gTileSize * 2;
 }
 
+// Directions 1-4 and 6-9 take the step; 5, 0 and others take none.
+void TakeStep(Game_Character& follower, int d) {
+  if (d >= 1 && d <= 9 && d != 5) follower.StepInDirection(d, true);
+}
+
 void StepFollower(const Game_Player& player, Game_Character& follower, int n) {
   if (player.followersInStep) {
     // Every step the player took since the last update; none that a gather
     // since has already brought the followers to.
-    for (const std::int32_t step : player.stepsInStep) {
-      if (step >= 1 && step <= 9 && step != 5) follower.StepInDirection(step, true);
-    }
+    for (const std::int32_t step : player.stepsInStep) TakeStep(follower, step);
     return;
   }
   // Every follower n steps behind the one before it, however the shadows
   // are set: follower n repeats the step made spacing x n steps earlier.
   const std::int64_t spacing = std::max<std::int64_t>(gGameSystem.PartySpacing, 1);
-  const int d = HistoryAt(player.stepHistory, spacing * n);
-  if (d >= 1 && d <= 9 && d != 5) follower.StepInDirection(d, true);
+  TakeStep(follower, HistoryAt(player.stepHistory, spacing * n));
 }
 
 void SlideFollower(const Game_Player& player, Game_Character& follower, int n) {
