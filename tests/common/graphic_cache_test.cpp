@@ -2,9 +2,7 @@
 #include "common/graphic_cache.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,9 +11,9 @@
 #include "catalogue/message_catalogue.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
-#include "platform/files/plain_files.h"
 #include "platform/images/graphs.h"
 #include "tests/platform/platform_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_images.h"
@@ -206,23 +204,15 @@ std::string RedRunLengthBitmap(int width, int height) {
   return bmp + pixels;
 }
 
-// A disk that fails every read past the first 64 KiB of a file.
-ssize_t FailReadsPastTheFirstChunk(int fd, void* buffer, size_t count, off_t offset) {
-  if (offset >= (1 << 16)) {
-    errno = EIO;
-    return -1;
-  }
-  return pread(fd, buffer, count, offset);
-}
-
 // An image the disk fails to read whole is a failure, not the front part of
 // the image shown as the whole.
 TEST_F(GraphicCacheTest, AnImageTheDiskFailsToReadWholeIsNotLoaded) {
   dir_.Write("Data/red.bmp", RedRunLengthBitmap(320, 240));
-  SetPlainFileSystemReadForTests(&FailReadsPastTheFirstChunk);
-  const bool loaded = LoadGraphic(1, 1, 0, "red.bmp");
-  SetPlainFileSystemReadForTests(nullptr);
-  EXPECT_FALSE(loaded);
+  {
+    // The disk fails past the first 64 KiB the cache reads.
+    const zark::test::ScopedFailingDisk failing(1 << 16);
+    EXPECT_FALSE(LoadGraphic(1, 1, 0, "red.bmp"));
+  }
   EXPECT_EQ(gGraphicReports.size(), 1u);
   ForgetGraphicFailures();
   ASSERT_TRUE(LoadGraphic(1, 1, 0, "red.bmp"));

@@ -1,15 +1,13 @@
 #include "common/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "catalogue/message_catalogue.h"
-#include "platform/files/plain_files.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
@@ -108,20 +106,17 @@ TEST_F(SettingsFile, MissingOrEmptyFileGivesEveryDefault) {
   EXPECT_EQ(ReadBack(), Defaults());
 }
 
-ssize_t FailingRead(int, void*, size_t, off_t) {
-  errno = EIO;
-  return -1;
-}
-
 // A file the disk fails to read gives the defaults for the run, like a
 // missing one, but is not written over with them: the player's settings
 // are there again once the disk reads.
 TEST_F(SettingsFile, AFileThatCannotBeReadIsKept) {
   dir_.Write("Game.ini", "[DEFAULT]\r\r\nSEandBGM=1\r\nFrameSkip=2\r\nClipBoard_Use=0\r\n");
   const std::string kept = dir_.Read("Game.ini");
-  SetPlainFileSystemReadForTests(&FailingRead);
-  const Settings read = ReadBack();
-  SetPlainFileSystemReadForTests(nullptr);
+  Settings read{};
+  {
+    const zark::test::ScopedFailingDisk failing(0);
+    read = ReadBack();
+  }
   EXPECT_EQ(read, Defaults());
   EXPECT_FALSE(WriteGameIni(1, 0));
   EXPECT_FALSE(WriteGameIni(0, 0));

@@ -5,10 +5,7 @@
 // types is reported and ends the game.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <any>
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,8 +13,8 @@
 #include <vector>
 
 #include "pictures/picture_list.h"
-#include "platform/files/plain_files.h"
 #include "tests/shell/save_services_fixture.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/map_save_part_writer.h"
 #include "tests/support/picture_save_part_writer.h"
 #include "tests/support/replay_writer.h"
@@ -250,15 +247,6 @@ TEST_F(SaveRefusalsTest, EachSaveHasTheOutcomeItsPartsName) {
   }
 }
 
-// A disk that gives the first bytes of a file, then fails.
-ssize_t ReadThatFailsPartWay(int fd, void* buffer, size_t count, off_t offset) {
-  if (offset > 0) {
-    errno = EIO;
-    return -1;
-  }
-  return pread(fd, buffer, count < 100 ? count : 100, offset);
-}
-
 // A sound save the disk fails to read is not judged by the bytes that came:
 // like one that cannot be opened, it stays where it is, unreported, for a
 // later try.
@@ -269,10 +257,14 @@ TEST_F(SaveRefusalsTest, ASaveTheDiskFailsToReadIsNotSetAside) {
   spec.utf8 = true;
   spec.parts = Joined(SoundParts(140));
   Put("Save/SaveData01.sav", WriteSaveFileBytes(spec));
-  SetPlainFileSystemReadForTests(&ReadThatFailsPartWay);
-  const bool cached = LoadGame(1, false, false, "Save/SaveData");
-  const bool applied = LoadGame(1, true, false, "Save/SaveData");
-  SetPlainFileSystemReadForTests(nullptr);
+  bool cached = true;
+  bool applied = true;
+  {
+    // The disk gives a file's first 100 bytes, then fails.
+    const ScopedFailingDisk failing(100);
+    cached = LoadGame(1, false, false, "Save/SaveData");
+    applied = LoadGame(1, true, false, "Save/SaveData");
+  }
   EXPECT_FALSE(cached);
   EXPECT_FALSE(applied);
   EXPECT_TRUE(gSaveEvents.empty());
