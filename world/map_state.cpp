@@ -152,7 +152,8 @@ void MapState::SetSway(int amplitude, int speed, int kind, int frames) {
   const std::size_t i = kind == 0 ? 1 : 0;
   swayAmplitude[i] = amplitude * amplitude;
   swaySpeed[i] = speed * speed;
-  swayFramesLeft[i] = frames + 1;
+  // The largest count cannot take its one extra frame; it sways without end all the same.
+  swayFramesLeft[i] = frames < INT32_MAX ? frames + 1 : frames;
   swayDirection[i] = 1;
 }
 

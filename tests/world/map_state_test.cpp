@@ -338,6 +338,19 @@ TEST_F(ScrollTest, SwayRunsAndStopsAtItsNextZero) {
   EXPECT_EQ(gMapState.swayFramesLeft[0], 0) << "other kinds do nothing";
 }
 
+// Games ask for an endless sway with the largest number a variable holds.
+TEST_F(ScrollTest, TheLargestFrameCountSwaysWithoutEnd) {
+  MakeMap(20, 15);
+  gMapState.SetSway(2, 3, 0, 2147483647);
+  bool moved = false;
+  for (int i = 0; i < 200; ++i) {
+    gMapState.Update();
+    moved = moved || gMapState.swayOffsetY != 0;
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_GT(gMapState.swayFramesLeft[1], 99999);
+}
+
 TEST_F(ScrollTest, ZoomTween) {
   MakeMap(20, 15);
   gMapState.SetZoom(100, 50, 200, 4);
