@@ -99,8 +99,9 @@ PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null = open("/dev/null", O_RDWR);
+    // Close-on-exec: the player gets them only as its standard streams.
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (err < 0 || null < 0 || chdir(folder.c_str()) != 0) _exit(126);
     dup2(null, 0);
     dup2(null, 1);
