@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/text_encoding.h"
+#include "data/damaged_data_file.h"
 #include "data/data_file_scrambling.h"
 #include "platform/files/file_layer.h"
 #include "platform/system/heap_room.h"
@@ -78,6 +79,7 @@ void DataFileCursor::Release() {
   std::vector<std::uint8_t>().swap(buffer_);
   position_ = 0;
   recordRoomUntil_ = 0;
+  descrambledBodySum_.reset();
   utf8_ = false;
   failed_ = false;
   failureText_.clear();
@@ -174,7 +176,7 @@ void DataFileCursor::SeekOrFail(std::int64_t offset) {
   position_ = static_cast<std::int32_t>(offset);
 }
 
-bool DataFileCursor::ReadHeader(DataFileLayout layout, char kindLetter, std::string_view path,
+bool DataFileCursor::ReadHeader(DataFileLayout layout, char kindLetter, std::string_view /*path*/,
                                 DataFileHeader& header) {
   header = DataFileHeader();
   header.layout = layout;
@@ -214,8 +216,11 @@ bool DataFileCursor::ReadHeader(DataFileLayout layout, char kindLetter, std::str
   }
 
   position_ = header.bodyStart;
-  if (header.form != DataFileForm::kPlain) {
-    DescrambleDataFile(buffer_, header.bodyStart, Size(), header.keys, 0, nullptr, path);
+  descrambledBodySum_.reset();
+  // Keys all 0 leave the body as it is, and no check is made.
+  if (header.form != DataFileForm::kPlain && header.keys != std::array<std::uint8_t, 3>{}) {
+    descrambledBodySum_ = DescrambleAndSum(
+        std::span(buffer_).subspan(static_cast<std::size_t>(header.bodyStart)), header.keys);
   }
   if (header.form == DataFileForm::kProtected) {
     if (!Take(kProtectedBlockPrefix, "the protected block")) return false;
@@ -235,5 +240,14 @@ bool DataFileCursor::VerifyChecksum(const DataFileHeader& header, std::string_vi
   if (header.layout == DataFileLayout::kGameDat) return true;
   if (header.keys == std::array<std::uint8_t, 3>{}) return true;
   std::uint8_t checkByte = header.checkByte;
+  if (descrambledBodySum_ && position_ >= header.bodyStart && position_ <= Size()) {
+    // The body's sum less that of the bytes after the last field read.
+    const auto tail = std::span(buffer_).subspan(static_cast<std::size_t>(position_));
+    if (static_cast<std::uint8_t>(*descrambledBodySum_ - DataChecksum(tail)) == checkByte) {
+      return true;
+    }
+    HandleDamagedDataFile(path);
+    return false;
+  }
   return DescrambleDataFile(buffer_, header.bodyStart, position_, {}, 3, &checkByte, path);
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,10 +73,11 @@ class DataFileCursor {
   // Examines the header of the loaded bytes in `layout`; `kindLetter` is the
   // plain form's letter ('M' for Game.dat, the databases and tilesets, 'C'
   // for common events). Descrambles the body in place when the form asks for
-  // it (`path` names the file only for a damaged-file report), skips the
-  // protected block, sets the UTF-8 flag, and leaves the position at the
-  // first field of the body. False (and Failed()) when the bytes are shorter
-  // than the header, or the protected block runs past the end.
+  // it (summing it in the same sweep for VerifyChecksum; `path` is kept for
+  // callers, as nothing is reported here), skips the protected block, sets
+  // the UTF-8 flag, and leaves the position at the first field of the body.
+  // False (and Failed()) when the bytes are shorter than the header, or the
+  // protected block runs past the end.
   [[nodiscard]] bool ReadHeader(DataFileLayout layout, char kindLetter, std::string_view path,
                                 DataFileHeader& header);
 
@@ -188,6 +190,10 @@ class DataFileCursor {
 
   std::vector<std::uint8_t> buffer_;
   std::int32_t position_ = 0;
+  // The 8-bit sum of the body from its start to the end of the data, as the
+  // descrambling left it, taken in the same sweep: the closing check then
+  // only sums what lies past the position. Unset while none was taken.
+  std::optional<std::uint8_t> descrambledBodySum_;
   // Where the room readied for records runs out.
   std::int64_t recordRoomUntil_ = 0;
   bool utf8_ = false;

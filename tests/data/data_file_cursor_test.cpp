@@ -274,6 +274,34 @@ TEST_F(DataFileCursorTest, BytesAfterTheLastFieldAreNotChecked) {
   EXPECT_EQ(gDamageReports, 0);
 }
 
+// However many bytes follow the last field read (none, a few, more than a
+// vector's width), only the body up to it is summed, in every form with keys.
+TEST_F(DataFileCursorTest, TheCheckSumsTheBodyUpToTheLastFieldWhateverFollows) {
+  for (const DataFileForm form :
+       {DataFileForm::kPlain, DataFileForm::kScrambled, DataFileForm::kProtected}) {
+    for (const std::size_t tail : {0, 1, 15, 16, 33}) {
+      for (const bool damage : {false, true}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(form) << " " << tail << " " << damage);
+        gDamageReports = 0;
+        const DataFileHeaderOptions written{
+            DataFileLayout::kCommon, 'M', form, {7, 8, 9}, true, {}};
+        Bytes file = WriteDataFile(written, SampleBody());
+        file.insert(file.end(), tail, 0xC3);
+        if (damage) file[2] ^= 0x01;  // the check byte
+        DataFileCursor cursor(file);
+        DataFileHeader header;
+        ASSERT_TRUE(cursor.ReadHeader(DataFileLayout::kCommon, 'M', "", header));
+        cursor.ReadInt32();
+        cursor.ReadInt16();
+        cursor.ReadByte();
+        EXPECT_EQ(cursor.ReadText(100), "日本語");
+        EXPECT_EQ(cursor.VerifyChecksum(header, ""), !damage);
+        EXPECT_EQ(gDamageReports, damage ? 1 : 0);
+      }
+    }
+  }
+}
+
 TEST_F(DataFileCursorTest, ATruncatedBodyFailsWithoutACheckOrARename) {
   TempDir dir;
   const DataFileHeaderOptions written{
