@@ -34,6 +34,8 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Set on the command itself: sudo clears the caller's environment, and a
+# package's question would otherwise wait for an answer.
+apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get)
+"${sudo_cmd[@]}" "${apt_get[@]}" update -qq
+"${sudo_cmd[@]}" "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
