@@ -7,7 +7,16 @@
 #include "platform/files/files.h"
 #include "platform/text/format.h"
 
+namespace {
+
+bool gDamagedFilesRenamed = true;
+
+}  // namespace
+
+void SetDamagedFilesRenamed(bool renamed) { gDamagedFilesRenamed = renamed; }
+
 std::string RenameDamagedFile(std::string_view fileName, std::string_view suffix) {
+  if (!gDamagedFilesRenamed) return {};
   // A file inside an archive has no name on disk to rename; a file of that
   // name beside the archive is not the one that was read (it may be whole).
   if (fileName.empty() || IsFileServedFromArchive(fileName) || !FileOrFolderExists(fileName)) {

@@ -15,6 +15,11 @@
 // targets); the caller then fails.
 void HandleDamagedDataFile(std::string_view fileName);
 
+// Whether RenameDamagedFile renames at all (true unless turned off). A tool
+// that only reads (the inspector) turns it off: a damaged file is reported
+// and keeps its name.
+void SetDamagedFilesRenamed(bool renamed);
+
 // How many names RenameDamagedFile tries before it gives up.
 inline constexpr int kDamagedFileRenameAttempts = 100;
 
@@ -24,5 +29,5 @@ inline constexpr int kDamagedFileRenameAttempts = 100;
 // replaces an existing file, so an older ".broken" file is kept. Gives the
 // new name, or the empty text when nothing was renamed: an empty name (bytes
 // that came from no file), a file that is not on disk (one served from an
-// archive), or kDamagedFileRenameAttempts refusals.
+// archive), renaming turned off, or kDamagedFileRenameAttempts refusals.
 std::string RenameDamagedFile(std::string_view fileName, std::string_view suffix = ".broken");

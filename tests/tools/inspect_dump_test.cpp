@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/inspect_run.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tileset_writer.h"
 
@@ -110,6 +112,27 @@ TEST(InspectDump, SaysWhatItCouldNotRead) {
     const ToolRun run = RunInspect(dir, c.words);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.words;
     EXPECT_EQ(run.err.rfind(c.error, 0), 0u) << run.err;
+  }
+}
+
+// The player sets a data file whose check byte fails aside as ".broken"; the
+// dump only reads: it says what is wrong and the game keeps its file.
+TEST(InspectDump, LeavesADamagedDataFileWhereItIs) {
+  TempDir dir;
+  const std::vector<std::pair<std::string, std::vector<std::uint8_t>>> files = {
+      {"Data/MapData/Town.map", zark::test::WriteMapFile({})},
+      {"Data/BasicData/CommonEvent.dat", zark::test::WriteCommonEventFile({})},
+      {"Data/BasicData/TileSetData.dat", zark::test::WriteTileSetFile({})},
+  };
+  for (const auto& [name, whole] : files) {
+    std::string bytes = zark::test::AsText(whole);
+    bytes[2] ^= 1;  // the check byte, outside the scrambled body
+    dir.Write(name, bytes);
+    const ToolRun run = RunInspect(dir, "dump '" + dir.Text() + name + "'");
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.err.find("cannot read " + dir.Text() + name), std::string::npos) << run.err;
+    EXPECT_TRUE(dir.Read(name) == bytes) << name << " was changed";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / (name + ".broken"))) << name;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "data/archive_layer.h"
 #include "data/archive_probe.h"
 #include "data/basic_info.h"
+#include "data/damaged_data_file.h"
 #include "data/game_dat.h"
 
 #include "tools/inspect/data_dumpers.h"
@@ -136,6 +137,9 @@ int RunDump(const std::vector<std::string>& args) {
     return 2;
   }
 
+  // The dump only reads: a damaged file is reported, never set aside under a
+  // new name as the player does.
+  SetDamagedFilesRenamed(false);
   DumpOutput output(json);
   bool complete = true;
   std::error_code ignored;
