@@ -2,6 +2,7 @@
 // fallbacks, random steps, steps toward and away from a target, forward
 // and backward, and jumps.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "common/game_random.h"
@@ -167,7 +168,7 @@ void Game_Character::StepAwayFromPlayer() { StepRelativeTo(gPlayer.x, gPlayer.y,
 
 void Game_Character::StepTowardTarget(bool byCharacter, int idOrX, int targetY) {
   if (!byCharacter) {
-    StepRelativeTo(idOrX * 2, targetY * 2, true);
+    StepRelativeTo(std::int64_t{idOrX} * 2, std::int64_t{targetY} * 2, true);
     return;
   }
   const Game_Character* target = nullptr;
@@ -187,9 +188,24 @@ void Game_Character::StepTowardTarget(bool byCharacter, int idOrX, int targetY) 
   if (target != nullptr) StepRelativeTo(RoundedX(*target), RoundedY(*target), true);
 }
 
-void Game_Character::StepRelativeTo(int tx, int ty, bool toward) {
-  int dx = gMapState.ShortestX(x - tx);
-  int dy = gMapState.ShortestY(y - ty);
+namespace {
+
+// A tile position from variables may lie past the integer range in half
+// tiles: the distance is taken wide, and round a loop only its remainder
+// counts (the same way round as the narrow one).
+std::int64_t ShortestWide(std::int64_t d, bool horizontal) {
+  const bool loops = (horizontal ? gMapState.loopX : gMapState.loopY) != 0;
+  const std::int64_t span = 2 * std::int64_t{horizontal ? gMapState.Width() : gMapState.Height()};
+  if (!loops || span <= 0) return d;
+  const int near = static_cast<int>(d % span);
+  return horizontal ? gMapState.ShortestX(near) : gMapState.ShortestY(near);
+}
+
+}  // namespace
+
+void Game_Character::StepRelativeTo(std::int64_t tx, std::int64_t ty, bool toward) {
+  std::int64_t dx = ShortestWide(x - tx, true);
+  std::int64_t dy = ShortestWide(y - ty, false);
   if (dx == 0 && dy == 0) return;
   const int option = WorldOption(kOptionRandomWalkDirections);
   // Directions toward the target; reversed when stepping away.
@@ -213,8 +229,8 @@ void Game_Character::StepRelativeTo(int tx, int ty, bool toward) {
   }
   if (!toward && option == 8 && DataVersion() >= 220) {
     diagonalFallbackOnce = 1;
-    const int ax = std::abs(dx);
-    const int ay = std::abs(dy);
+    const std::int64_t ax = std::abs(dx);
+    const std::int64_t ay = std::abs(dy);
     const int awayX = dx <= 0 ? 4 : 6;
     const int awayY = dy <= 0 ? 8 : 2;
     if (dx != 0 && dy != 0 && ax <= 3 * ay && ay <= 3 * ax) {

@@ -266,7 +266,7 @@ class Game_Character {
   void TakeOrthogonalStep(int direction, bool turnFirst);
   void TakeDiagonalStep(int direction, bool turnFirst);
   // Steps toward (toward) or away from (tx, ty) in half tiles.
-  void StepRelativeTo(int tx, int ty, bool toward);
+  void StepRelativeTo(std::int64_t tx, std::int64_t ty, bool toward);
   void FaceRelativeToPlayer(bool toward);
   void AdvanceWalkCycle();
   // Whether the passability tests pass once, feet on row `y`.

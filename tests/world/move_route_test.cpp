@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "common/error_report.h"
@@ -150,6 +151,25 @@ TEST_F(MoveRouteTest, SettingsRunOnAMovementEndsTheFrameAWaitStopsIt) {
   RunEventMoveRoute(event);
   EXPECT_EQ(event.direction, 4);
   EXPECT_EQ(event.routePosition, 1);
+}
+
+// A tile position from a variable may lie beyond the integer range once
+// doubled into half tiles; the step still goes the target's way.
+TEST_F(MoveRouteTest, AStepTowardAFarTilePositionGoesItsWay) {
+  const struct {
+    std::int32_t tileX;
+    int x;
+  } cases[] = {{1500000000, 11}, {2147483647, 11}, {-1500000000, 9}, {-2147483647 - 1, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tileX);
+    gMapState.events.clear();
+    Game_Event& event = Place(Record(5, 5, 5, {MarkedPage(10, kTriggerConfirmKey)}));
+    gRouteVariables[2000001] = c.tileX;
+    event.route = Route({Command(54, {2000001, 5})});
+    RunEventMoveRoute(event);
+    EXPECT_EQ(event.x, c.x);
+    EXPECT_EQ(event.y, 10);
+  }
 }
 
 TEST_F(MoveRouteTest, ABlockedStepWaitsUnlessTheSkipBitIsSet) {
