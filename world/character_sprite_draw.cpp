@@ -121,7 +121,7 @@ void CharacterSprite::Draw() {
     cell = c.tileGraphic + 1;
   }
   screenX = c.ScreenX(true) + gMapState.swayOffsetX;
-  screenY = c.ScreenY(true) + gMapState.swayOffsetY;
+  screenY = WrapToInt32(std::int64_t{c.ScreenY(true)} + gMapState.swayOffsetY);
   baseY = c.ScreenBaseY() + gMapState.swayOffsetY;
   priorityBonus = c.DrawPriorityBonus();
   const int soft = gSoftMode != 0 ? 1 : 0;

@@ -161,8 +161,9 @@ int Game_Character::ScreenY(bool wrap, int* lowerLimit) const {
   const std::int64_t arc = (static_cast<std::int64_t>(offJump) * offJump -
                             static_cast<std::int64_t>(jumpHalf) * jumpHalf) *
                            3 / std::max(160 / gTileSize, 1);
-  int value =
-      static_cast<int>(arc) + QuarterToScreen(pixelY, gMapState.scrollY) + gTileSize - heightOffset;
+  // The height may come from a variable: the sum wraps as the game's own 32-bit arithmetic does.
+  int value = WrapToInt32(arc + QuarterToScreen(pixelY, gMapState.scrollY) + gTileSize -
+                          std::int64_t{heightOffset});
   const int limit = VerticalLowerLimit();
   if (gMapState.loopY) {
     const int mapHeight = gMapState.Height() * gTileSize;
@@ -173,7 +174,7 @@ int Game_Character::ScreenY(bool wrap, int* lowerLimit) const {
     }
   }
   if (lowerLimit != nullptr) *lowerLimit = limit;
-  return value + shakeOffsetY;
+  return WrapToInt32(std::int64_t{value} + shakeOffsetY);
 }
 
 int Game_Character::ScreenBaseY() const {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/error_report.h"
+#include "common/int_range.h"
 #include "tests/world/event_pages_test.h"
 #include "world/move_route_runner.h"
 
@@ -169,6 +170,21 @@ TEST_F(MoveRouteTest, AStepTowardAFarTilePositionGoesItsWay) {
     RunEventMoveRoute(event);
     EXPECT_EQ(event.x, c.x);
     EXPECT_EQ(event.y, 10);
+  }
+}
+
+// A height from a variable raises the figure on screen by that much, in the
+// game's 32-bit arithmetic, whatever the number.
+TEST_F(MoveRouteTest, AnyHeightFromAVariableRaisesTheFigureOnScreen) {
+  Game_Event& event = Event();
+  const int ground = event.ScreenY(false);
+  for (const std::int32_t height : {-2147483647 - 1, -2147483647, -1000000, 2147483647}) {
+    SCOPED_TRACE(height);
+    gRouteVariables[2000001] = height;
+    event.route = Route({Command(58, {2000001})});
+    event.routePosition = 0;
+    RunEventMoveRoute(event);
+    EXPECT_EQ(event.ScreenY(false), WrapToInt32(std::int64_t{ground} - height));
   }
 }
 
