@@ -599,9 +599,11 @@ void ScaleAndOffset(Picture& p, Drawing& d) {
   const ScaleEffect& s = d.effects.scale;
   const int offX = d.effects.offsetX;
   const int offY = d.effects.offsetY;
-  const int percent = s.percent;
-  const auto around = [percent](double e, double c, double off) {
-    return std::trunc(e + std::trunc((e - c) * (percent - 100) / 100) + off);
+  // The percent may come from a variable: its difference from 100 wraps as
+  // the game's 32-bit arithmetic does.
+  const int change = WrapToInt32(std::int64_t{s.percent} - 100);
+  const auto around = [change](double e, double c, double off) {
+    return std::trunc(e + std::trunc((e - c) * change / 100) + off);
   };
   if (d.corner) {
     for (Point& c : g.corners) {
@@ -620,8 +622,9 @@ void ScaleAndOffset(Picture& p, Drawing& d) {
   g.top = around(g.top, s.centreY, offY);
   g.bottom = around(g.bottom, s.centreY, offY);
   if (p.isText != 0) {
-    g.centre.x += (g.centre.x - s.centreX * d.scale) * (percent - 100) / 100 + offX * d.scale;
-    g.centre.y += (g.centre.y - s.centreY * d.scale) * (percent - 100) / 100 + offY * d.scale;
+    const double scale = d.scale;
+    g.centre.x += (g.centre.x - s.centreX * scale) * change / 100 + offX * scale;
+    g.centre.y += (g.centre.y - s.centreY * scale) * change / 100 + offY * scale;
   } else if (!d.upright) {
     g.centre = {(g.left + g.right) / 2, (g.top + g.bottom) / 2};
   }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "data/basic_info.h"
+#include "pictures/picture_effects.h"
 #include "tests/pictures/picture_fixture.h"
 
 namespace {
@@ -161,6 +162,17 @@ TEST_F(PictureDrawTest, EffectsOfAnySizeDrawWithoutOverflow) {
       EXPECT_EQ(At(0, 0), kWhite);
     }
   }
+}
+
+// A scale percent from a variable at the integer limits scales by its
+// difference from 100 as the game's 32-bit numbers give it.
+TEST_F(PictureDrawTest, AScaleOfAnyPercentDrawsWithoutOverflow) {
+  Image("a.png", 4, 4, kWhite);
+  ShowShapePictures(1, 1, "a.png", 1, 1, 10, 10, 1, 255, 0, 0, 100, 100, 0, 0, 6579300, 0, 0, 0);
+  PictureEffectCommand(1, 1, 4, 0, 0, INT_MIN, 0);
+  DrawAll();
+  // INT_MIN - 100 wraps to 2147483548: the left edge 10 moves by 10 times that, over 100.
+  EXPECT_EQ(Find(1)->drawnLeft, 10.0 + 214748354.0);
 }
 
 TEST_F(PictureDrawTest, TheScreenToneDarkensPicturesBelowTheMap) {
