@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "common/app_state.h"
 #include "common/fps_counter.h"
@@ -114,7 +115,9 @@ void PaceFine(FramePacing& pacing, LateFrames& late) {
   ShiftDurations(pacing, GetMillisecondClock());
   late.carry = 0;
   pacing.previousPassPaced = false;
-  WaitMilliseconds(std::max(0, gExtraFrameWait - pacing.durations[0] + 16));
+  // Wide: the longest extra wait less a short frame lies past the int range.
+  WaitMilliseconds(static_cast<int>(std::clamp<std::int64_t>(
+      std::int64_t{gExtraFrameWait} - pacing.durations[0] + 16, 0, INT32_MAX)));
   // The rest on the microsecond clock; yielding keeps a processor free.
   PlatformClock& clock = CurrentPlatformClock();
   while (ProcessWindowMessages() == 0 &&

@@ -256,7 +256,10 @@ bool CmdFileOperation(EventInterpreter& in) {
   const EventCommand& command = *in.currentCommand;
   const std::int32_t operation = ArgumentAt(command, 1);
   if (operation == 5) {
-    gExtraFrameWait = std::max(0, gExtraFrameWait + OperandValue(in, ArgumentAt(command, 2)));
+    // Added up wide: two long waits give the longest one held instead of
+    // overflowing.
+    gExtraFrameWait = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{gExtraFrameWait} + OperandValue(in, ArgumentAt(command, 2)), 0, INT32_MAX));
     return true;
   }
   if (operation < 0 || operation > 4) return true;

@@ -188,6 +188,10 @@ TEST_F(FileSystemCommandsTest, TheExtraFrameWaitNeverGoesBelowZero) {
   EXPECT_EQ(gExtraFrameWait, 50);
   Run({FileOp(5, {}, -100), End()});
   EXPECT_EQ(gExtraFrameWait, 0);
+  // Waits of any size add up to the longest one held, not past it.
+  SetVariable(0, 2147483647);
+  Run({FileOp(5, {}, kIntegerVariableFirst), FileOp(5, {}, kIntegerVariableFirst), End()});
+  EXPECT_EQ(gExtraFrameWait, 2147483647);
 }
 
 // The PNG holds the draw target's pixels; the JPEG is close to them. Both
