@@ -188,24 +188,10 @@ void Game_Character::StepTowardTarget(bool byCharacter, int idOrX, int targetY) 
   if (target != nullptr) StepRelativeTo(RoundedX(*target), RoundedY(*target), true);
 }
 
-namespace {
-
-// A tile position from variables may lie past the integer range in half
-// tiles: the distance is taken wide, and round a loop only its remainder
-// counts (the same way round as the narrow one).
-std::int64_t ShortestWide(std::int64_t d, bool horizontal) {
-  const bool loops = (horizontal ? gMapState.loopX : gMapState.loopY) != 0;
-  const std::int64_t span = 2 * std::int64_t{horizontal ? gMapState.Width() : gMapState.Height()};
-  if (!loops || span <= 0) return d;
-  const int near = static_cast<int>(d % span);
-  return horizontal ? gMapState.ShortestX(near) : gMapState.ShortestY(near);
-}
-
-}  // namespace
-
 void Game_Character::StepRelativeTo(std::int64_t tx, std::int64_t ty, bool toward) {
-  std::int64_t dx = ShortestWide(x - tx, true);
-  std::int64_t dy = ShortestWide(y - ty, false);
+  // Wide: a tile position from variables may lie past the int range in half tiles.
+  std::int64_t dx = gMapState.ShortestX(x - tx);
+  std::int64_t dy = gMapState.ShortestY(y - ty);
   if (dx == 0 && dy == 0) return;
   const int option = WorldOption(kOptionRandomWalkDirections);
   // Directions toward the target; reversed when stepping away.

@@ -136,8 +136,8 @@ struct MapState : MapZoom {
   int WrapX(int value) const;
   int WrapY(int value) const;
   // A distance on an axis, on a looping axis the shorter way round.
-  int ShortestX(int d) const;
-  int ShortestY(int d) const;
+  std::int64_t ShortestX(std::int64_t d) const;
+  std::int64_t ShortestY(std::int64_t d) const;
 
   // Keeps the row index of the events current after `character` moved.
   void NoteCharacterMoved(const Game_Character& character);

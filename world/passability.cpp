@@ -1,6 +1,7 @@
 // Where characters may stand and move: the chip attributes of the map, its
 // edge and looping, and the collision with the events and the player.
 #include <algorithm>
+#include <cstdint>
 #include <span>
 
 #include "common/int_range.h"
@@ -57,9 +58,11 @@ namespace {
 
 // The one of d's values round a loop of `span` nearest to 0; of two equally
 // near, the one on d's side.
-int ShortestWay(int d, int span) {
+// `d` may lie past the int range (a tile position from variables, in half
+// tiles): round a loop only its remainder counts, which fits.
+std::int64_t ShortestWay(std::int64_t d, int span) {
   if (span <= 0) return d;
-  const int near = WrapIntoSize(d, span);
+  const int near = WrapIntoSize(static_cast<int>(d % span), span);
   const int other = near - span;
   if (-other < near || (-other == near && d < 0)) return other;
   return near;
@@ -67,8 +70,12 @@ int ShortestWay(int d, int span) {
 
 }  // namespace
 
-int MapState::ShortestX(int d) const { return loopX ? ShortestWay(d, 2 * Width()) : d; }
-int MapState::ShortestY(int d) const { return loopY ? ShortestWay(d, 2 * Height()) : d; }
+std::int64_t MapState::ShortestX(std::int64_t d) const {
+  return loopX ? ShortestWay(d, 2 * Width()) : d;
+}
+std::int64_t MapState::ShortestY(std::int64_t d) const {
+  return loopY ? ShortestWay(d, 2 * Height()) : d;
+}
 
 namespace {
 
