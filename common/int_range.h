@@ -20,6 +20,14 @@ constexpr std::int32_t WrapToInt32(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// `value` held to [INT32_MIN, INT32_MAX]: a sum or product of the game's
+// values that would not fit stops at the nearest end instead of wrapping.
+constexpr std::int32_t ClampToInt32(std::int64_t value) {
+  return static_cast<std::int32_t>(value < INT32_MIN   ? INT32_MIN
+                                   : value > INT32_MAX ? INT32_MAX
+                                                       : value);
+}
+
 // `value` taken into [0, size) as a looping map wraps a coordinate, also
 // when it is negative; a size of 0 or less leaves it as it is.
 constexpr int WrapIntoSize(int value, int size) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/int_range.h"
 #include "data/database.h"
 
 std::array<DatabaseNameMap, 3> gDatabaseTypeNameIndex;
@@ -60,7 +61,7 @@ void ShiftDatabaseIndices(std::int32_t s, std::int32_t t, std::int32_t p, std::i
     if (delta < 0 && number < static_cast<std::int64_t>(p) - delta) {
       number = -1;
     } else {
-      number = static_cast<std::int32_t>(std::clamp<std::int64_t>(moved, INT32_MIN, INT32_MAX));
+      number = ClampToInt32(moved);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "common/app_state.h"
 #include "common/game_setup.h"
 #include "common/input_state.h"
+#include "common/int_range.h"
 #include "common/settings_file.h"
 #include "data/basic_info.h"
 #include "interpreter/variable_store.h"
@@ -59,8 +60,7 @@ void RebuildPanoramaLayer(const GameSystemState& record) {
 
 void MoveMouseTo(std::int32_t x, std::int32_t y, int axis) {
   const std::int64_t scale = std::max(1, gWindowScale);
-  SetMousePosition(static_cast<int>(std::clamp<std::int64_t>(x * scale, INT32_MIN, INT32_MAX)),
-                   static_cast<int>(std::clamp<std::int64_t>(y * scale, INT32_MIN, INT32_MAX)));
+  SetMousePosition(ClampToInt32(x * scale), ClampToInt32(y * scale));
   if (axis == 0) {
     gInput.mouseX = x;
     gInput.mouseLastX = x;

@@ -208,7 +208,7 @@ int GetPictureState(Picture& p, int code) {
     case 22: {
       const long long frameTime = std::max(GetMovieFrameTime(p.image), 1);
       const long long ms = static_cast<long long>(GetMovieTotalFrames(p.image)) * frameTime / 1000;
-      return static_cast<int>(std::clamp<long long>(ms, INT32_MIN, INT32_MAX));
+      return ClampToInt32(ms);
     }
     default:
       return -1;

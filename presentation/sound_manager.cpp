@@ -11,6 +11,7 @@
 #include "common/app_state.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "common/paths.h"
 #include "common/settings_file.h"
 #include "data/basic_info.h"
@@ -30,7 +31,7 @@ namespace sound_manager_detail {
 
 int ScalePercent(int value, int percent) {
   const std::int64_t scaled = std::int64_t{value} * percent / 100;
-  return static_cast<int>(std::clamp<std::int64_t>(scaled, INT_MIN, INT_MAX));
+  return ClampToInt32(scaled);
 }
 
 LoopingChannel Looping(SoundManager& m, GameSystemState& gs, int channel) {

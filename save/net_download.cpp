@@ -7,6 +7,7 @@
 #include "common/app_state.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "common/paths.h"
 #include "common/settings_file.h"
 #include "common/string_utils.h"
@@ -61,9 +62,7 @@ void CreateDestinationFolders(const std::string& destination) {
 }
 
 // The system values are int32; a body past 2 GiB shows as the largest.
-int ShownValue(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int ShownValue(std::int64_t value) { return ClampToInt32(value); }
 
 void ClearWaiter(NetDownload& download) {
   if (download.WaitFlag != nullptr) *download.WaitFlag = 0;

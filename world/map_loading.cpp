@@ -2,13 +2,13 @@
 // reload of the changed data files.
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <string>
 #include <utility>
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "data/common_events.h"
 #include "data/database.h"
 #include "data/database_loading.h"
@@ -101,8 +101,7 @@ void ApplyMapPanorama(int mapId) {
 // percent × master / 100 without overflow, whatever an event stored.
 int ScaledVolume(std::int32_t percent, std::int32_t master) {
   const std::int64_t v = static_cast<std::int64_t>(percent) * master / 100;
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                   std::numeric_limits<std::int32_t>::max()));
+  return ClampToInt32(v);
 }
 
 // One music channel of the map: an entry id, -3 a file named by text (file,

@@ -3,13 +3,13 @@
 // pictures, characters, the screen and the mask.
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string>
 
 #include "catalogue/message_catalogue.h"
 #include "common/debug_log.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "common/string_utils.h"
 #include "interpreter/commands/effect_access.h"
 #include "interpreter/commands/handlers.h"
@@ -43,11 +43,6 @@ std::string Text(const EventCommand& c, std::size_t i) {
 }
 std::int32_t Value(EventInterpreter& in, std::size_t i) {
   return OperandValue(in, Arg(*in.currentCommand, i));
-}
-
-std::int32_t Saturate(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 // Member 1 the player, 2 to 6 the followers; null when a follower is missing.
@@ -359,7 +354,8 @@ bool CmdScrollScreen(EventInterpreter& in) {
   const int speed = (descriptor >> 4) & 15;
   if (operation == 0) {
     const std::int64_t unit = (descriptor & 0x200) != 0 ? 4 : std::int64_t{gTileSize} * 4;
-    gMapState.StartScroll(Saturate(Value(in, 2) * unit), Saturate(Value(in, 3) * unit), speed);
+    gMapState.StartScroll(ClampToInt32(Value(in, 2) * unit), ClampToInt32(Value(in, 3) * unit),
+                          speed);
   } else if (operation == 1) {
     const std::int64_t scale = std::max(gWindowScale, 1);
     const std::int64_t w = gScreenWidth / scale;
@@ -376,8 +372,8 @@ bool CmdScrollScreen(EventInterpreter& in) {
       ty = std::max<std::int64_t>(std::min<std::int64_t>(ty, (gMapState.Height() - 15) * tile * 4),
                                   0);
     }
-    gMapState.StartScroll(Saturate(tx - gMapState.scrollX), Saturate(ty - gMapState.scrollY),
-                          speed);
+    gMapState.StartScroll(ClampToInt32(tx - gMapState.scrollX),
+                          ClampToInt32(ty - gMapState.scrollY), speed);
   } else if (operation == 2 || operation == 3) {
     gGameSystem.ScrollLocked = operation == 2 ? 1 : 0;
     return true;

@@ -1,15 +1,14 @@
 // The variable operation plus: a value of the running game (a character's
 // position or state, a place on the map, the mouse, the music, memory
 // figures, a picture) applied to one target by the integer assignment kinds.
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
 #include "common/input_state.h"
+#include "common/int_range.h"
 #include "data/basic_info.h"
 #include "interpreter/commands/command_arguments.h"
 #include "interpreter/commands/handlers.h"
@@ -39,15 +38,10 @@ enum SourceKind : std::int32_t {
   kPictureSource = 4,
 };
 
-std::int32_t ToInt32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 // (v + size) mod size; a map of size 0 leaves the value as it is.
 std::int32_t WrapInto(std::int64_t value, std::int64_t size) {
-  if (size == 0) return ToInt32(value);
-  return ToInt32((value + size) % size);
+  if (size == 0) return ClampToInt32(value);
+  return ClampToInt32((value + size) % size);
 }
 
 // value mod size keeping the value's sign; a size of 0 leaves it.
@@ -97,7 +91,7 @@ void WarnOffMap(std::int32_t x, std::int32_t y, std::int64_t limitX, std::int64_
   ReportError(TranslateTextUtf8(u"【変数操作+】ﾃｽﾄﾌﾟﾚｲ専用ｴﾗｰ：指定した「位置」は画面外です "
                                 u"(動作は可、このｴﾗｰは1度だけ表示されます)"),
               FormatText(TranslateTextUtf8(u"指定した位置 X %d Y %d  （マップ限界 X %d  Y %d）"),
-                         {x, y, ToInt32(limitX), ToInt32(limitY)}),
+                         {x, y, ClampToInt32(limitX), ClampToInt32(limitY)}),
               ProcessingLocationText(), true);
 }
 
@@ -190,9 +184,9 @@ std::int32_t OtherValue(EventInterpreter& in, std::int32_t number) {
     case 21:
       return gInput.mouseY;
     case 22:
-      return ToInt32(static_cast<std::int64_t>(GetProcessResidentSize() >> 20));
+      return ClampToInt32(static_cast<std::int64_t>(GetProcessResidentSize() >> 20));
     case 23:
-      return ToInt32(static_cast<std::int64_t>(GetAvailablePhysicalMemory() >> 20));
+      return ClampToInt32(static_cast<std::int64_t>(GetAvailablePhysicalMemory() >> 20));
     case 24:
       return LanguageValue();
     case 25:

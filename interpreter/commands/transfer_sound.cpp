@@ -1,14 +1,13 @@
 // Transfer, sound and speech commands. A player transfer is only a request:
 // the frame step carries it out after the player's update of the same frame.
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "catalogue/message_catalogue.h"
 #include "common/app_state.h"
 #include "common/error_report.h"
+#include "common/int_range.h"
 #include "data/database.h"
 #include "interpreter/commands/handlers.h"
 #include "interpreter/event_interpreter.h"
@@ -60,8 +59,7 @@ std::int32_t ArgOperand(EventInterpreter& in, std::size_t i) {
 // any operand is safe; the placement reports a position off the map.
 std::int32_t ToHalfTiles(std::int32_t value, std::int32_t factor) {
   const std::int64_t scaled = static_cast<std::int64_t>(value) * factor;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      scaled, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return ClampToInt32(scaled);
 }
 
 // The transition of a transfer, as the prepare and execute commands together

@@ -42,6 +42,25 @@ TEST(IntRange, WrapKeepsTheLow32Bits) {
   for (const Case& c : cases) EXPECT_EQ(WrapToInt32(c.value), c.wrapped) << c.value;
 }
 
+// A sum that does not fit stops at the nearest end, where wrapping would flip
+// its sign.
+TEST(IntRange, ClampToInt32StopsAtTheEnds) {
+  struct Case {
+    std::int64_t value;
+    std::int32_t held;
+  } cases[] = {
+      {0, 0},
+      {-5, -5},
+      {INT_MAX, INT_MAX},
+      {std::int64_t{INT_MAX} + 1, INT_MAX},
+      {INT_MIN, INT_MIN},
+      {std::int64_t{INT_MIN} - 1, INT_MIN},
+      {INT64_MAX, INT_MAX},
+      {INT64_MIN, INT_MIN},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClampToInt32(c.value), c.held) << c.value;
+}
+
 // A looping map's coordinate: negative values come in from the far side.
 TEST(IntRange, WrapIntoSizeIsATrueModulo) {
   struct Case {
