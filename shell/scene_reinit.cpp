@@ -8,6 +8,7 @@
 #include "common/paths.h"
 #include "data/common_events.h"
 #include "data/database.h"
+#include "data/database_loading.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/fast_form.h"
 #include "interpreter/system_values.h"
@@ -83,7 +84,10 @@ int RegisterRequestedSoundAgain(int channel, const FrameStepCalls& calls) {
   calls.loadSoundFile(channel, entry, request.file);
   gSoundManager.loadedSounds[slot][entry] =
       gSoundManager.FindSoundByName(channel, gDataFolder + request.file);
-  ++gAppState.byNameSoundCounter[slot];
+  // The turn of the spare entries stays within them, as each play by name
+  // keeps it: past the last one it would take an entry beyond the list.
+  int& turn = gAppState.byNameSoundCounter[slot];
+  turn = (turn + 1) % kSpareSoundEntries;
   return entry;
 }
 

@@ -229,6 +229,56 @@ TEST(TransferSoundRunTest, AnEffectAskedForAgainWithADelayIsHeardAfterTheFirstEn
   EXPECT_GT(zark::test::Loudest(frames, 95, 140, true), 0.1f) << "the second";
 }
 
+// Music played by file name takes the ten spare entries of the music list in
+// turn. A save loaded when the turn stood at the last entry gives its music
+// the first entry again and keeps the turn within the ten, so the list, as
+// the events count it, keeps its one entry however much music is played by
+// name after the load. Normal variable 1 is the phase, 2 the count.
+TEST(TransferSoundRunTest, MusicByNameKeepsToTheSpareEntriesAcrossALoad) {
+  constexpr std::int32_t kPhase = 2000001;
+  constexpr std::int32_t kCount = 2000002;
+  // Music, by the file name in string 0.
+  const auto playByName = [](int times, std::uint8_t indent) {
+    std::vector<EventCommand> plays;
+    for (int i = 0; i < times; ++i) {
+      // Two files in turn: asking for the music that plays only changes it.
+      plays.push_back(MakeCommand(140, {0x02000000, 0, 0, 0, 0, 0, 0},
+                                  {i % 2 == 0 ? "BGM/left.wav" : "SE/right.wav"}, indent));
+    }
+    return plays;
+  };
+  const auto set = [](std::int32_t target, std::int32_t value, std::uint8_t indent) {
+    return MakeCommand(121, {target, value, 0, 4 | 8}, {}, indent);
+  };
+  std::vector<EventCommand> commands = {MakeCommand(111, {1, kPhase, 0, 2 | 16}),
+                                        MakeCommand(401, {1}), set(kPhase, 1, 1)};
+  for (EventCommand& play : playByName(9, 1)) commands.push_back(play);
+  for (const EventCommand& c :
+       {MakeCommand(220, {0, 1}, {}, 1), MakeCommand(220, {1, 1}, {}, 1),
+        MakeCommand(180, {100000}, {}, 1), MakeCommand(499),
+        MakeCommand(111, {1, kPhase, 1, 2 | 16}), MakeCommand(401, {1}), set(kPhase, 2, 1)}) {
+    commands.push_back(c);
+  }
+  // The turn comes round to the first spare entry again.
+  for (EventCommand& play : playByName(11, 1)) commands.push_back(play);
+  for (const EventCommand& c :
+       {MakeCommand(250, {1, -1, 0, (1 << 12) | (1 << 8), kCount}, {"", "", "", ""}, 1),
+        MakeCommand(180, {100000}, {}, 1), MakeCommand(499)}) {
+    commands.push_back(c);
+  }
+  TempDir game;
+  TempDir states;
+  WriteGame(game, commands);
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_NO_PACING=1",
+                                    "ZARK_STATE_FRAMES=10", "ZARK_STATE_DIR=" + states.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string state = states.Read("state-10.json");
+  ASSERT_EQ(zark::test::StateVariable(state, 1), 2) << run.errors;
+  EXPECT_EQ(zark::test::StateVariable(state, 2), 1) << state;
+}
+
 // Games of data version 210 or lower give the platform volumes of 0 to 100
 // with the older curve chosen, newer ones 0 to 250: full volume sounds the
 // same in both.
