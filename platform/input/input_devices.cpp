@@ -13,6 +13,10 @@ void ObserveInputEvent(const SDL_Event& event) {
 }  // namespace
 
 void StartInputDevices() {
+  // The input methods hand a composition longer than one event holds over
+  // whole (SDL_TEXTEDITING_EXT), not cut short or in pieces that each
+  // replace the one before.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   ResetKeyboardState();
   ResetMouseState();
   ResetTouchState();

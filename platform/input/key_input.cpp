@@ -67,6 +67,9 @@ void ObserveKeyInputEvent(const SDL_Event& event) {
     case SDL_TEXTEDITING:
       editor->SetComposition(event.edit.text);
       break;
+    case SDL_TEXTEDITING_EXT:
+      editor->SetComposition(event.editExt.text != nullptr ? event.editExt.text : "");
+      break;
     case SDL_KEYDOWN:
       switch (event.key.keysym.scancode) {
         case SDL_SCANCODE_BACKSPACE:

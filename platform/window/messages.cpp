@@ -48,6 +48,9 @@ void HandleEvent(const SDL_Event& event) {
   // Copy: an observer may remove itself.
   const std::vector<SdlEventObserver> observers = gObservers;
   for (SdlEventObserver observer : observers) observer(event);
+  // A long composition's text is the receiver's to free, once every
+  // observer has seen it.
+  if (event.type == SDL_TEXTEDITING_EXT) SDL_free(event.editExt.text);
 }
 
 // A close a signal handler asked for becomes a close request.

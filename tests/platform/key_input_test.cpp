@@ -151,6 +151,29 @@ TEST_F(KeyInputTest, ALongCommitReachesTheEntryWhole) {
   EXPECT_EQ(DeleteKeyInput(handle), 0);
 }
 
+// A composition longer than one event holds: the input methods are asked for
+// it whole, and it shows whole, not cut short nor as its last piece only.
+TEST_F(KeyInputTest, ALongCompositionShowsWhole) {
+  EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, SDL_FALSE));
+  const int handle = CreateKeyInput(200, 1, 0, 0, 0, 0);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(ActivateKeyInput(handle), 0);
+  const std::string text = "わたしのなまえはとてもながいです";
+  ASSERT_GE(text.size(), sizeof(SDL_TextEditingEvent::text));
+  SDL_Event event{};
+  event.type = SDL_TEXTEDITING_EXT;
+  event.editExt.text = SDL_strdup(text.c_str());
+  event.editExt.start = static_cast<Sint32>(text.size());
+  ASSERT_EQ(SDL_PushEvent(&event), 1);
+  (void)ProcessWindowMessages();
+  EXPECT_EQ(GetKeyInputComposition(handle), text);
+  ASSERT_TRUE(InjectTextInputEvent(text));
+  (void)ProcessWindowMessages();
+  EXPECT_EQ(GetKeyInputComposition(handle), "");
+  EXPECT_EQ(GetKeyInputText(handle), text);
+  EXPECT_EQ(DeleteKeyInput(handle), 0);
+}
+
 TEST_F(KeyInputTest, EscapeCancelsOnlyWhenAllowed) {
   const int fixed = CreateKeyInput(10, 0, 0, 0, 0, 0);
   ASSERT_EQ(ActivateKeyInput(fixed), 0);
