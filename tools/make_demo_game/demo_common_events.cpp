@@ -242,11 +242,12 @@ test::CommonEventFileContents DemoCommonEvents() {
        MakeCommand(121, {kMessageClosedVariable, kFrameVariable, 2, 8}), EraseWindow()}));
 
   // The name entry: the prompt, then the box, which starts with "Mira",
-  // both on the window.
+  // both on the window. The prompt is a message, which waits for its key
+  // before the box opens, so it says so: keys typed at it are not taken.
   contents.events.push_back(
       CommonEventOf(std::string(kNameEntryEvent), kCommonEventCalledOnly,
                     {MakeCommand(122, {kNameString, 0, 0}, {"Mira"}), ShowWindow(),
-                     MakeCommand(101, {}, {"What is your name?\nType it, then press Enter."}),
+                     MakeCommand(101, {}, {"What is your name?\nPress Enter to write it."}),
                      MakeCommand(122, {kNameString, 3 | 0x2000, 12}), EraseWindow()}));
   return contents;
 }
