@@ -30,8 +30,9 @@ constexpr std::int32_t kSaveRequestVariable = 2000006;
 // from slot 1 after the save, the same only when the save was written.
 constexpr std::int32_t kSavesVariable = 2000050;
 constexpr std::int32_t kReadBackVariable = 2000051;
-// The frame (normal variable 3) two frames after the last message closed: a
-// cancel press seen before it closed that message and asks for no save.
+// The frame count (normal variable 3) two counts, about four frames, after
+// the last message closed: a cancel press seen before it closed that message
+// and asks for no save.
 constexpr std::int32_t kMessageClosedVariable = 2000052;
 constexpr std::int32_t kFrameVariable = 2000003;
 // String variable 0: the hero's name.
@@ -181,7 +182,8 @@ test::CommonEventFileContents DemoCommonEvents() {
   contents.events.push_back(Title());
   contents.events.push_back(Opening());
 
-  // Counts the frames the game has run, in normal variable 3.
+  // Counts every second frame the game runs, in normal variable 3: the wait
+  // ends in the next frame, and the list starts again in the one after.
   contents.events.push_back(
       CommonEventOf("Frame counter", kCommonEventParallelAlways,
                     {MakeCommand(121, {2000003, 1, 0, 0x100}), MakeCommand(180, {1})}));
