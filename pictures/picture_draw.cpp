@@ -671,7 +671,9 @@ Ink InkOf(const Picture& p, const std::array<int, 3>& effectColour, TweenFrames 
   const int froms[3] = {p.colourRFrom, p.colourGFrom, p.colourBFrom};
   Ink ink;
   for (std::size_t i = 0; i < 3; ++i) {
-    ink.added[i] = TruncToInt(t.Of(colours[i], froms[i]) + effectColour[i]);
+    // The tween's level is whole before the effects add to it.
+    ink.added[i] =
+        ClampToInt32(std::int64_t{TruncToInt(t.Of(colours[i], froms[i]))} + effectColour[i]);
     if (ink.added[i] > 0 || std::int64_t{froms[i]} + effectColour[i] > 0) ink.adds = true;
     int m = 255;
     if (p.number < 0 && PictureDataVersion() > kScreenToneVersion) {

@@ -125,6 +125,26 @@ TEST_F(PictureDrawTest, ColoursAndTweensOfAnySizeDrawWithoutOverflow) {
   }
 }
 
+// A colour tween's level is truncated before the effects' colour is added:
+// while a move to a brighter colour begins under a darkening tone effect,
+// the picture is not a step brighter than the two give.
+TEST_F(PictureDrawTest, TheTweenedColourIsTruncatedBeforeTheEffectsAdd) {
+  Image("a.png", 2, 2, kWhite);
+  ShowShapePictures(1, 1, "a.png", 1, 1, 0, 0, 1, 255, 0, 0, 100, 100, 0, 0, 6579300, 0, 0, 0);
+  Picture& p = *Find(1);
+  // 255 - 255 x 19 / 20 = 12.75 of the move, and a tone effect of level 80
+  // adds (80 - 100) x 2.55 x 2 = -102: 12 - 102 = -90, brightness 165.
+  p.colourR = p.colourG = p.colourB = 255;
+  p.colourRFrom = p.colourGFrom = p.colourBFrom = 0;
+  p.opacityFrom = p.opacity;
+  p.tweenLeft = 19;
+  p.tweenLength = 20;
+  p.toneColour = p.toneColourFrom = 80 * 65536 + 80 * 256 + 80;
+  ClearScreen(kBlue);
+  DrawAll();
+  EXPECT_EQ(At(0, 0), 0xA5A5A5u);
+}
+
 // The effects' levels and lengths come from a save as well: a tone or flash
 // far above neutral brightens the picture fully, and a tween carried far
 // past its ends or an offset at the end of the range with a shake on top
