@@ -3,6 +3,8 @@
 // from the directions and buttons (pairs, the newest of four, repeats) is in
 // input_directions.cpp.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "common/game_setup.h"
@@ -369,9 +371,66 @@ void ClearForcedInput(InputState& input) {
   input.forcedMouseX = input.forcedMouseY = input.forcedWheel = kNoForcedValue;
 }
 
+std::array<std::uint8_t*, 8> PairsAndFour(InputState& input) {
+  return {&input.pairUp, &input.pairDown, &input.pairLeft, &input.pairRight,
+          &input.fourUp, &input.fourDown, &input.fourLeft, &input.fourRight};
+}
+
+// The first poll of a wait within a replay keeps the replayed memory and
+// starts the wait's own from the live buttons, so that a button the
+// recording holds is no answer and one the player holds is no new press.
+void KeepReplayedMemory(InputState& input) {
+  InputState::ReplayedMemory kept;
+  kept.previous = input.previous;
+  const auto pairs = PairsAndFour(input);
+  for (std::size_t i = 0; i < pairs.size(); ++i) kept.pairsAndFour[i] = *pairs[i];
+  kept.decideHeldFrames = input.decideHeldFrames;
+  kept.cancelHeldFrames = input.cancelHeldFrames;
+  input.replayedBeforeWait = kept;
+  input.previous.decide = input.liveDecide;
+  input.previous.cancel = input.liveCancel;
+  input.previous.sub = input.liveSub;
+  input.previous.button11 = input.liveButton11;
+  input.decideHeldFrames = input.liveDecide;
+  input.cancelHeldFrames = input.liveCancel;
+  // The live directions are not read during a replay: the wait starts from
+  // none held.
+  input.previous.up = input.previous.down = input.previous.left = input.previous.right = 0;
+  input.previous.dir8 = input.previous.dir8SameCount = 0;
+  for (std::uint8_t* flag : PairsAndFour(input)) *flag = 0;
+}
+
+// The wait's live memory of the buttons and directions is dropped; the rest
+// (function keys, modifiers, the mouse) stays as the wait left it.
+void RestoreReplayedMemory(InputState& input) {
+  if (!input.replayedBeforeWait) return;
+  const InputState::ReplayedMemory& kept = *input.replayedBeforeWait;
+  InputPollMemory& previous = input.previous;
+  previous.decide = kept.previous.decide;
+  previous.cancel = kept.previous.cancel;
+  previous.sub = kept.previous.sub;
+  previous.button11 = kept.previous.button11;
+  previous.up = kept.previous.up;
+  previous.down = kept.previous.down;
+  previous.left = kept.previous.left;
+  previous.right = kept.previous.right;
+  previous.dir8 = kept.previous.dir8;
+  previous.dir8SameCount = kept.previous.dir8SameCount;
+  const auto pairs = PairsAndFour(input);
+  for (std::size_t i = 0; i < pairs.size(); ++i) *pairs[i] = kept.pairsAndFour[i];
+  input.decideHeldFrames = kept.decideHeldFrames;
+  input.cancelHeldFrames = kept.cancelHeldFrames;
+  input.replayedBeforeWait.reset();
+}
+
 void Poll(InputState& input, bool inWait) {
   const bool replaying = gReplayPlaying != 0 && !inWait;
   if (replaying && gReplayStopRequested != 0) return;
+  if (gReplayPlaying == 0) {
+    input.replayedBeforeWait.reset();
+  } else if (inWait && !input.replayedBeforeWait) {
+    KeepReplayedMemory(input);
+  }
 
   input.up = input.down = input.left = input.right = 0;
   input.ctrlHeld = input.shiftHeld = input.escHeld = 0;
@@ -418,6 +477,8 @@ void Poll(InputState& input, bool inWait) {
     EndEdgesInReplay(input);
     PlayReplayFrame(input.up, input.down, input.left, input.right, input.decide, input.cancel,
                     input.sub, input.button11);
+    // After the frame is played: a report it made waits within this poll.
+    RestoreReplayedMemory(input);
   }
 
   DeriveButtonsAndDirections(input);
@@ -446,6 +507,7 @@ void ResetInputState() {
   input.lastKeys.fill(0);
   input.decideRepeat = input.cancelRepeat = 0;
   input.decideHeldFrames = input.cancelHeldFrames = 0;
+  input.replayedBeforeWait.reset();
   input.padBits = 0;
   ClearForcedInput(input);
   input.keyEnabled.fill(1);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "platform/input/keyboard.h"
 #include "platform/input/pads.h"
@@ -151,6 +152,15 @@ struct InputState {
   int stickZ = 0;
 
   InputPollMemory previous;
+  // During a replay, what the replayed buttons and directions were at the
+  // start of a wait; the next replayed frame compares with it, not with the
+  // live input the wait polled.
+  struct ReplayedMemory {
+    InputPollMemory previous;
+    std::array<std::uint8_t, 8> pairsAndFour{};
+    int decideHeldFrames = 0, cancelHeldFrames = 0;
+  };
+  std::optional<ReplayedMemory> replayedBeforeWait;
 };
 
 extern InputState gInput;

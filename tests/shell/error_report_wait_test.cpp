@@ -110,6 +110,46 @@ TEST_F(ErrorReportWaitTest, DuringAReplayThePlayerAnswersAndTheRecordingWaits) {
   gLiveReplay = ReplayRecorder{};
 }
 
+// The player's answer is not the recording's: a fresh key or click closes
+// the report at once whatever the recording holds, and the replayed frame
+// after it tells a new press from a held button by the frame replayed
+// before it.
+TEST_F(ErrorReportWaitTest, AReplayedFrameAfterTheReportComparesWithTheFrameReplayedBeforeIt) {
+  struct Case {
+    std::function<void(bool)> answer;
+    std::uint8_t before;  // the recorded frame before the report
+    std::uint8_t after;   // and the one after it
+    std::uint8_t decidePressed;
+    std::uint8_t rightPressed;
+  };
+  const auto click = [](bool down) { PushMouseButton(SDL_BUTTON_LEFT, down); };
+  const auto enter = [](bool down) { PushKey(SDL_SCANCODE_RETURN, down); };
+  // Bit 3 is right, bit 4 decide.
+  const Case cases[] = {
+      {click, 0x18, 0x18, 0, 0},  // both held on: nothing new
+      {enter, 0x00, 0x18, 1, 1},  // both pressed after the report
+      {enter, 0x10, 0x10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    gLiveReplay = ReplayRecorder{};
+    gLiveReplay.entryCounts = {1, 1};
+    gLiveReplay.entryValues = {c.before, c.after};
+    gReplayPlaying = 1;
+    Frame();
+    c.answer(true);
+    EXPECT_EQ(Report(), 0) << "a fresh answer closes the box at once";
+    c.answer(false);
+    Frame();
+    EXPECT_EQ(gInput.decide, (c.after >> 4) & 1);
+    EXPECT_EQ(gInput.decidePressed, c.decidePressed);
+    EXPECT_EQ(gInput.rightPressed, c.rightPressed);
+    EXPECT_EQ(gInput.decideHeldFrames, (c.before & c.after & 0x10) != 0 ? 2 : c.after >> 4);
+    gReplayPlaying = 0;
+    gLiveReplay = ReplayRecorder{};
+    ResetGameInput();
+  }
+}
+
 TEST_F(ErrorReportWaitTest, AButtonHeldFromBeforeClosesTheBoxOnTheEleventhPoll) {
   const std::function<void(bool)> holds[] = {
       [](bool down) { PushKey(SDL_SCANCODE_Z, down); },
