@@ -48,6 +48,7 @@ void InfoScreenFrame::ShowPage() { (void)PresentScreen(); }
 
 bool InfoScreenFrame::Poll() {
   ForwardStopRequests();
+  InjectScriptedWaitInput();
   if (ProcessWindowMessages() != 0) {
     closed_ = true;
     gSceneNumber = -1;

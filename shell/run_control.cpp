@@ -25,6 +25,9 @@ bool gStopForwarded = false;
 // whose input poll sees them.
 long gGameFramesDone = 0;
 std::multimap<long, std::pair<int, bool>> gScriptedKeys;
+// Key events for a wait outside the frames (a report, a test-play screen),
+// by the game frame during or after which the wait begins.
+std::multimap<long, std::pair<int, bool>> gScriptedWaitKeys;
 // Scripted text, as an input method commits it, by the game frame.
 std::multimap<long, std::string> gScriptedText;
 
@@ -45,9 +48,10 @@ long FramesFromEnvironment(const char* name) {
   return end != text && *end == '\0' && frames >= 0 ? frames : -1;
 }
 
-// Lines "frame key down|up", the key numbered as in the 256-key table, and
-// "frame text TEXT", the rest of the line typed at once; other lines are
-// ignored.
+// Lines "frame key down|up", the key numbered as in the 256-key table,
+// "frame wait key down|up", the key pressed or released in the first wait
+// outside the frames from that game frame on, and "frame text TEXT", the
+// rest of the line typed at once; other lines are ignored.
 void ReadInputScript(const char* path) {
   std::ifstream file(path);
   std::string line;
@@ -62,12 +66,15 @@ void ReadInputScript(const char* path) {
       if (!text.empty()) gScriptedText.emplace(frame, text);
       continue;
     }
+    const bool inWait = first == "wait";
+    if (inWait && !(words >> first)) continue;
     int key = 0;
     std::string action;
     std::istringstream keyWord(first);
     if (!(keyWord >> key) || !(words >> action) || key < 0 || key > 255) continue;
     if (action != "down" && action != "up") continue;
-    gScriptedKeys.emplace(frame, std::make_pair(key, action == "down"));
+    (inWait ? gScriptedWaitKeys : gScriptedKeys)
+        .emplace(frame, std::make_pair(key, action == "down"));
   }
 }
 
@@ -113,6 +120,7 @@ void ForwardStopRequests() {
 
 bool WaitingWindowClosed() {
   ForwardStopRequests();
+  InjectScriptedWaitInput();
   (void)ProcessWindowMessages();
   return ProcessWindowMessages() != 0;
 }
@@ -130,6 +138,14 @@ void InjectScriptedInput() {
     for (auto it = first; it != last; ++it) (void)InjectTextInputEvent(it->second);
     gScriptedText.erase(first, last);
   }
+}
+
+void InjectScriptedWaitInput() {
+  const auto last = gScriptedWaitKeys.upper_bound(gGameFramesDone + 1);
+  for (auto it = gScriptedWaitKeys.begin(); it != last; ++it) {
+    (void)InjectKeyEvent(it->second.first, it->second.second);
+  }
+  gScriptedWaitKeys.erase(gScriptedWaitKeys.begin(), last);
 }
 
 void NoteGameFrameDone() {

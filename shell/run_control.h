@@ -38,6 +38,9 @@ bool WaitingWindowClosed();
 // Puts the scripted key events of the coming game frame into the queue; the
 // frame loop calls it before its message check.
 void InjectScriptedInput();
+// The same for the scripted events of a wait outside the frames, when a
+// wait begins in or after their frame; the waits call it as they poll.
+void InjectScriptedWaitInput();
 
 // Counts one game frame; after the N-th it asks for the close or the return
 // to the title.
