@@ -111,6 +111,8 @@ void HandleResetRequest(EventInterpreter& in) {
 bool RunChildren(EventInterpreter& in) {
   if (in.children.empty()) return true;
   RunInterpreterFrame(in.children.front());
+  // A test-play reload while the called event's report waited set it aside.
+  if (in.children.empty()) return false;
   if (gHaltInterpreters != 0 || gSceneNumber < 1) return false;
   if (!IsInterpreterRunning(in.children.front())) {
     if (in.returnTarget != 0) {

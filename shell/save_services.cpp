@@ -45,6 +45,7 @@ struct ReplacedRecords {
   std::vector<Game_Event> mapEvents;
   std::vector<CommonEventRunner> runners;
   CommonEventList commonEvents;
+  std::vector<EventInterpreter> calledEvents;
 };
 std::vector<ReplacedRecords> gReplaced;
 
@@ -245,6 +246,11 @@ void SetRunningRecordsAside() {
   ReplacedRecords& replaced = gReplaced.emplace_back();
   SetMapAside(replaced);
   SetCommonEventsAside(replaced);
+  // The events the main interpreter called: the reload starts it afresh,
+  // and one of them may be the one whose command waits.
+  replaced.calledEvents = std::move(gMainInterpreter.children);
+  gMainInterpreter.children.clear();
+  for (EventInterpreter& called : replaced.calledEvents) DropTextEntries(called);
 }
 
 void ShowQueuedLoadReports() {

@@ -27,9 +27,10 @@ void InstallGameSaveServices();
 // test play's common events) are kept aside until the frame step calls this,
 // after the interpreters of the frame have returned.
 void ReleaseReplacedRecords();
-// Sets the map's events, its runners and the common events aside until the
-// frame step's end (ReleaseReplacedRecords), for a reload that replaces
-// them while a command of theirs may still run (an error report waits).
+// Sets the map's events, its runners, the common events and the events the
+// main interpreter called aside until the frame step's end
+// (ReleaseReplacedRecords), for a reload that replaces them while a command
+// of theirs may still run (an error report waits).
 void SetRunningRecordsAside();
 
 // Reports raised while an applied load reads the live records (the stop of

@@ -155,4 +155,45 @@ TEST(InterpreterRunTest, TheCallPathNamesEachCallerAtItsCall) {
   EXPECT_NE(log.find("行 2 】       <=[ Common0 line1 ]"), std::string::npos) << log;
 }
 
+// In test play the author reads a report from an event two calls deep and
+// presses F11 to reload the data while it waits: the called events are
+// started afresh with the reload, and the command that waited ends its run
+// in them, not in freed ones.
+TEST(InterpreterRunTest, F11WhileACalledEventsReportWaitsReloadsAndTheGameGoesOn) {
+  zark::test::TempDir game;
+  zark::test::WriteLeastGame(game);
+  zark::test::CommonEventFileContents contents;
+  const auto add = [&](std::vector<EventCommand> commands, int trigger) {
+    zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
+        static_cast<int>(contents.events.size()), "event", std::move(commands));
+    event.record.trigger = static_cast<std::uint8_t>(trigger == 0 ? 0 : (2 << 4) | trigger);
+    event.record.conditionVariable = 2000000;
+    event.record.compareValue = 0;
+    contents.events.push_back(event);
+  };
+  add({MakeCommand(180, {3}), MakeCommand(210, {500001, 0}), MakeCommand(180, {100000})}, 1);
+  add({MakeCommand(210, {500002, 0}), MakeCommand(180, {100000})}, 0);
+  // Reads a variable id no variable has, then stores one.
+  add({MakeCommand(121, {2000001, 1500000, 0, 0}), MakeCommand(121, {2000003, 7, 0, 4 | 8}),
+       MakeCommand(180, {100000})},
+      0);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  // F11 in the first report; released in the next, which then waits.
+  game.Write("input.txt", "1 wait 87 down\n5 wait 87 up\n");
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_NO_PACING=1",
+                                    "ZARK_INPUT_SCRIPT=" + (game.Path() / "input.txt").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The report again after the reload: the auto-run event started afresh.
+  const std::string log = game.Read("Game_ErrorLog.txt");
+  std::size_t reports = 0;
+  for (std::size_t at = log.find("Common1 line0"); at != std::string::npos;
+       at = log.find("Common1 line0", at + 1)) {
+    ++reports;
+  }
+  EXPECT_GE(reports, 2u) << log;
+}
+
 }  // namespace
