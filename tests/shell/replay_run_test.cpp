@@ -15,6 +15,7 @@
 
 namespace zark::test::replay_run {
 
+constexpr std::int32_t kVariable2 = 2000002;
 constexpr std::int32_t kVariable3 = 2000003;
 constexpr std::int32_t kVariable9 = 2000009;
 constexpr std::int32_t kRandomSeed = 9000110;
@@ -28,14 +29,14 @@ constexpr std::uint32_t kSeed = 1234567;
 void WriteGame(const TempDir& game) { zark::test::WriteLeastGameWithVariables(game); }
 
 // A save of the least game's map 0 holding a recording of `frames` frames
-// without any input, seeded with kSeed.
-std::vector<std::uint8_t> SaveWithIdleRecording(int frames) {
+// of the same input (none by default), seeded with kSeed.
+std::vector<std::uint8_t> SaveWithIdleRecording(int frames, std::int32_t input = 0) {
   ReplayRecorder recorder;
   recorder.entryCounts = {kReplaySeedMarker};
   recorder.entryValues = {static_cast<std::int32_t>(kSeed)};
   for (int left = frames; left > 0; left -= 240) {
     recorder.entryCounts.push_back(static_cast<std::uint8_t>(std::min(left, 240)));
-    recorder.entryValues.push_back(0);
+    recorder.entryValues.push_back(input);
   }
   zark::test::SavedVariableTables variables;
   variables.groups.assign(10, std::vector<std::int32_t>(10, 0));
@@ -84,6 +85,41 @@ int MessagesClosedInTheReplay(bool clickFirst) {
 TEST(ReplayPlaybackRunTest, AClickInTheFrameThatStartsAReplayIsNotNewInEveryReplayedFrame) {
   EXPECT_EQ(MessagesClosedInTheReplay(false), 0);
   EXPECT_EQ(MessagesClosedInTheReplay(true), 0);
+}
+
+// The recording holds decide all along. In the replay an event's report is
+// answered with F11 (no decide) and a key input waits for decide at once:
+// the held decide of the next replayed frame is not a new press, so the
+// wait goes on.
+TEST(ReplayPlaybackRunTest, AReportAnsweredInAReplayLeavesAButtonTheRecordingHoldsHeld) {
+  TempDir game;
+  TempDir out;
+  WriteGame(game);
+  std::vector<EventCommand> commands = {
+      MakeCommand(121, {kVariable9, kRandomSeed, 0, kCopyVariable}),
+      MakeCommand(111, {1, kVariable9, static_cast<std::int32_t>(kSeed), 2 | 16}),
+      MakeCommand(401, {1}), MakeCommand(180, {3}, {}, 1),
+      // Reads a variable id no variable has: a report.
+      MakeCommand(121, {2000001, 1500000, 0, 0}, {}, 1),
+      // Waits for a new press of decide.
+      MakeCommand(123, {kVariable2, 0x80 | 0x10}, {}, 1),
+      MakeCommand(121, {kVariable3, 1, 0, kAddLiterals}, {}, 1), MakeCommand(180, {100000}, {}, 1),
+      MakeCommand(498, {}, {}, 1), MakeCommand(499), MakeCommand(180, {1}),
+      MakeCommand(220, {2, 1}), MakeCommand(180, {100000})};
+  zark::test::WriteAutoRunCommonEvent(game, commands, "replay");
+  const std::vector<std::uint8_t> save = SaveWithIdleRecording(200, 0x10);
+  game.Write("Save/SaveData01.sav", std::string(save.begin(), save.end()));
+  game.Write("input.txt", "1 wait 87 down\n");
+  const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=150", "ZARK_STATE_FRAMES=140",
+       "ZARK_STATE_DIR=" + out.Text(), "ZARK_INPUT_SCRIPT=" + game.Text() + "input.txt"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(game.Read("Game_ErrorLog.txt"), "") << "no report in the replay";
+  const std::string state = out.Read("state-140.json");
+  EXPECT_EQ(zark::test::StateVariable(state, 9), static_cast<int>(kSeed)) << "in the replay";
+  EXPECT_EQ(zark::test::StateVariable(state, 2), 0);
+  EXPECT_EQ(zark::test::StateVariable(state, 3), 0);
 }
 
 }  // namespace zark::test::replay_run
