@@ -121,6 +121,18 @@ TEST(InterpreterRunTest, AnInputBoxCountsItsLengthInCharacters) {
   }
 }
 
+// Adds the next common event: auto-run (trigger 1) while normal variable 0
+// is 0, or called only (trigger 0).
+void AddCommonEvent(zark::test::CommonEventFileContents& contents,
+                    std::vector<EventCommand> commands, int trigger) {
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
+      static_cast<int>(contents.events.size()), "event", std::move(commands));
+  event.record.trigger = static_cast<std::uint8_t>(trigger == 0 ? 0 : (2 << 4) | trigger);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  contents.events.push_back(event);
+}
+
 // A called common event reads the call path (system string 55) and then
 // fails: the path goes from the caller down with each caller's line at its
 // call, and the report names the callers the same way.
@@ -128,23 +140,17 @@ TEST(InterpreterRunTest, TheCallPathNamesEachCallerAtItsCall) {
   zark::test::TempDir game;
   zark::test::WriteLeastGame(game);
   zark::test::CommonEventFileContents contents;
-  const auto add = [&](std::vector<EventCommand> commands, int trigger) {
-    zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
-        static_cast<int>(contents.events.size()), "event", std::move(commands));
-    // Auto-run (1) while normal variable 0 is 0, or called only (0).
-    event.record.trigger = static_cast<std::uint8_t>(trigger == 0 ? 0 : (2 << 4) | trigger);
-    event.record.conditionVariable = 2000000;
-    event.record.compareValue = 0;
-    contents.events.push_back(event);
-  };
   constexpr std::int32_t kString = 3000000;
-  add({MakeCommand(180, {3}), MakeCommand(210, {500002, 0}), MakeCommand(180, {100000})}, 1);
-  add({}, 0);
-  add({MakeCommand(122, {kString, 1, 9900055}),
-       MakeCommand(122, {kString, 6 << 8, 0}, {"path.txt"}),
-       // Reads a variable id no variable has: a report.
-       MakeCommand(121, {2000001, 1500000, 0, 0})},
-      0);
+  AddCommonEvent(contents,
+                 {MakeCommand(180, {3}), MakeCommand(210, {500002, 0}), MakeCommand(180, {100000})},
+                 1);
+  AddCommonEvent(contents, {}, 0);
+  AddCommonEvent(contents,
+                 {MakeCommand(122, {kString, 1, 9900055}),
+                  MakeCommand(122, {kString, 6 << 8, 0}, {"path.txt"}),
+                  // Reads a variable id no variable has: a report.
+                  MakeCommand(121, {2000001, 1500000, 0, 0})},
+                 0);
   game.Write("Data/BasicData/CommonEvent.dat",
              zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
@@ -163,20 +169,15 @@ TEST(InterpreterRunTest, F11WhileACalledEventsReportWaitsReloadsAndTheGameGoesOn
   zark::test::TempDir game;
   zark::test::WriteLeastGame(game);
   zark::test::CommonEventFileContents contents;
-  const auto add = [&](std::vector<EventCommand> commands, int trigger) {
-    zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
-        static_cast<int>(contents.events.size()), "event", std::move(commands));
-    event.record.trigger = static_cast<std::uint8_t>(trigger == 0 ? 0 : (2 << 4) | trigger);
-    event.record.conditionVariable = 2000000;
-    event.record.compareValue = 0;
-    contents.events.push_back(event);
-  };
-  add({MakeCommand(180, {3}), MakeCommand(210, {500001, 0}), MakeCommand(180, {100000})}, 1);
-  add({MakeCommand(210, {500002, 0}), MakeCommand(180, {100000})}, 0);
+  AddCommonEvent(contents,
+                 {MakeCommand(180, {3}), MakeCommand(210, {500001, 0}), MakeCommand(180, {100000})},
+                 1);
+  AddCommonEvent(contents, {MakeCommand(210, {500002, 0}), MakeCommand(180, {100000})}, 0);
   // Reads a variable id no variable has, then stores one.
-  add({MakeCommand(121, {2000001, 1500000, 0, 0}), MakeCommand(121, {2000003, 7, 0, 4 | 8}),
-       MakeCommand(180, {100000})},
-      0);
+  AddCommonEvent(contents,
+                 {MakeCommand(121, {2000001, 1500000, 0, 0}),
+                  MakeCommand(121, {2000003, 7, 0, 4 | 8}), MakeCommand(180, {100000})},
+                 0);
   game.Write("Data/BasicData/CommonEvent.dat",
              zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
   // F11 in the first report; released in the next, which then waits.

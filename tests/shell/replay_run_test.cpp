@@ -43,6 +43,17 @@ std::vector<std::uint8_t> SaveWithIdleRecording(int frames, std::int32_t input =
   return zark::test::WriteLeastGameSave(variables, recorder);
 }
 
+// The seed copied into variable 9, then `body` as the case of a branch
+// taken only in the replay, whose seed is kSeed.
+std::vector<EventCommand> InTheReplay(std::vector<EventCommand> body) {
+  std::vector<EventCommand> commands = {
+      MakeCommand(121, {kVariable9, kRandomSeed, 0, kCopyVariable}),
+      MakeCommand(111, {1, kVariable9, static_cast<std::int32_t>(kSeed), 2 | 16}),
+      MakeCommand(401, {1})};
+  commands.insert(commands.end(), body.begin(), body.end());
+  return commands;
+}
+
 // Loads slot 1 for a replay, with a left click forced in that frame when
 // `clickFirst`. In the replay (the seed is kSeed) message windows take the
 // mouse and messages are shown one after another, variable 3 counting those
@@ -51,16 +62,11 @@ int MessagesClosedInTheReplay(bool clickFirst) {
   TempDir game;
   TempDir out;
   WriteGame(game);
-  std::vector<EventCommand> commands = {
-      MakeCommand(121, {kVariable9, kRandomSeed, 0, kCopyVariable}),
-      MakeCommand(111, {1, kVariable9, static_cast<std::int32_t>(kSeed), 2 | 16}),
-      MakeCommand(401, {1}),
-      MakeCommand(121, {kMouseForWindows, 1, 0, kAssignLiterals}, {}, 1),
-      MakeCommand(170, {}, {}, 1),
-      MakeCommand(101, {}, {"a"}, 2),
-      MakeCommand(121, {kVariable3, 1, 0, kAddLiterals}, {}, 2),
-      MakeCommand(498, {}, {}, 1),
-      MakeCommand(499)};
+  std::vector<EventCommand> commands =
+      InTheReplay({MakeCommand(121, {kMouseForWindows, 1, 0, kAssignLiterals}, {}, 1),
+                   MakeCommand(170, {}, {}, 1), MakeCommand(101, {}, {"a"}, 2),
+                   MakeCommand(121, {kVariable3, 1, 0, kAddLiterals}, {}, 2),
+                   MakeCommand(498, {}, {}, 1), MakeCommand(499)});
   // Automatic key input: the left mouse button.
   if (clickFirst) commands.push_back(MakeCommand(125, {static_cast<std::int32_t>((2u << 28) | 1)}));
   commands.push_back(MakeCommand(180, {1}));
@@ -95,17 +101,15 @@ TEST(ReplayPlaybackRunTest, AReportAnsweredInAReplayLeavesAButtonTheRecordingHol
   TempDir game;
   TempDir out;
   WriteGame(game);
-  std::vector<EventCommand> commands = {
-      MakeCommand(121, {kVariable9, kRandomSeed, 0, kCopyVariable}),
-      MakeCommand(111, {1, kVariable9, static_cast<std::int32_t>(kSeed), 2 | 16}),
-      MakeCommand(401, {1}), MakeCommand(180, {3}, {}, 1),
-      // Reads a variable id no variable has: a report.
-      MakeCommand(121, {2000001, 1500000, 0, 0}, {}, 1),
-      // Waits for a new press of decide.
-      MakeCommand(123, {kVariable2, 0x80 | 0x10}, {}, 1),
-      MakeCommand(121, {kVariable3, 1, 0, kAddLiterals}, {}, 1), MakeCommand(180, {100000}, {}, 1),
-      MakeCommand(498, {}, {}, 1), MakeCommand(499), MakeCommand(180, {1}),
-      MakeCommand(220, {2, 1}), MakeCommand(180, {100000})};
+  std::vector<EventCommand> commands =
+      InTheReplay({MakeCommand(180, {3}, {}, 1),
+                   // Reads a variable id no variable has: a report.
+                   MakeCommand(121, {2000001, 1500000, 0, 0}, {}, 1),
+                   // Waits for a new press of decide.
+                   MakeCommand(123, {kVariable2, 0x80 | 0x10}, {}, 1),
+                   MakeCommand(121, {kVariable3, 1, 0, kAddLiterals}, {}, 1),
+                   MakeCommand(180, {100000}, {}, 1), MakeCommand(498, {}, {}, 1), MakeCommand(499),
+                   MakeCommand(180, {1}), MakeCommand(220, {2, 1}), MakeCommand(180, {100000})});
   zark::test::WriteAutoRunCommonEvent(game, commands, "replay");
   const std::vector<std::uint8_t> save = SaveWithIdleRecording(200, 0x10);
   game.Write("Save/SaveData01.sav", std::string(save.begin(), save.end()));
