@@ -405,6 +405,9 @@ void UpdatePictures() {
   while (i < list.size()) {
     Picture& p = list[i];
     p.UpdatePicture();
+    // A return to the title while a report of this picture waited emptied
+    // the list (its records were set aside).
+    if (list.empty()) return;
     if (p.erased != 0 && p.delayedCommands.empty()) {
       if (!inRun) runStart = i;
       inRun = true;

@@ -89,6 +89,8 @@ void ResetToTitle() {
   AbortDownload();
   ReleaseAllGraphics();
   ResetFontCache();
+  // The report this key answers may come from a picture's own command.
+  SetPicturesAside();
   gPictureList.Reset(true);
   LoadIconList();
   gSceneNumber = 0;

@@ -46,6 +46,7 @@ struct ReplacedRecords {
   std::vector<CommonEventRunner> runners;
   CommonEventList commonEvents;
   std::vector<EventInterpreter> calledEvents;
+  std::vector<Picture> pictures;
 };
 std::vector<ReplacedRecords> gReplaced;
 
@@ -251,6 +252,11 @@ void SetRunningRecordsAside() {
   replaced.calledEvents = std::move(gMainInterpreter.children);
   gMainInterpreter.children.clear();
   for (EventInterpreter& called : replaced.calledEvents) DropTextEntries(called);
+}
+
+void SetPicturesAside() {
+  gReplaced.emplace_back().pictures = std::move(gPictureList.pictures);
+  gPictureList.pictures.clear();
 }
 
 void ShowQueuedLoadReports() {

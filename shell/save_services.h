@@ -32,6 +32,9 @@ void ReleaseReplacedRecords();
 // (ReleaseReplacedRecords), for a reload that replaces them while a command
 // of theirs may still run (an error report waits).
 void SetRunningRecordsAside();
+// Sets the pictures aside until the frame step's end, for a return to the
+// title while a picture's own command may still run (its report waits).
+void SetPicturesAside();
 
 // Reports raised while an applied load reads the live records (the stop of
 // every interpreter is set then, and the error box shows nothing) wait in a

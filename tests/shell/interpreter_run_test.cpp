@@ -4,6 +4,8 @@
 // run ends cleanly after its frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -192,6 +194,49 @@ TEST(InterpreterRunTest, F11WhileACalledEventsReportWaitsReloadsAndTheGameGoesOn
   std::size_t reports = 0;
   for (std::size_t at = log.find("Common1 line0"); at != std::string::npos;
        at = log.find("Common1 line0", at + 1)) {
+    ++reports;
+  }
+  EXPECT_GE(reports, 2u) << log;
+}
+
+// In test play the author reads a report from a picture's delayed show of a
+// missing file and presses F12 while it waits: the return to the title sets
+// the pictures aside, and the rest of that picture's queue is read from its
+// own records, not freed ones. The game starts again from the title.
+TEST(InterpreterRunTest, F12WhileAPicturesDelayedShowReportWaitsReturnsToTheTitle) {
+  zark::test::TempDir game;
+  zark::test::WriteLeastGame(game);
+  zark::test::GameDatContents dat = zark::test::DefaultGameDatContents();
+  dat.options.resize(std::max<std::size_t>(dat.options.size(), 27), 0);
+  dat.options[26] = 1;  // F12 returns to the title
+  game.Write("Data/BasicData/Game.dat", zark::test::AsText(zark::test::WriteGameDat(dat)));
+  constexpr int kNoKeep = 6579300;
+  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
+      0, "event",
+      {MakeCommand(180, {3}),
+       // Shown after 2 frames from a file that is not there; moved after 20.
+       MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 2},
+                   {"Picture/none.png"}),
+       MakeCommand(150, {1, 1, 30, 0, 0, -1000000, -1000000, 200, 100, 100, 0, 0, kNoKeep, 20}),
+       MakeCommand(180, {100000})});
+  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | 1);
+  event.record.conditionVariable = 2000000;
+  event.record.compareValue = 0;
+  zark::test::CommonEventFileContents contents;
+  contents.events.push_back(event);
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  game.Write("input.txt", "1 wait 88 down\n9 wait 88 up\n");
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_NO_PACING=1",
+                                    "ZARK_INPUT_SCRIPT=" + (game.Path() / "input.txt").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  // The report again after the title: the game started afresh.
+  const std::string log = game.Read("Game_ErrorLog.txt");
+  std::size_t reports = 0;
+  for (std::size_t at = log.find("none.png"); at != std::string::npos;
+       at = log.find("none.png", at + 1)) {
     ++reports;
   }
   EXPECT_GE(reports, 2u) << log;
