@@ -135,6 +135,15 @@ void AddCommonEvent(zark::test::CommonEventFileContents& contents,
   contents.events.push_back(event);
 }
 
+// How often `text` stands in `log`.
+std::size_t Occurrences(const std::string& log, const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // A called common event reads the call path (system string 55) and then
 // fails: the path goes from the caller down with each caller's line at its
 // call, and the report names the callers the same way.
@@ -191,12 +200,7 @@ TEST(InterpreterRunTest, F11WhileACalledEventsReportWaitsReloadsAndTheGameGoesOn
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // The report again after the reload: the auto-run event started afresh.
   const std::string log = game.Read("Game_ErrorLog.txt");
-  std::size_t reports = 0;
-  for (std::size_t at = log.find("Common1 line0"); at != std::string::npos;
-       at = log.find("Common1 line0", at + 1)) {
-    ++reports;
-  }
-  EXPECT_GE(reports, 2u) << log;
+  EXPECT_GE(Occurrences(log, "Common1 line0"), 2u) << log;
 }
 
 // In test play the author reads a report from a picture's delayed show of a
@@ -211,19 +215,16 @@ TEST(InterpreterRunTest, F12WhileAPicturesDelayedShowReportWaitsReturnsToTheTitl
   dat.options[26] = 1;  // F12 returns to the title
   game.Write("Data/BasicData/Game.dat", zark::test::AsText(zark::test::WriteGameDat(dat)));
   constexpr int kNoKeep = 6579300;
-  zark::test::StoredCommonEvent event = zark::test::SampleCommonEvent(
-      0, "event",
+  zark::test::CommonEventFileContents contents;
+  AddCommonEvent(
+      contents,
       {MakeCommand(180, {3}),
        // Shown after 2 frames from a file that is not there; moved after 20.
        MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 2},
                    {"Picture/none.png"}),
        MakeCommand(150, {1, 1, 30, 0, 0, -1000000, -1000000, 200, 100, 100, 0, 0, kNoKeep, 20}),
-       MakeCommand(180, {100000})});
-  event.record.trigger = static_cast<std::uint8_t>((2 << 4) | 1);
-  event.record.conditionVariable = 2000000;
-  event.record.compareValue = 0;
-  zark::test::CommonEventFileContents contents;
-  contents.events.push_back(event);
+       MakeCommand(180, {100000})},
+      1);
   game.Write("Data/BasicData/CommonEvent.dat",
              zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
   game.Write("input.txt", "1 wait 88 down\n9 wait 88 up\n");
@@ -234,12 +235,7 @@ TEST(InterpreterRunTest, F12WhileAPicturesDelayedShowReportWaitsReturnsToTheTitl
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // The report again after the title: the game started afresh.
   const std::string log = game.Read("Game_ErrorLog.txt");
-  std::size_t reports = 0;
-  for (std::size_t at = log.find("none.png"); at != std::string::npos;
-       at = log.find("none.png", at + 1)) {
-    ++reports;
-  }
-  EXPECT_GE(reports, 2u) << log;
+  EXPECT_GE(Occurrences(log, "none.png"), 2u) << log;
 }
 
 }  // namespace
