@@ -144,6 +144,23 @@ std::size_t Occurrences(const std::string& log, const std::string& text) {
   return count;
 }
 
+// Runs `game` with `contents` as its common events in test play for 30
+// frames, the keys of `script` pressed in the waits outside the frames, and
+// gives its error log ("" when the player did not end cleanly).
+std::string ErrorLogOfTestPlay(zark::test::TempDir& game,
+                               const zark::test::CommonEventFileContents& contents,
+                               const std::string& script) {
+  game.Write("Data/BasicData/CommonEvent.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  game.Write("input.txt", script);
+  const zark::test::PlayerRunResult run =
+      zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
+                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_NO_PACING=1",
+                                    "ZARK_INPUT_SCRIPT=" + (game.Path() / "input.txt").string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  return run.exitCode == 0 ? game.Read("Game_ErrorLog.txt") : std::string();
+}
+
 // A called common event reads the call path (system string 55) and then
 // fails: the path goes from the caller down with each caller's line at its
 // call, and the report names the callers the same way.
@@ -189,17 +206,9 @@ TEST(InterpreterRunTest, F11WhileACalledEventsReportWaitsReloadsAndTheGameGoesOn
                  {MakeCommand(121, {2000001, 1500000, 0, 0}),
                   MakeCommand(121, {2000003, 7, 0, 4 | 8}), MakeCommand(180, {100000})},
                  0);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
-  // F11 in the first report; released in the next, which then waits.
-  game.Write("input.txt", "1 wait 87 down\n5 wait 87 up\n");
-  const zark::test::PlayerRunResult run =
-      zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
-                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_NO_PACING=1",
-                                    "ZARK_INPUT_SCRIPT=" + (game.Path() / "input.txt").string()});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
-  // The report again after the reload: the auto-run event started afresh.
-  const std::string log = game.Read("Game_ErrorLog.txt");
+  // F11 in the first report; released in the next, which then waits. The
+  // report comes again after the reload: the auto-run event started afresh.
+  const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
   EXPECT_GE(Occurrences(log, "Common1 line0"), 2u) << log;
 }
 
@@ -225,16 +234,8 @@ TEST(InterpreterRunTest, F12WhileAPicturesDelayedShowReportWaitsReturnsToTheTitl
        MakeCommand(150, {1, 1, 30, 0, 0, -1000000, -1000000, 200, 100, 100, 0, 0, kNoKeep, 20}),
        MakeCommand(180, {100000})},
       1);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
-  game.Write("input.txt", "1 wait 88 down\n9 wait 88 up\n");
-  const zark::test::PlayerRunResult run =
-      zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
-                                   {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=30", "ZARK_NO_PACING=1",
-                                    "ZARK_INPUT_SCRIPT=" + (game.Path() / "input.txt").string()});
-  ASSERT_EQ(run.exitCode, 0) << run.errors;
   // The report again after the title: the game started afresh.
-  const std::string log = game.Read("Game_ErrorLog.txt");
+  const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 88 down\n9 wait 88 up\n");
   EXPECT_GE(Occurrences(log, "none.png"), 2u) << log;
 }
 
