@@ -61,9 +61,6 @@ void CreateDestinationFolders(const std::string& destination) {
   }
 }
 
-// The system values are int32; a body past 2 GiB shows as the largest.
-int ShownValue(std::int64_t value) { return ClampToInt32(value); }
-
 void ClearWaiter(NetDownload& download) {
   if (download.WaitFlag != nullptr) *download.WaitFlag = 0;
   download.WaitFlag = nullptr;
@@ -165,10 +162,11 @@ bool StartDownload(const std::string& url, const std::string& destination, bool 
 void PollDownload() {
   NetDownload& download = gNetDownload;
   const std::int64_t total = download.TotalBytes;
+  // The system values are int32; a body past 2 GiB shows as the largest.
   download.Shown = {
-      ShownValue(download.ReceivedBytes), total == kUnknownLength ? -1 : ShownValue(total),
-      download.BytesPerSecond.load(),     download.ElapsedSeconds.load(),
-      download.RemainingSeconds.load(),   download.Status.load()};
+      ClampToInt32(download.ReceivedBytes), total == kUnknownLength ? -1 : ClampToInt32(total),
+      download.BytesPerSecond.load(),       download.ElapsedSeconds.load(),
+      download.RemainingSeconds.load(),     download.Status.load()};
   if (download.Busy == 0) return;
   gAppState.downloadValue = download.LastHttpStatus;
   // Nothing the worker writes is read before it says it has finished.

@@ -8,6 +8,7 @@
 #include "common/fps_counter.h"
 #include "common/game_setup.h"
 #include "common/input_state.h"
+#include "common/int_range.h"
 #include "common/replay.h"
 #include "common/settings_file.h"
 #include "platform/sound/midi_player.h"
@@ -116,8 +117,8 @@ void PaceFine(FramePacing& pacing, LateFrames& late) {
   late.carry = 0;
   pacing.previousPassPaced = false;
   // Wide: the longest extra wait less a short frame lies past the int range.
-  WaitMilliseconds(static_cast<int>(std::clamp<std::int64_t>(
-      std::int64_t{gExtraFrameWait} - pacing.durations[0] + 16, 0, INT32_MAX)));
+  WaitMilliseconds(
+      std::max(0, ClampToInt32(std::int64_t{gExtraFrameWait} - pacing.durations[0] + 16)));
   // The rest on the microsecond clock; yielding keeps a processor free.
   PlatformClock& clock = CurrentPlatformClock();
   while (ProcessWindowMessages() == 0 &&

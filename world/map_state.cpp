@@ -8,6 +8,7 @@
 
 #include "common/app_state.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 
 MapState gMapState;
 std::vector<Game_Event>& gMapEvents = gMapState.events;
@@ -29,7 +30,7 @@ int WrapScroll(std::int64_t value, std::int64_t size) {
 int ScrollLimit(int tiles, int screenPixels) {
   const std::int64_t limit =
       (static_cast<std::int64_t>(tiles) * gTileSize - screenPixels / std::max(gWindowScale, 1)) * 4;
-  return static_cast<int>(std::clamp<std::int64_t>(limit, 0, INT32_MAX));
+  return std::max(0, ClampToInt32(limit));
 }
 
 int ClampScroll(std::int64_t value, int limit) {

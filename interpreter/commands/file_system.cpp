@@ -11,6 +11,7 @@
 #include "common/app_state.h"
 #include "common/error_report.h"
 #include "common/game_setup.h"
+#include "common/int_range.h"
 #include "common/paths.h"
 #include "common/string_utils.h"
 #include "common/text_encoding.h"
@@ -258,8 +259,8 @@ bool CmdFileOperation(EventInterpreter& in) {
   if (operation == 5) {
     // Added up wide: two long waits give the longest one held instead of
     // overflowing.
-    gExtraFrameWait = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        std::int64_t{gExtraFrameWait} + OperandValue(in, ArgumentAt(command, 2)), 0, INT32_MAX));
+    gExtraFrameWait = std::max(
+        0, ClampToInt32(std::int64_t{gExtraFrameWait} + OperandValue(in, ArgumentAt(command, 2))));
     return true;
   }
   if (operation < 0 || operation > 4) return true;
