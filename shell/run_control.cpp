@@ -21,13 +21,15 @@ long gFramesToRestart = -1;
 bool gPacingOff = false;
 bool gConfirmReports = false;
 bool gStopForwarded = false;
-// Game frames stepped so far, and the scripted key events by the game frame
-// whose input poll sees them.
+// Game frames stepped so far.
 long gGameFramesDone = 0;
-std::multimap<long, std::pair<int, bool>> gScriptedKeys;
+// Scripted key events (key, down) by the game frame whose input poll sees
+// them.
+using KeyScript = std::multimap<long, std::pair<int, bool>>;
+KeyScript gScriptedKeys;
 // Key events for a wait outside the frames (a report, a test-play screen),
 // by the game frame during or after which the wait begins.
-std::multimap<long, std::pair<int, bool>> gScriptedWaitKeys;
+KeyScript gScriptedWaitKeys;
 // Scripted text, as an input method commits it, by the game frame.
 std::multimap<long, std::string> gScriptedText;
 
@@ -76,6 +78,15 @@ void ReadInputScript(const char* path) {
     (inWait ? gScriptedWaitKeys : gScriptedKeys)
         .emplace(frame, std::make_pair(key, action == "down"));
   }
+}
+
+// Puts the key events from `first` to `last` of `keys` into the queue and
+// takes them from the script.
+void InjectScriptedKeys(KeyScript& keys, KeyScript::iterator first, KeyScript::iterator last) {
+  for (auto it = first; it != last; ++it) {
+    (void)InjectKeyEvent(it->second.first, it->second.second);
+  }
+  keys.erase(first, last);
 }
 
 }  // namespace
@@ -128,10 +139,7 @@ bool WaitingWindowClosed() {
 void InjectScriptedInput() {
   if (!gScriptedKeys.empty()) {
     const auto [first, last] = gScriptedKeys.equal_range(gGameFramesDone + 1);
-    for (auto it = first; it != last; ++it) {
-      (void)InjectKeyEvent(it->second.first, it->second.second);
-    }
-    gScriptedKeys.erase(first, last);
+    InjectScriptedKeys(gScriptedKeys, first, last);
   }
   if (!gScriptedText.empty()) {
     const auto [first, last] = gScriptedText.equal_range(gGameFramesDone + 1);
@@ -141,11 +149,8 @@ void InjectScriptedInput() {
 }
 
 void InjectScriptedWaitInput() {
-  const auto last = gScriptedWaitKeys.upper_bound(gGameFramesDone + 1);
-  for (auto it = gScriptedWaitKeys.begin(); it != last; ++it) {
-    (void)InjectKeyEvent(it->second.first, it->second.second);
-  }
-  gScriptedWaitKeys.erase(gScriptedWaitKeys.begin(), last);
+  InjectScriptedKeys(gScriptedWaitKeys, gScriptedWaitKeys.begin(),
+                     gScriptedWaitKeys.upper_bound(gGameFramesDone + 1));
 }
 
 void NoteGameFrameDone() {
