@@ -10,10 +10,12 @@
 // readers (BM_TakeALoadsBlocksInNewMemory, ...IntoHeldMemory).
 //
 // Counters: diskMB, the bytes on disk; faultsPerLoad, the page faults a
-// timed load took (the first load of the run included); heldPerDisk, the heap the loaded
-// records hold against the bytes on disk; peakPerDisk, the peak resident
-// growth of a process that loads everything once (measured in a child, so
-// it includes every transient buffer), against the bytes on disk.
+// timed load took (the first load of the run included), and
+// kernelMsPerLoad, the kernel's time in it (clearing the new pages the
+// most); heldPerDisk, the heap the loaded records hold against the bytes on
+// disk; peakPerDisk, the peak resident growth of a process that loads
+// everything once (measured in a child, so it includes every transient
+// buffer), against the bytes on disk.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -156,11 +158,33 @@ LoadedGame LoadAll(const GeneratedGame& game) {
   return loaded;
 }
 
-std::int64_t PageFaults() {
-  struct rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt + usage.ru_majflt;
-}
+// What the kernel did for the process so far: its page faults and the time
+// it spent, in ms. On a virtual machine whose host takes idle memory back,
+// a load that lands on such memory takes the same faults but several times
+// the kernel's time, which this shows apart from the readers' own.
+struct KernelWork {
+  std::int64_t faults = 0;
+  double ms = 0;
+
+  static KernelWork SoFar() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return {usage.ru_minflt + usage.ru_majflt,
+            static_cast<double>(usage.ru_stime.tv_sec) * 1e3 +
+                static_cast<double>(usage.ru_stime.tv_usec) / 1e3};
+  }
+  void AddSince(const KernelWork& before) {
+    const KernelWork now = SoFar();
+    faults += now.faults - before.faults;
+    ms += now.ms - before.ms;
+  }
+  // The counters `faultsName` and `msName`, each per iteration.
+  void Count(benchmark::State& state, const char* faultsName, const char* msName) const {
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters[faultsName] = static_cast<double>(faults) / iterations;
+    state.counters[msName] = ms / iterations;
+  }
+};
 
 std::int64_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
@@ -202,21 +226,20 @@ void BM_ReadGameFilesRaw(benchmark::State& state) {
 void BM_LoadGameRecords(benchmark::State& state) {
   const GeneratedGame& game = Game(state.range(0));
   std::optional<LoadedGame> loaded;
-  std::int64_t faults = 0;
+  KernelWork kernel;
   for (auto _ : state) {
     state.PauseTiming();
     loaded.reset();
     malloc_trim(0);
     state.ResumeTiming();
-    const std::int64_t faultsBefore = PageFaults();
+    const KernelWork before = KernelWork::SoFar();
     loaded.emplace(LoadAll(game));
-    faults += PageFaults() - faultsBefore;
+    kernel.AddSince(before);
     benchmark::DoNotOptimize(*loaded);
   }
   loaded.reset();  // the timing has stopped with the loop
   state.SetBytesProcessed(state.iterations() * game.DiskBytes());
-  state.counters["faultsPerLoad"] =
-      static_cast<double>(faults) / static_cast<double>(state.iterations());
+  kernel.Count(state, "faultsPerLoad", "kernelMsPerLoad");
 
   const auto disk = static_cast<double>(game.DiskBytes());
   const std::int64_t before = HeapInUse();
@@ -358,20 +381,19 @@ void BM_TakeALoadsBlocksInNewMemory(benchmark::State& state) {
   const GeneratedGame& game = Game(state.range(0));
   LoadBlocks blocks(game);
   blocks.Take(true);
-  std::int64_t faults = 0;
+  KernelWork kernel;
   for (auto _ : state) {
     state.PauseTiming();
     blocks.GiveBack();
     malloc_trim(0);
     state.ResumeTiming();
-    const std::int64_t faultsBefore = PageFaults();
+    const KernelWork before = KernelWork::SoFar();
     blocks.Take(true);
-    faults += PageFaults() - faultsBefore;
+    kernel.AddSince(before);
   }
   blocks.GiveBack();
   blocks.Count(state, game);
-  state.counters["faultsPerRound"] =
-      static_cast<double>(faults) / static_cast<double>(state.iterations());
+  kernel.Count(state, "faultsPerRound", "kernelMsPerRound");
 }
 
 // The same in memory the process holds, as
