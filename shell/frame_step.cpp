@@ -169,7 +169,10 @@ void StepGameFrame(GameScene& scene, const FrameStepCalls& calls) {
   const bool oldOrder = gBasicInfo.values[kValueDataVersion] <= kLastOldOrderVersion;
   const bool completed = oldOrder ? UpdateOldOrder(scene, calls) : UpdateNewOrder(scene, calls);
   ReleaseReplacedRecords();
-  if (!completed) return;
+  // A stop after the interpreters (a report of the windows or pictures
+  // answered by F11) released the map's events under the scene's sprites:
+  // the frame ends here, as for a stop by the interpreters.
+  if (!completed || gStopInterpreters != 0) return;
 
   (void)calls.flushSaveFiles();
   NoteFrameUpdated();

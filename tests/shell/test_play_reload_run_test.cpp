@@ -17,10 +17,12 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
 #include "tests/support/map_settings_writer.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/midi_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/sound_list_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_images.h"
 #include "tests/support/wav_writer.h"
 
 namespace zark::test::test_play_reload_run {
@@ -168,6 +170,43 @@ TEST(TestPlayReloadRunTest, MidiMusicTurnedIntoAWavStops) {
   EXPECT_GT(Loudest(captured, 10, 28, true), 0.05f) << "the MIDI music before";
   EXPECT_LT(Loudest(captured, 100, 190, true), 0.01f) << "the MIDI music after the reload";
   EXPECT_GT(Loudest(captured, 100, 190, false), 0.05f) << "the WAV after the reload";
+}
+
+// The game's own event forces F11 in the frame whose pictures' update, after
+// the interpreters, reports the delayed show of a missing file: the report
+// takes the key, and the map's events are made again. The frame ends before
+// its sprites, still those of the events the reload released, are read; the
+// auto-run event starts afresh (and forces the key again) and counts its runs.
+TEST(TestPlayReloadRunTest, F11TakenByAPicturesReportReloadsUnderTheMapsSprites) {
+  TempDir game;
+  WriteLeastGameWithVariables(game);
+  constexpr int kNoKeep = 6579300;
+  const std::int32_t runs = kVariable0 + 1;
+  WriteAutoRunCommonEvent(
+      game, {MakeCommand(121, {runs, 1, 0, 4 | 8 | (1 << 8)}), MakeCommand(180, {3}),
+             MakeCommand(150, {0, 1, 0, 1, 1, 1, 255, 100, 100, 100, 0, 0, kNoKeep, 2},
+                         {"Picture/none.png"}),
+             MakeCommand(180, {2}), MakeCommand(125, {1 << 28, 100 + kKeyF11}),
+             MakeCommand(180, {100000})});
+  MapFileContents map;
+  map.map.header.width = 20;
+  map.map.header.height = 15;
+  ResizeMapLayers(map.map);
+  MapEvent shown;
+  shown.id = 0;
+  shown.x = shown.y = 2;
+  shown.pages = {MakePage("CharaChip/shown.png", kTriggerConfirmKey, {MakeCommand(180, {1})})};
+  shown.pageCount = 1;
+  map.map.events = {shown};
+  game.Write("Data/MapData/Map000.mps", AsText(WriteMapFile(map)));
+  ASSERT_TRUE(WriteSolidPng(game.Path() / "Data/CharaChip/shown.png", 96, 128, 0xFF00FF00));
+  const PlayerRunResult run =
+      RunPlayerProcess(game.Path(), {"Test_Of_Main"},
+                       {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=40", "ZARK_STATE_FRAMES=30",
+                        "ZARK_STATE_DIR=" + game.Text()});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(game.Read("Game_ErrorLog.txt").find("none.png"), std::string::npos);
+  EXPECT_GE(StateVariable(game.Read("state-30.json"), 1), 2);
 }
 
 }  // namespace zark::test::test_play_reload_run
