@@ -46,6 +46,7 @@ struct ReplacedRecords {
   std::vector<CommonEventRunner> runners;
   CommonEventList commonEvents;
   std::vector<EventInterpreter> calledEvents;
+  std::vector<CommonEvent> autoRunEvents;
   std::vector<Picture> pictures;
 };
 std::vector<ReplacedRecords> gReplaced;
@@ -252,6 +253,10 @@ void SetRunningRecordsAside() {
   replaced.calledEvents = std::move(gMainInterpreter.children);
   gMainInterpreter.children.clear();
   for (EventInterpreter& called : replaced.calledEvents) DropTextEntries(called);
+  // Its list of auto-run events is made again, while the condition of one
+  // of them may be what reported.
+  replaced.autoRunEvents = std::move(gMainInterpreter.autoRunEvents);
+  gMainInterpreter.autoRunEvents.clear();
 }
 
 void SetPicturesAside() {

@@ -28,9 +28,9 @@ void InstallGameSaveServices();
 // after the interpreters of the frame have returned.
 void ReleaseReplacedRecords();
 // Sets the map's events, its runners, the common events and the events the
-// main interpreter called aside until the frame step's end
+// main interpreter called and tests to run aside until the frame step's end
 // (ReleaseReplacedRecords), for a reload that replaces them while a command
-// of theirs may still run (an error report waits).
+// or condition of theirs may still run (an error report waits).
 void SetRunningRecordsAside();
 // Sets the pictures aside until the frame step's end, for a return to the
 // title while a picture's own command may still run (its report waits).

@@ -212,6 +212,30 @@ TEST(InterpreterRunTest, F11WhileACalledEventsReportWaitsReloadsAndTheGameGoesOn
   EXPECT_GE(Occurrences(log, "Common1 line0"), 2u) << log;
 }
 
+// An auto-run common event's condition reads a variable id no variable has,
+// after the author added auto-run events (the first event copies the grown
+// file in): F11 in that report makes the list of auto-run events again while
+// the test that reported still reads the old one, set aside. The report comes
+// again after the reload.
+TEST(InterpreterRunTest, F11WhileAnAutoRunConditionsReportWaitsTakesTheGrownList) {
+  zark::test::TempDir game;
+  zark::test::WriteLeastGameWithVariables(game);
+  zark::test::CommonEventFileContents contents;
+  AddCommonEvent(
+      contents,
+      {MakeCommand(1000, {2}, {"Data/BasicData/Grown.dat", "Data/BasicData/CommonEvent.dat"}),
+       MakeCommand(121, {2000000, 1, 0, 0})},
+      1);
+  AddCommonEvent(contents, {MakeCommand(180, {1})}, 1);
+  contents.events.back().record.conditionVariable = 1500000;
+  zark::test::CommonEventFileContents grown = contents;
+  for (int i = 0; i < 40; ++i) AddCommonEvent(grown, {MakeCommand(180, {1})}, 1);
+  game.Write("Data/BasicData/Grown.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(grown)));
+  const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
+  EXPECT_GE(Occurrences(log, "1500000"), 2u) << log;
+}
+
 // In test play the author reads a report from a picture's delayed show of a
 // missing file and presses F12 while it waits: the return to the title sets
 // the pictures aside, and the rest of that picture's queue is read from its
