@@ -148,6 +148,9 @@ std::int32_t ReturnTarget(const EventInterpreter& in, std::int32_t id) {
 // The common-event call of commands 210 and 300 after their checks:
 // arguments into the callee's self variables, the child, the return.
 void CallCommonEvent(EventInterpreter& in, const EventCommand& command, std::int32_t n) {
+  // Read while n is known to be in the list: an argument's report may wait
+  // while test play's reload (F11) reads a shorter one.
+  const std::int32_t slot = gCommonEvents[static_cast<std::size_t>(n)].returnSlot;
   const std::int32_t descriptor = Argument(command, 2);
   const int integers = descriptor & 15;
   const int strings = (descriptor >> 4) & 15;
@@ -178,7 +181,6 @@ void CallCommonEvent(EventInterpreter& in, const EventCommand& command, std::int
 
   in.returnTarget = 0;
   in.returnSource = 0;
-  const std::int32_t slot = gCommonEvents[static_cast<std::size_t>(n)].returnSlot;
   if ((descriptor & kDescriptorReturn) != 0 && slot >= 0 && slot < kCommonSelfSlots) {
     const std::int32_t target =
         ReturnTarget(in, Argument(command, 3 + static_cast<std::size_t>(integers) +

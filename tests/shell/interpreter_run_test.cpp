@@ -236,6 +236,30 @@ TEST(InterpreterRunTest, F11WhileAnAutoRunConditionsReportWaitsTakesTheGrownList
   EXPECT_GE(Occurrences(log, "1500000"), 2u) << log;
 }
 
+// A call's argument reads a variable id no variable has, after the author
+// removed the called event (the caller copies the shorter file in): F11 in
+// that report reloads the list, and the call, its event checked against the
+// list it was made from, ends without reading past the new one. The caller
+// runs again after the reload and is told the event is gone.
+TEST(InterpreterRunTest, F11WhileACallsArgumentReportWaitsTakesTheShorterList) {
+  zark::test::TempDir game;
+  zark::test::WriteLeastGame(game);
+  zark::test::CommonEventFileContents contents;
+  AddCommonEvent(
+      contents,
+      {MakeCommand(1000, {2}, {"Data/BasicData/Shorter.dat", "Data/BasicData/CommonEvent.dat"}),
+       MakeCommand(180, {3}),
+       // Calls common event 5 with one number, read from the id.
+       MakeCommand(210, {500005, 1, 1500000}), MakeCommand(180, {100000})},
+      1);
+  zark::test::CommonEventFileContents shorter = contents;
+  game.Write("Data/BasicData/Shorter.dat",
+             zark::test::AsText(zark::test::WriteCommonEventFile(shorter)));
+  for (int i = 1; i <= 5; ++i) AddCommonEvent(contents, {MakeCommand(180, {100000})}, 0);
+  const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
+  EXPECT_GE(Occurrences(log, "Ev5"), 1u) << log;
+}
+
 // In test play the author reads a report from a picture's delayed show of a
 // missing file and presses F12 while it waits: the return to the title sets
 // the pictures aside, and the rest of that picture's queue is read from its
