@@ -45,15 +45,17 @@ Game_Event::Game_Event(int mapId, const MapEvent& record) : eventMapId(mapId), m
   erased = 0;
   through = 1;
   SetPosition(record.x, record.y, false);
+  // From here on the copy: a page condition's report may wait while the
+  // record is replaced.
   if (!mapEvent.pages.empty()) {
     const int holding = std::max(HoldingPage(mapEvent, characterId), 0);
     const MoveRoute& pageRoute = mapEvent.pages[static_cast<std::size_t>(holding)].route;
     if (pageRoute.OptionBit6()) {
-      y = 2 * record.y - 1;
+      y = 2 * mapEvent.y - 1;
       pixelY = y * gTileSize * 2;
     }
     if (pageRoute.OptionBit7()) {
-      x = 2 * record.x - 1;
+      x = 2 * mapEvent.x - 1;
       pixelX = x * gTileSize * 2;
     }
   }

@@ -39,6 +39,9 @@ constexpr std::int32_t kMapSoundByText = -3;
 constexpr int kMapSoundFade = 5;
 // PlaySoundByName's answer when it completed the request itself.
 constexpr int kSoundByNameDone = -10;
+// Counts the loads begun, so that a load can tell that another one began
+// while its events were being made.
+int gMapLoadsBegun = 0;
 
 // Reads the map file of `mapId`; false after its message.
 bool ReadMapOfId(int mapId, MapData& map) {
@@ -145,6 +148,7 @@ void StartMapChannel(int channel, std::int32_t field, std::int32_t fileField) {
 }  // namespace
 
 void LoadMap(int mapId) {
+  const int load = ++gMapLoadsBegun;
   MapState& map = gMapState;
   map.mapId = mapId;
   MapData loaded;
@@ -176,7 +180,14 @@ void LoadMap(int mapId) {
   map.refreshEvents = 0;
   map.events.clear();
   map.events.reserve(map.mapData.events.size());
-  for (const MapEvent& record : map.mapData.events) map.events.emplace_back(mapId, record);
+  for (const MapEvent& record : map.mapData.events) {
+    // Made first, then added: a page condition's report may wait, and test
+    // play's reload (F11) pressed there loads the map again under this loop.
+    // That load stands; this one ends.
+    Game_Event event(mapId, record);
+    if (load != gMapLoadsBegun) return;
+    map.events.push_back(std::move(event));
+  }
 
   if (map.parallelCommonEvents.empty()) {
     for (const CommonEvent& common : gCommonEvents) {

@@ -16,6 +16,7 @@
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
 #include "tests/support/least_game.h"
+#include "tests/support/map_writer.h"
 #include "tests/support/player_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -258,6 +259,33 @@ TEST(InterpreterRunTest, F11WhileACallsArgumentReportWaitsTakesTheShorterList) {
   for (int i = 1; i <= 5; ++i) AddCommonEvent(contents, {MakeCommand(180, {100000})}, 0);
   const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
   EXPECT_GE(Occurrences(log, "Ev5"), 1u) << log;
+}
+
+// A map event's page condition reads a variable id no variable has, and its
+// report comes while the start map's events are made: F11 in it loads the
+// map again under that loop, which leaves the map to the reload. The game
+// goes on, and the report comes again.
+TEST(InterpreterRunTest, F11WhileAPageConditionsReportWaitsAsTheMapLoadsLoadsItAgain) {
+  zark::test::TempDir game;
+  zark::test::WriteLeastGame(game);
+  EventPage page;
+  page.graphic.graphicFile = "";
+  page.condition.compareBytes[0] = 0x21;  // in use: equal to 0
+  page.condition.variables[0] = 1500000;
+  page.route.options = 0x40;  // placed half a tile up, from the record
+  MapEvent event;
+  event.x = 5;
+  event.y = 5;
+  event.pages = {page};
+  event.pageCount = 1;
+  zark::test::MapFileContents map;
+  map.map.header.width = 20;
+  map.map.header.height = 15;
+  ResizeMapLayers(map.map);
+  map.map.events = {event};
+  game.Write("Data/MapData/Map000.mps", zark::test::AsText(zark::test::WriteMapFile(map)));
+  const std::string log = ErrorLogOfTestPlay(game, {}, "1 wait 87 down\n5 wait 87 up\n");
+  EXPECT_GE(Occurrences(log, "1500000"), 2u) << log;
 }
 
 // In test play the author reads a report from a picture's delayed show of a
