@@ -9,6 +9,7 @@
 #include "common/input_state.h"
 #include "common/settings_file.h"
 #include "data/basic_info.h"
+#include "interpreter/event_interpreter.h"
 #include "pictures/picture_list.h"
 #include "platform/drawing/draw_state.h"
 #include "platform/drawing/shapes.h"
@@ -75,8 +76,13 @@ void ReloadTestPlayDataWithNotice() {
                                   MakeColorValue(200, 200, 255));
   }
   (void)PresentScreen();
+  // The reload starts the main interpreter afresh, while its command that
+  // reported may still read its arguments: it keeps pointing at that
+  // command, in the interpreter's own copy of the list, which stays.
+  const EventCommand* reporting = gMainInterpreter.currentCommand;
   SetRunningRecordsAside();
   ReloadTestPlayData();
+  gMainInterpreter.currentCommand = reporting;
   gStopInterpreters = 1;
   gAppState.clearScreenRequest = 1;
   (void)SetDefaultFontSize(gGameSystem.BaseFontSize);

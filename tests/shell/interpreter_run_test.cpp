@@ -288,6 +288,35 @@ TEST(InterpreterRunTest, F11WhileAPageConditionsReportWaitsAsTheMapLoadsLoadsItA
   EXPECT_GE(Occurrences(log, "1500000"), 2u) << log;
 }
 
+// A command of the main interpreter reads an operand of a variable id no
+// variable has and reads its other arguments after the report: F11 in it
+// starts the interpreter afresh, and the command ends on its own arguments.
+// The report comes again after the reload.
+TEST(InterpreterRunTest, F11WhileAnOperandsReportWaitsLetsTheCommandEnd) {
+  const struct {
+    const char* name;
+    std::vector<EventCommand> commands;
+  } cases[] = {
+      {"counted loop",
+       {MakeCommand(179, {1500000}), MakeCommand(180, {1}, {}, 1), MakeCommand(498)}},
+      {"number condition",
+       {MakeCommand(111, {1, 1500000, 0, 0}), MakeCommand(401, {1}), MakeCommand(499)}},
+      {"picture effect up to the picture read", {MakeCommand(290, {0x10, 0, 0, 1500000, 0, 0, 0})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    zark::test::TempDir game;
+    zark::test::WriteLeastGame(game);
+    std::vector<EventCommand> commands = {MakeCommand(180, {2})};
+    commands.insert(commands.end(), c.commands.begin(), c.commands.end());
+    commands.push_back(MakeCommand(180, {100000}));
+    zark::test::CommonEventFileContents contents;
+    AddCommonEvent(contents, commands, 1);
+    const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
+    EXPECT_GE(Occurrences(log, "1500000"), 2u) << log;
+  }
+}
+
 // In test play the author reads a report from a picture's delayed show of a
 // missing file and presses F12 while it waits: the return to the title sets
 // the pictures aside, and the rest of that picture's queue is read from its
