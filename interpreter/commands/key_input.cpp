@@ -265,8 +265,10 @@ std::uint8_t* ForcedButton(InputState& input, int enablePlace) {
   }
 }
 
+// In 64 bits: the lowest codes must not wrap round to the last key.
 std::size_t KeyIndex(std::int32_t code) {
-  return static_cast<std::size_t>(std::clamp(code - kFirstKeyCode, 0, 255));
+  return static_cast<std::size_t>(
+      std::clamp(std::int64_t{code} - kFirstKeyCode, std::int64_t{0}, std::int64_t{255}));
 }
 
 }  // namespace

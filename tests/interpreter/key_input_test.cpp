@@ -165,6 +165,24 @@ TEST_F(KeyInputTest, AutomaticInputSetsTheForcedEntries) {
   EXPECT_EQ(gInput.forcedWheel, -3);
 }
 
+// A key code from a variable far below the keys' range is the first key, as
+// any code below 100 is; the lowest ones must not wrap round to the last key.
+TEST_F(KeyInputTest, AKeyCodeFarBelowTheRangeIsTheFirstKey) {
+  for (const std::int32_t code : {INT32_MIN, INT32_MIN + 99, -5}) {
+    SCOPED_TRACE(code);
+    gInput = InputState{};
+    gVariableStore.variableGroups[0][0] = code;
+    EventInterpreter in;
+    Start(in, {MakeCommand(125, {0x10000000, kVar0}), MakeCommand(126, {0x10000100, kVar0}),
+               MakeCommand(-1)});
+    Frame(in);
+    EXPECT_EQ(gInput.forcedKeys[0], 1);
+    EXPECT_EQ(gInput.forcedKeys[255], 0);
+    EXPECT_EQ(gInput.keyEnabled[0], 0);
+    EXPECT_EQ(gInput.keyEnabled[255], 1);
+  }
+}
+
 TEST_F(KeyInputTest, PermissionsSwitchButtonsKeysMouseAndPad) {
   EventInterpreter in;
   // Decide read but not usable by the player; up neither.
