@@ -145,14 +145,24 @@ std::size_t Occurrences(const std::string& log, const std::string& text) {
   return count;
 }
 
+// Writes `contents` as the common-event file `name` of `game`.
+void WriteCommonEvents(zark::test::TempDir& game, const std::string& name,
+                       const zark::test::CommonEventFileContents& contents) {
+  game.Write("Data/BasicData/" + name,
+             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+}
+
+// F11 held from the first wait outside the frames (an error report) and let
+// go in the fifth.
+constexpr const char* kF11InTheFirstReport = "1 wait 87 down\n5 wait 87 up\n";
+
 // Runs `game` with `contents` as its common events in test play for 30
 // frames, the keys of `script` pressed in the waits outside the frames, and
 // gives its error log ("" when the player did not end cleanly).
 std::string ErrorLogOfTestPlay(zark::test::TempDir& game,
                                const zark::test::CommonEventFileContents& contents,
                                const std::string& script) {
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  WriteCommonEvents(game, "CommonEvent.dat", contents);
   game.Write("input.txt", script);
   const zark::test::PlayerRunResult run =
       zark::test::RunPlayerProcess(game.Path(), {"Test_Of_Main"},
@@ -180,8 +190,7 @@ TEST(InterpreterRunTest, TheCallPathNamesEachCallerAtItsCall) {
                   // Reads a variable id no variable has: a report.
                   MakeCommand(121, {2000001, 1500000, 0, 0})},
                  0);
-  game.Write("Data/BasicData/CommonEvent.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
+  WriteCommonEvents(game, "CommonEvent.dat", contents);
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=20", "ZARK_CONFIRM_ERROR_REPORTS=1"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -209,7 +218,7 @@ TEST(InterpreterRunTest, F11WhileACalledEventsReportWaitsReloadsAndTheGameGoesOn
                  0);
   // F11 in the first report; released in the next, which then waits. The
   // report comes again after the reload: the auto-run event started afresh.
-  const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
+  const std::string log = ErrorLogOfTestPlay(game, contents, kF11InTheFirstReport);
   EXPECT_GE(Occurrences(log, "Common1 line0"), 2u) << log;
 }
 
@@ -231,9 +240,8 @@ TEST(InterpreterRunTest, F11WhileAnAutoRunConditionsReportWaitsTakesTheGrownList
   contents.events.back().record.conditionVariable = 1500000;
   zark::test::CommonEventFileContents grown = contents;
   for (int i = 0; i < 40; ++i) AddCommonEvent(grown, {MakeCommand(180, {1})}, 1);
-  game.Write("Data/BasicData/Grown.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(grown)));
-  const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
+  WriteCommonEvents(game, "Grown.dat", grown);
+  const std::string log = ErrorLogOfTestPlay(game, contents, kF11InTheFirstReport);
   EXPECT_GE(Occurrences(log, "1500000"), 2u) << log;
 }
 
@@ -254,10 +262,9 @@ TEST(InterpreterRunTest, F11WhileACallsArgumentReportWaitsTakesTheShorterList) {
        MakeCommand(210, {500005, 1, 1500000}), MakeCommand(180, {100000})},
       1);
   zark::test::CommonEventFileContents shorter = contents;
-  game.Write("Data/BasicData/Shorter.dat",
-             zark::test::AsText(zark::test::WriteCommonEventFile(shorter)));
+  WriteCommonEvents(game, "Shorter.dat", shorter);
   for (int i = 1; i <= 5; ++i) AddCommonEvent(contents, {MakeCommand(180, {100000})}, 0);
-  const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
+  const std::string log = ErrorLogOfTestPlay(game, contents, kF11InTheFirstReport);
   EXPECT_GE(Occurrences(log, "Ev5"), 1u) << log;
 }
 
@@ -284,7 +291,7 @@ TEST(InterpreterRunTest, F11WhileAPageConditionsReportWaitsAsTheMapLoadsLoadsItA
   ResizeMapLayers(map.map);
   map.map.events = {event};
   game.Write("Data/MapData/Map000.mps", zark::test::AsText(zark::test::WriteMapFile(map)));
-  const std::string log = ErrorLogOfTestPlay(game, {}, "1 wait 87 down\n5 wait 87 up\n");
+  const std::string log = ErrorLogOfTestPlay(game, {}, kF11InTheFirstReport);
   EXPECT_GE(Occurrences(log, "1500000"), 2u) << log;
 }
 
@@ -312,7 +319,7 @@ TEST(InterpreterRunTest, F11WhileAnOperandsReportWaitsLetsTheCommandEnd) {
     commands.push_back(MakeCommand(180, {100000}));
     zark::test::CommonEventFileContents contents;
     AddCommonEvent(contents, commands, 1);
-    const std::string log = ErrorLogOfTestPlay(game, contents, "1 wait 87 down\n5 wait 87 up\n");
+    const std::string log = ErrorLogOfTestPlay(game, contents, kF11InTheFirstReport);
     EXPECT_GE(Occurrences(log, "1500000"), 2u) << log;
   }
 }
