@@ -209,6 +209,10 @@ bool LoadSystemSound(int channel, int id) {
 void LoadMidiList() {
   SoundManager& m = gSoundManager;
   if (m.midiMarks.empty()) m.PrepareSlots();
+  // Marked while the list is read: a report below may wait while test
+  // play's reload (F11) reads the lists again and starts the manager afresh,
+  // and the walk over the old list then ends.
+  m.midiListLoaded = kMidiListLoading;
   for (int id = 0; id < ListCount(kSoundBgm); ++id) {
     const std::string name = EntryFile(kSoundBgm, id);
     if (!EndsLikeMidi(name)) continue;
@@ -222,6 +226,7 @@ void LoadMidiList() {
             FormatText(TranslateTextUtf8(u"[初期化]MIDIファイル Type%d-%d:%s が見つかりません\n"),
                        {1, id, name}),
             "");
+        if (m.midiListLoaded != kMidiListLoading) return;
       }
       m.midiMarks[static_cast<std::size_t>(id)] = -1;
       continue;

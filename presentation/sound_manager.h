@@ -13,6 +13,9 @@
 
 enum SoundChannel : int { kSoundBgm = 0, kSoundBgs = 1, kSoundSe = 2 };
 
+// SoundManager::midiListLoaded while the MIDI list is being read.
+inline constexpr std::uint8_t kMidiListLoading = 2;
+
 // A sound effect waiting (delay > 0 frames), to start now (0) or playing
 // (-1); handle -1 is a delayed stop request for the tag.
 struct PlayingSe {
@@ -54,6 +57,7 @@ struct SoundManager {
   std::vector<std::int32_t> midiMarks;
   std::uint8_t currentBgmIsMidi = 0;
   std::uint8_t previousBgmIsMidi = 0;
+  // 0 until the MIDI list is read, 1 once it is.
   std::uint8_t midiListLoaded = 0;
   // The MIDI list item of the playing BGM (BGM id + 1).
   int currentMidiItem = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -583,6 +584,49 @@ TEST_F(SoundManagerTest, MusicReplacedAtOnceByMidiDoesNotClick) {
     EXPECT_LE(step(f), own) << "at block " << f / kFrameSamples;
   }
   UnloadMidiPlayer();
+}
+
+// A MIDI file of the music list is missing, and its report waits while test
+// play's reload (F11) reads a shorter list in and starts the manager afresh:
+// the walk over the old list ends there instead of marking entries the new
+// list no longer has, and the next music reads the new list.
+TEST_F(SoundManagerTest, AReloadInAMidiListReportEndsTheWalkOverTheOldList) {
+  const auto writeMusic = [this](const std::string& baseName,
+                                 std::vector<zark::test::SoundEntry> music) {
+    zark::test::DatabaseContents system;
+    system.types.push_back(zark::test::MakeDatabaseType("maps", 2, 1));
+    system.types.push_back(zark::test::SoundListType(music));
+    system.types.push_back(zark::test::SoundListType({}));
+    system.types.push_back(zark::test::SoundListType({}));
+    zark::test::WriteDatabaseFiles(dir_, "", baseName, system);
+  };
+  std::vector<zark::test::SoundEntry> music(30, {"BGM/song.mid", 0, 0, 0});
+  music[25].file = "BGM/none.mid";
+  writeMusic("BasicData/SysDataBase", music);
+  writeMusic("BasicData/Shorter", {{"BGM/song.mid", 0, 0, 0}});
+  LoadAllDatabases(false);
+  ResetSystemSoundCounts(gAppState.byNameSoundBase, gAppState.byNameSoundCounter);
+  RestoreSoundManager(SoundManager{});
+  gSoundManager.PrepareSlots();
+  SetErrorReportHandler([](std::string a, std::string b, std::string, bool) {
+    gSoundReports.push_back(a + "|" + b);
+    // What the reload does to the sound lists when F11 is pressed here.
+    for (const std::string extension : {".dat", ".project"}) {
+      std::filesystem::copy_file("Data/BasicData/Shorter" + extension,
+                                 "Data/BasicData/SysDataBase" + extension,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    LoadAllDatabases(true);
+    ResetSystemSoundCounts(gAppState.byNameSoundBase, gAppState.byNameSoundCounter);
+    gSoundManager.StopMidiAndReset();
+  });
+  PlaySound(2, 0, 0, 0, 0);
+  ASSERT_FALSE(gSoundReports.empty());
+  EXPECT_NE(gSoundReports[0].find("none.mid"), std::string::npos) << gSoundReports[0];
+  EXPECT_EQ(gSoundManager.midiListLoaded, 0);
+  PlaySound(2, 0, 0, 0, 0);
+  EXPECT_EQ(gSoundManager.midiListLoaded, 1);
+  EXPECT_EQ(gSoundManager.midiMarks[0], 1) << "the new list's MIDI entry";
 }
 
 }  // namespace
