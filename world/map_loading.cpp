@@ -260,7 +260,11 @@ void ReloadTestPlayData() {
   gSoundManager.StopMidiAndReset();
   gMapState.parallelCommonEvents.clear();
   if (services.initMainInterpreter != nullptr) services.initMainInterpreter();
+  // The events made again take their pages' looks, also when the key answers
+  // a report of the frame's restore pass, which keeps the looks a load gave.
+  const int restorePass = std::exchange(gRestorePass, 0);
   LoadMap(gMapState.mapId);
+  gRestorePass = restorePass;
   StartMapSounds();
   gMapState.scrollX = scrollX;
   gMapState.scrollY = scrollY;

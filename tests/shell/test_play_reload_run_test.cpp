@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/images/graphs.h"
 #include "tests/support/common_event_writer.h"
 #include "tests/support/data_file_writer.h"
 #include "tests/support/database_writer.h"
@@ -207,6 +208,68 @@ TEST(TestPlayReloadRunTest, F11TakenByAPicturesReportReloadsUnderTheMapsSprites)
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_NE(game.Read("Game_ErrorLog.txt").find("none.png"), std::string::npos);
   EXPECT_GE(StateVariable(game.Read("state-30.json"), 1), 2);
+}
+
+// A map of 20 × 15 tiles with `events`, as the file `name` of `game`.
+void WriteMap(const TempDir& game, const std::string& name, std::vector<MapEvent> events) {
+  MapFileContents map;
+  map.map.header.width = 20;
+  map.map.header.height = 15;
+  ResizeMapLayers(map.map);
+  map.map.events = std::move(events);
+  game.Write("Data/MapData/" + name, AsText(WriteMapFile(map)));
+}
+
+// How many pixels of the screenshot `file` are pure green.
+int GreenPixels(const std::filesystem::path& file) {
+  const int shot = LoadGraphFromFile(file.string());
+  if (shot == -1) return -1;
+  int green = 0;
+  for (int y = 0; y < 480; y += 2) {
+    for (int x = 0; x < 640; x += 2) green += (PixelColour(shot, x, y) & 0xFFFFFF) == 0x00FF00;
+  }
+  (void)ReleaseLibraryHandle(shot);
+  return green;
+}
+
+// The game loads a save after the author added an event whose page condition
+// reads a variable id no variable has: the report comes in the frame's
+// restore pass, and F11 there makes the map's events again. They take their
+// pages' looks, as every reload gives them, and the green event is seen.
+TEST(TestPlayReloadRunTest, F11InTheRestorePassAfterALoadGivesTheEventsTheirLooks) {
+  TempDir game;
+  WriteLeastGameWithVariables(game);
+  MapEvent shown;
+  shown.id = 0;
+  shown.x = shown.y = 8;
+  shown.pages = {MakePage("CharaChip/shown.png", kTriggerConfirmKey, {MakeCommand(180, {1})})};
+  shown.pageCount = 1;
+  WriteMap(game, "Map000.mps", {shown});
+  MapEvent reporting;
+  reporting.id = 1;
+  reporting.x = reporting.y = 1;
+  reporting.pages = {MakePage("", kTriggerConfirmKey, {})};
+  reporting.pages[0].condition.compareBytes[0] = 0x21;  // in use: equal to 0
+  reporting.pages[0].condition.variables[0] = 1500000;
+  reporting.pageCount = 1;
+  WriteMap(game, "Added.mps", {shown, reporting});
+  ASSERT_TRUE(WriteSolidPng(game.Path() / "Data/CharaChip/shown.png", 96, 128, 0xFF00FF00));
+  // Once only: the load brings back the count of 1.
+  const std::int32_t runs = kVariable0 + 1;
+  WriteAutoRunCommonEvent(
+      game, {MakeCommand(121, {runs, 1, 0, 4 | 8 | (1 << 8)}), MakeCommand(111, {1, runs, 1, 2}),
+             MakeCommand(401, {1}), MakeCommand(180, {3}, {}, 1), MakeCommand(220, {0, 1}, {}, 1),
+             MakeCommand(1000, {2}, {"Data/MapData/Added.mps", "Data/MapData/Map000.mps"}, 1),
+             MakeCommand(220, {1, 1}, {}, 1), MakeCommand(499), MakeCommand(180, {100000})});
+  // From frame 2: the start's loading screen is a wait of its own.
+  game.Write("input.txt", "2 wait 87 down\n20 wait 87 up\n");
+  const PlayerRunResult run = RunPlayerProcess(
+      game.Path(), {"Test_Of_Main"},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=90", "ZARK_NO_PACING=1", "ZARK_SCREENSHOT_FRAMES=40",
+       "ZARK_SCREENSHOT_DIR=" + game.Text(), "ZARK_INPUT_SCRIPT=" + game.Text() + "input.txt"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(game.Read("Game_ErrorLog.txt").find("1500000"), std::string::npos);
+  EXPECT_GT(GreenPixels(game.Path() / "frame-40.png"), 0);
 }
 
 }  // namespace zark::test::test_play_reload_run
