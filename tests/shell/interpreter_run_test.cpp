@@ -152,6 +152,12 @@ void WriteCommonEvents(zark::test::TempDir& game, const std::string& name,
              zark::test::AsText(zark::test::WriteCommonEventFile(contents)));
 }
 
+// The file command that copies the common-event file `name` over the
+// game's own: the author's edit that the reload then reads.
+EventCommand CopyOverCommonEvents(const std::string& name) {
+  return MakeCommand(1000, {2}, {"Data/BasicData/" + name, "Data/BasicData/CommonEvent.dat"});
+}
+
 // F11 held from the first wait outside the frames (an error report) and let
 // go in the fifth.
 constexpr const char* kF11InTheFirstReport = "1 wait 87 down\n5 wait 87 up\n";
@@ -231,11 +237,8 @@ TEST(InterpreterRunTest, F11WhileAnAutoRunConditionsReportWaitsTakesTheGrownList
   zark::test::TempDir game;
   zark::test::WriteLeastGameWithVariables(game);
   zark::test::CommonEventFileContents contents;
-  AddCommonEvent(
-      contents,
-      {MakeCommand(1000, {2}, {"Data/BasicData/Grown.dat", "Data/BasicData/CommonEvent.dat"}),
-       MakeCommand(121, {2000000, 1, 0, 0})},
-      1);
+  AddCommonEvent(contents,
+                 {CopyOverCommonEvents("Grown.dat"), MakeCommand(121, {2000000, 1, 0, 0})}, 1);
   AddCommonEvent(contents, {MakeCommand(180, {1})}, 1);
   contents.events.back().record.conditionVariable = 1500000;
   zark::test::CommonEventFileContents grown = contents;
@@ -254,13 +257,11 @@ TEST(InterpreterRunTest, F11WhileACallsArgumentReportWaitsTakesTheShorterList) {
   zark::test::TempDir game;
   zark::test::WriteLeastGame(game);
   zark::test::CommonEventFileContents contents;
-  AddCommonEvent(
-      contents,
-      {MakeCommand(1000, {2}, {"Data/BasicData/Shorter.dat", "Data/BasicData/CommonEvent.dat"}),
-       MakeCommand(180, {3}),
-       // Calls common event 5 with one number, read from the id.
-       MakeCommand(210, {500005, 1, 1500000}), MakeCommand(180, {100000})},
-      1);
+  AddCommonEvent(contents,
+                 {CopyOverCommonEvents("Shorter.dat"), MakeCommand(180, {3}),
+                  // Calls common event 5 with one number, read from the id.
+                  MakeCommand(210, {500005, 1, 1500000}), MakeCommand(180, {100000})},
+                 1);
   zark::test::CommonEventFileContents shorter = contents;
   WriteCommonEvents(game, "Shorter.dat", shorter);
   for (int i = 1; i <= 5; ++i) AddCommonEvent(contents, {MakeCommand(180, {100000})}, 0);
