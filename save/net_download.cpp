@@ -32,10 +32,11 @@ constexpr std::size_t kMaxFileNameBytes = 2558;
 DownloadTextStore gTextStore = nullptr;
 
 // The name joins the game folder for the temporary file and, for a folder
-// destination, for the target: it must stay one plain component.
+// destination, for the target: it must stay one plain component. Dots inside
+// a name ("v1..2.zip") are part of it; only "." and ".." name a folder.
 bool IsUsableFileName(const std::string& name) {
-  return !name.empty() && name != "." && name.size() <= kMaxFileNameBytes &&
-         name.find_first_of("\\:") == std::string::npos && name.find("..") == std::string::npos;
+  return !name.empty() && name != "." && name != ".." && name.size() <= kMaxFileNameBytes &&
+         name.find_first_of("\\:") == std::string::npos;
 }
 
 // The part after the URL's last "/" (one at position 0 does not count);

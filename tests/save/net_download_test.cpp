@@ -127,6 +127,7 @@ TEST_F(NetDownloadTest, FilesArriveWholeIntoFoldersAndFiles) {
       {"/redirect/d.bin?size=3000", "r/", "r/d.bin", 3000},
       {"/data/?size=5", "idx/", "idx/index.htm", 5},
       {"/data/empty.bin?size=0", "", "empty.bin", 0},
+      {"/data/v1..2.bin?size=8", "dots/", "dots/v1..2.bin", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

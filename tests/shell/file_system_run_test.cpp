@@ -158,7 +158,7 @@ TEST(FileSystemRunTest, ADownloadRefusedForItsUrlIsReportedOnce) {
       commands.push_back(MakeCommand(260, {1, 3000001}, {server.Url("/stall/a.bin?s=5"), ""}));
       commands.push_back(MakeCommand(260, {1, 3000002}, {server.Url("/data/b.bin"), ""}));
     } else {
-      commands.push_back(MakeCommand(260, {1, 3000002}, {"http://127.0.0.1:9/x..y", ""}));
+      commands.push_back(MakeCommand(260, {1, 3000002}, {"http://127.0.0.1:9/x/..", ""}));
     }
     commands.push_back(MakeCommand(180, {100000}));
     WriteGame(game, commands);
