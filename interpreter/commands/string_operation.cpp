@@ -147,23 +147,23 @@ bool CmdStringOperation(EventInterpreter& in) {
       case 8:
       case 9:
       case 10:
-      case 11:
-        // An empty needle finds nothing: C stays as it was.
-        if (!s.empty()) {
+      case 11: {
+        // An empty needle finds nothing: C stays as it was, for the parts
+        // before and after a text too.
+        const std::string needle = op >= 10 ? string_ops::WithoutCarriageReturns(s) : s;
+        if (!needle.empty()) {
           const std::string coded = string_ops::WithBackslashRuns(current);
           if (op == 8) {
-            current = string_ops::RemoveEveryOccurrence(coded, s);
+            current = string_ops::RemoveEveryOccurrence(coded, needle);
           } else if (op == 9) {
-            current = string_ops::ReplaceEveryOccurrence(coded, s, Compile(in, Text(c, 1)));
+            current = string_ops::ReplaceEveryOccurrence(coded, needle, Compile(in, Text(c, 1)));
           } else {
-            const std::string needle = string_ops::WithoutCarriageReturns(s);
             current = op == 10 ? string_ops::BeforeFirst(coded, needle)
                                : string_ops::AfterFirst(coded, needle);
           }
-        } else if (op >= 10) {
-          current = "<<NotFound>>";
         }
         break;
+      }
       case 14: {
         std::optional<std::string> text = string_ops::FileBase64(s);
         if (!text) return true;
