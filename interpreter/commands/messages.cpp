@@ -162,12 +162,9 @@ bool CmdMessage(EventInterpreter& in) {
     gAppState.messageWithChoices = 1;
     gAppState.messageFlag2 = 0;
     const EventCommand choices = (*list)[next];
-    if (!ShowChoices(in, choices)) {
-      gAppState.messageWithChoices = 0;
-      // The choice went to the marker at once, which cleared the wait; the
-      // message is still shown and its close releases the interpreter.
-      in.waitWindow = 1;
-    }
+    // Choices that show nothing put their result in the marker at once and
+    // end the wait: the event runs on while the message is still shown.
+    if (!ShowChoices(in, choices)) gAppState.messageWithChoices = 0;
   }
   return true;
 }

@@ -215,22 +215,22 @@ TEST_F(MessageCommandTest, ChoicesWithoutTextsDeliverTheCancelNibbleAtOnce) {
   }
 }
 
-// The empty choices clear the wait that the message set; the message still
-// shows and holds the event until it closes.
-TEST_F(MessageCommandTest, AMessageBeforeEmptyChoicesStillHoldsTheEvent) {
+// The empty choices clear the wait that the message set: the event runs on
+// while the message still shows, and the message's close finds it running.
+TEST_F(MessageCommandTest, AMessageBeforeEmptyChoicesLetsTheEventRunOn) {
   EventInterpreter in;
   Start(in, {Message("Hm"), Choices(0x11, {""}), NoteOf(3), End()});
   Frame(in);
   EXPECT_EQ(in.branchMarks[0], 1);
   EXPECT_EQ(gAppState.messageWithChoices, 0);
-  EXPECT_EQ(in.waitWindow, 1);
-  EXPECT_EQ(in.pc, 2);
-  Frame(in);
-  Frame(in);
-  EXPECT_TRUE(gNotes.empty());
-  Frame(in, &InputState::decidePressed);
   EXPECT_EQ(in.waitWindow, 0);
   Frame(in);
+  EXPECT_EQ(gNotes, (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(message_->open, 1);
+  EXPECT_EQ(gAppState.pendingMessage, "Hm");
+  Frame(in, &InputState::decidePressed);
+  EXPECT_EQ(message_->open, 0);
+  EXPECT_EQ(in.waitWindow, 0);
   EXPECT_EQ(gNotes, (std::vector<std::int32_t>{3}));
 }
 
