@@ -29,6 +29,8 @@ constexpr CatalogueRow kRows[] = {
      u"Failed to start-up.\r\nGame.exe may already be running\r\nIf you cannot find it on your Taskbar\r\nHit Ctrl+Alt+Del to end process from Task Manager."},
     {u"起動中です、初期化処理を行っています",
      u"Starting up, initializing system"},
+    // The English line says "without", as the Japanese line does: the game
+    // starts with no MIDI.
     {u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんでした。\r\nMIDI再生なしで起動します。",
      u"Unable to find [GuruGuruSMF4.dll]. \r\nStarting without MIDI playback."},
     {u"初期化失敗",
