@@ -91,15 +91,19 @@ void FitDivisions(int width, int height, int* divisionsX, int* divisionsY) {
   *divisionsY = std::max(*divisionsY, 1);
 }
 
+// Cell (column, row) starts at column x width / divisions (the product
+// first), so that cells of an image its divisions do not fit spread over the
+// whole image.
 std::vector<int> CutCells(int image, int width, int height, int divisionsX, int divisionsY) {
   std::vector<int> cells;
   const int cellWidth = width / divisionsX;
   const int cellHeight = height / divisionsY;
   cells.reserve(static_cast<std::size_t>(divisionsX) * divisionsY);
   for (int row = 0; row < divisionsY; ++row) {
+    const auto y = static_cast<int>(static_cast<long long>(row) * height / divisionsY);
     for (int column = 0; column < divisionsX; ++column) {
-      cells.push_back(
-          CreateSubGraph(column * cellWidth, row * cellHeight, cellWidth, cellHeight, image));
+      const auto x = static_cast<int>(static_cast<long long>(column) * width / divisionsX);
+      cells.push_back(CreateSubGraph(x, y, cellWidth, cellHeight, image));
     }
   }
   return cells;

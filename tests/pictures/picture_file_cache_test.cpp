@@ -85,6 +85,21 @@ TEST_F(PictureTest, DivisionsLargerThanTheImageCutOneCellOnce) {
   EXPECT_EQ(gPictureFileCache.Size(), 1u);
 }
 
+// Cells of an image its divisions do not fit spread over the whole image:
+// cell c starts at c x width / divisions, not at c x the cell width.
+TEST_F(PictureTest, CellsSpreadOverAnImageTheirDivisionsDoNotFit) {
+  Image("a.png", 10, 10,
+        [](int x, int y) { return static_cast<std::uint32_t>(x * 20 << 16 | y * 20 << 8); });
+  Show(1, "a.png", 0, 0, 4, 4);
+  Picture& p = *Find(1);
+  ASSERT_EQ(p.cells.size(), 16u);
+  EXPECT_EQ(p.cellWidth, 2);
+  EXPECT_EQ(PixelColour(p.cells[10], 0, 0), 0x646400u) << "cell (2, 2) at (5, 5)";
+  EXPECT_EQ(PixelColour(p.cells[15], 1, 1), 0xA0A000u) << "cell (3, 3) at (7, 7)";
+  ASSERT_TRUE(ReloadPictureSource(p, 4, 4, "a.png"));
+  EXPECT_EQ(PixelColour(p.cells[10], 0, 0), 0x646400u) << "a private copy is cut alike";
+}
+
 TEST_F(PictureTest, MissingAndUndecodableFiles) {
   Show(1, "none.png", 0, 0);
   ASSERT_EQ(gPictureReports.size(), 1u);
