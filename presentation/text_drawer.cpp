@@ -244,7 +244,8 @@ void Pass::NewLine() {
       }
     }
   }
-  lineContent_ = 0;
+  // The count runs over the whole pass: once the text has content, every
+  // line feed of an older game's text moves down, blank lines included.
   d.lineIndex += 1;
   runningHeight_ = d.choiceMode != 0 ? 0 : d.fontSize;
   Hold(d.lineHeights, d.lineIndex);

@@ -33,6 +33,26 @@ TEST_F(TextLayoutTest, LinesHaveWidthsTopsHeightsAndGaps) {
   EXPECT_EQ(Measure(empty), std::make_pair(0, 0));
 }
 
+TEST_F(TextLayoutTest, OldLayoutDropsOnlyTheBlankLinesBeforeAnyContent) {
+  gBasicInfo.values[kValueDataVersion] = 202;
+  gAppState.oldTextLayout = 1;
+  struct Case {
+    const char* source;
+    std::vector<int> tops;
+  };
+  for (const Case& c : {
+           // A line feed before anything was written moves nothing.
+           Case{"\na", {0, 0}},
+           // Once the text has content, a blank line takes its height and gap.
+           Case{"a\n\nb", {0, 0, 56}},
+           Case{"a\nb\n\nc", {0, 28, 0, 84}},
+       }) {
+    TextDrawer drawer = Drawer(c.source);
+    Measure(drawer);
+    EXPECT_EQ(drawer.lineTops, c.tops) << c.source;
+  }
+}
+
 TEST_F(TextLayoutTest, ChoiceModeUsesItsSpacingAndRunningHeights) {
   gAppState.choiceCount = 2;
   TextDrawer drawer = Drawer("ab\ncd");
