@@ -30,8 +30,9 @@ struct FontHandleCache {
   // Handles made since the last reset.
   int creationCount = 0;
   std::vector<int> slotCharacterSets = std::vector<int>(4, 7);
-  // The anti-alias kind a text starts with (0 or 1).
-  int defaultAntiAliasKind = 1;
+  // The anti-alias kind a text starts with (0 or 1). Only the quality bytes
+  // 0 and 1 choose one; the others keep this plain start.
+  int defaultAntiAliasKind = 0;
   std::string defaultFace;
   std::vector<std::string> slotFaces = std::vector<std::string>(4);
   // Icon n's image (0 or missing = none) and its size in pixels.

@@ -99,6 +99,25 @@ TEST_F(TextPixelsTest, NearestSampledTextHasNoBlendedInk) {
   EXPECT_FALSE(RegionOnly(0, 0, 220, 120, {kRed, 0}));
 }
 
+TEST_F(TextPixelsTest, HalfResolutionTextOfAFreshStartIsNotAntiAliased) {
+  // The game's text-quality byte asks for half-resolution text, the way the
+  // player starts: a new cache, then the default font chosen from the game.
+  gFontHandleCache = FontHandleCache();
+  gFontHandleCache.defaultFace = "IPAGothic";
+  gBasicInfo.options[kOptionCharacterSet] = 8;  // keeps the face above
+  gBasicInfo.options[14] = 2;
+  for (int slot = 3; slot <= 6; ++slot) gBasicInfo.texts[static_cast<std::size_t>(slot)].clear();
+  ChooseDefaultFont();
+  ASSERT_EQ(gFontHandleCache.textScale, 200);
+  // Nearest sampling keeps the doubled glyph's own pixels: a plain glyph is
+  // pure ink or background, an anti-aliased one blends its edges.
+  (void)SetTextureSampling(0);
+  TextDrawer drawer = Drawer(std::string("\\c[1]") + kBlock + "A");
+  DrawAll(drawer, 10, 10);
+  EXPECT_TRUE(RegionHas(10, 10, 120, 60, kRed));
+  EXPECT_TRUE(RegionOnly(0, 0, 140, 80, {kRed, 0}));
+}
+
 TEST_F(TextPixelsTest, ARotatedStringTurnsAboutTheBasePoint) {
   TextDrawer drawer = Drawer(std::string("\\c[1]") + kBlock);
   DrawAll(drawer, 200, 200, 1.0, std::numbers::pi / 2);
