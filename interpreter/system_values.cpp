@@ -205,11 +205,9 @@ constexpr ListedRow kWindowRows[] = {
     {17, FieldRow<&Record::ChoiceDecideSeId>()},
     {18, FieldRow<&Record::ChoiceCursorSeId>()},
     {19, FieldRow<&Record::ChoiceCancelSeId>()},
-    {20,
-     {[](VariableStore&, Record&) {
-        return gAppState.choicesShown != 0 ? gAppState.lastChoiceIndex : -1;
-      },
-      nullptr}},
+    // The choice window keeps it -1 while no choice is up; the line taken
+    // stays until its next update, so the event it released reads it.
+    {20, {[](VariableStore&, Record&) { return gAppState.lastChoiceIndex; }, nullptr}},
     {21, {&ReadLive<&Record::TextShadow>, &StoreLive<&Record::TextShadow>}},
     {22,
      {&ReadLive<&Record::ChoiceCursorAdditive>,

@@ -231,8 +231,10 @@ TEST_F(SystemSeamsScreenTest, TheShadowOptionDrawsShadows) {
 }
 
 // A parallel event copies the choice cursor (system value 20) into
-// variable 1 every frame while the choice is up, moved once and decided.
-TEST(SystemSeamsRunTest, EventsReadTheChoiceCursorWhileTheChoiceIsUp) {
+// variable 1 every frame while the choice is up, moved once and decided;
+// the event the choice released reads the line taken into variable 4 as it
+// goes on.
+TEST(SystemSeamsRunTest, EventsReadTheChoiceCursorWhileTheChoiceIsUpAndTheLineTaken) {
   TempDir game;
   TempDir out;
   std::vector<EventCommand> choose = {MakeCommand(102, {3}, {"one", "two", "three"})};
@@ -242,6 +244,7 @@ TEST(SystemSeamsRunTest, EventsReadTheChoiceCursorWhileTheChoiceIsUp) {
     choose.push_back(MakeCommand(0, {}, {}, 1));
   }
   choose.push_back(MakeCommand(499));
+  choose.push_back(Copy(kVariable0 + 4, kSystemValue + 20));
   choose.push_back(Wait(100000));
   WriteGame(game, choose, EveryFrame({Copy(kVariable0 + 1, kSystemValue + 20)}));
   const PlayerRunResult run = RunGame(
@@ -250,15 +253,16 @@ TEST(SystemSeamsRunTest, EventsReadTheChoiceCursorWhileTheChoiceIsUp) {
           std::to_string(kKeyEnter) + " down\n41 " + std::to_string(kKeyEnter) + " up\n");
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   const std::vector<std::pair<int, std::vector<int>>> expected = {
-      {2, {-1, 0}},   // not yet open
-      {20, {0, 0}},   // open on the first line
-      {35, {1, 0}},   // moved down
-      {50, {-1, 2}},  // closed, the second line taken
+      {2, {-1, 0, 0}},   // not yet open
+      {20, {0, 0, 0}},   // open on the first line
+      {35, {1, 0, 0}},   // moved down
+      {50, {-1, 2, 1}},  // closed, the second line taken
   };
   for (const auto& [frame, values] : expected) {
     const std::string state = State(out, frame);
     EXPECT_EQ(zark::test::StateVariable(state, 1), values[0]) << frame << ": " << state;
     EXPECT_EQ(zark::test::StateVariable(state, 3), values[1]) << frame << ": " << state;
+    EXPECT_EQ(zark::test::StateVariable(state, 4), values[2]) << frame << ": " << state;
   }
 }
 
