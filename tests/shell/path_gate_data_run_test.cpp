@@ -313,13 +313,15 @@ TEST(PathGateDataRunTest, ALinkedDataFolderServesTheGameAndItsOwnLinksStayIn) {
        MakeCommand(260, {2, 0}, {server.Url("/file/got.txt"), "Data/got.txt"}),
        MakeCommand(260, {2, -5}, {server.Url("/file/pack.zip"), "Data/"}),
        MakeCommand(260, {2, 0}, {server.Url("/file/got.txt"), "done.txt"}),
-       MakeCommand(180, {100000})},
+       // The game ends itself once the downloads are in, so that a loaded
+       // machine's slower downloads still finish inside the frame limit.
+       MakeCommand(180, {20}), MakeCommand(175)},
       "auto run", "share/");
 
   TempDir output;
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
       sandbox.Path() / "game", {},
-      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=240", "ZARK_CONFIRM_ERROR_REPORTS=1",
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=3000", "ZARK_CONFIRM_ERROR_REPORTS=1",
        "ZARK_SCREENSHOT_FRAMES=10", "ZARK_SCREENSHOT_DIR=" + output.Text()});
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.errors.find("マップファイル"), std::string::npos) << run.errors;
