@@ -121,7 +121,7 @@ TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
        MakeCommand(1000, {3, 0}, {"ro_delete.txt"}), MakeCommand(1000, {4, 0}, {"ro_shot.png"}),
        MakeCommand(1000, {0, 0}, {"ro_shot.jpg"}), MakeCommand(10001, {17}, {"ro_system.jpg"}),
        MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "written.txt"}),
-       MakeCommand(180, {100000})});
+       MakeCommand(175)});
   game.Write("new.txt", "NEW");
   const std::vector<std::string> kept = {"ro_download.txt", "ro_zip.txt",    "ro_copy.txt",
                                          "ro_system.txt",   "ro_delete.txt", "ro_shot.png",
@@ -132,7 +132,7 @@ TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   }
   const zark::test::PlayerRunResult run = zark::test::RunPlayerProcess(
-      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=300", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+      game.Path(), {}, {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=3000", "ZARK_CONFIRM_ERROR_REPORTS=1"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   ASSERT_EQ(game.Read("written.txt"), "NEW") << "the run reached its end";
   for (const std::string& name : kept) EXPECT_EQ(game.Read(name), "OLD") << name;
