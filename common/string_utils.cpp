@@ -66,11 +66,13 @@ int TextDisplayWidth(std::string_view text) {
       ++position;
       continue;
     }
-    // A character cut off by the end of the text ends with the text.
+    // A character cut off by the end of the text ends with the text, but is
+    // measured by its lead byte: a lone lead byte is no one-byte character.
     const size_t end = std::min(text.size(), position + length);
     // The span reaches back over any skipped bytes in front of the character.
     const std::string_view span = text.substr(lastEnd, end - lastEnd);
-    width += (span.size() == 1 || BeginsWithHalfWidthForm(span)) ? 1 : 2;
+    const bool oneByte = position + length - lastEnd == 1;
+    width += (oneByte || BeginsWithHalfWidthForm(span)) ? 1 : 2;
     lastEnd = end;
     position = end;
   }

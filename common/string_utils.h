@@ -23,9 +23,9 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
 // Width of a UTF-8 text in half-width units: ASCII characters count 1, the
 // half-width katakana and Hangul forms (U+FF66 to U+FFDF) 1, every other
-// character 2. Bytes that start no character (control characters, line
-// breaks, stray continuation bytes) count nothing themselves but make the
-// character after them count 2.
+// character 2, also one cut off by the end of the text. Bytes that start no
+// character (control characters, line breaks, stray continuation bytes)
+// count nothing themselves but make the character after them count 2.
 int TextDisplayWidth(std::string_view text);
 
 // Standard Base64 (RFC 4648 alphabet and padding) on one line without any line

@@ -64,7 +64,8 @@ TEST(StringUtils, TextDisplayWidth) {
        2},                    // stray continuation bytes in front
       {"\n\xEF\xBD\xB1", 2},  // a skipped byte in front of a narrow form
       {"\xE3\x81", 2},        // cut off by the end
-      {"\xE3", 1},
+      {"\xE3", 2},            // a lone lead byte still starts a wide character
+      {"a\xC3", 3},
       {std::string(10, '\n') + "a", 2},  // long runs of skipped bytes
   };
   for (const Case& c : cases) EXPECT_EQ(TextDisplayWidth(c.text), c.width) << c.text;
