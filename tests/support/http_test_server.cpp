@@ -21,7 +21,10 @@ HttpTestServer::HttpTestServer(const std::string& root, const std::string& certi
     close(toServer[1]);
     return;
   }
-  std::vector<std::string> args = {"python3", ZARK_SOURCE_DIR "/tests/support/http_test_server.py",
+  // The system's interpreter when there is one: a version manager's shim in
+  // front of it on the path takes seconds to start, per server.
+  const char* const python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  std::vector<std::string> args = {python, ZARK_SOURCE_DIR "/tests/support/http_test_server.py",
                                    "--root", root};
   if (https_) args.insert(args.end(), {"--cert", certificate, "--key", key});
   pid_ = fork();
@@ -33,7 +36,7 @@ HttpTestServer::HttpTestServer(const std::string& root, const std::string& certi
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    execvp("python3", argv.data());
+    execvp(python, argv.data());
     _exit(127);
   }
   close(toServer[0]);
