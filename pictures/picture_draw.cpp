@@ -713,9 +713,11 @@ void DrawOnce(Picture& p, const Drawing& d, int drawn) {
     (void)DrawGraphStretched(ToPixel(g.left * scale), ToPixel(g.top * scale),
                              ToPixel(g.right * scale), ToPixel(g.bottom * scale), drawn, 1);
   } else if (PictureDataVersion() < kRotatedXYVersion) {
+    // One scale for both axes: the x zoom as stretched and wobbled, unless
+    // it is plain, then the y zoom; the from state chooses its own.
     const Effected& e = d.effects;
-    const double z = p.zoomX != 100.0 ? e.zoomX : e.zoomY;
-    const double zFrom = p.zoomX != 100.0 ? e.zoomXFrom : e.zoomYFrom;
+    const double z = e.zoomX != 100.0 ? e.zoomX : e.zoomY;
+    const double zFrom = e.zoomXFrom != 100.0 ? e.zoomXFrom : e.zoomYFrom;
     const double one = d.tween.Of(percent * z / 100, percent * zFrom / 100) * 0.01 * scale;
     (void)DrawGraphRotatedF(g.centre.x * scale, g.centre.y * scale, one, at.theta, drawn, 1, 0);
   } else {

@@ -294,6 +294,47 @@ TEST_F(PictureDrawTest, ATurnedPictureTurnsAboutItsCentre) {
   EXPECT_EQ(At(41, 11), 0u);
 }
 
+// Before data version 230 a turned picture has one scale: the x zoom as the
+// effects leave it, unless that is 100 %, then the y zoom, and the same
+// choice made on the from zooms.
+TEST_F(PictureDrawTest, OldTurnedPicturesTakeTheirOneScaleFromTheEffectiveZooms) {
+  Image("a.png", 20, 6, kWhite);
+  gBasicInfo.values[kValueDataVersion] = 200;
+  struct Case {
+    const char* what;
+    double zoomX, zoomXFrom, zoomYFrom;
+    int stretchX;
+    int inside, outside;  // rows above the centre: covered, left empty
+  };
+  // Turned by 90 degrees about (32, 24), the image's 20 pixels run down.
+  const Case cases[] = {
+      // A 50 % stretch on a plain x zoom: scale 0.5, 10 pixels tall.
+      {"stretched", 100, 100, 100, 50, 4, 7},
+      // Half way from x 100 % and y 200 % to 50 %: the from scale is the y
+      // zoom, (50 + 200) / 2 = 125 %, 25 pixels tall.
+      {"from", 50, 100, 200, 100, 11, 14},
+  };
+  for (const Case& c : cases) {
+    gPictureList.Reset(true);
+    ClearScreen(0);
+    ShowShapePictures(1, 1, "a.png", 1, 1, 32, 24, 1, 255, 0, 0, 100, 100, 900, 1, 6579300, 0, 0,
+                      0);
+    Picture& p = *Find(1);
+    p.zoomX = c.zoomX;
+    p.zoomXFrom = c.zoomXFrom;
+    p.zoomYFrom = c.zoomYFrom;
+    p.opacityFrom = p.opacity;
+    p.stretchActive = 1;
+    p.stretchX = p.stretchXFrom = c.stretchX;
+    p.stretchY = p.stretchYFrom = 100;
+    p.tweenLeft = c.zoomX == c.zoomXFrom ? 0 : 1;
+    p.tweenLength = 2;
+    DrawAll();
+    EXPECT_EQ(At(32, 24 - c.inside), kWhite) << c.what;
+    EXPECT_EQ(At(32, 24 - c.outside), 0u) << c.what;
+  }
+}
+
 TEST_F(PictureDrawTest, TurnedTopAndBottomCentreAnchors) {
   Image("a.png", 10, 6, kWhite);
   // Anchor 5 puts (x, y) on the top centre, anchor 6 on the bottom centre.
