@@ -556,13 +556,16 @@ void FollowScroll(Picture& p, Geometry& g, bool corner, int scale) {
   const auto topEdge = [&] { return corner ? g.corners[0].y : g.top; };
   const long long mapW = static_cast<long long>(PictureMapWidth()) * gTileSize;
   const long long mapH = static_cast<long long>(PictureMapHeight()) * gTileSize;
+  // Both tests in each pass: a picture that the first moves past the
+  // screen's right is moved back left, so one across a seam shows there.
   for (int pass = 0; pass < 2; ++pass) {
     if (PictureMapLoopsX() && mapW > 0) {
       const double m = std::max((screenW - static_cast<double>(mapW)) / 2, 0.0);
       if (leftEdge() < -m) {
         shift(static_cast<double>(mapW), 0);
         p.wrapOffsetX += static_cast<int>(mapW);
-      } else if (leftEdge() > screenW) {
+      }
+      if (leftEdge() > screenW) {
         shift(-static_cast<double>(mapW), 0);
         p.wrapOffsetX -= static_cast<int>(mapW);
       }
@@ -572,7 +575,8 @@ void FollowScroll(Picture& p, Geometry& g, bool corner, int scale) {
       if (topEdge() < -m) {
         shift(0, static_cast<double>(mapH));
         p.wrapOffsetY += static_cast<int>(mapH);
-      } else if (topEdge() > screenH) {
+      }
+      if (topEdge() > screenH) {
         shift(0, -static_cast<double>(mapH));
         p.wrapOffsetY -= static_cast<int>(mapH);
       }

@@ -469,6 +469,28 @@ TEST_F(PictureDrawTest, ScrollFollowingPicturesWrapOnLoopingMaps) {
   EXPECT_EQ(At(1, 1), kWhite);
 }
 
+// A picture across the seam of a looping map, with its left edge right of
+// the screen, shows its part beyond the seam at the screen's left.
+TEST_F(PictureDrawTest, APictureAcrossTheSeamOfALoopingMapShowsBothSides) {
+  PictureServices services;
+  services.mapLoopsX = [] { return true; };
+  services.mapWidth = [] { return 10; };
+  services.mapLoopsY = [] { return true; };
+  services.mapHeight = [] { return 10; };
+  SetPictureServices(services);
+  Image("a.png", 40, 40, kWhite);
+  // The 160-pixel map: (150, 140) to (190, 180) reaches 30 and 20 pixels
+  // past the seams.
+  Show(1, "a.png", 150, 140, 1, 1, 0, 0x100);
+  DrawAll();
+  EXPECT_EQ(Find(1)->wrapOffsetX, -160);
+  EXPECT_EQ(Find(1)->wrapOffsetY, -160);
+  EXPECT_EQ(Find(1)->drawnLeft, -10.0);
+  EXPECT_EQ(Find(1)->drawnTop, -20.0);
+  EXPECT_EQ(At(29, 19), kWhite);
+  EXPECT_EQ(At(30, 19), 0u);
+}
+
 TEST_F(PictureDrawTest, WrappingMeasuresTheScreenInGamePixels) {
   PictureServices services;
   services.mapLoopsX = [] { return true; };
