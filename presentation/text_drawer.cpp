@@ -469,8 +469,8 @@ void Pass::DrawCharacter(std::string_view character) {
   if (draw_) {
     const int ax = AlignmentOffset();
     const double x = Plain() ? ax + d.penX : ax + d.penX * scaleX_;
-    const double y =
-        (d.penY + (runningHeight_ - d.fontSize) * lineHeightMultiplier_ / 2.0) * scaleY_;
+    // Whole text units: a halved multiplier drops the odd half unit.
+    const double y = (d.penY + (runningHeight_ - d.fontSize) * lineHeightMultiplier_ / 2) * scaleY_;
     bool visible = true;
     if (angle_ == 0.0) {
       const int screenY = static_cast<int>(

@@ -118,6 +118,27 @@ TEST_F(TextPixelsTest, HalfResolutionTextOfAFreshStartIsNotAntiAliased) {
   EXPECT_TRUE(RegionOnly(0, 0, 140, 80, {kRed, 0}));
 }
 
+TEST_F(TextPixelsTest, HalfResolutionSmallerTextDropsTheOddHalfUnit) {
+  // At half resolution sizes 25 and 24 share one 12-pixel font; after a
+  // size-30 character the line lowers them by (30 - size) / 2 whole units of
+  // two pixels: 2 units for 25, 3 for 24.
+  gFontHandleCache.textScale = 200;
+  (void)SetTextureSampling(0);
+  const auto inkTop = [](const char* size) {
+    (void)EraseWholeDrawTarget();
+    TextDrawer drawer =
+        Drawer(std::string("\\A-\\f[30]\\c[2]") + kBlock + "\\f[" + size + "]\\c[1]" + kBlock);
+    DrawAll(drawer, 10, 10);
+    for (int y = 0; y < 100; ++y) {
+      if (RegionHas(0, y, 200, y + 1, kRed)) return y;
+    }
+    return -1;
+  };
+  const int top25 = inkTop("25");
+  ASSERT_GT(top25, 0);
+  EXPECT_EQ(inkTop("24") - top25, 2);
+}
+
 TEST_F(TextPixelsTest, ARotatedStringTurnsAboutTheBasePoint) {
   TextDrawer drawer = Drawer(std::string("\\c[1]") + kBlock);
   DrawAll(drawer, 200, 200, 1.0, std::numbers::pi / 2);
