@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "catalogue/message_catalogue.h"
@@ -13,6 +14,7 @@
 #include "interpreter/variable_store.h"
 #include "platform/drawing/back_screen.h"
 #include "platform/drawing/draw_state.h"
+#include "platform/system/clock.h"
 #include "tests/shell/test_play_fixture.h"
 
 namespace {
@@ -194,11 +196,19 @@ TEST_F(WindowTitleTest, TheShortLineIsSetOnlyWhenOneOfItsNumbersChanges) {
 }
 
 TEST_F(WindowTitleTest, TheDrawingRateCountsTheFramesOfEachSecond) {
-  for (int i = 0; i < 3; ++i) UpdateTitleInfoLine();
-  clock_.SleepMicroseconds(1'000'000);
-  UpdateTitleInfoLine();
-  EXPECT_EQ(gDrawFps, 4);
-  EXPECT_EQ(gGameSystem.DrawnFps, 4);
+  // Also over the second in which the millisecond clock passes the int range.
+  for (const std::int64_t startMilliseconds :
+       {std::int64_t{1'000}, std::int64_t{0x7FFFFFFF} - 500}) {
+    ManualClock clock(startMilliseconds * 1000);
+    SetPlatformClock(&clock);
+    ResetTitleInfoLine();
+    for (int i = 0; i < 3; ++i) UpdateTitleInfoLine();
+    clock.Advance(1'000'000);
+    UpdateTitleInfoLine();
+    EXPECT_EQ(gDrawFps, 4) << startMilliseconds;
+    EXPECT_EQ(gGameSystem.DrawnFps, 4) << startMilliseconds;
+  }
+  SetPlatformClock(&clock_);
 }
 
 TEST_F(WindowTitleTest, HoldingF8DrawsTheDebugDataScreenInTestPlayOnly) {
