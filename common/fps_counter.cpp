@@ -6,11 +6,6 @@
 
 namespace {
 
-// Differences of the wrapping millisecond clock, without signed overflow.
-int Elapsed(int from, int to) {
-  return static_cast<int>(static_cast<unsigned>(to) - static_cast<unsigned>(from));
-}
-
 struct FpsCounterState {
   bool started = false;
   int slotStart = 0;
@@ -32,14 +27,14 @@ void CountFps(bool count, const FpsCounterFields& fields) {
   }
   if (count) {
     ++gState.frames;
-    if (Elapsed(gState.slotStart, now) >= 500) {
+    if (MillisecondsBetween(gState.slotStart, now) >= 500) {
       gState.slots[gState.nextSlot] = gState.frames;
       gState.nextSlot ^= 1;
       gState.frames = 0;
       gState.slotStart = now;
     }
   }
-  const int elapsed = Elapsed(gState.secondStart, now);
+  const int elapsed = MillisecondsBetween(gState.secondStart, now);
   if (elapsed >= 1000) {
     const int seconds = elapsed / 1000;
     fields.playSeconds += seconds;
@@ -47,7 +42,7 @@ void CountFps(bool count, const FpsCounterFields& fields) {
                                           static_cast<unsigned>(seconds) * 1000u);
   }
   fields.secondStart = gState.secondStart;
-  fields.playMilliseconds = Elapsed(gState.secondStart, now);
+  fields.playMilliseconds = MillisecondsBetween(gState.secondStart, now);
   fields.measuredFps = gState.slots[0] + gState.slots[1];
 }
 

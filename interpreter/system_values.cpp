@@ -239,7 +239,7 @@ constexpr ListedRow kPlayRows[] = {
     {29, FieldRow<&Record::PlaySeconds>()},
     {30,
      {[](VariableStore&, Record&) {
-        return std::min(1999, GetMillisecondClock() - gAppState.secondStart);
+        return std::min(1999, MillisecondsBetween(gAppState.secondStart, GetMillisecondClock()));
       },
       &StoreField<&Record::PlayMilliseconds>}},
     {31, ReadOnlyRow<&Record::MeasuredFps>()},

@@ -148,7 +148,7 @@ void RunDownload(NetDownload& download) {
     }
     if (download.ResultTarget > 0) text.append(bytes, size);
     download.ReceivedBytes = received;
-    const int elapsed = (GetMillisecondClock() - download.StartClock) / 1000;
+    const int elapsed = MillisecondsBetween(download.StartClock, GetMillisecondClock()) / 1000;
     download.ElapsedSeconds = elapsed;
     const std::int64_t rate = received / std::max(elapsed, 1);
     download.BytesPerSecond = static_cast<int>(std::min<std::int64_t>(rate, INT32_MAX));

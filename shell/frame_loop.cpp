@@ -31,11 +31,6 @@ constexpr std::array<float, 3> kDrawRates = {1.0f, 0.5f, 0.25f};
 constexpr int kFastForwardBudget = 5;
 constexpr int kFastestForwardBudget = 1;
 
-// Milliseconds from `from` to `to` on the wrapping millisecond clock.
-int Since(int from, int to) {
-  return static_cast<int>(static_cast<unsigned>(to) - static_cast<unsigned>(from));
-}
-
 // Working values of one RunGameFrames call.
 struct LateFrames {
   int carry = 0;  // lateness carried over, ms
@@ -45,12 +40,12 @@ struct LateFrames {
 void ShiftDurations(FramePacing& pacing, int now) {
   pacing.durations[2] = pacing.durations[1];
   pacing.durations[1] = pacing.durations[0];
-  pacing.durations[0] = Since(pacing.frameStart, now);
+  pacing.durations[0] = MillisecondsBetween(pacing.frameStart, now);
 }
 
 void PaceCoarse(FramePacing& pacing, LateFrames& late) {
   const int now = GetMillisecondClock();
-  const int lateness = Since(pacing.frameStart, now) - pacing.frameBudget;
+  const int lateness = MillisecondsBetween(pacing.frameStart, now) - pacing.frameBudget;
   if (pacing.previousFrameDrawn) {
     late.carry += std::max(0, lateness);
   } else {

@@ -57,12 +57,6 @@ struct InfoLineMemory {
 
 InfoLineMemory gMemory;
 
-// Milliseconds from `from` to `to` on the wrapping millisecond clock,
-// without signed overflow where it passes the int range.
-int Since(int from, int to) {
-  return static_cast<int>(static_cast<unsigned>(to) - static_cast<unsigned>(from));
-}
-
 std::string SoftwareDrawingMark() {
   return gSoftMode >= 1 ? TranslateTextUtf8(u"【ソフトウェアモード】") : std::string();
 }
@@ -214,7 +208,7 @@ void UpdateTitleInfoLine() {
     gMemory.secondStart = now;
   }
   ++gMemory.frameCounter;
-  if (Since(gMemory.secondStart, now) >= 1000) {
+  if (MillisecondsBetween(gMemory.secondStart, now) >= 1000) {
     gDrawFps = gMemory.frameCounter;
     gMemory.frameCounter = 0;
     gMemory.secondStart = now;

@@ -47,8 +47,13 @@ void SetPlatformClock(PlatformClock* clock);
 PlatformClock& CurrentPlatformClock();
 
 // Milliseconds as a 32-bit count that wraps like a tick counter; take
-// differences of two readings.
+// differences of two readings with MillisecondsBetween.
 int GetMillisecondClock();
+// Milliseconds from reading `from` to reading `to` of GetMillisecondClock,
+// also across its wrap, without signed overflow.
+inline int MillisecondsBetween(int from, int to) {
+  return static_cast<int>(static_cast<unsigned>(to) - static_cast<unsigned>(from));
+}
 // The performance counter: microseconds, 64-bit.
 std::int64_t GetMicrosecondClock();
 // A millisecond tick count for seeds; never 0.

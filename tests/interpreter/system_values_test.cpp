@@ -3,9 +3,11 @@
 // byte fields, the rows that act on the live state whatever the store, the
 // sound and scroll values and the strings' cleaning and placeholders.
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <utility>
 
+#include "platform/system/clock.h"
 #include "platform/system/platform.h"
 #include "platform/window/display.h"
 #include "platform/window/window.h"
@@ -331,6 +333,22 @@ TEST_F(SystemValuesTest, ClockValuesFollowTheOffsetAndUtcSwitch) {
   EXPECT_GE(Value(81), 0);
   EXPECT_LE(Value(82), 60);
   EXPECT_TRUE(Value(76) == 0 || Value(76) == 1);
+}
+
+// The milliseconds of the play second, also in the second in which the
+// millisecond clock passes the int range.
+TEST_F(SystemValuesTest, PlayMillisecondsCountAcrossTheClocksWrap) {
+  for (const std::int64_t startMilliseconds :
+       {std::int64_t{1'000}, std::int64_t{0x7FFFFFFF} - 200}) {
+    ManualClock clock(startMilliseconds * 1000);
+    SetPlatformClock(&clock);
+    gAppState.secondStart = GetMillisecondClock();
+    clock.Advance(500'000);
+    EXPECT_EQ(Value(30), 500) << startMilliseconds;
+    clock.Advance(2'000'000);
+    EXPECT_EQ(Value(30), 1999) << startMilliseconds;
+  }
+  SetPlatformClock(nullptr);
 }
 
 TEST_F(SystemValuesTest, ProgramAndScreenValues) {
