@@ -120,8 +120,7 @@ TEST(FileSystemRunTest, AReadOnlyFileIsReplacedByNoCommand) {
        MakeCommand(10001, {18}, {"new.txt>>ro_system.txt"}),
        MakeCommand(1000, {3, 0}, {"ro_delete.txt"}), MakeCommand(1000, {4, 0}, {"ro_shot.png"}),
        MakeCommand(1000, {0, 0}, {"ro_shot.jpg"}), MakeCommand(10001, {17}, {"ro_system.jpg"}),
-       MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "written.txt"}),
-       MakeCommand(175)});
+       MakeCommand(260, {2, 0}, {server.Url("/file/new.txt"), "written.txt"}), MakeCommand(175)});
   game.Write("new.txt", "NEW");
   const std::vector<std::string> kept = {"ro_download.txt", "ro_zip.txt",    "ro_copy.txt",
                                          "ro_system.txt",   "ro_delete.txt", "ro_shot.png",
