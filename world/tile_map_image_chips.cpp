@@ -41,7 +41,8 @@ void TileMap::DrawImageChipCell(int pass, int mapX, int mapY, int tableIndex, in
     drawn = l;
     const int length = std::max(EntryOr(s.ChipImageFrameLength, index, 1), 1);
     const int count = std::max(EntryOr(s.ChipImageFrames, index, 1), 1);
-    const std::size_t frame = static_cast<std::size_t>(s.FrameCounter / length % count);
+    // Frame lengths count map frames, as the autotiles' animation does.
+    const std::size_t frame = static_cast<std::size_t>(gMapState.frameCounter / length % count);
     if (frame >= ImageChipCells[index].size()) continue;
     const int graph = ImageChipCells[index][frame];
     const int offsetX = EntryOr(s.ChipImageOffsetX, index, 0);

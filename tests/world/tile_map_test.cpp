@@ -425,6 +425,34 @@ TEST_F(TileMapTest, ImageChipModeDrawsEachChipFromItsImageAtItsOffset) {
   EXPECT_EQ(Pixel(32 + 6, 40), 0x3366CCu);
 }
 
+// Chip images animate with the map's frames, as autotiles do, not with the
+// program's frame count (which also runs on the title and over a load).
+TEST_F(TileMapTest, ImageChipFramesFollowTheMapFrameCounter) {
+  ASSERT_TRUE(WritePng(DataFile("Chips/f.png"), 32, 64,
+                       [](int, int y) { return y < 32 ? 0xCC3333u : 0x3333CCu; }));
+  gGameSystem.ImageChipMode = 1;
+  gGameSystem.ChipImageFiles.assign(43, "");
+  gGameSystem.ChipImageFiles[42] = "Chips/f.png";
+  gGameSystem.ChipImageFrames.assign(43, 2);
+  gGameSystem.ChipImageFrameLength.assign(43, 3);
+  gGameSystem.ChipImageOffsetX.assign(43, 0);
+  gGameSystem.ChipImageOffsetY.assign(43, 0);
+  SetCell(0, 1, 1, 9);
+  TileMap map;
+  LoadTilesetImages(map);
+  struct Case {
+    int mapFrames, programFrames;
+    std::uint32_t shown;
+  };
+  for (const Case c : {Case{3, 0, 0x3333CCu}, Case{0, 3, 0xCC3333u}, Case{7, 1, 0xCC3333u}}) {
+    gMapState.frameCounter = c.mapFrames;
+    gGameSystem.FrameCounter = c.programFrames;
+    (void)EraseWholeDrawTarget();
+    DrawAll(map);
+    EXPECT_EQ(Pixel(40, 40), c.shown) << c.mapFrames << " " << c.programFrames;
+  }
+}
+
 TEST_F(TileMapTest, BadValuesAndImagesDrawNothingWhereTheyAreAndTheRestGoesOn) {
   // Narrower than one tile: reported, then drawn as one frame.
   ASSERT_TRUE(WriteSolidPng(DataFile("Tiles/narrow.png"), 16, 160, 0x00FF00));
