@@ -296,10 +296,11 @@ void PlaySe(int id, int frames, int tag) {
 
 void PlaySound(int channel, int id, int frames, int position, int tag) {
   if (id == 65535) id = -1;
-  // A fade or delay below 0 (an event operand) counts as 0; one frame is
-  // added to a fade, which the largest operand leaves room for.
-  frames = std::clamp(frames, 0, std::numeric_limits<int>::max() - 1);
   if (channel < 0 || channel > 2) return;
+  // A fade below 0 (an event operand) counts as 0; one frame is added to a
+  // fade, which the largest operand leaves room for. An effect's delay below
+  // 0 is kept: such an effect never starts, and such a stop never runs.
+  if (channel != kSoundSe) frames = std::clamp(frames, 0, std::numeric_limits<int>::max() - 1);
   if (!ChannelOpen(channel)) {
     if (channel == kSoundBgm && id > -2) gGameSystem.RequestedBgmId = id;
     if (channel == kSoundBgs && id > -2) gGameSystem.RequestedBgsId = std::max(id, -1);

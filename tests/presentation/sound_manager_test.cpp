@@ -377,6 +377,26 @@ TEST_F(SoundManagerTest, SoundEffectDelaysAndStops) {
   EXPECT_TRUE(gSoundManager.playingSe.empty());
 }
 
+// An effect's delay below 0 (an event operand) is not a delay of 0: such an
+// effect never starts and its sound is given back; such a stop never runs.
+TEST_F(SoundManagerTest, AnEffectDelayBelowZeroNeverComes) {
+  for (const int tag : {0, 6}) {
+    SCOPED_TRACE(tag);
+    SetUp();
+    PlaySound(2, 1, -4, 0, tag);
+    const int handle = gSoundManager.playingSe.back().handle;
+    Frames(6);
+    EXPECT_EQ(IsSoundPlaying(handle), -1) << "never started, given back";
+    EXPECT_TRUE(gSoundManager.playingSe.empty());
+    PlaySound(2, 1, 0, 0, tag);
+    Frames(1);
+    const int playing = gSoundManager.playingSe.back().handle;
+    PlaySound(2, -1, -2, 0, tag);
+    Frames(4);
+    EXPECT_EQ(IsSoundPlaying(playing), 1) << "the stop below 0 never runs";
+  }
+}
+
 // A load empties the list of effects: the copies of tagged effects are not
 // lost on the way. One still waiting is given back at once; one sounding
 // plays out and is given back when it ends.
