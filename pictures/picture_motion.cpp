@@ -124,8 +124,8 @@ void StepPatternAnimation(Picture& p) {
   switch (p.animMode) {
     case 0:
       if (p.animPattern == p.animLast) {
+        // Each step set the pattern already: the end leaves it alone.
         p.animStep = 0;
-        p.pattern = p.animLast;
       } else {
         p.animCountdown = p.animStep;
         p.animPattern += s;

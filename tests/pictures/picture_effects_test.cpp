@@ -67,6 +67,13 @@ TEST_F(PictureEffectsTest, EachEffectSetsItsFieldsAndCountsDown) {
          EXPECT_EQ(p.animStep, 0);
          EXPECT_EQ(p.pattern, 3);
        }},
+      // Once from 3 to 3: it ends at once and the picture keeps the cell it
+      // had, as no step ever set it.
+      {8, 3, 3, 0, 2, 2,
+       [](const Picture& p) {
+         EXPECT_EQ(p.animStep, 0);
+         EXPECT_EQ(p.pattern, 1);
+       }},
       {9, 1, 3, 0, 1, 3, [](const Picture& p) { EXPECT_EQ(p.animPattern, 1); }},
       {10, 1, 3, 0, 1, 3,
        [](const Picture& p) {
