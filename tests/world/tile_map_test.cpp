@@ -35,6 +35,19 @@ class TileMapTest : public DrawTest {
     for (int row = 0; row < gMapState.Height(); ++row) map.Draw(1, row);
     map.Draw(2, -1);
   }
+  // Image-chip mode with `file` as chip image 42 (tile id 9 + 32 + 1) of
+  // `frames` frames of `frameLength` map frames each, at x offset `offsetX`,
+  // on the cell (1, 1).
+  static void UseChipImage(const std::string& file, int frames, int frameLength, int offsetX) {
+    gGameSystem.ImageChipMode = 1;
+    gGameSystem.ChipImageFiles.assign(43, "");
+    gGameSystem.ChipImageFiles[42] = file;
+    gGameSystem.ChipImageFrames.assign(43, frames);
+    gGameSystem.ChipImageFrameLength.assign(43, frameLength);
+    gGameSystem.ChipImageOffsetX.assign(43, offsetX);
+    gGameSystem.ChipImageOffsetY.assign(43, 0);
+    SetCell(0, 1, 1, 9);
+  }
 };
 
 TEST_F(TileMapTest, PassesFollowTheChipAttributesOfEveryLayer) {
@@ -398,15 +411,7 @@ TEST_F(TileMapTest, AMapMadeAfreshHasTheTablesOfANewOne) {
 
 TEST_F(TileMapTest, ImageChipModeDrawsEachChipFromItsImageAtItsOffset) {
   ASSERT_TRUE(WriteSolidPng(DataFile("Chips/c.png"), 32, 64, 0x3366CC));
-  gGameSystem.ImageChipMode = 1;
-  // Tile id 9 + 32 = 41 is chip image 42.
-  gGameSystem.ChipImageFiles.assign(43, "");
-  gGameSystem.ChipImageFiles[42] = "Chips/c.png";
-  gGameSystem.ChipImageFrames.assign(43, 2);
-  gGameSystem.ChipImageFrameLength.assign(43, 1);
-  gGameSystem.ChipImageOffsetX.assign(43, 4);
-  gGameSystem.ChipImageOffsetY.assign(43, 0);
-  SetCell(0, 1, 1, 9);
+  UseChipImage("Chips/c.png", 2, 1, 4);
   TileMap map;
   LoadTilesetImages(map);
   EXPECT_EQ(gGameSystem.ChipImageSizes.at(42), 32 * 10000 + 64);
@@ -430,14 +435,7 @@ TEST_F(TileMapTest, ImageChipModeDrawsEachChipFromItsImageAtItsOffset) {
 TEST_F(TileMapTest, ImageChipFramesFollowTheMapFrameCounter) {
   ASSERT_TRUE(WritePng(DataFile("Chips/f.png"), 32, 64,
                        [](int, int y) { return y < 32 ? 0xCC3333u : 0x3333CCu; }));
-  gGameSystem.ImageChipMode = 1;
-  gGameSystem.ChipImageFiles.assign(43, "");
-  gGameSystem.ChipImageFiles[42] = "Chips/f.png";
-  gGameSystem.ChipImageFrames.assign(43, 2);
-  gGameSystem.ChipImageFrameLength.assign(43, 3);
-  gGameSystem.ChipImageOffsetX.assign(43, 0);
-  gGameSystem.ChipImageOffsetY.assign(43, 0);
-  SetCell(0, 1, 1, 9);
+  UseChipImage("Chips/f.png", 2, 3, 0);
   TileMap map;
   LoadTilesetImages(map);
   struct Case {
