@@ -210,6 +210,11 @@ void DrawLayer(const ScrollLayerState& layer, int transFlag) {
   }
 }
 
+// A layer to be shown from a changed file setting is built wholly by the
+// file step; building it by number first would try the same file and report
+// a missing one as a numbered image.
+bool FileStepRebuilds(const Settings& s) { return s.number == kByFile && s.changed != 0; }
+
 }  // namespace
 
 void PanoramaLayer::UpdateScroll() { ::UpdateScroll(*this, PanoramaSettings()); }
@@ -217,7 +222,9 @@ void PanoramaLayer::ChangePanorama() { ChangeByNumber(*this, PanoramaSettings())
 void PanoramaLayer::LoadPanoramaImage() { ChangeByFile(*this, PanoramaSettings()); }
 
 void PanoramaLayer::Draw() {
-  if (Number != gGameSystem.PanoramaNumber) ChangePanorama();
+  if (Number != gGameSystem.PanoramaNumber && !FileStepRebuilds(PanoramaSettings())) {
+    ChangePanorama();
+  }
   if (gAppState.panoramaChanged != 0) LoadPanoramaImage();
   if (gGameSystem.PanoramaNumber == kNone || Image < 0) return;
   if (gSoftMode == 0) {
@@ -234,7 +241,7 @@ void FogLayer::ChangeFog() { ChangeByNumber(*this, FogSettings()); }
 void FogLayer::LoadFogImage() { ChangeByFile(*this, FogSettings()); }
 
 void FogLayer::Draw() {
-  if (Number != gGameSystem.FogNumber) ChangeFog();
+  if (Number != gGameSystem.FogNumber && !FileStepRebuilds(FogSettings())) ChangeFog();
   if (gAppState.fogChanged != 0) LoadFogImage();
   if (gGameSystem.FogNumber == kNone || Image < 0) return;
   const int q = std::clamp(gGameSystem.FogOpacity, 0, 255 - (gSoftMode != 0 ? 1 : 0));

@@ -93,4 +93,29 @@ TEST_F(DistantViewRunTest, AMapNamingItsViewByTextShowsItAfterAMapWithANumberedV
       << game.Read("Game_ErrorLog.txt");
 }
 
+// A map naming a view file that is not there reports the file it named, as
+// any changed view file does, and not a numbered view.
+TEST_F(DistantViewRunTest, AMissingViewFileNamedByAMapIsReportedAsAFile) {
+  TempDir game;
+  WriteLeastGameWithVariables(game);
+  MapSettingsEntry byText;
+  byText.file = "MapData/Map000.mps";
+  byText.panorama = -3;
+  byText.panoramaText = "gone.png\n0\n0\n0";
+  DatabaseContents system = LeastSystemDatabase(24);
+  system.types[0] = MakeMapSettingsType({byText});
+  system.types[13] = ViewList();
+  WriteDatabaseFiles(game, "", "BasicData/SysDataBase", system);
+
+  const PlayerRunResult run = RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_EXIT_AFTER_FRAMES=5", "ZARK_NO_PACING=1", "ZARK_CONFIRM_ERROR_REPORTS=1"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string log = game.Read("Game_ErrorLog.txt");
+  EXPECT_NE(log.find("遠景画像が変更されましたが、以下の画像はありません！"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("gone.png"), std::string::npos) << log;
+  EXPECT_EQ(log.find("番に変更されましたが"), std::string::npos) << log;
+}
+
 }  // namespace zark::test::distant_view_run
