@@ -122,6 +122,8 @@ void StartMapChannel(int channel, std::int32_t field, std::int32_t fileField) {
           gSystemDatabase.ReadDatabaseString(kMapSettingsType, mapId, fileField);
       const int id = PlaySoundByName(channel, kMapSoundFade, 0, 100, 100, 0, text);
       // -10: the sound named is the one playing, and has taken the new values.
+      // Background sound too: a request with -10 would stop the very sound
+      // the map names, so none is made for either channel.
       if (id != kSoundByNameDone) PlaySound(channel, id, kMapSoundFade, 0, -1);
       playingVolume = gAppState.lastSoundVolume;
     }
