@@ -148,17 +148,16 @@ bool CmdMapChip(EventInterpreter& in) {
   if (view.layer == nullptr || x < 0 || x >= view.width || y < 0 || y >= view.height) return true;
   width = std::min(width, view.width - x);
   height = std::min(height, view.height - y);
-  if (width >= 1 && height >= 1) {
-    const std::int32_t value = chip < kFirstBaseChip
-                                   ? (chip + 1) * kAutotileUnit + kJoinedEverywhere
-                                   : chip - kFirstBaseChip;
-    for (int cx = x; cx < x + width; ++cx) {
-      for (int cy = y; cy < y + height; ++cy) view.At(cx, cy) = value;
-    }
-    Rejoin(view, x, y, width, height);
-    // The re-joined ring keeps its tile ids; its cells are worked out all the same.
-    gMapState.NoteTilesChanged(x - 1, y - 1, width + 2, height + 2);
+  const std::int32_t value = chip < kFirstBaseChip ? (chip + 1) * kAutotileUnit + kJoinedEverywhere
+                                                   : chip - kFirstBaseChip;
+  for (int cx = x; cx < x + width; ++cx) {
+    for (int cy = y; cy < y + height; ++cy) view.At(cx, cy) = value;
   }
+  // An empty rectangle (a width or height of 0 or below) fills nothing, but
+  // the ring around it is still joined again.
+  Rejoin(view, x, y, width, height);
+  // The re-joined ring keeps its tile ids; its cells are worked out all the same.
+  gMapState.NoteTilesChanged(x - 1, y - 1, width + 2, height + 2);
   if (gGameSystem.ImageChipMode == 1) gAppState.tilesetChanged = 1;
   return true;
 }

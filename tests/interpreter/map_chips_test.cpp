@@ -154,11 +154,38 @@ TEST_F(MapChipsTest, OutOfRangeArgumentsChangeNothing) {
   const auto reports = Reports([&] {
     Run({Chip(0, 0, 0, 2, 2, 4), Chip(4, 0, 0, 2, 2, 4), Chip(1, 0, 0, 2, 2, -1),
          Chip(1, 0, 0, 2, 2, 500), Chip(1, -1, 0, 2, 2, 4), Chip(1, kW, 0, 2, 2, 4),
-         Chip(1, 0, 0, 0, 2, 4), Chip(INT32_MIN, 0, 0, 2, 2, 4)});
+         Chip(INT32_MIN, 0, 0, 2, 2, 4)});
   });
   EXPECT_EQ(Rows(), before);
   // -1 is no chip number: reported once, and nothing is filled with chip 0.
   EXPECT_EQ(reports.size(), 1U);
+}
+
+TEST_F(MapChipsTest, AnEmptyRectangleFillsNothingButJoinsItsRingAgain) {
+  struct Case {
+    EventCommand command;
+    int x0, x1, y0, y1;  // the ring: columns x0..x1, rows y0..y1
+  };
+  const Case cases[] = {
+      {Chip(1, 2, 1, 0, 2, 4), 1, 2, 0, 3},     // width 0: the columns beside it
+      {Chip(1, 2, 1, 3, 0, 4), 1, 5, 0, 1},     // height 0: the rows beside it
+      {Chip(1, 2, 1, -1, 2, 4), 1, 1, 0, 3},    // width -1: one column is left
+      {Chip(1, 2, 1, -5, 2, 4), 0, -1, 0, -1},  // nothing at all
+  };
+  const std::vector<std::int32_t> joined =
+      Expected({"######", "######", "######", "######", "######"}, 3, -1);
+  for (const Case& c : cases) {
+    Fill(kGrass);
+    Run({c.command});
+    const std::vector<std::int32_t> cells = Rows();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const int x = static_cast<int>(i) % kW;
+      const int y = static_cast<int>(i) / kW;
+      const bool inRing = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+      EXPECT_EQ(cells[i], inRing ? joined[i] : kGrass)
+          << c.command.arguments[4] << " " << x << "," << y;
+    }
+  }
 }
 
 TEST_F(MapChipsTest, ChipNumbersFromVariables) {
