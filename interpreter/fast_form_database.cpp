@@ -133,8 +133,11 @@ void CompileDatabaseOperation(VariableStore& store, EventCommand& c, std::int32_
   const std::int32_t value = c.arguments[5];
   const std::int32_t kind = (flags >> 4) & 15;
   const std::int32_t direction = (flags >> 12) & 15;
-  // Other kinds and directions store nothing in either form.
-  if ((flags & 15) != 0 || (c.arguments[4] & kByName) != 0 || kind > 7 || direction > 1 ||
+  // Other kinds and directions store nothing in either form. Only a data
+  // name still to be found keeps the slow form: a type or field name that is
+  // missing leaves the stored number, which the compiled form uses without a
+  // report.
+  if ((flags & 15) != 0 || (c.arguments[4] & kDataByName) != 0 || kind > 7 || direction > 1 ||
       type < 0 || type > kMostIdType || field < 0 || field > kMostIdField || data < 0 ||
       value >= kUserDatabaseFirst || IsStringVariableId(value)) {
     return;

@@ -84,15 +84,23 @@ TEST_F(FastFormDataTest, DatabaseNamesResolveOnlyWithFourStrings) {
       {Db(0, 9, 0, read | kTypeByName | kDataByName, V0, {"", "Foes", "bat", ""}),
        250,
        {250, 1, 9, 0, read | kDataByName, V0}},
-      // A missing name keeps its flag: the slow command reports it.
-      {Db(0, 0, 0, kTypeByName, 5, {"", "None", "", ""}), 250, {250, 0, 0, 0, kTypeByName, 5}},
+      // A missing type or field name keeps its flag and the stored number,
+      // which the compiled command uses; a missing data name keeps the slow
+      // command, which reports it.
+      {Db(0, 0, 0, kTypeByName, 5, {"", "None", "", ""}),
+       250100,
+       {250100, 0, 0, 0, kTypeByName, 5}},
+      {Db(0, 0, 0, kTypeByName | kFieldByName, 5, {"", "Foes", "", "none"}),
+       250100,
+       {250100, 1, 0, 0, kFieldByName, 5}},
+      {Db(1, 0, 0, kDataByName, 5, {"", "", "nobody", ""}), 250, {250, 1, 0, 0, kDataByName, 5}},
       // A name level read keeps the flags it reads by.
       {Db(0, -3, -3, read | kTypeByName, V0, {"", "Foes", "", ""}),
        250,
        {250, 1, -3, -3, read | kTypeByName, V0}},
       // With fewer strings the slow command ignores the flags: nothing
-      // is resolved and nothing compiled.
-      {Db(1, 0, 0, kTypeByName, 5, {"", "Foes"}), 250, {250, 1, 0, 0, kTypeByName, 5}},
+      // is resolved, and the stored numbers are compiled.
+      {Db(1, 0, 0, kTypeByName, 5, {"", "Foes"}), 250100, {250100, 1, 0, 0, kTypeByName, 5}},
   };
   for (const Case& c : cases) {
     const auto list = Compiled({c.command, End()});
@@ -120,6 +128,16 @@ TEST_F(FastFormDataTest, CompiledDatabaseEntriesBeyondTheType) {
   AssignVariable(gVariableStore, V0, 2000000000);
   RunCompiled({Db(1, V0, 0, 0, 8), End()});
   EXPECT_EQ(gVariableDatabase.GetDatabaseDataCount(1), 51);
+}
+
+TEST_F(FastFormDataTest, AMissingTypeNameLeavesTheCompiledCommandItsStoredNumber) {
+  gVariableDatabase = zark::test::MakeMemoryDatabase(kDatabaseKindVariable, {3, 10});
+  BuildDatabaseNameIndex();
+  const auto reports = Reports([] {
+    RunCompiled({Db(1, 2, 0, kTypeByName, 8, {"", "Renamed", "", ""}), End()});
+  });
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(gVariableDatabase.types[1].records[2].ints[0], 8);
 }
 
 TEST_F(FastFormDataTest, LabelJumpData) {

@@ -238,12 +238,13 @@ TEST_F(FastFormTest, CompiledListsGiveTheResultsOfTheSlowOnes) {
   // A loop writing entry after entry.
   lists.push_back(
       {C(179, {3}), Op(V0, V0, 1, 1, 0, 1), Db(0, V0, 0, DbKind(1), V0, {}, 1), C(498), End()});
-  // Names with four strings, a missing name, names with too few strings.
+  // Names with four strings, names with too few strings. (A missing type
+  // name is reported only by the slow command: the compiled one uses the
+  // stored number.)
   lists.push_back(
       {Db(0, 0, 0, kTypeByName | kFieldByName | DbKind(1), 5, {"", "Foes", "", "number"}),
        Db(0, 9, 0, kDbRead | DbCode(2) | kTypeByName | kDataByName, V2, {"", "Foes", "bat", ""}),
-       Db(0, 0, 0, kTypeByName, 5, {"", "None", "", ""}), Db(1, 0, 0, kTypeByName, 9, {"", "Foes"}),
-       End()});
+       Db(1, 0, 0, kTypeByName, 9, {"", "Foes"}), End()});
   // Jumps to labels: out of a loop, back into one, forward into one, to
   // a missing label, to the first of two labels of one name.
   lists.push_back({C(170), T(1, 1), Jump("out", 1), T(2, 1), C(498), Label("out"), T(3), End()});
