@@ -40,10 +40,18 @@ std::int32_t Arg(const EventCommand& command, std::size_t i) {
 bool CmdEraseEvent(EventInterpreter& in) {
   const EventCommand& command = *in.currentCommand;
   const std::int32_t target = Arg(command, 1);
-  const int frames = std::max(0, OperandValue(in, Arg(command, 2)));
+  // The fade length is read only where a fade starts: an operand that cannot
+  // be read reports nothing when no event is erased.
+  const std::int32_t fadeOperand = Arg(command, 2);
+  const auto frames = [&in, fadeOperand] { return std::max(0, OperandValue(in, fadeOperand)); };
   if (target >= 0) {
-    Game_Character* event = gWorldAccess.findMapEvent(OperandValue(in, target));
-    if (event != nullptr) gWorldAccess.startEraseFade(*event, frames);
+    const std::int32_t id = OperandValue(in, target);
+    if (gWorldAccess.findMapEvent(id) != nullptr) {
+      const int fade = frames();
+      // Looked up again: the length's report may wait while the map reloads.
+      Game_Character* event = gWorldAccess.findMapEvent(id);
+      if (event != nullptr) gWorldAccess.startEraseFade(*event, fade);
+    }
     ++in.pc;
     return false;
   }
@@ -61,8 +69,9 @@ bool CmdEraseEvent(EventInterpreter& in) {
     EndInterpreterRun(in);
     return false;
   }
+  const int fade = frames();
   Game_Character* event = gWorldAccess.findMapEvent(in.mapEventId);
-  if (event != nullptr) gWorldAccess.startEraseFade(*event, frames);
+  if (event != nullptr) gWorldAccess.startEraseFade(*event, fade);
   EndInterpreterRun(in);
   if (in.mainFlag != 0 && in.callDepth == 0) PickNextEvent(in);
   return false;

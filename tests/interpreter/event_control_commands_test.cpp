@@ -136,6 +136,30 @@ TEST_F(EventControlTest, ACommonEventCannotEraseItself) {
   EXPECT_EQ(in.waitFrames, 3);
 }
 
+// The fade length is read only where a fade starts: a length naming a
+// variable that cannot be read reports nothing when no event is erased.
+TEST_F(EventControlTest, AFadeLengthIsReadOnlyWhenAFadeStarts) {
+  constexpr std::int32_t kUnreadable = 1500000;
+  struct Case {
+    std::int32_t target;
+    int eventId;
+    int commonId;
+    std::size_t reports;
+  };
+  const Case cases[] = {
+      {9, 3, -1, 0},   // no such event
+      {5, 3, -1, 1},   // event 5 fades: its length is read
+      {-1, -1, 2, 1},  // a common event's own erase: only its report
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    EventInterpreter in;
+    Start(in, {MakeCommand(173, {c.target, kUnreadable}), End()}, c.eventId, c.commonId);
+    const auto reports = Reports([&] { Frame(in); });
+    EXPECT_EQ(reports.size(), c.reports);
+  }
+}
+
 // A route with the wait flag holds the interpreter until the character's
 // route ends; without the flag, or for a character that is not there,
 // nothing waits. Map events select their page first.
