@@ -23,4 +23,7 @@ std::string gStartClipboardText;
 
 int gSmoothDrawing = 0;
 int gRunWhileInactive = 1;
-int gMouseCursorShown = 0;
+// Shown, as the game-system option it follows (system value 74) starts: a
+// fresh game's title build would otherwise hide the pointer for good, since
+// the input poll leaves the cursor alone while that option is 1.
+int gMouseCursorShown = 1;

@@ -7,6 +7,7 @@
 
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
+#include "platform/window/window.h"
 #include "shell/screenshot_hook.h"
 #include "world/map_state.h"
 
@@ -61,7 +62,8 @@ std::string MapStateJson() {
             "}";
   }
   const bool running = IsInterpreterRunning(gMainInterpreter);
-  json += "],\"interpreter\":{" + Field("running", running ? 1 : 0) + "," +
+  json += "]," + Field("cursorShown", IsMouseCursorShown() ? 1 : 0) + ",\"interpreter\":{" +
+          Field("running", running ? 1 : 0) + "," +
           Field("mapEventId", running ? gMainInterpreter.mapEventId : -1) + "},\"variables\":[";
   for (std::int32_t n = 0; n < 10; ++n) {
     if (n != 0) json += ",";

@@ -3,7 +3,8 @@
 // of the N-th game frame step (N from 1, counted over the whole run) for each
 // N listed in ZARK_STATE_FRAMES=N,M,... It holds the map id, size, looping
 // flags and scroll, the player's position, pixel position, direction and
-// pattern, and each event's id, position and direction. Without the
+// pattern, each event's id, position and direction, and whether the mouse
+// pointer shows over the window. Without the
 // directory nothing is written and nothing is counted.
 #pragma once
 

@@ -268,6 +268,23 @@ TEST(SystemSeamsRunTest, EventsReadTheChoiceCursorWhileTheChoiceIsUpAndTheLineTa
 
 // The milliseconds of the play time (system value 30) count the part of
 // the current second gone by: below a second, never the cap of 1999.
+// A fresh game shows the mouse pointer, as its system value 74 says; a game
+// that turns the option off hides it over the window.
+TEST(SystemSeamsRunTest, TheMousePointerShowsAsTheGamesOptionSays) {
+  TempDir game;
+  TempDir out;
+  WriteGame(game, {Copy(kVariable0, kSystemValue + 74), Wait(5), Set(kSystemValue + 74, 0),
+                   Copy(kVariable0 + 1, kSystemValue + 74), Wait(1000)});
+  const PlayerRunResult run = RunGame(game, out, 12, {3, 10});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string fresh = State(out, 3);
+  EXPECT_NE(fresh.find("\"cursorShown\":1"), std::string::npos) << fresh;
+  EXPECT_NE(fresh.find("\"variables\":[1,"), std::string::npos) << fresh;
+  const std::string off = State(out, 10);
+  EXPECT_NE(off.find("\"cursorShown\":0"), std::string::npos) << off;
+  EXPECT_NE(off.find("\"variables\":[1,0,"), std::string::npos) << off;
+}
+
 TEST(SystemSeamsRunTest, ThePlayTimeMillisecondsCountWithinTheSecond) {
   TempDir game;
   TempDir out;
