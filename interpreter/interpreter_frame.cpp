@@ -266,7 +266,13 @@ void RunInterpreterFrame(EventInterpreter& in) {
     gCurrentInterpreter = &in;
     if (!ExecuteCommands(in)) return;
     // A stopped or ended scene runs nothing more in this frame.
-    if (gSceneNumber <= 0 || gStopInterpreters != 0) return;
+    if (gSceneNumber <= 0) return;
+    if (gStopInterpreters != 0) {
+      // Its report would show nothing now; kept, it would fall on the first
+      // command run after the stop (a load's game, say) as its own.
+      gDatabaseAccessError = 0;
+      return;
+    }
     if (gDatabaseAccessError >= 1) ReportDatabaseError(in);
     if (gHaltInterpreters != 0) return;
     // A run that ended stays at -1.

@@ -544,6 +544,12 @@ bool ReadMissingCell(EventInterpreter& in) {
   (void)OperandValue(in, 1000990000);
   return true;
 }
+// A missing cell read, then a stop, as a load that the same command applies.
+bool ReadMissingCellThenStop(EventInterpreter& in) {
+  (void)OperandValue(in, 1000990000);
+  gStopInterpreters = 1;
+  return true;
+}
 
 TEST_F(EventInterpreterTest, AStopOrAnEndedSceneEndsTheLoopAtOnce) {
   struct Case {
@@ -575,6 +581,23 @@ TEST_F(EventInterpreterTest, ADatabaseErrorIsReportedOnceWithTheCommand) {
   SetCommandHandler(125, nullptr, CommandKind::kContinue);
   ASSERT_GE(reports.size(), 2u);
   EXPECT_EQ(reports.back().line1, "Ev7 Common2 Line1 DBの存在しない部分を読みに行こうとしました");
+  EXPECT_EQ(gDatabaseAccessError, 0);
+}
+
+TEST_F(EventInterpreterTest, ADatabaseErrorEndsWithAStoppedRun) {
+  SetCommandHandler(125, ReadMissingCellThenStop, CommandKind::kContinue);
+  EventInterpreter stopped;
+  Start(stopped, {MakeCommand(125), End()});
+  Frame(stopped);
+  SetCommandHandler(125, nullptr, CommandKind::kContinue);
+  gStopInterpreters = 0;
+  // The next frame: an event of the loaded game is not blamed for it.
+  EventInterpreter next;
+  Start(next, {Note(1), End()});
+  const auto reports = Reports([&] { Frame(next); });
+  for (const CaughtReport& report : reports) {
+    EXPECT_EQ(report.line1.find("DBの存在しない部分"), std::string::npos) << report.line1;
+  }
   EXPECT_EQ(gDatabaseAccessError, 0);
 }
 

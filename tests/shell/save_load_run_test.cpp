@@ -96,6 +96,34 @@ TEST(SaveLoadRunTest, ASavedGameLoadsInTheNextRun) {
   EXPECT_FALSE(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"));
 }
 
+// An event reads a database cell that does not exist (a report) and loads
+// slot 1 in the same run: the loaded game's parallel event is not blamed
+// for that read afterwards.
+TEST(SaveLoadRunTest, ADatabaseErrorBeforeALoadIsNotLaidOnTheLoadedGame) {
+  TempDir game;
+  TempDir states;
+  WriteGame(game);
+  WriteCommonEvent(game, SavingEvent());
+  ASSERT_EQ(RunGame(game, states, 20, "").exitCode, 0);
+  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav"));
+
+  CommonEventFileContents contents;
+  contents.events.push_back(CommonEventWhile(0, "loads",
+                                             {MakeCommand(121, {2000005, 1000990000, 0, 0}),
+                                              MakeCommand(220, {1, 1}), MakeCommand(180, {100000})},
+                                             1, kVariable0, 0));
+  contents.events.push_back(
+      CommonEventWhile(1, "waits", {MakeCommand(180, {1})}, 3, kVariable0, 0));
+  game.Write("Data/BasicData/CommonEvent.dat", AsText(WriteCommonEventFile(contents)));
+  TempDir loadedStates;
+  const zark::test::PlayerRunResult loading =
+      RunGame(game, loadedStates, 20, "", {"ZARK_CONFIRM_ERROR_REPORTS=1"});
+  ASSERT_EQ(loading.exitCode, 0) << loading.errors;
+  const std::string log = game.Read("Game_ErrorLog.txt");
+  EXPECT_NE(log.find("【ユーザDB】"), std::string::npos) << log;
+  EXPECT_EQ(log.find("DBの存在しない部分"), std::string::npos) << log;
+}
+
 TEST(SaveLoadRunTest, AfterTheTitleTheStartEventLoadsTheSave) {
   TempDir game;
   TempDir states;
