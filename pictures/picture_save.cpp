@@ -318,6 +318,9 @@ void LoadImageLive(Picture& p) {
     return;
   }
   if (p.sourceName.empty()) return;
+  // The source is the picture's as after a show: a later show of another
+  // source or of a string gives it up.
+  p.loadedName = p.sourceName;
   if (p.isShape != 0) {
     // A drawn shape has no image; a nine-slice frame is cut 3 x 3, its
     // divisions being its size in pixels.

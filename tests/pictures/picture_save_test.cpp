@@ -541,4 +541,34 @@ TEST_F(PictureSaveLiveTest, ALiveCaptureIsErasedAndItsFileGivenUp) {
   EXPECT_EQ(gPictureFileCache.Size(), 0u);
 }
 
+TEST_F(PictureSaveLiveTest, AStringShownOverALoadedImageGivesTheImageUp) {
+  Image("a.png", 40, 30, 0xFF0000);
+  Picture file;
+  file.number = 1;
+  file.sourceName = "a.png";
+  file.hidden = 0;
+  file.opacity = 255;
+  ASSERT_TRUE(
+      Read(Written(ListOf({file})), kCurrentVersion, PictureReadForm::kLive, &gPictureList).ok);
+  ASSERT_EQ(gPictureFileCache.Size(), 1u);
+
+  // The size of a string picture places its text about its top-left point.
+  ShowTextPictures(1, 1, "ab", 0, 0, 1, 255, 0, 0, 100, 100, 0, 0, zark::test::kKeepColour, 0, 0);
+  const Picture* words = Find(1);
+  ASSERT_NE(words, nullptr);
+  const int width = words->cellWidth;
+  const int height = words->cellHeight;
+  ASSERT_NE(width, 40);
+  EXPECT_TRUE(words->sourceName.empty());
+  ReleaseUnusedPictureFiles();
+  EXPECT_EQ(gPictureFileCache.Size(), 0u);
+
+  // A screen-mode change reloads the images of the pictures: not the
+  // string's, which keeps the size of its text.
+  ReloadPictureImages(1);
+  EXPECT_EQ(Find(1)->cellWidth, width);
+  EXPECT_EQ(Find(1)->cellHeight, height);
+  EXPECT_EQ(gPictureFileCache.Size(), 0u);
+}
+
 }  // namespace
