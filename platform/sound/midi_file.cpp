@@ -178,6 +178,14 @@ std::optional<MidiSong> ReadMidiFile(std::string_view bytes) {
   std::stable_sort(song.events.begin(), song.events.end(),
                    [](const MidiEvent& a, const MidiEvent& b) { return a.tick < b.tick; });
 
+  constexpr std::uint8_t kLoopStartController = 111;
+  for (const MidiEvent& e : song.events) {
+    if ((e.status & 0xF0) == 0xB0 && e.data1 == kLoopStartController) {
+      if (e.tick < song.lengthTicks) song.loopTick = e.tick;
+      break;
+    }
+  }
+
   const auto msPerTickOf = [&](std::uint32_t tempo) {
     return msPerTickFixed > 0.0 ? msPerTickFixed : tempo / 1000.0 / ticksPerQuarter;
   };

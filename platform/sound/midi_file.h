@@ -27,6 +27,9 @@ struct MidiSong {
   std::vector<MidiEvent> events;
   std::vector<MidiTempoPoint> tempoMap;
   std::int64_t lengthTicks = 0;
+  // Where the song starts over once it ends: the first controller 111 (the
+  // loop-start mark game tunes carry) before the end, else 0.
+  std::int64_t loopTick = 0;
 
   double MillisecondsAtTick(double tick) const;
   double TickAtMilliseconds(double milliseconds) const;

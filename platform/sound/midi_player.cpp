@@ -200,8 +200,21 @@ void RenderTail(Player& p, float* mix, int frames) {
   if (p.tailLeft == 0) Silence(p);
 }
 
+// Puts the song at `tick`: the settings of the events before it take effect
+// without their notes.
+void SeekTo(Player& p, double tick) {
+  p.tick = tick;
+  p.next = 0;
+  while (p.next < p.song->events.size() &&
+         static_cast<double>(p.song->events[p.next].tick) < p.tick) {
+    Send(p, p.song->events[p.next], false);
+    ++p.next;
+  }
+}
+
 // The mixer's source: the events due within the block are sent at their
-// frame, the synth rendered between them. At its end the song starts over.
+// frame, the synth rendered between them. At its end the song starts over
+// from its loop mark.
 void RenderMidi(void* context, float* mix, int frames) {
   Player& p = *static_cast<Player*>(context);
   if (p.synth == nullptr || !p.song) return;
@@ -222,8 +235,7 @@ void RenderMidi(void* context, float* mix, int frames) {
         return;
       }
       Silence(p);
-      p.next = 0;
-      p.tick = 0.0;
+      SeekTo(p, static_cast<double>(p.song->loopTick));
       continue;
     }
     const double rate = TicksPerFrame(p);
@@ -328,14 +340,7 @@ int MidiPlay(MidiPlayer&, int item, int positionMs, int shift) {
   p.song = found->second;
   p.item = item;
   p.shift = std::clamp(shift, -127, 127);
-  p.tick = std::max(0.0, p.song->TickAtMilliseconds(std::max(positionMs, 0)));
-  // The settings before the start position take effect without their notes.
-  p.next = 0;
-  while (p.next < p.song->events.size() &&
-         static_cast<double>(p.song->events[p.next].tick) < p.tick) {
-    Send(p, p.song->events[p.next], false);
-    ++p.next;
-  }
+  SeekTo(p, std::max(0.0, p.song->TickAtMilliseconds(std::max(positionMs, 0))));
   p.playing = true;
   p.paused = false;
   // A fresh start takes its volume at once.

@@ -143,6 +143,30 @@ TEST_F(MidiPlayerTest, PlaysPausesAndFollowsTheTempo) {
   EXPECT_EQ(MidiGetSmfInformation(player, &info, 3), 1);
 }
 
+// At its end a song starts over from its loop mark (controller 111), or
+// from its start when it has none or the mark stands at its end.
+TEST_F(MidiPlayerTest, ASongStartsOverFromItsLoopMark) {
+  ASSERT_EQ(LoadMidiDll(), 0);
+  MidiPlayer& player = GetMidiPlayer();
+  struct Case {
+    int mark;
+    int tickAfter;  // 2.5 s of a 2 s song (1920 ticks at 0.96 a millisecond)
+  };
+  for (const Case c : {Case{-1, 480}, Case{960, 960 + 480}, Case{1920, 480}}) {
+    const std::string song = EncodeMidiFile(
+        480, 500000, {MidiNote{0, 0, 60, 110, 960}, MidiNote{960, 0, 64, 110, 960}}, 0, 0, c.mark);
+    const auto read = ReadMidiFile(song);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->loopTick, c.mark == 960 ? 960 : 0);
+    ASSERT_EQ(MidiAddListFromMemory(player, song.data(), static_cast<std::int64_t>(song.size()), 1),
+              0);
+    ASSERT_EQ(MidiPlay(player, 1, 0, 0), 0);
+    (void)Loudness(kMixRate * 5 / 2);
+    EXPECT_NEAR(Tick(), c.tickAfter, 2) << c.mark;
+    MidiStop(player);
+  }
+}
+
 // The larger step of the two channels of interleaved stereo `out` from
 // frame - 1 to frame.
 float StepAt(const std::vector<float>& out, std::size_t frame) {

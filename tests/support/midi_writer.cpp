@@ -38,7 +38,7 @@ struct Message {
 }  // namespace
 
 std::string EncodeMidiFile(int division, int tempo, const std::vector<MidiNote>& notes,
-                           int secondTempoTick, int secondTempo) {
+                           int secondTempoTick, int secondTempo, int loopStartTick) {
   std::string out = "MThd";
   PutBig(out, 6, 4);
   PutBig(out, 1, 2);
@@ -61,6 +61,7 @@ std::string EncodeMidiFile(int division, int tempo, const std::vector<MidiNote>&
     messages.push_back(
         {n.tick + n.length, {static_cast<char>(0x80 | channel), static_cast<char>(n.key), 0}});
   }
+  if (loopStartTick >= 0) messages.push_back({loopStartTick, std::string("\xB0\x6F\x00", 3)});
   std::stable_sort(messages.begin(), messages.end(),
                    [](const Message& a, const Message& b) { return a.tick < b.tick; });
   std::string body;

@@ -16,9 +16,10 @@ struct MidiNote {
 
 // A format-1 file: a tempo track (microseconds per quarter note, and a
 // second tempo from `secondTempoTick` when that is above 0) and a track that
-// sets program 0 on channels 0 and 9 and plays the notes.
+// sets program 0 on channels 0 and 9 and plays the notes; with
+// `loopStartTick` 0 or more, a controller 111 on channel 0 at that tick.
 std::string EncodeMidiFile(int division, int tempo, const std::vector<MidiNote>& notes,
-                           int secondTempoTick = 0, int secondTempo = 0);
+                           int secondTempoTick = 0, int secondTempo = 0, int loopStartTick = -1);
 
 // A song wrapped in a RIFF "RMID" file, as Windows tools save MIDI, with
 // `before` (whole chunks) ahead of its "data" chunk.
