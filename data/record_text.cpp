@@ -1,15 +1,16 @@
 #include "data/record_text.h"
 
-#include "platform/text/format.h"
-
 std::string ReadRecordText(DataFileCursor& cursor, std::int32_t limit) {
   std::string text = cursor.ReadText(limit);
   if (cursor.Failed()) return {};
-  // Conversion from a code page can lengthen a text past its buffer.
+  // The stored text fits (the cursor has checked it), but conversion from a
+  // code page can lengthen it past its buffer: it is cut there, at the start
+  // of a character, rather than failing a file the format allows (a long
+  // note in a code-page game would keep the whole game from starting).
   if (static_cast<std::int64_t>(text.size()) + 1 > limit) {
-    cursor.Fail(FormatText("a text of %d bytes in UTF-8 exceeds its limit of %d",
-                           {static_cast<std::int64_t>(text.size()) + 1, limit}));
-    return {};
+    std::size_t end = static_cast<std::size_t>(limit - 1);
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
   }
   return text;
 }

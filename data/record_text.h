@@ -12,7 +12,8 @@
 // the data itself bounds them.
 inline constexpr std::int32_t kUnlimitedText = std::numeric_limits<std::int32_t>::max();
 
-// A text whose buffer holds `limit` bytes, terminating zero included, both as
-// stored and after conversion to UTF-8. A text over the limit either way
-// fails the cursor (and gives the empty text) rather than being cut.
+// A text whose buffer holds `limit` bytes, terminating zero included. A text
+// stored over the limit fails the cursor (and gives the empty text); one that
+// only conversion to UTF-8 lengthens past it is cut to the limit, at the start
+// of a character.
 std::string ReadRecordText(DataFileCursor& cursor, std::int32_t limit);

@@ -214,12 +214,14 @@ TEST_F(CommonEventTest, DamagedRecordsFail) {
   ASSERT_TRUE(Read(Write(longest), read).ok);
   EXPECT_EQ(read.slotTexts[50].size(), 259u);
 
-  // A text that fits as stored but not once converted to UTF-8.
-  // 255 half-width katakana: one byte each in the code page, three in UTF-8.
+  // A text that fits as stored but not once converted to UTF-8 is cut at
+  // the start of the character that would cross the limit: 255 half-width
+  // katakana, one byte each in the code page and three in UTF-8, keep 170.
   longest.record.name.clear();
   for (int i = 0; i < 255; ++i) longest.record.name += "ｱ";
   const Bytes stored = Write(longest, false);
-  EXPECT_FALSE(Read(stored, read, false).ok);
+  ASSERT_TRUE(Read(stored, read, false).ok);
+  EXPECT_EQ(read.name, longest.record.name.substr(0, 170 * 3));
   EXPECT_TRUE(Read(stored, read, true).ok);
 
   // Every shorter piece of a good record fails, and never reads past it.
