@@ -36,9 +36,10 @@ void SetMixSource(MixSource source, void* context);
 // it held. Takes the lock itself.
 void RenderSoundMix(float* out, int frames);
 
-// The SDL audio device: opened by platform start, closed by its end. With
-// ZARK_AUDIO_CAPTURE=FILE set, everything the device plays is also written
-// to FILE as a float WAV.
+// The SDL audio device: opened by platform start, closed by its end. Without
+// a device SDL's silent driver pulls the mix, so sounds still keep time;
+// false only when not even that opens. With ZARK_AUDIO_CAPTURE=FILE set,
+// everything the device plays is also written to FILE as a float WAV.
 bool OpenSoundOutput();
 void CloseSoundOutput();
 bool IsSoundOutputOpen();

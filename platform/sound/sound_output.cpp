@@ -16,6 +16,8 @@ namespace {
 
 SDL_AudioDeviceID gDevice = 0;
 bool gAudioStarted = false;
+// The silent driver started by hand when no device opened.
+bool gSilentDriver = false;
 std::FILE* gCapture = nullptr;
 std::uint32_t gCapturedBytes = 0;
 // The game's frames drive the capture; the device only keeps time.
@@ -58,12 +60,9 @@ void PullMix(void* /*user*/, Uint8* stream, int length) {
   if (gCapture != nullptr) WriteCapture(out, frames);
 }
 
-}  // namespace
-
-bool OpenSoundOutput() {
-  if (gDevice != 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  gAudioStarted = true;
+// Opens the default device of the audio driver in use at the mix's format;
+// 0 when it does not open.
+SDL_AudioDeviceID OpenMixDevice() {
   SDL_AudioSpec wanted{};
   wanted.freq = kMixRate;
   wanted.format = AUDIO_F32SYS;
@@ -71,12 +70,33 @@ bool OpenSoundOutput() {
   wanted.samples = 1024;
   wanted.callback = PullMix;
   SDL_AudioSpec got{};
-  gDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-  if (gDevice == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    gAudioStarted = false;
-    return false;
+  return SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+}
+
+}  // namespace
+
+bool OpenSoundOutput() {
+  if (gDevice != 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    gAudioStarted = true;
+    gDevice = OpenMixDevice();
+    if (gDevice == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      gAudioStarted = false;
+    }
   }
+  // Without a device of its own the game runs silent, but the mix is still
+  // pulled in real time by SDL's silent driver: sounds keep their time and a
+  // sound played once ends, so that the game lets go of finished sounds.
+  if (gDevice == 0 && SDL_AudioInit("dummy") == 0) {
+    gSilentDriver = true;
+    gDevice = OpenMixDevice();
+    if (gDevice == 0) {
+      SDL_AudioQuit();
+      gSilentDriver = false;
+    }
+  }
+  if (gDevice == 0) return false;
   if (const char* path = std::getenv("ZARK_AUDIO_CAPTURE"); path != nullptr && *path != '\0') {
     gCapture = std::fopen(path, "wb");
     gCapturedBytes = 0;
@@ -107,6 +127,10 @@ void CloseSoundOutput() {
   if (gAudioStarted) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     gAudioStarted = false;
+  }
+  if (gSilentDriver) {
+    SDL_AudioQuit();
+    gSilentDriver = false;
   }
 }
 
