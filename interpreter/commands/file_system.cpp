@@ -75,6 +75,17 @@ bool InsideGameFolder(const std::string& path) {
   return false;
 }
 
+// A download's destination is written after the game folder, so one
+// separator in front of it still names a folder of the game (not the root of
+// the disk, as for the other commands' paths); the rest is judged as ever.
+bool DestinationInsideGameFolder(const std::string& destination) {
+  const bool leadingSeparator =
+      !destination.empty() && (destination.front() == '/' || destination.front() == '\\');
+  if (IsSafeRelativePath(1, leadingSeparator ? destination.substr(1) : destination)) return true;
+  Report(kOutsideGameFolder, destination);
+  return false;
+}
+
 // Copies through a temporary file beside the destination, renamed over it
 // only when the copy is complete: a missing or unreadable source leaves the
 // destination as it was.
@@ -231,7 +242,7 @@ bool CmdOpenUrl(EventInterpreter& in) {
     return true;
   }
 
-  if (!InsideGameFolder(destination)) return true;
+  if (!DestinationInsideGameFolder(destination)) return true;
   const InterpreterShellServices& services = InstalledInterpreterShellServices();
   if (services.startDownload == nullptr) return true;
   DownloadRequest request;

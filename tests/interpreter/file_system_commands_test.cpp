@@ -338,7 +338,7 @@ TEST_F(FileSystemCommandsTest, DownloadsAreHandedOverAsTheEventAsksForThem) {
 }
 
 TEST_F(FileSystemCommandsTest, RefusedDownloadsAreReported) {
-  for (const char* destination : {"../x/", "C:/x/", "/tmp/"}) {
+  for (const char* destination : {"../x/", "C:/x/", "//tmp/", "\\\\tmp\\"}) {
     const std::vector<CaughtReport> reports = RunOne(Url(0, 0, {"http://h/f.zip", destination}));
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].line1, kOutside);

@@ -12,6 +12,7 @@
 #include "save/net_download.h"
 #include "tests/interpreter/command_list_test.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -160,6 +161,42 @@ TEST_F(DownloadCommandTest, SettingUpAgainLetsGoOfTheDownload) {
   PollUntil(DownloadEnded, false);
   EXPECT_EQ(gNetDownload.Busy, 0);
   EXPECT_EQ(in.waitDownload, 0);
+}
+
+// The download puts its destination below the game folder as written, so
+// one separator in front of it still names a folder of the game; two name
+// a network share and are refused.
+TEST_F(DownloadCommandTest, ADestinationWithOneLeadingSeparatorStaysInTheGame) {
+  struct Case {
+    std::string destination;
+    std::string written;  // empty: refused
+  };
+  const std::vector<Case> cases = {
+      {"/dl/", "dl/a.bin"}, {"\\win\\", "win/a.bin"}, {"/named.bin", "named.bin"},
+      {"//share/", ""},     {"\\\\share\\", ""},      {"/../up/", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    gInterpreterReports.clear();
+    Run({MakeCommand(260, {2, 0}, {server_->Url("/data/a.bin?size=10"), c.destination}), End()});
+    PollUntil([this] { return !IsInterpreterRunning(in) && DownloadEnded(); }, true);
+    if (c.written.empty()) {
+      EXPECT_EQ(gInterpreterReports.size(), 1u);
+    } else {
+      EXPECT_TRUE(gInterpreterReports.empty());
+      EXPECT_EQ(dir_.Read(c.written).size(), 10u);
+    }
+  }
+  EXPECT_FALSE(fs::exists("/dl/a.bin"));
+  EXPECT_FALSE(fs::exists("/named.bin"));
+
+  // A link on the way is judged as without the separator.
+  const zark::test::ScopedProgramFolder program(dir_.Text());
+  zark::test::TempDir elsewhere;
+  fs::create_directory_symlink(elsewhere.Path(), dir_.Path() / "out");
+  Run({MakeCommand(260, {2, 0}, {server_->Url("/data/a.bin?size=10"), "/out/"}), End()});
+  PollUntil([this] { return !IsInterpreterRunning(in) && DownloadEnded(); }, true);
+  EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
 }
 
 }  // namespace
