@@ -188,17 +188,35 @@ bool IsSafeRelativePath(int strict,
   return PassesPathGate(strict, path, ProgramFolder());
 }
 
-bool IsSafeDataFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
-  if (name.starts_with("../") || name.starts_with("..\\")) {
-    return IsSafeRelativePath(1, name.substr(3));
+namespace {
+
+// A loaded file's name, by its own text: no component climbs or stays put
+// (only dots: ".", "..", "...") and no ":" names a drive or stream. "%" and
+// dots inside a name ("50%.png", "wait...png") are part of the file's name;
+// nothing expands them.
+bool DataNameStaysBelow(std::string_view name) {
+  if (Contains(name, ":")) return false;
+  for (const std::string_view part : SplitComponents(name)) {
+    if (part.find_first_not_of('.') == std::string_view::npos) return false;
   }
-  if (NamesNoWayOut(1, gDataFolder)) return IsSafeRelativePath(1, gDataFolder + name);
+  return true;
+}
+
+}  // namespace
+
+bool IsSafeDataFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)
+  const bool fromGameFolder = name.starts_with("../") || name.starts_with("..\\");
+  const std::string below = fromGameFolder ? name.substr(3) : name;
+  if (!DataNameStaysBelow(below)) return false;
+  if (fromGameFolder) return LinksStayInGameFolder(below);
+  if (NamesNoWayOut(1, gDataFolder)) return LinksStayInGameFolder(gDataFolder + name);
   // A data folder no game could name ("./Data", "100%Data", "../Data" after
   // "-f") is the player's own choice: only the game's name is judged, below
   // it.
   const std::string folder =
       gDataFolder.starts_with('/') ? gDataFolder : ProgramFolder() + gDataFolder;
-  return PassesPathGate(1, name, folder);
+  return folder == ProgramFolder() ? LinksStayInGameFolder(name)
+                                   : !HasLinkLeadingOutside(folder, name);
 }
 
 bool IsMovieFileName(std::string name) {  // NOLINT(performance-unnecessary-value-param)

@@ -69,11 +69,13 @@ bool IsSafeRelativePath(int strict, std::string path);
 // itself and stays inside the folder it leads to.
 bool LinksStayInGameFolder(const std::string& path);
 
-// The same gate, strict, for a file name taken below the data folder (the
-// names of pictures, sounds, music, masks and other loaded files): one
-// leading "../" or "..\" names the game folder itself, as screenshots shown
-// as pictures do; the rest must pass IsSafeRelativePath as a path below the
-// game folder. A refused name is to load nothing, as a missing file would.
+// The gate for a file name taken below the data folder (the names of
+// pictures, sounds, music, masks and other loaded files): one leading "../"
+// or "..\" names the game folder itself, as screenshots shown as pictures
+// do; after it no component may be made of dots only or hold ":", and no
+// link on the way may lead out of the game folder. "%" and dots inside a
+// name are the file's own. A refused name is to load nothing, as a missing
+// file would.
 bool IsSafeDataFileName(std::string name);
 
 // Whether a file name ends in ".AVI", ".MP4", ".MPG" or ".OGV" in any letter

@@ -141,6 +141,16 @@ TEST_F(GraphicCacheTest, CutsIntoCellsRowByRow) {
 }
 
 // A missing file is reported once, and loads once it is there.
+// "%" and dots inside a file's name are part of it: the image loads.
+TEST_F(GraphicCacheTest, NamesWithPercentOrDotsInsideLoad) {
+  const zark::test::ScopedProgramFolder program(dir_.Text());
+  for (const char* name : {"Picture/50%.png", "Picture/wait...png"}) {
+    ASSERT_TRUE(WriteSolidPng(DataFile(name), 8, 8, 0x123456));
+    EXPECT_TRUE(LoadGraphic(1, 1, 0, name)) << name;
+  }
+  EXPECT_TRUE(gGraphicReports.empty());
+}
+
 TEST_F(GraphicCacheTest, MissingFileIsReportedAndTriedAgainLater) {
   EXPECT_FALSE(LoadGraphic(1, 1, 0, "late.png"));
   ASSERT_EQ(gGraphicReports.size(), 1u);

@@ -151,8 +151,15 @@ TEST(Paths, DataFileNameCheck) {
       {"Out/x.png", false},
       {"out\\X.PNG", false},
       {"x.png", false},
-      {"%TEMP%/x.png", false},
       {"./x.png", false},
+      {"Picture/.../x.png", false},
+      {"../Data:x.png", false},
+      // "%" and dots inside a name are the file's own.
+      {"%TEMP%/x.png", true},
+      {"Picture/50%.png", true},
+      {"Picture/wait...png", true},
+      {"Picture/a..b.png", true},
+      {"../a..b.png", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsSafeDataFileName(c.name), c.safe) << c.name;
   EXPECT_FALSE(IsSafeDataFileName(std::string(5000, 'a') + "/../../x"));
