@@ -1,7 +1,9 @@
 #include "shell/run_control.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -11,7 +13,9 @@
 
 #include "common/app_state.h"
 #include "platform/input/injected_events.h"
+#include "platform/input/mouse.h"
 #include "platform/window/messages.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -33,6 +37,99 @@ KeyScript gScriptedWaitKeys;
 // Scripted text, as an input method commits it, by the game frame.
 std::multimap<long, std::string> gScriptedText;
 
+// A scripted mouse or pad event: the pointer moved to window pixel (a, b); a
+// mouse button (a kMouseButton* bit) going down (b 1) or up; wheel notches
+// a; a pad button a going down or up; a pad axis a set to b.
+struct DeviceEvent {
+  enum Kind { kMove, kMouseButton, kWheel, kPadButton, kPadAxis } kind;
+  int a;
+  int b;
+};
+using DeviceScript = std::multimap<long, DeviceEvent>;
+DeviceScript gScriptedDevices;
+// The same for the waits outside the frames, as gScriptedWaitKeys.
+DeviceScript gScriptedWaitDevices;
+// Where the scripted pointer is, in window pixels: a button goes down there.
+int gPointerX = 0;
+int gPointerY = 0;
+
+// Controller buttons and axes by the names a script gives them, numbered as
+// InjectPadButtonEvent and InjectPadAxisEvent take them.
+constexpr std::string_view kPadButtonNames[] = {"a",     "b",     "x",    "y",    "back",
+                                                "guide", "start", "ls",   "rs",   "lb",
+                                                "rb",    "up",    "down", "left", "right"};
+constexpr std::string_view kPadAxisNames[] = {"leftx",  "lefty",       "rightx",
+                                              "righty", "lefttrigger", "righttrigger"};
+
+template <std::size_t N>
+int IndexOf(const std::string_view (&names)[N], std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The rest of a "mouse" or "pad" line; a malformed one is ignored.
+void ReadDeviceLine(long frame, const std::string& device, std::istringstream& words,
+                    DeviceScript& into) {
+  std::string what;
+  if (!(words >> what)) return;
+  std::string action;
+  if (device == "mouse") {
+    const int button = what == "left"     ? kMouseButtonLeft
+                       : what == "right"  ? kMouseButtonRight
+                       : what == "middle" ? kMouseButtonMiddle
+                                          : 0;
+    if (button != 0 && words >> action && (action == "down" || action == "up")) {
+      into.emplace(frame, DeviceEvent{DeviceEvent::kMouseButton, button, action == "down" ? 1 : 0});
+      return;
+    }
+    int value = 0;
+    if (what == "wheel" && words >> value) {
+      into.emplace(frame, DeviceEvent{DeviceEvent::kWheel, value, 0});
+      return;
+    }
+    std::istringstream xWord(what);
+    int x = 0;
+    int y = 0;
+    if (xWord >> x && words >> y) {
+      into.emplace(frame, DeviceEvent{DeviceEvent::kMove, x, y});
+    }
+    return;
+  }
+  if (const int button = IndexOf(kPadButtonNames, what); button >= 0) {
+    if (!(words >> action) || (action != "down" && action != "up")) return;
+    into.emplace(frame, DeviceEvent{DeviceEvent::kPadButton, button, action == "down" ? 1 : 0});
+    return;
+  }
+  int value = 0;
+  if (const int axis = IndexOf(kPadAxisNames, what); axis >= 0 && words >> value) {
+    into.emplace(frame, DeviceEvent{DeviceEvent::kPadAxis, axis, value});
+  }
+}
+
+void InjectDeviceEvent(const DeviceEvent& event) {
+  switch (event.kind) {
+    case DeviceEvent::kMove:
+      gPointerX = event.a;
+      gPointerY = event.b;
+      (void)InjectMouseMotionEvent(GetMainWindow(), gPointerX, gPointerY);
+      break;
+    case DeviceEvent::kMouseButton:
+      (void)InjectMouseButtonEvent(GetMainWindow(), gPointerX, gPointerY, event.a, event.b != 0);
+      break;
+    case DeviceEvent::kWheel:
+      (void)InjectMouseWheelEvent(GetMainWindow(), event.a);
+      break;
+    case DeviceEvent::kPadButton:
+      (void)InjectPadButtonEvent(event.a, event.b != 0);
+      break;
+    case DeviceEvent::kPadAxis:
+      (void)InjectPadAxisEvent(event.a, event.b);
+      break;
+  }
+}
+
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
 // The loops forward it at their next turn; the platform's waits (for the
@@ -53,7 +150,8 @@ long FramesFromEnvironment(const char* name) {
 // Lines "frame key down|up", the key numbered as in the 256-key table,
 // "frame wait key down|up", the key pressed or released in the first wait
 // outside the frames from that game frame on, and "frame text TEXT", the
-// rest of the line typed at once; other lines are ignored.
+// rest of the line typed at once; the mouse and pad lines of run_control.h;
+// other lines are ignored.
 void ReadInputScript(const char* path) {
   std::ifstream file(path);
   std::string line;
@@ -70,6 +168,10 @@ void ReadInputScript(const char* path) {
     }
     const bool inWait = first == "wait";
     if (inWait && !(words >> first)) continue;
+    if (first == "mouse" || first == "pad") {
+      ReadDeviceLine(frame, first, words, inWait ? gScriptedWaitDevices : gScriptedDevices);
+      continue;
+    }
     int key = 0;
     std::string action;
     std::istringstream keyWord(first);
@@ -87,6 +189,29 @@ void InjectScriptedKeys(KeyScript& keys, KeyScript::iterator first, KeyScript::i
     (void)InjectKeyEvent(it->second.first, it->second.second);
   }
   keys.erase(first, last);
+}
+
+// Puts the mouse and pad events from `first` to `last` of `events` in and
+// takes them from the script.
+void InjectScriptedDevices(DeviceScript& events, DeviceScript::iterator first,
+                           DeviceScript::iterator last) {
+  for (auto it = first; it != last; ++it) InjectDeviceEvent(it->second);
+  events.erase(first, last);
+}
+
+bool UsesPad(const DeviceScript& events) {
+  return std::any_of(events.begin(), events.end(), [](const auto& entry) {
+    return entry.second.kind == DeviceEvent::kPadButton ||
+           entry.second.kind == DeviceEvent::kPadAxis;
+  });
+}
+
+// A script that uses the pad plays with it connected from the start.
+void ConnectScriptedPad() {
+  static bool connected = false;
+  if (connected) return;
+  connected = true;
+  if (UsesPad(gScriptedDevices) || UsesPad(gScriptedWaitDevices)) (void)InjectPadAxisEvent(0, 0);
 }
 
 }  // namespace
@@ -146,11 +271,17 @@ void InjectScriptedInput() {
     for (auto it = first; it != last; ++it) (void)InjectTextInputEvent(it->second);
     gScriptedText.erase(first, last);
   }
+  ConnectScriptedPad();
+  InjectScriptedDevices(gScriptedDevices, gScriptedDevices.lower_bound(gGameFramesDone + 1),
+                        gScriptedDevices.upper_bound(gGameFramesDone + 1));
 }
 
 void InjectScriptedWaitInput() {
   InjectScriptedKeys(gScriptedWaitKeys, gScriptedWaitKeys.begin(),
                      gScriptedWaitKeys.upper_bound(gGameFramesDone + 1));
+  ConnectScriptedPad();
+  InjectScriptedDevices(gScriptedWaitDevices, gScriptedWaitDevices.begin(),
+                        gScriptedWaitDevices.upper_bound(gGameFramesDone + 1));
 }
 
 void NoteGameFrameDone() {

@@ -6,7 +6,18 @@
 // frames, as a reset to the title does. The test hook ZARK_INPUT_SCRIPT=FILE
 // presses keys: each line "frame key down|up" puts that key event (the key
 // numbered as in the 256-key table) before game frame `frame`'s input poll,
-// and a line "frame text TEXT" the text an input method commits.
+// and a line "frame text TEXT" the text an input method commits. The mouse
+// and a pad arrive as the devices' own events would: "frame mouse X Y" moves
+// the pointer to window pixel (X, Y), "frame mouse left|right|middle
+// down|up" presses or releases a button where the pointer is, and "frame
+// mouse wheel N" turns the wheel N notches (positive away from the player).
+// "frame pad BUTTON down|up" presses or releases a button of a game
+// controller that is connected from the first frame when the script has a
+// pad line (a b x y back guide start ls rs lb rb, and the d-pad up down left
+// right, which reads as the pad's hat); "frame pad AXIS VALUE" sets leftx
+// lefty rightx righty (-32768..32767) or lefttrigger righttrigger (0 at
+// rest..32767) to VALUE. "frame wait mouse ..." and "frame wait pad ..."
+// do the same in the first wait outside the frames from that frame on.
 // The test hook ZARK_NO_PACING=1 lets frames follow each other without the
 // pacing waits of the frame loop, the loading screen and an error report's
 // wait for its key, so a headless run measures how fast frames are made and

@@ -128,6 +128,48 @@ bool InjectTextInputEvent(std::string_view utf8) {
   return Push(event);
 }
 
+namespace {
+
+// The virtual controller, by its id: a handle would dangle once the pads'
+// subsystem stops.
+SDL_JoystickID gInjectedPad = -1;
+
+SDL_Joystick* InjectedPad() {
+  if (!IsPlatformInitialized() || SDL_WasInit(SDL_INIT_JOYSTICK) == 0) return nullptr;
+  if (SDL_Joystick* open = SDL_JoystickFromInstanceID(gInjectedPad); open != nullptr) return open;
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0) return nullptr;
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  gInjectedPad = pad != nullptr ? SDL_JoystickInstanceID(pad) : -1;
+  // A trigger's raw axis rests at its low end, as a real pad's does; at 0 the
+  // controller would read it half pulled.
+  if (pad != nullptr) {
+    (void)SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_JOYSTICK_AXIS_MIN);
+    (void)SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, SDL_JOYSTICK_AXIS_MIN);
+  }
+  return pad;
+}
+
+}  // namespace
+
+bool InjectPadButtonEvent(int button, bool down) {
+  if (button < 0 || button >= SDL_CONTROLLER_BUTTON_MAX) return false;
+  SDL_Joystick* pad = InjectedPad();
+  return pad != nullptr && SDL_JoystickSetVirtualButton(pad, button, down ? 1 : 0) == 0;
+}
+
+bool InjectPadAxisEvent(int axis, int value) {
+  if (axis < 0 || axis >= SDL_CONTROLLER_AXIS_MAX) return false;
+  const bool trigger =
+      axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  if (value < (trigger ? 0 : SDL_JOYSTICK_AXIS_MIN) || value > SDL_JOYSTICK_AXIS_MAX) return false;
+  // The controller reads a trigger's whole raw range as 0..32767.
+  const int raw = trigger ? 2 * value - SDL_JOYSTICK_AXIS_MAX : value;
+  SDL_Joystick* pad = InjectedPad();
+  return pad != nullptr && SDL_JoystickSetVirtualAxis(pad, axis, static_cast<Sint16>(raw)) == 0;
+}
+
 bool InjectTextEditingEvent(std::string_view utf8) {
   SDL_Event event{};
   event.type = SDL_TEXTEDITING;

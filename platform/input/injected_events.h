@@ -25,3 +25,15 @@
 // events), and the composition it shows before committing (at most 31).
 [[nodiscard]] bool InjectTextInputEvent(std::string_view utf8);
 [[nodiscard]] bool InjectTextEditingEvent(std::string_view utf8);
+
+// A virtual game controller, connected on the first call: the pads see it
+// come at the next ProcessWindowMessages, as they see a pad plugged in, and
+// read its buttons and axes through the same device calls. `button` is
+// numbered as SDL numbers a controller's buttons (0 A, 1 B, 2 X, 3 Y, 4 Back,
+// 5 Guide, 6 Start, 7 and 8 the sticks, 9 LB, 10 RB, 11 to 14 the d-pad up,
+// down, left, right, which the pads read as hat 0); `axis` likewise (0 and 1
+// the left stick, 2 and 3 the right stick, 4 and 5 the triggers), its value
+// as the controller reads it: -32768..32767 for a stick, 0 (at rest) ..32767
+// for a trigger. The value takes effect at the next ProcessWindowMessages.
+[[nodiscard]] bool InjectPadButtonEvent(int button, bool down);
+[[nodiscard]] bool InjectPadAxisEvent(int axis, int value);
