@@ -80,6 +80,18 @@ TEST(InspectEventsDump, DumpsAMapAsJson) {
   EXPECT_EQ(out.substr(out.size() - 4), "}]}\n");
 }
 
+// A map named in Japanese, as the system database may name it, without the
+// word "map": its extension says what it is.
+TEST(InspectEventsDump, DumpsAMapNamedWithoutTheWordMap) {
+  TempDir dir;
+  zark::test::MapFileContents contents;
+  contents.map = zark::test::SampleMap(4, 3);
+  dir.Write("地図.MPS", zark::test::AsText(zark::test::WriteMapFile(contents)));
+  const ToolRun run = RunInspect(dir, "dump '" + dir.Text() + "地図.MPS' --json");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("{\"files\":[{\"kind\":\"map\",\"path\":", 0), 0u) << run.out;
+}
+
 TEST(InspectEventsDump, DumpsCommonEventsAsJson) {
   TempDir dir;
   zark::test::CommonEventFileContents contents;

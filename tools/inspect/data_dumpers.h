@@ -31,7 +31,8 @@ bool IsCommonFileName(std::string_view fileName);
 bool DumpCommonFile(std::string_view path, DumpOutput& output, std::string& error);
 // A map file: header, layer sizes, events with their pages and commands.
 // Map files have no fixed name (the system database names them); the dump
-// takes a file whose name holds "map" for one, letter case ignored.
+// takes a file whose name ends in ".mps" or holds "map" for one, letter case
+// ignored.
 bool IsMapFileName(std::string_view fileName);
 bool DumpMapFile(std::string_view path, DumpOutput& output, std::string& error);
 // "TileSetData.dat": every tileset.

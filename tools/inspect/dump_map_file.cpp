@@ -47,11 +47,18 @@ DumpNode EventNode(const MapEvent& event, int routeCodePage) {
 }  // namespace
 
 bool IsMapFileName(std::string_view fileName) {
-  for (std::size_t i = 0; i + 3 <= fileName.size(); ++i) {
-    const auto lower = [&](std::size_t at) {
-      const char c = fileName[at];
-      return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    };
+  const auto lower = [&](std::size_t at) {
+    const char c = fileName[at];
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  };
+  // The extension the tool gives map files: a game may name them in any
+  // language ("地図.mps").
+  const std::size_t size = fileName.size();
+  if (size >= 4 && fileName[size - 4] == '.' && lower(size - 3) == 'm' && lower(size - 2) == 'p' &&
+      lower(size - 1) == 's') {
+    return true;
+  }
+  for (std::size_t i = 0; i + 3 <= size; ++i) {
     if (lower(i) == 'm' && lower(i + 1) == 'a' && lower(i + 2) == 'p') return true;
   }
   return false;
