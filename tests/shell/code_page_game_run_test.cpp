@@ -15,12 +15,10 @@
 #include "tests/support/database_writer.h"
 #include "tests/support/event_writer.h"
 #include "tests/support/least_game.h"
-#include "tests/support/map_save_part_writer.h"
+#include "tests/support/least_save.h"
 #include "tests/support/map_settings_writer.h"
 #include "tests/support/map_writer.h"
-#include "tests/support/picture_save_part_writer.h"
 #include "tests/support/player_process.h"
-#include "tests/support/replay_writer.h"
 #include "tests/support/save_file_writer.h"
 #include "tests/support/save_part_writer.h"
 #include "tests/support/temp_dir.h"
@@ -189,20 +187,10 @@ TEST(CodePageGameRunTest, AnOldFormSaveInTheCodePageLoads) {
   variables.groups.assign(10, std::vector<std::int32_t>(10, 0));
   variables.groups[0][0] = 1;
   variables.strings = {Sjis("ソ") + "\x01\x02\x01" + Sjis("表ｶﾅ＼"), Sjis("二番目ソ")};
-  SavedMapFields map;
-  map.mapId = 0;
-  std::vector<std::uint8_t> parts;
-  for (const auto& part :
-       {WriteMapSavePart(map, 140), WriteGameSystemSavePart(GameSystemFields{}, 140),
-        WriteVariableStoreSavePart(variables, 140), WritePlayerSavePart(Game_Player{}, 5, 140),
-        WritePictureSavePart({}, 140), WriteDatabaseSavePart(MakeDatabase(1, 1, 1), false),
-        WriteReplaySavePart({})}) {
-    parts.insert(parts.end(), part.begin(), part.end());
-  }
   SaveFileSpec spec;
   spec.title = Sjis("ソ表のゲーム");
   spec.utf8 = false;
-  spec.parts = parts;
+  spec.parts = LeastGameSaveParts(variables, {}, MakeDatabase(1, 1, 1), false);
   const std::vector<std::uint8_t> save = WriteSaveFileBytes(spec);
   game.Write("Save/SaveData01.sav", std::string(save.begin(), save.end()));
   // Variable 1 of the file is read, then replaced and read again once the

@@ -71,14 +71,21 @@ zark::test::PlayerRunResult RunGame(const TempDir& game, const TempDir& states, 
   return zark::test::RunPlayerProcess(game.Path(), {}, environment);
 }
 
+// The game, run once with the saving event so that slot 1 holds its save;
+// the states of `stateFrames` go to `states`.
+void WriteGameWithASave(const TempDir& game, const TempDir& states = TempDir(),
+                        const std::string& stateFrames = "") {
+  WriteGame(game);
+  WriteCommonEvent(game, SavingEvent());
+  const zark::test::PlayerRunResult saving = RunGame(game, states, 20, stateFrames);
+  ASSERT_EQ(saving.exitCode, 0) << saving.errors;
+  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav")) << saving.errors;
+}
+
 TEST(SaveLoadRunTest, ASavedGameLoadsInTheNextRun) {
   TempDir game;
   TempDir states;
-  WriteGame(game);
-  WriteCommonEvent(game, SavingEvent());
-  const zark::test::PlayerRunResult saving = RunGame(game, states, 20, "20");
-  ASSERT_EQ(saving.exitCode, 0) << saving.errors;
-  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav")) << saving.errors;
+  ASSERT_NO_FATAL_FAILURE(WriteGameWithASave(game, states, "20"));
   const std::string saved = states.Read("state-20.json");
   EXPECT_EQ(PlayerPart(saved).rfind("\"player\":{\"x\":10,\"y\":4,", 0), 0U) << saved;
 
@@ -101,11 +108,7 @@ TEST(SaveLoadRunTest, ASavedGameLoadsInTheNextRun) {
 // for that read afterwards.
 TEST(SaveLoadRunTest, ADatabaseErrorBeforeALoadIsNotLaidOnTheLoadedGame) {
   TempDir game;
-  TempDir states;
-  WriteGame(game);
-  WriteCommonEvent(game, SavingEvent());
-  ASSERT_EQ(RunGame(game, states, 20, "").exitCode, 0);
-  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav"));
+  ASSERT_NO_FATAL_FAILURE(WriteGameWithASave(game));
 
   CommonEventFileContents contents;
   contents.events.push_back(CommonEventWhile(0, "loads",
@@ -317,11 +320,7 @@ TEST(SaveLoadRunTest, AViewNamedByFileAndSavedAtOnceComesBackWithTheLoad) {
 // map's parallel event keeps placing the player at (9, 4) until the load.)
 TEST(SaveLoadRunTest, ATransferPendingAtTheLoadDoesNotMoveTheLoadedPlayer) {
   TempDir game;
-  TempDir states;
-  WriteGame(game);
-  WriteCommonEvent(game, SavingEvent());
-  ASSERT_EQ(RunGame(game, states, 20, "").exitCode, 0);
-  ASSERT_TRUE(std::filesystem::exists(game.Path() / "Save/SaveData01.sav"));
+  ASSERT_NO_FATAL_FAILURE(WriteGameWithASave(game));
 
   WriteCommonEvent(game,
                    {MakeCommand(180, {5}), MakeCommand(220, {1, 1}), MakeCommand(180, {100000})});
