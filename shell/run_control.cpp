@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -27,6 +29,11 @@ bool gConfirmReports = false;
 bool gStopForwarded = false;
 // Game frames stepped so far.
 long gGameFramesDone = 0;
+// Frames of time spent waiting for the focus: the script's frames go on
+// through them although the game's stand still.
+long gFramesWaitedForFocus = 0;
+// Keys the script holds down: a real focus loss releases them.
+std::set<int> gScriptHeldKeys;
 // Scripted key events (key, down) by the game frame whose input poll sees
 // them.
 using KeyScript = std::multimap<long, std::pair<int, bool>>;
@@ -41,7 +48,7 @@ std::multimap<long, std::string> gScriptedText;
 // mouse button (a kMouseButton* bit) going down (b 1) or up; wheel notches
 // a; a pad button a going down or up; a pad axis a set to b.
 struct DeviceEvent {
-  enum Kind { kMove, kMouseButton, kWheel, kPadButton, kPadAxis } kind;
+  enum Kind { kMove, kMouseButton, kWheel, kPadButton, kPadAxis, kFocus } kind;
   int a;
   int b;
 };
@@ -127,6 +134,14 @@ void InjectDeviceEvent(const DeviceEvent& event) {
     case DeviceEvent::kPadAxis:
       (void)InjectPadAxisEvent(event.a, event.b);
       break;
+    case DeviceEvent::kFocus:
+      // The window system lets go of the keys held as the focus goes.
+      if (event.a == 0) {
+        for (int key : gScriptHeldKeys) (void)InjectKeyEvent(key, false);
+        gScriptHeldKeys.clear();
+      }
+      (void)InjectWindowFocusEvent(GetMainWindow(), event.a != 0);
+      break;
   }
 }
 
@@ -168,6 +183,14 @@ void ReadInputScript(const char* path) {
     }
     const bool inWait = first == "wait";
     if (inWait && !(words >> first)) continue;
+    if (first == "focus") {
+      std::string action;
+      if (words >> action && (action == "lost" || action == "gained")) {
+        (inWait ? gScriptedWaitDevices : gScriptedDevices)
+            .emplace(frame, DeviceEvent{DeviceEvent::kFocus, action == "gained" ? 1 : 0, 0});
+      }
+      continue;
+    }
     if (first == "mouse" || first == "pad") {
       ReadDeviceLine(frame, first, words, inWait ? gScriptedWaitDevices : gScriptedDevices);
       continue;
@@ -187,6 +210,11 @@ void ReadInputScript(const char* path) {
 void InjectScriptedKeys(KeyScript& keys, KeyScript::iterator first, KeyScript::iterator last) {
   for (auto it = first; it != last; ++it) {
     (void)InjectKeyEvent(it->second.first, it->second.second);
+    if (it->second.second) {
+      gScriptHeldKeys.insert(it->second.first);
+    } else {
+      gScriptHeldKeys.erase(it->second.first);
+    }
   }
   keys.erase(first, last);
 }
@@ -214,11 +242,35 @@ void ConnectScriptedPad() {
   if (UsesPad(gScriptedDevices) || UsesPad(gScriptedWaitDevices)) (void)InjectPadAxisEvent(0, 0);
 }
 
+// The script's frame whose lines come next.
+long NextScriptFrame() { return gGameFramesDone + gFramesWaitedForFocus + 1; }
+
+// While the game waits for the focus, each 1/60 s of waiting plays the
+// script's next frame, so its "focus gained" line can end the wait.
+void PlayScriptWhileInactive(bool waitBegins) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point start;
+  static long played = 0;
+  if (waitBegins) {
+    start = Clock::now();
+    played = 0;
+  }
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  while (played < waited * 60 / 1000) {
+    ++played;
+    ++gFramesWaitedForFocus;
+    NoteWaitingFrame();
+    InjectScriptedInput();
+  }
+}
+
 }  // namespace
 
 void InstallRunControl() {
   if (const char* script = std::getenv("ZARK_INPUT_SCRIPT"); script != nullptr) {
     ReadInputScript(script);
+    SetInactiveWaitHook(PlayScriptWhileInactive);
   }
   gFramesLeft = FramesFromEnvironment("ZARK_EXIT_AFTER_FRAMES");
   gFramesToRestart = FramesFromEnvironment("ZARK_TITLE_RESTART_AFTER_FRAMES");
@@ -263,25 +315,25 @@ bool WaitingWindowClosed() {
 
 void InjectScriptedInput() {
   if (!gScriptedKeys.empty()) {
-    const auto [first, last] = gScriptedKeys.equal_range(gGameFramesDone + 1);
+    const auto [first, last] = gScriptedKeys.equal_range(NextScriptFrame());
     InjectScriptedKeys(gScriptedKeys, first, last);
   }
   if (!gScriptedText.empty()) {
-    const auto [first, last] = gScriptedText.equal_range(gGameFramesDone + 1);
+    const auto [first, last] = gScriptedText.equal_range(NextScriptFrame());
     for (auto it = first; it != last; ++it) (void)InjectTextInputEvent(it->second);
     gScriptedText.erase(first, last);
   }
   ConnectScriptedPad();
-  InjectScriptedDevices(gScriptedDevices, gScriptedDevices.lower_bound(gGameFramesDone + 1),
-                        gScriptedDevices.upper_bound(gGameFramesDone + 1));
+  InjectScriptedDevices(gScriptedDevices, gScriptedDevices.lower_bound(NextScriptFrame()),
+                        gScriptedDevices.upper_bound(NextScriptFrame()));
 }
 
 void InjectScriptedWaitInput() {
   InjectScriptedKeys(gScriptedWaitKeys, gScriptedWaitKeys.begin(),
-                     gScriptedWaitKeys.upper_bound(gGameFramesDone + 1));
+                     gScriptedWaitKeys.upper_bound(NextScriptFrame()));
   ConnectScriptedPad();
   InjectScriptedDevices(gScriptedWaitDevices, gScriptedWaitDevices.begin(),
-                        gScriptedWaitDevices.upper_bound(gGameFramesDone + 1));
+                        gScriptedWaitDevices.upper_bound(NextScriptFrame()));
 }
 
 void NoteGameFrameDone() {

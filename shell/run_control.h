@@ -18,6 +18,12 @@
 // lefty rightx righty (-32768..32767) or lefttrigger righttrigger (0 at
 // rest..32767) to VALUE. "frame wait mouse ..." and "frame wait pad ..."
 // do the same in the first wait outside the frames from that frame on.
+// "frame focus lost|gained" takes the window's focus away or gives it back
+// as an alt-tab does (keys the script holds are let go as the focus goes).
+// While the game waits for the focus (running while inactive off) its
+// frames stand still but the script's go on, one per 1/60 s of waiting, and
+// count towards ZARK_EXIT_AFTER_FRAMES; so "focus gained" k frames after
+// "focus lost" ends the wait after k/60 s and later lines keep their time.
 // The test hook ZARK_NO_PACING=1 lets frames follow each other without the
 // pacing waits of the frame loop, the loading screen and an error report's
 // wait for its key, so a headless run measures how fast frames are made and

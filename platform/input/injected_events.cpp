@@ -81,6 +81,14 @@ bool InjectMouseWheelEvent(void* window, int notches) {
   return Push(event);
 }
 
+bool InjectWindowFocusEvent(void* window, bool gained) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = WindowId(window);
+  event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  return Push(event);
+}
+
 bool InjectWindowCloseEvent(void* window) {
   SDL_Event event{};
   event.type = SDL_WINDOWEVENT;

@@ -16,6 +16,9 @@
 [[nodiscard]] bool InjectMouseButtonEvent(void* window, int x, int y, int button, bool down);
 // Notches away from the player (positive) or toward them.
 [[nodiscard]] bool InjectMouseWheelEvent(void* window, int notches);
+// The window gaining or losing the keyboard focus, as the window system
+// reports an alt-tab away and back.
+[[nodiscard]] bool InjectWindowFocusEvent(void* window, bool gained);
 // The window's close box.
 [[nodiscard]] bool InjectWindowCloseEvent(void* window);
 // A finger touching, moving on or leaving the window; x and y are 0..1 of

@@ -28,6 +28,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it"
 constexpr int kInactiveWaitStepMilliseconds = 50;
 int gRunWhileInactive = 1;
 WindowMessageHook gHook = nullptr;
+InactiveWaitHook gInactiveWaitHook = nullptr;
+// How often the wait for the focus calls its test hook.
+constexpr int kInactiveHookStepMilliseconds = 16;
 int gHookHandled = 0;
 void* gDialog = nullptr;
 std::vector<SdlEventObserver> gObservers;
@@ -71,9 +74,16 @@ int ProcessWindowMessages() {
     DrainEvents();
     // The game does not run while inactive: wait here for the focus or a
     // close, a signalled one too (a signal does not end the event wait).
+    bool waitBegins = true;
     while (!gCloseRequested && gRunWhileInactive == 0 && IsWindowActive() == 0) {
+      if (gInactiveWaitHook != nullptr) {
+        gInactiveWaitHook(waitBegins);
+        waitBegins = false;
+      }
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, kInactiveWaitStepMilliseconds) != 0) {
+      const int step = gInactiveWaitHook != nullptr ? kInactiveHookStepMilliseconds
+                                                    : kInactiveWaitStepMilliseconds;
+      if (SDL_WaitEventTimeout(&event, step) != 0) {
         HandleEvent(event);
         DrainEvents();
       }
@@ -112,6 +122,7 @@ void WaitMilliseconds(int milliseconds) {
 }
 
 void SetWindowMessageHook(WindowMessageHook hook) { gHook = hook; }
+void SetInactiveWaitHook(InactiveWaitHook hook) { gInactiveWaitHook = hook; }
 void SetMessageHookHandled(int flag) { gHookHandled = flag; }
 int GetMessageHookHandled() { return gHookHandled; }
 void SetDialogForMessages(void* dialog) { gDialog = dialog; }

@@ -24,6 +24,12 @@ void RequestWindowCloseFromSignal();
 void SetRunWhileInactive(int flag);
 int GetRunWhileInactive();
 
+// Test hook: called as ProcessWindowMessages begins to wait for the focus
+// (waitBegins true) and then at least every 16 ms while it waits, so a test
+// can put events in (the focus coming back among them). nullptr removes it.
+using InactiveWaitHook = void (*)(bool waitBegins);
+void SetInactiveWaitHook(InactiveWaitHook hook);
+
 // Waits `milliseconds` while window events keep flowing: sleeps 1 ms at a
 // time until 4 ms before its end, then spins on the clock. Returns early
 // once a close was requested. 0 or less only processes events once.
