@@ -76,25 +76,10 @@ void WriteReadingGame(const TempDir& game, int scale) {
 // variables 0 to 8 after each of them.
 std::vector<std::vector<int>> Play(const TempDir& game, const std::string& script,
                                    const std::vector<int>& frames, bool reportShown = false) {
-  TempDir out;
-  out.Write("input.txt", script);
-  std::string list;
-  for (const int frame : frames) list += (list.empty() ? "" : ",") + std::to_string(frame);
-  const PlayerRunResult run = RunPlayerProcess(
-      game.Path(), {},
-      {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(frames.back()),
-       "ZARK_STATE_FRAMES=" + list, "ZARK_STATE_DIR=" + out.Text(),
-       "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()});
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const ScriptedRun scripted = RunScriptedGame(game, script, frames, frames.back(), kReadings);
+  EXPECT_EQ(scripted.run.exitCode, 0) << scripted.run.errors;
   EXPECT_EQ(std::filesystem::exists(game.Path() / "Game_ErrorLog.txt"), reportShown);
-  std::vector<std::vector<int>> seen;
-  for (const int frame : frames) {
-    const std::string state = out.Read("state-" + std::to_string(frame) + ".json");
-    std::vector<int> values;
-    for (int i = 0; i < kReadings; ++i) values.push_back(StateVariable(state, i));
-    seen.push_back(values);
-  }
-  return seen;
+  return scripted.variables;
 }
 
 // A pointer at window pixel (x, y) reads as game pixel (x / k, y / k) at

@@ -52,25 +52,9 @@ struct Seen {
 // (game frames), ending after `exitAfter` frames of the script.
 Seen Play(const TempDir& game, const std::string& script, const std::vector<int>& frames,
           int exitAfter) {
-  TempDir out;
-  out.Write("input.txt", script);
-  std::string list;
-  for (const int frame : frames) list += (list.empty() ? "" : ",") + std::to_string(frame);
-  const PlayerRunResult run = RunPlayerProcess(
-      game.Path(), {},
-      {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(exitAfter),
-       "ZARK_STATE_FRAMES=" + list, "ZARK_STATE_DIR=" + out.Text(),
-       "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()});
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
-  Seen seen;
-  seen.seconds = run.seconds;
-  for (const int frame : frames) {
-    const std::string state = out.Read("state-" + std::to_string(frame) + ".json");
-    std::vector<int> values;
-    for (int i = 0; i < kReadings; ++i) values.push_back(StateVariable(state, i));
-    seen.variables.push_back(values);
-  }
-  return seen;
+  const ScriptedRun scripted = RunScriptedGame(game, script, frames, exitAfter, kReadings);
+  EXPECT_EQ(scripted.run.exitCode, 0) << scripted.run.errors;
+  return {scripted.variables, scripted.run.seconds};
 }
 
 // Running while inactive, the game goes on without the focus and reads the

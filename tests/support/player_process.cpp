@@ -138,6 +138,27 @@ PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
   return result;
 }
 
+ScriptedRun RunScriptedGame(const TempDir& game, const std::string& script,
+                            const std::vector<int>& stateFrames, int exitAfter, int readings) {
+  TempDir out;
+  out.Write("input.txt", script);
+  std::string list;
+  for (const int frame : stateFrames) list += (list.empty() ? "" : ",") + std::to_string(frame);
+  ScriptedRun scripted;
+  scripted.run = RunPlayerProcess(
+      game.Path(), {},
+      {"LANG=C", "ZARK_NO_PACING=1", "ZARK_EXIT_AFTER_FRAMES=" + std::to_string(exitAfter),
+       "ZARK_STATE_FRAMES=" + list, "ZARK_STATE_DIR=" + out.Text(),
+       "ZARK_INPUT_SCRIPT=" + (out.Path() / "input.txt").string()});
+  for (const int frame : stateFrames) {
+    const std::string state = out.Read("state-" + std::to_string(frame) + ".json");
+    std::vector<int> values;
+    for (int i = 0; i < readings; ++i) values.push_back(StateVariable(state, i));
+    scripted.variables.push_back(values);
+  }
+  return scripted;
+}
+
 int StateVariable(const std::string& state, int index) {
   const std::size_t at = state.find("\"variables\":[");
   if (at == std::string::npos) return kNoStateVariable;

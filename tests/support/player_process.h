@@ -36,6 +36,21 @@ PlayerRunResult RunPlayerProcess(const std::filesystem::path& folder,
                                  const std::string& readyFile = "",
                                  const std::string& readyText = "");
 
+class TempDir;
+
+// A run of RunScriptedGame: how the player ended, and normal variables 0 to
+// readings - 1 after each of the frames asked for.
+struct ScriptedRun {
+  PlayerRunResult run;
+  std::vector<std::vector<int>> variables;
+};
+
+// Runs the player in `game` without pacing, with `script` as its input
+// script, until `exitAfter` game frames, reading the variables from the
+// state dumps after each of `stateFrames`.
+ScriptedRun RunScriptedGame(const TempDir& game, const std::string& script,
+                            const std::vector<int>& stateFrames, int exitAfter, int readings);
+
 // What StateVariable gives for a dump without that normal variable.
 inline constexpr int kNoStateVariable = -1000000;
 
