@@ -5,6 +5,7 @@
 #include "catalogue/message_catalogue.h"
 #include "common/key_codes.h"
 #include "common/text_encoding.h"
+#include "platform/text/utf.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ constexpr KeyName kNames[] = {
 // At most `limit` bytes, never cutting a UTF-8 character.
 std::string Truncated(std::string text, std::size_t limit) {
   if (text.size() <= limit) return text;
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
+  text.resize(Utf8CharacterStart(text, limit));
   return text;
 }
 

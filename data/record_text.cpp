@@ -1,5 +1,7 @@
 #include "data/record_text.h"
 
+#include "platform/text/utf.h"
+
 std::string ReadRecordText(DataFileCursor& cursor, std::int32_t limit) {
   std::string text = cursor.ReadText(limit);
   if (cursor.Failed()) return {};
@@ -8,9 +10,7 @@ std::string ReadRecordText(DataFileCursor& cursor, std::int32_t limit) {
   // of a character, rather than failing a file the format allows (a long
   // note in a code-page game would keep the whole game from starting).
   if (static_cast<std::int64_t>(text.size()) + 1 > limit) {
-    std::size_t end = static_cast<std::size_t>(limit - 1);
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.resize(end);
+    text.resize(Utf8CharacterStart(text, static_cast<std::size_t>(limit - 1)));
   }
   return text;
 }

@@ -5,6 +5,7 @@
 #include "platform/input/key_numbers.h"
 #include "platform/input/mouse.h"
 #include "platform/system/platform.h"
+#include "platform/text/utf.h"
 
 namespace {
 
@@ -124,8 +125,7 @@ bool InjectTextInputEvent(std::string_view utf8) {
   // on a whole character, as the input methods deliver a long one.
   constexpr std::size_t kMost = sizeof(SDL_TextInputEvent::text) - 1;
   while (utf8.size() > kMost) {
-    std::size_t cut = kMost;
-    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    std::size_t cut = Utf8CharacterStart(utf8, kMost);
     if (cut == 0) cut = kMost;  // no character start: not UTF-8, cut anywhere
     if (!InjectTextInputEvent(utf8.substr(0, cut))) return false;
     utf8.remove_prefix(cut);

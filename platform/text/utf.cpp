@@ -1,5 +1,6 @@
 #include "platform/text/utf.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -109,4 +110,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     AppendUtf8CodePoint(out, c);
   }
   return out;
+}
+
+std::size_t Utf8CharacterStart(std::string_view text, std::size_t at) {
+  at = std::min(at, text.size());
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
 }

@@ -28,3 +28,18 @@ TEST(Utf, InvalidSequencesBecomeReplacementCharacters) {
 TEST(Utf, UnpairedSurrogateBecomesReplacementCharacter) {
   EXPECT_EQ(Utf16ToUtf8(u"\xD800x"), "\xEF\xBF\xBDx");
 }
+
+TEST(Utf, CharacterStartsStepBackOutOfASequence) {
+  const std::string text =
+      "a\xE3\x81\x82"
+      "b";  // "a", a three-byte character, "b"
+  struct Case {
+    std::size_t at;
+    std::size_t start;
+  };
+  for (const Case c :
+       {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 1}, Case{4, 4}, Case{5, 5}, Case{99, 5}}) {
+    EXPECT_EQ(Utf8CharacterStart(text, c.at), c.start) << c.at;
+  }
+  EXPECT_EQ(Utf8CharacterStart("\x81\x82", 1), 0u) << "no character start";
+}
