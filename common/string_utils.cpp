@@ -56,6 +56,11 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
          EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         EqualIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
 int TextDisplayWidth(std::string_view text) {
   int width = 0;
   size_t lastEnd = 0;  // end of the last counted character

@@ -20,6 +20,9 @@ std::u16string ReplaceAllWide(std::u16string text, std::u16string_view search,
 // Whether `text` begins with a non-empty `prefix`, ASCII letters compared
 // without regard to case.
 bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix);
+// Whether `text` ends with `suffix`, ASCII letters compared without regard to
+// case.
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix);
 
 // Width of a UTF-8 text in half-width units: ASCII characters count 1, the
 // half-width katakana and Hangul forms (U+FF66 to U+FFDF) 1, every other

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/string_utils.h"
 #include "data/common_events.h"
 #include "platform/files/file_layer.h"
 #include "tools/inspect/data_dumpers.h"
@@ -71,14 +72,7 @@ void WriteCommonEvents(std::string_view kind, std::string_view path,
 }  // namespace
 
 bool IsCommonFileName(std::string_view fileName) {
-  constexpr std::string_view kExtension = ".common";
-  if (fileName.size() < kExtension.size()) return false;
-  const std::string_view end = fileName.substr(fileName.size() - kExtension.size());
-  for (std::size_t i = 0; i < end.size(); ++i) {
-    const char c = end[i] >= 'A' && end[i] <= 'Z' ? static_cast<char>(end[i] + 32) : end[i];
-    if (c != kExtension[i]) return false;
-  }
-  return true;
+  return EndsWithIgnoringCase(fileName, ".common");
 }
 
 bool DumpCommonEvents(std::string_view path, DumpOutput& output, std::string& error) {

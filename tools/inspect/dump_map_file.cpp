@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/string_utils.h"
 #include "data/map_file.h"
 #include "tools/inspect/data_dumpers.h"
 #include "tools/inspect/dump_event_records.h"
@@ -51,14 +52,9 @@ bool IsMapFileName(std::string_view fileName) {
     const char c = fileName[at];
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   };
-  // The extension the tool gives map files: a game may name them in any
-  // language ("地図.mps").
-  const std::size_t size = fileName.size();
-  if (size >= 4 && fileName[size - 4] == '.' && lower(size - 3) == 'm' && lower(size - 2) == 'p' &&
-      lower(size - 1) == 's') {
-    return true;
-  }
-  for (std::size_t i = 0; i + 3 <= size; ++i) {
+  // Map files end in ".mps", whatever language names them ("地図.mps").
+  if (EndsWithIgnoringCase(fileName, ".mps")) return true;
+  for (std::size_t i = 0; i + 3 <= fileName.size(); ++i) {
     if (lower(i) == 'm' && lower(i + 1) == 'a' && lower(i + 2) == 'p') return true;
   }
   return false;
