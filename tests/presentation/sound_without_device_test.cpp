@@ -1,30 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <string>
 #include <thread>
 
 #include "platform/sound/sound_mixer.h"
 #include "platform/sound/sounds.h"
 #include "tests/presentation/sound_manager_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace sound_without_device {
 
+using zark::test::ScopedEnv;
 using zark::test::SoundManagerTest;
 
 // Opens the sound output as on a machine where no audio driver starts.
 bool OpenOutputWithoutADriver() {
-  const char* driver = std::getenv("SDL_AUDIODRIVER");
-  const std::string kept = driver != nullptr ? driver : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  const bool opened = OpenSoundOutput();
-  if (driver != nullptr) {
-    setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
-  } else {
-    unsetenv("SDL_AUDIODRIVER");
-  }
-  return opened;
+  ScopedEnv env;
+  env.Set("SDL_AUDIODRIVER", "no-such-driver");
+  return OpenSoundOutput();
 }
 
 // Without a sound device the game runs silent, but its effects still end in
